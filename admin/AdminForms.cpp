@@ -11,24 +11,25 @@
 #include "admin/uUpData.h"
 #include "admin/uYearStat.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 
 namespace erp::admin {
 
 void RegisterAdminForms() {
-    RegisterForm(QStringLiteral("TFrmRightSet"), [] { return new TFrmRightSet; });
-    RegisterForm(QStringLiteral("TFrmUseradd"), [] { return new TFrmUseradd; });
-    RegisterForm(QStringLiteral("TFrmChangePassword"), [] { return new TFrmChangePassword; });
-    RegisterForm(QStringLiteral("TFrmRightSetEdit"), [] { return new TFrmRightSetEdit; });
-    RegisterForm(QStringLiteral("TFrmLog"), [] { return new TFrmLog; });
-    RegisterForm(QStringLiteral("TFrmParameter"), [] { return new TFrmParameter; });
-    RegisterForm(QStringLiteral("TFrmStartAcct"), [] { return new TFrmStartAcct; });
-    RegisterForm(QStringLiteral("TFrmMonthStat"), [] { return new TFrmMonthStat; });
-    RegisterForm(QStringLiteral("TFrmMonthStatRe"), [] { return new TFrmMonthStatRe; });
-    RegisterForm(QStringLiteral("TFrmClearData"), [] { return new TFrmClearData; });
-    RegisterForm(QStringLiteral("TFrmYearStat"), [] { return new TFrmYearStat; });
-    RegisterForm(QStringLiteral("TFrmBackupExit"), [] { return new TFrmBackupExit; });
-    RegisterForm(QStringLiteral("TFrmUpData"), [] { return new TFrmUpData; });
+    RegisterForm(forms::TFrmRightSet, [] { return new TFrmRightSet; });
+    RegisterForm(forms::TFrmUseradd, [] { return new TFrmUseradd; });
+    RegisterForm(forms::TFrmChangePassword, [] { return new TFrmChangePassword; });
+    RegisterForm(forms::TFrmRightSetEdit, [] { return new TFrmRightSetEdit; });
+    RegisterForm(forms::TFrmLog, [] { return new TFrmLog; });
+    RegisterForm(forms::TFrmParameter, [] { return new TFrmParameter; });
+    RegisterForm(forms::TFrmStartAcct, [] { return new TFrmStartAcct; });
+    RegisterForm(forms::TFrmMonthStat, [] { return new TFrmMonthStat; });
+    RegisterForm(forms::TFrmMonthStatRe, [] { return new TFrmMonthStatRe; });
+    RegisterForm(forms::TFrmClearData, [] { return new TFrmClearData; });
+    RegisterForm(forms::TFrmYearStat, [] { return new TFrmYearStat; });
+    RegisterForm(forms::TFrmBackupExit, [] { return new TFrmBackupExit; });
+    RegisterForm(forms::TFrmUpData, [] { return new TFrmUpData; });
     RegisterMenuCommand(QStringLiteral("N34"), [](TFrmMain& main) { LockScreen(&main); });
 }
 

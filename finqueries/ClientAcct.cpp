@@ -11,6 +11,7 @@
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/QuerySelect.h"
 #include "frame/uDMData.h"
 #include "platform/db/SqlQuery.h"
@@ -24,13 +25,12 @@ namespace erp::finq {
 TFrmClientAcctCond::TFrmClientAcctCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmClientAcctCond"));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     AddDates();
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("Sbtn4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("Sbtn4"), forms::TFrmFindStorage);
     for (QLabel* l : Panel1->findChildren<QLabel*>())
         if (l->text() == QStringLiteral("仓  库：")) Label7 = l;
     if (Label7) Label7->setObjectName(QStringLiteral("Label7"));
@@ -65,7 +65,7 @@ void TFrmClientAcctCond::BuildCondition() {
 TFrmInBillCondDlt::TFrmInBillCondDlt(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmInBillCondDlt"));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("供应商："),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
 }
@@ -83,7 +83,7 @@ void TFrmInBillCondDlt::BuildCondition() {
 
 TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmClientAcct"));
-    CondDialogClass = QStringLiteral("TFrmClientAcctCond");
+    CondDialogClass = forms::TFrmClientAcctCond;
     Rb1 = new QRadioButton(QStringLiteral("按单据"), Panel1);
     Rb1->setObjectName(QStringLiteral("Rb1"));
     Rb2 = new QRadioButton(QStringLiteral("按商品明细"), Panel1);
@@ -98,13 +98,11 @@ TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
     connect(BtLook, &QToolButton::clicked, this, [this] {
         runAction([this] {
-            DrillDownRow(
-                *ADOQueryBill,
-                DrillRequest({QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmBillOut"),
-                              QStringLiteral("TFrmBillOutT"), QStringLiteral("TFrmFundPay"),
-                              QStringLiteral("TFrmBillIn"), QStringLiteral("TFrmBillInT"),
-                              QStringLiteral("TFrmOtherFare"), QStringLiteral("TFrmOtherInCome"),
-                              QStringLiteral("TFrmOtherOutCome")}));
+            DrillDownRow(*ADOQueryBill,
+                         DrillRequest({forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT,
+                                       forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT,
+                                       forms::TFrmOtherFare, forms::TFrmOtherInCome,
+                                       forms::TFrmOtherOutCome}));
         });
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
@@ -164,17 +162,16 @@ void TFrmClientAcct::RunQuery() {
 
 TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmSupplierAcct"));
-    CondDialogClass = QStringLiteral("TFrmInBillCondDlt");
+    CondDialogClass = forms::TFrmInBillCondDlt;
     BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看明细(&L)"),
                              QStringLiteral("双击查看单据"));
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
     // Payments, receipts and purchase returns open read-only, print enabled.
     connect(BtLook, &QToolButton::clicked, this, [this] {
         runAction([this] {
-            DrillDownRow(*ADOQueryBill,
-                         DrillRequest({QStringLiteral("TFrmFundPay"), QStringLiteral("TFrmBillIn"),
-                                       QStringLiteral("TFrmBillInT")})
-                             .Locate());
+            DrillDownRow(
+                *ADOQueryBill,
+                DrillRequest({forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT}).Locate());
         });
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };

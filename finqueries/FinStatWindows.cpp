@@ -21,6 +21,7 @@
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMain.h"
@@ -77,20 +78,17 @@ void fsShowMoney(TLedgerWindow& w, std::initializer_list<const char*> fields) {
 TFrmVoucherLineCond::TFrmVoucherLineCond(bool income, QWidget* parent)
     : TFrmBaseCond(parent), income_(income) {
     AddDates();
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                                    QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);
     // The item lookups and the department lookup give back the code itself.
-    EditFare = AddLookupEdit(
-        QStringLiteral("EditFare"),
-        income ? QStringLiteral("收支类型：") : QStringLiteral("费用类型："),
-        QStringLiteral("SpeedButton2"),
-        income ? QStringLiteral("TFrmFindOtherType") : QStringLiteral("TFrmFindFare"), true);
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部门："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindDepartment"), true);
+    EditFare = AddLookupEdit(QStringLiteral("EditFare"),
+                             income ? QStringLiteral("收支类型：") : QStringLiteral("费用类型："),
+                             QStringLiteral("SpeedButton2"),
+                             income ? forms::TFrmFindOtherType : forms::TFrmFindFare, true);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部门："),
+                             QStringLiteral("SpeedButton3"), forms::TFrmFindDepartment, true);
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("往来单位："),
-                               QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindCliSup"));
+                               QStringLiteral("SpeedButton4"), forms::TFrmFindCliSup);
 }
 
 void TFrmVoucherLineCond::BuildCondition() {
@@ -152,23 +150,23 @@ void TFrmVoucherLedger::BtLookClick() {
 }
 
 TFrmFareDlt::TFrmFareDlt(QWidget* parent)
-    : TFrmVoucherLedger(QStringLiteral("QueryFare"), QStringLiteral("TFrmFareCondDlt"),
-                        {QStringLiteral("ItemSum")}, {QStringLiteral("TFrmOtherFare")}, false,
+    : TFrmVoucherLedger(QStringLiteral("QueryFare"), forms::TFrmFareCondDlt,
+                        {QStringLiteral("ItemSum")}, {forms::TFrmOtherFare}, false,
                         QStringLiteral("查看单据"), parent) {
     setObjectName(QStringLiteral("FrmFareDlt"));
 }
 
 TFrmInComeDlt::TFrmInComeDlt(QWidget* parent)
-    : TFrmVoucherLedger(QStringLiteral("QueryIncome"), QStringLiteral("TFrmInComeCondDlt"),
+    : TFrmVoucherLedger(QStringLiteral("QueryIncome"), forms::TFrmInComeCondDlt,
                         {QStringLiteral("Itemsum"), QStringLiteral("Itemsumz")},
-                        {QStringLiteral("TFrmOtherInCome"), QStringLiteral("TFrmOtherOutCome")},
-                        true, QStringLiteral("查看单据(&L)"), parent) {
+                        {forms::TFrmOtherInCome, forms::TFrmOtherOutCome}, true,
+                        QStringLiteral("查看单据(&L)"), parent) {
     setObjectName(QStringLiteral("FrmInComeDlt"));
 }
 
 TFrmOutComeDlt::TFrmOutComeDlt(QWidget* parent)
-    : TFrmVoucherLedger(QStringLiteral("QueryOutcome"), QStringLiteral("TFrmInComeCondDlt"),
-                        {QStringLiteral("Itemsum")}, {QStringLiteral("TFrmOtherOutCome")}, false,
+    : TFrmVoucherLedger(QStringLiteral("QueryOutcome"), forms::TFrmInComeCondDlt,
+                        {QStringLiteral("Itemsum")}, {forms::TFrmOtherOutCome}, false,
                         QStringLiteral("查看单据(&L)"), parent) {
     setObjectName(QStringLiteral("FrmOutComeDlt"));
 }
@@ -177,7 +175,7 @@ TFrmOutComeDlt::TFrmOutComeDlt(QWidget* parent)
 
 TFrmFareZong::TFrmFareZong(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmFareZong"));
-    CondDialogClass = QStringLiteral("TFrmFareCondDlt");
+    CondDialogClass = forms::TFrmFareCondDlt;
     FooterFields = {QStringLiteral("ItemSum")};
     BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
@@ -196,13 +194,13 @@ void TFrmFareZong::RunQuery() {
 TMDIBaseQuery* TFrmFareZong::BtLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
     return DrillInto(
-        QStringLiteral("TFrmFareDlt"), QStringLiteral("FrmFareDlt"),
+        forms::TFrmFareDlt, QStringLiteral("FrmFareDlt"),
         QueryCondition::equals(QStringLiteral("FareId"),
                                ADOQueryBill->fieldByName(QStringLiteral("FareId")).asString()));
 }
 
 TFrmFareCross::TFrmFareCross(FareCross kind, QWidget* parent) : TMDIBaseQuery(parent), kind_(kind) {
-    CondDialogClass = QStringLiteral("TFrmFareCondDlt");
+    CondDialogClass = forms::TFrmFareCondDlt;
     BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
@@ -282,7 +280,7 @@ void TFrmFareCross::RunQuery() {
 TMDIBaseQuery* TFrmFareCross::BtLookClick() {
     if (!TblMain->active() || TblMain->isEmpty()) return nullptr;
     const QString item = TblMain->fieldByName(QStringLiteral("费用类型")).asString();
-    TMDIBaseQuery* ledger = DrillInto(QStringLiteral("TFrmFareDlt"), QStringLiteral("FrmFareDlt"),
+    TMDIBaseQuery* ledger = DrillInto(forms::TFrmFareDlt, QStringLiteral("FrmFareDlt"),
                                       QueryCondition::equals(QStringLiteral("FareId"), item));
     if (ledger) ledger->CondText = CondText + QStringLiteral(" 费用类型:") + item;
     return ledger;
@@ -591,8 +589,7 @@ TFrmMonGainDlt* TFrmMonGainStat1::BtLookClick() {
     }
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* detail =
-        qobject_cast<TFrmMonGainDlt*>(main->ShowMDIChild(QStringLiteral("TFrmMonGainDlt")));
+    auto* detail = qobject_cast<TFrmMonGainDlt*>(main->ShowMDIChild(forms::TFrmMonGainDlt));
     if (!detail) return nullptr;
     // The dates on the pickers as they are now, also when they changed
     // after the figures shown were computed.
@@ -649,17 +646,17 @@ TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
     if (item == QString::fromUtf8(kStockLine)) {
         TFrmShowMess wait;
         wait.ShowNow();
-        return RunOpener(QStringLiteral("TFrmStockTotal"), dates);
+        return RunOpener(forms::TFrmStockTotal, dates);
     }
-    if (item == QString::fromUtf8(kFixLine)) return RunOpener(QStringLiteral("TFrmFixMat"), dates);
+    if (item == QString::fromUtf8(kFixLine)) return RunOpener(forms::TFrmFixMat, dates);
     if (item == QString::fromUtf8(kBalanceLine)) {
         ui::ShowInfo(QStringLiteral("请选择明细帐户"), this);
         return nullptr;
     }
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    for (const auto& [caption, cls, module] :
-         {std::tuple{kGetLine, "TFrmGet", "FrmGet"}, std::tuple{kPayLine, "TFrmPay", "FrmPay"}}) {
+    for (const auto& [caption, cls, module] : {std::tuple{kGetLine, forms::TFrmGet, "FrmGet"},
+                                               std::tuple{kPayLine, forms::TFrmPay, "FrmPay"}}) {
         if (item != QString::fromUtf8(caption)) continue;
         if (!CheckRight(QString::fromLatin1(module), QStringLiteral("RBrow"), true)) return nullptr;
         TFrmShowMess wait;
@@ -671,7 +668,7 @@ TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
     }
     // An account's line: its journal for the same dates.
     if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;
-    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(QStringLiteral("TFrmBankDlt")));
+    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(forms::TFrmBankDlt));
     if (journal) journal->ShowAccount(item, from, to);
     return journal;
 }
@@ -679,28 +676,28 @@ TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
 // ---------------------------------------------------------------- registration
 
 void RegisterFinStatForms() {
-    RegisterForm(QStringLiteral("TFrmFareCondDlt"), [] { return new TFrmFareCondDlt; });
-    RegisterForm(QStringLiteral("TFrmInComeCondDlt"), [] { return new TFrmInComeCondDlt; });
-    RegisterForm(QStringLiteral("TFrmFareDlt"), [] { return new TFrmFareDlt; });
-    RegisterForm(QStringLiteral("TFrmInComeDlt"), [] { return new TFrmInComeDlt; });
-    RegisterForm(QStringLiteral("TFrmOutComeDlt"), [] { return new TFrmOutComeDlt; });
-    RegisterForm(QStringLiteral("TFrmFareZong"), [] { return new TFrmFareZong; });
-    RegisterForm(QStringLiteral("TFrmFareDept"), [] { return new TFrmFareDept; });
-    RegisterForm(QStringLiteral("TFrmFareDw"), [] { return new TFrmFareDw; });
-    RegisterForm(QStringLiteral("TFrmFareOpr"), [] { return new TFrmFareOpr; });
-    RegisterForm(QStringLiteral("TFrmMonStat"), [] { return new TFrmMonStat; });
-    RegisterForm(QStringLiteral("TFrmMonGainStat"), [] { return new TFrmMonGainStat; });
-    RegisterForm(QStringLiteral("TFrmMonAcctStat"), [] { return new TFrmMonAcctStat; });
-    RegisterForm(QStringLiteral("TFrmDayStat"), [] { return new TFrmDayStat; });
-    RegisterForm(QStringLiteral("TFrmMonSaleStat"), [] { return new TFrmMonSaleStat; });
-    RegisterForm(QStringLiteral("TFrmMonGainStat1"), [] { return new TFrmMonGainStat1; });
-    RegisterForm(QStringLiteral("TFrmMonGainDlt"), [] { return new TFrmMonGainDlt; });
-    RegisterForm(QStringLiteral("TFrmMonAcctStat1"), [] { return new TFrmMonAcctStat1; });
-    RegisterForm(QStringLiteral("TFrmBaseChart"), [] { return new TFrmBaseChart; });
-    RegisterForm(QStringLiteral("TFrmGoodsStatChart"), [] { return new TFrmGoodsStatChart; });
+    RegisterForm(forms::TFrmFareCondDlt, [] { return new TFrmFareCondDlt; });
+    RegisterForm(forms::TFrmInComeCondDlt, [] { return new TFrmInComeCondDlt; });
+    RegisterForm(forms::TFrmFareDlt, [] { return new TFrmFareDlt; });
+    RegisterForm(forms::TFrmInComeDlt, [] { return new TFrmInComeDlt; });
+    RegisterForm(forms::TFrmOutComeDlt, [] { return new TFrmOutComeDlt; });
+    RegisterForm(forms::TFrmFareZong, [] { return new TFrmFareZong; });
+    RegisterForm(forms::TFrmFareDept, [] { return new TFrmFareDept; });
+    RegisterForm(forms::TFrmFareDw, [] { return new TFrmFareDw; });
+    RegisterForm(forms::TFrmFareOpr, [] { return new TFrmFareOpr; });
+    RegisterForm(forms::TFrmMonStat, [] { return new TFrmMonStat; });
+    RegisterForm(forms::TFrmMonGainStat, [] { return new TFrmMonGainStat; });
+    RegisterForm(forms::TFrmMonAcctStat, [] { return new TFrmMonAcctStat; });
+    RegisterForm(forms::TFrmDayStat, [] { return new TFrmDayStat; });
+    RegisterForm(forms::TFrmMonSaleStat, [] { return new TFrmMonSaleStat; });
+    RegisterForm(forms::TFrmMonGainStat1, [] { return new TFrmMonGainStat1; });
+    RegisterForm(forms::TFrmMonGainDlt, [] { return new TFrmMonGainDlt; });
+    RegisterForm(forms::TFrmMonAcctStat1, [] { return new TFrmMonAcctStat1; });
+    RegisterForm(forms::TFrmBaseChart, [] { return new TFrmBaseChart; });
+    RegisterForm(forms::TFrmGoodsStatChart, [] { return new TFrmGoodsStatChart; });
     // The rankings of the sales queries draw their result through this chart:
     // "Rows" the result (a db::DataSet*), the four column names.
-    RegisterOpener(QStringLiteral("TFrmGoodsStatChart"), [](const QVariantMap& a) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmGoodsStatChart, [](const QVariantMap& a) -> TFrmBaseD* {
         auto* rows =
             reinterpret_cast<db::DataSet*>(a.value(QStringLiteral("Rows")).value<quintptr>());
         if (!rows) return nullptr;

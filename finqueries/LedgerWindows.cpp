@@ -22,6 +22,7 @@
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -218,14 +219,14 @@ void TLedgerWindow::OpenComputed(const LedgerSql& sql) {
 
 TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(parent), side_(side) {
     const bool get = isReceivable(side);
-    EditPartner = AddLookup(
-        get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-        get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"), QStringLiteral("SpeedButton1"),
-        get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditPartner = AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                            get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"),
+                            QStringLiteral("SpeedButton1"),
+                            get ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     EditSort =
         AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
                   get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
-                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+                  QStringLiteral("SpeedButton2"), forms::TFrmClientSort, true);
     Exclusive(EditPartner, EditSort);
     NextRow();
     DateFrom = AddDate(QStringLiteral("DateFrom"),
@@ -244,13 +245,11 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
         runAction([this] {
             const bool get = isReceivable(side_);
             // A return without a source document stands in the list as its own row.
-            DrillDownRow(
-                *ADOQueryBill,
-                DrillRequest(
-                    get ? QStringList{QStringLiteral("TFrmBillOut"), QStringLiteral("TFrmBillOutT")}
-                        : QStringList{QStringLiteral("TFrmBillIn"), QStringLiteral("TFrmBillInT")})
-                    .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")})
-                    .Locate());
+            DrillDownRow(*ADOQueryBill,
+                         DrillRequest(get ? QStringList{forms::TFrmBillOut, forms::TFrmBillOutT}
+                                          : QStringList{forms::TFrmBillIn, forms::TFrmBillInT})
+                             .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")})
+                             .Locate());
         });
     });
     for (QRadioButton* r : {Radio1, Radio2, Radio3})
@@ -337,11 +336,10 @@ TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
     const bool get = isReceivable(side);
     DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
     DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
-    EditPartner =
-        AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-                  get ? QStringLiteral("客  户：") : QStringLiteral("供应商："),
-                  QStringLiteral("SpeedButton1"),
-                  get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditPartner = AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                            get ? QStringLiteral("客  户：") : QStringLiteral("供应商："),
+                            QStringLiteral("SpeedButton1"),
+                            get ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     BtLook =
@@ -352,10 +350,8 @@ TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
         runAction([this] {
             const QStringList kinds =
                 isReceivable(side_)
-                    ? QStringList{QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmBillOut"),
-                                  QStringLiteral("TFrmBillOutT")}
-                    : QStringList{QStringLiteral("TFrmFundPay"), QStringLiteral("TFrmBillIn"),
-                                  QStringLiteral("TFrmBillInT")};
+                    ? QStringList{forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT}
+                    : QStringList{forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT};
             DrillDownRow(*ADOQueryBill, DrillRequest(kinds).Statement().SkipReturnRefunds(),
                          QStringLiteral("FundBillNo"));
         });
@@ -449,15 +445,14 @@ TFrmPartnerSummary::TFrmPartnerSummary(LedgerSide side, QWidget* parent)
     const bool get = isReceivable(side);
     DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("日期从："));
     DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
-    EditPartner =
-        AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-                  get ? QStringLiteral("客  户：") : QStringLiteral(" 供应商："),
-                  QStringLiteral("SpeedButton1"),
-                  get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditPartner = AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                            get ? QStringLiteral("客  户：") : QStringLiteral(" 供应商："),
+                            QStringLiteral("SpeedButton1"),
+                            get ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     EditSort =
         AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
                   get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
-                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+                  QStringLiteral("SpeedButton2"), forms::TFrmClientSort, true);
     Exclusive(EditPartner, EditSort);
     NextRow();
     Rb1 = AddRadio(QStringLiteral("Rb1"), QStringLiteral("仅欠收"));
@@ -545,8 +540,7 @@ TFrmPartnerStatement* TFrmPartnerSummary::BtLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
     const QString code = ADOQueryBill->fieldByName(PartnerColumn(side_)).asString();
     const QString name = ADOQueryBill->fieldByName(QStringLiteral("Name")).asString();
-    const QString cls = isReceivable(side_) ? QStringLiteral("TFrmGetClientDlt")
-                                            : QStringLiteral("TFrmPaySupplierDlt");
+    const QString cls = isReceivable(side_) ? forms::TFrmGetClientDlt : forms::TFrmPaySupplierDlt;
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     auto* statement = qobject_cast<TFrmPartnerStatement*>(main->ShowMDIChild(cls));
@@ -578,18 +572,18 @@ TFrmPay::TFrmPay(QWidget* parent) : TFrmPartnerSummary(LedgerSide::Payable, pare
 TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
     : TLedgerWindow(parent), side_(side) {
     const bool get = isReceivable(side);
-    EditPartner = AddLookup(
-        get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-        get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"), QStringLiteral("SpeedButton1"),
-        get ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditPartner = AddLookup(get ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                            get ? QStringLiteral("客  户:") : QStringLiteral("供应商:"),
+                            QStringLiteral("SpeedButton1"),
+                            get ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     EditSort =
         AddLookup(get ? QStringLiteral("EditClientSort") : QStringLiteral("EditSupplierSort"),
                   get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
-                  QStringLiteral("SpeedButton2"), QStringLiteral("TFrmClientSort"), true);
+                  QStringLiteral("SpeedButton2"), forms::TFrmClientSort, true);
     Exclusive(EditPartner, EditSort);
     NextRow();
     EditOpr = AddLookup(QStringLiteral("EditOpr"), QStringLiteral("业务员："),
-                        QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindOperationer"));
+                        QStringLiteral("SpeedButton4"), forms::TFrmFindOperationer);
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
     // A double click on a partner opens its open documents.
@@ -665,8 +659,8 @@ TFrmOpenDocs* TFrmPartnerAge::DBGridEh1DblClick() {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     // A further window of the by-document class, for this partner alone.
-    auto* docs = qobject_cast<TFrmOpenDocs*>(
-        CreateForm(get ? QStringLiteral("TFrmGetNot") : QStringLiteral("TFrmPayNot")));
+    auto* docs =
+        qobject_cast<TFrmOpenDocs*>(CreateForm(get ? forms::TFrmGetNot : forms::TFrmPayNot));
     if (!docs) return nullptr;
     docs->ForPartner(ADOQueryBill->fieldByName(PartnerColumn(side_)).asString(),
                      ADOQueryBill->fieldByName(QStringLiteral("Name")).asString());
@@ -697,7 +691,7 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     DateFrom = AddDate(QStringLiteral("DateFrom"), QStringLiteral("从："));
     DateTo = AddDate(QStringLiteral("DateTo"), QStringLiteral("到"));
     EditAccount = AddLookup(QStringLiteral("EditAccount"), QStringLiteral("帐户："),
-                            QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindAccount"));
+                            QStringLiteral("SpeedButton3"), forms::TFrmFindAccount);
     EditAccount->setMaxLength(20);
     // The tool bar's " 查询(&F)" is hidden: its key goes to "查询确定".
     BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据(&Q)"));
@@ -708,14 +702,13 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
     connect(BtLook, &QToolButton::clicked, this, [this] {
         runAction([this] {
-            DrillDownRow(
-                *ADOQueryBill,
-                DrillRequest({QStringLiteral("TFrmFundGet"), QStringLiteral("TFrmFundPay"),
-                              QStringLiteral("TFrmOtherFare"), QStringLiteral("TFrmOtherInCome"),
-                              QStringLiteral("TFrmOtherOutCome"), QStringLiteral("TFrmOtherBank")})
-                    .SkipReturnRefunds()
-                    .Locate(),
-                QStringLiteral("FundBillNo"));
+            DrillDownRow(*ADOQueryBill,
+                         DrillRequest({forms::TFrmFundGet, forms::TFrmFundPay, forms::TFrmOtherFare,
+                                       forms::TFrmOtherInCome, forms::TFrmOtherOutCome,
+                                       forms::TFrmOtherBank})
+                             .SkipReturnRefunds()
+                             .Locate(),
+                         QStringLiteral("FundBillNo"));
         });
     });
     BtFind->setVisible(false);
@@ -747,7 +740,7 @@ void TFrmBankDlt::InitForm() {
 }
 
 void TFrmBankDlt::SpeedButton3Click() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindAccount")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindAccount));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);
@@ -868,7 +861,7 @@ void TFrmOtherAccount::BtAdjustClick() {
             .scalar(QStringLiteral("SELECT COALESCE(BalanceSum, 0) FROM AccountSet WHERE Id = ?"),
                     {account})
             .toDouble();
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmQryAccountEdit")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmQryAccountEdit));
     if (auto* dialog = qobject_cast<funds::TFrmQryAccountEdit*>(form.get())) {
         form->setParent(this, form->windowFlags() | Qt::Dialog);
         dialog->EditAccount->setText(account);
@@ -885,7 +878,7 @@ TFrmBankDlt* TFrmOtherAccount::BtLookClick() {
     if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(QStringLiteral("TFrmBankDlt")));
+    auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(forms::TFrmBankDlt));
     if (!journal) return nullptr;
     // Always the business month, whatever dates this window shows.
     journal->ShowAccount(ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString(),
@@ -896,26 +889,26 @@ TFrmBankDlt* TFrmOtherAccount::BtLookClick() {
 // ---------------------------------------------------------------- registration
 
 void RegisterFinQueryForms() {
-    RegisterForm(QStringLiteral("TFrmGetNot"), [] { return new TFrmGetNot; });
-    RegisterForm(QStringLiteral("TFrmPayNot"), [] { return new TFrmPayNot; });
-    RegisterForm(QStringLiteral("TFrmGet"), [] { return new TFrmGet; });
-    RegisterForm(QStringLiteral("TFrmPay"), [] { return new TFrmPay; });
-    RegisterForm(QStringLiteral("TFrmGetClientDlt"), [] { return new TFrmGetClientDlt; });
-    RegisterForm(QStringLiteral("TFrmPaySupplierDlt"), [] { return new TFrmPaySupplierDlt; });
-    RegisterForm(QStringLiteral("TFrmGetAge"), [] { return new TFrmGetAge; });
-    RegisterForm(QStringLiteral("TFrmPayAge"), [] { return new TFrmPayAge; });
-    RegisterForm(QStringLiteral("TFrmBankDlt"), [] { return new TFrmBankDlt; });
-    RegisterForm(QStringLiteral("TFrmOtherAccount"), [] { return new TFrmOtherAccount; });
-    RegisterForm(QStringLiteral("TFrmGetCondDlt"), [] { return new TFrmGetCondDlt; });
-    RegisterForm(QStringLiteral("TFrmPayCondDlt"), [] { return new TFrmPayCondDlt; });
-    RegisterForm(QStringLiteral("TFrmBankCond"), [] { return new TFrmBankCond; });
-    RegisterForm(QStringLiteral("TFrmGetDlt"), [] { return new TFrmGetDlt; });
-    RegisterForm(QStringLiteral("TFrmPayDlt"), [] { return new TFrmPayDlt; });
-    RegisterForm(QStringLiteral("TFrmOtherBankDlt"), [] { return new TFrmOtherBankDlt; });
-    RegisterForm(QStringLiteral("TFrmClientAcctCond"), [] { return new TFrmClientAcctCond; });
-    RegisterForm(QStringLiteral("TFrmClientAcct"), [] { return new TFrmClientAcct; });
-    RegisterForm(QStringLiteral("TFrmInBillCondDlt"), [] { return new TFrmInBillCondDlt; });
-    RegisterForm(QStringLiteral("TFrmSupplierAcct"), [] { return new TFrmSupplierAcct; });
+    RegisterForm(forms::TFrmGetNot, [] { return new TFrmGetNot; });
+    RegisterForm(forms::TFrmPayNot, [] { return new TFrmPayNot; });
+    RegisterForm(forms::TFrmGet, [] { return new TFrmGet; });
+    RegisterForm(forms::TFrmPay, [] { return new TFrmPay; });
+    RegisterForm(forms::TFrmGetClientDlt, [] { return new TFrmGetClientDlt; });
+    RegisterForm(forms::TFrmPaySupplierDlt, [] { return new TFrmPaySupplierDlt; });
+    RegisterForm(forms::TFrmGetAge, [] { return new TFrmGetAge; });
+    RegisterForm(forms::TFrmPayAge, [] { return new TFrmPayAge; });
+    RegisterForm(forms::TFrmBankDlt, [] { return new TFrmBankDlt; });
+    RegisterForm(forms::TFrmOtherAccount, [] { return new TFrmOtherAccount; });
+    RegisterForm(forms::TFrmGetCondDlt, [] { return new TFrmGetCondDlt; });
+    RegisterForm(forms::TFrmPayCondDlt, [] { return new TFrmPayCondDlt; });
+    RegisterForm(forms::TFrmBankCond, [] { return new TFrmBankCond; });
+    RegisterForm(forms::TFrmGetDlt, [] { return new TFrmGetDlt; });
+    RegisterForm(forms::TFrmPayDlt, [] { return new TFrmPayDlt; });
+    RegisterForm(forms::TFrmOtherBankDlt, [] { return new TFrmOtherBankDlt; });
+    RegisterForm(forms::TFrmClientAcctCond, [] { return new TFrmClientAcctCond; });
+    RegisterForm(forms::TFrmClientAcct, [] { return new TFrmClientAcct; });
+    RegisterForm(forms::TFrmInBillCondDlt, [] { return new TFrmInBillCondDlt; });
+    RegisterForm(forms::TFrmSupplierAcct, [] { return new TFrmSupplierAcct; });
 }
 
 }  // namespace erp::finq

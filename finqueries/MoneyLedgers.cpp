@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "frame/core/FormIds.h"
 #include "frame/core/QuerySelect.h"
 
 namespace erp::finq {
@@ -11,12 +12,11 @@ namespace erp::finq {
 
 TFrmMoneyCond::TFrmMoneyCond(bool receipts, QWidget* parent)
     : TFrmBaseCond(parent), receipts_(receipts) {
-    EditPartner =
-        receipts
-            ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                            QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"))
-            : AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                            QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    EditPartner = receipts
+                      ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                                      QStringLiteral("SpeedButton1"), forms::TFrmFindClient)
+                      : AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                                      QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"),
                          receipts ? QStringLiteral("销售单号：") : QStringLiteral("进货单号："));
     EditFundBillNo =
@@ -62,16 +62,13 @@ TFrmPayCondDlt::TFrmPayCondDlt(QWidget* parent) : TFrmMoneyCond(false, parent) {
 
 TFrmBankCond::TFrmBankCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmBankCond"));
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                                    QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);
     // The account lookups take the typed text and give back the chosen code.
-    EditAccountNo1 =
-        AddLookupEdit(QStringLiteral("EditAccountNo1"), QStringLiteral("转出帐号："),
-                      QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindAccount"), true);
-    EditAccountNo2 =
-        AddLookupEdit(QStringLiteral("EditAccountNo2"), QStringLiteral("转入帐号："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindAccount"), true);
+    EditAccountNo1 = AddLookupEdit(QStringLiteral("EditAccountNo1"), QStringLiteral("转出帐号："),
+                                   QStringLiteral("SpeedButton2"), forms::TFrmFindAccount, true);
+    EditAccountNo2 = AddLookupEdit(QStringLiteral("EditAccountNo2"), QStringLiteral("转入帐号："),
+                                   QStringLiteral("SpeedButton3"), forms::TFrmFindAccount, true);
     AddDates();
 }
 
@@ -108,20 +105,20 @@ void TFrmMoneyLedger::RunQuery() {
 }
 
 TFrmGetDlt::TFrmGetDlt(QWidget* parent)
-    : TFrmMoneyLedger(QStringLiteral("QueryGet"), QStringLiteral("TFrmGetCondDlt"),
-                      QStringLiteral("PaySum"), parent) {
+    : TFrmMoneyLedger(QStringLiteral("QueryGet"), forms::TFrmGetCondDlt, QStringLiteral("PaySum"),
+                      parent) {
     setObjectName(QStringLiteral("FrmGetDlt"));
 }
 
 TFrmPayDlt::TFrmPayDlt(QWidget* parent)
-    : TFrmMoneyLedger(QStringLiteral("QueryPay"), QStringLiteral("TFrmPayCondDlt"),
-                      QStringLiteral("PaySum"), parent) {
+    : TFrmMoneyLedger(QStringLiteral("QueryPay"), forms::TFrmPayCondDlt, QStringLiteral("PaySum"),
+                      parent) {
     setObjectName(QStringLiteral("FrmPayDlt"));
 }
 
 TFrmOtherBankDlt::TFrmOtherBankDlt(QWidget* parent)
-    : TFrmMoneyLedger(QStringLiteral("QueryBank"), QStringLiteral("TFrmBankCond"),
-                      QStringLiteral("Sums"), parent) {
+    : TFrmMoneyLedger(QStringLiteral("QueryBank"), forms::TFrmBankCond, QStringLiteral("Sums"),
+                      parent) {
     setObjectName(QStringLiteral("FrmOtherBankDlt"));
 }
 

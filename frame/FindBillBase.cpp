@@ -14,6 +14,7 @@
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -234,7 +235,7 @@ void TFrmFindBillBase::SpeedButton1Click() {
 }
 
 void TFrmFindBillBase::SpeedButton2Click() {
-    pick(QStringLiteral("TFrmFindDepartment"), EditDept, false);
+    pick(forms::TFrmFindDepartment, EditDept, false);
 }
 
 bool TFrmFindBillBase::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "frame/Backups.h"
 #include "frame/MainMenu.h"
 #include "frame/core/DataRepair.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
@@ -63,8 +64,8 @@ void ChangeAccountCommand(TFrmMain& main) {
     // The work windows hold the old set's data: each goes through its own
     // close (an unsaved document asks). The navigator and the alerts come
     // back on the new set as they were.
-    const bool navigator = main.FindMDIChild(QStringLiteral("TFrmMainIDE")) != nullptr;
-    const bool alerts = main.FindMDIChild(QStringLiteral("TFrmMainAlert")) != nullptr;
+    const bool navigator = main.FindMDIChild(forms::TFrmMainIDE) != nullptr;
+    const bool alerts = main.FindMDIChild(forms::TFrmMainAlert) != nullptr;
     if (!main.CloseWorkWindows()) {
         // A window kept open keeps the program on the set it works on.
         Rt().DBName = dbName;
@@ -217,8 +218,8 @@ void RegisterFrameForms() {
     RegisterMenuCommand(QStringLiteral("N23"), RepairCommand);
     RegisterMenuCommand(QStringLiteral("NPrint"),
                         [](TFrmMain& main) { PrinterSetupCommand(&main); });
-    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
-    RegisterForm(QStringLiteral("TFrmMainAlert"), [] { return new TFrmMainAlert; });
+    RegisterForm(forms::TFrmMainIDE, [] { return new TFrmMainIDE; });
+    RegisterForm(forms::TFrmMainAlert, [] { return new TFrmMainAlert; });
 }
 
 }  // namespace erp

@@ -4,9 +4,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "zdlib/DBGridEh.h"
-#include "platform/db/Dialect.h"
+#include "frame/core/FormIds.h"
 #include "frame/uFunction.h"
+#include "platform/db/Dialect.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -29,12 +30,24 @@ void TFrmFindFundBill::setUpKind() {
         const char* lookup;
     };
     static const Kind kinds[] = {
-        {"GoodsGet", "Client", "客户", "Client", "PaySum", {QStringLiteral("退货"), QStringLiteral("退货冲应收")}, "TFrmFindClient"},
-        {"GoodsPay", "Supplier", "供应商", "Client", "PaySum", {QStringLiteral("退货"), QStringLiteral("退货冲应付")}, "TFrmFindSupplier"},
-        {"GoodsFare", "Clerk", "经办人", "Operationer", "FareSum", {}, "TFrmFindOperationer"},
-        {"GoodsIncome", "Client", "往来单位", "Client", "FareSum", {}, "TFrmFindCliSup"},
-        {"GoodsOutcome", "Client", "往来单位", "Client", "FareSum", {}, "TFrmFindCliSup"},
-        {"GoodsBank", "Clerk", "经办人", "Operationer", "Sums", {}, "TFrmFindOperationer"},
+        {"GoodsGet",
+         "Client",
+         "客户",
+         "Client",
+         "PaySum",
+         {QStringLiteral("退货"), QStringLiteral("退货冲应收")},
+         forms::TFrmFindClient},
+        {"GoodsPay",
+         "Supplier",
+         "供应商",
+         "Client",
+         "PaySum",
+         {QStringLiteral("退货"), QStringLiteral("退货冲应付")},
+         forms::TFrmFindSupplier},
+        {"GoodsFare", "Clerk", "经办人", "Operationer", "FareSum", {}, forms::TFrmFindOperationer},
+        {"GoodsIncome", "Client", "往来单位", "Client", "FareSum", {}, forms::TFrmFindCliSup},
+        {"GoodsOutcome", "Client", "往来单位", "Client", "FareSum", {}, forms::TFrmFindCliSup},
+        {"GoodsBank", "Clerk", "经办人", "Operationer", "Sums", {}, forms::TFrmFindOperationer},
     };
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)

@@ -6,6 +6,7 @@
 // hands back the chosen number.
 
 #include "frame/FindBillBase.h"
+#include "frame/core/FormIds.h"
 
 namespace erp {
 
@@ -17,7 +18,7 @@ class TFrmFindScBill : public TFrmFindBillBase {
   protected:
     void setUpKind() override;
     QString listSql(bool first, QVariantMap& params) override;
-    QString partnerLookup() const override { return QStringLiteral("TFrmFindOperationer"); }
+    QString partnerLookup() const override { return forms::TFrmFindOperationer; }
 
   private:
     bool productKind_ = false;  // the product sits in the master row

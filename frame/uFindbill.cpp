@@ -5,8 +5,9 @@
 #include <QStringList>
 #include <QToolButton>
 
-#include "zdlib/DBGridEh.h"
+#include "frame/core/FormIds.h"
 #include "platform/db/Dialect.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -55,8 +56,8 @@ void TFrmFindBill::setUpKind() {
 }
 
 QString TFrmFindBill::partnerLookup() const {
-    if (purchase_) return QStringLiteral("TFrmFindSupplier");
-    if (sales_) return QStringLiteral("TFrmFindClient");
+    if (purchase_) return forms::TFrmFindSupplier;
+    if (sales_) return forms::TFrmFindClient;
     return {};
 }
 

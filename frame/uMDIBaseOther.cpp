@@ -18,6 +18,7 @@
 #include "frame/MainMenu.h"
 #include "frame/core/BillBaseData.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
@@ -223,17 +224,16 @@ FundSteps TFrmBaseOther::SaveSteps() {
 
 bool TFrmBaseOther::RunItemLookup(const QString& text, QString* code) {
     const bool fare = otherSame(MasterTable, "GoodsFare");
-    if (fare) return otherLookup(QStringLiteral("TFrmFindFare"), text, code, nullptr);
+    if (fare) return otherLookup(forms::TFrmFindFare, text, code, nullptr);
     // The income or expense types of this voucher's kind only.
-    return otherLookup(QStringLiteral("TFrmFindOtherType"), text, code, nullptr,
-                       [this](TFrmBaseD* lookup) {
-                           lookup->setProperty("OtherTypeKind", ItemKind);
-                       });
+    return otherLookup(forms::TFrmFindOtherType, text, code, nullptr, [this](TFrmBaseD* lookup) {
+        lookup->setProperty("OtherTypeKind", ItemKind);
+    });
 }
 
 bool TFrmBaseOther::RunBriefLookup(const QString& text, QString* brief) {
     QString code, name;
-    if (!otherLookup(QStringLiteral("TFrmFindBrief"), text, &code, &name)) return false;
+    if (!otherLookup(forms::TFrmFindBrief, text, &code, &name)) return false;
     *brief = code;  // the summary's text is its code
     return true;
 }

@@ -31,6 +31,7 @@
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
 #include "frame/about.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/OperationLog.h"
 #include "frame/core/SystemUsers.h"
@@ -343,8 +344,8 @@ bool TFrmMain::CloseWorkWindows() {
     QList<QMdiSubWindow*> frames, last;
     for (QMdiSubWindow* frame : MdiArea->subWindowList()) {
         const auto* form = qobject_cast<TFrmBaseD*>(frame->widget());
-        const bool guide = form && (mainFormIsOf(form, "TFrmMainIDE") ||
-                                    mainFormIsOf(form, "TFrmMainAlert"));
+        const bool guide = form && (mainFormIsOf(form, forms::TFrmMainIDE) ||
+                                    mainFormIsOf(form, forms::TFrmMainAlert));
         (guide ? last : frames) << frame;
     }
     for (QMdiSubWindow* frame : frames + last)
@@ -353,15 +354,14 @@ bool TFrmMain::CloseWorkWindows() {
 }
 
 void TFrmMain::OpenNavigator() {
-    if (TFrmBaseD* navigator = ShowMDIChild(QStringLiteral("TFrmMainIDE"))) {
+    if (TFrmBaseD* navigator = ShowMDIChild(forms::TFrmMainIDE)) {
         navigator->mdiFrame()->move(1, 1);
         NavigatorState = 1;
     }
 }
 
 void TFrmMain::OpenAlerts() {
-    if (TFrmBaseD* alert = ShowMDIChild(QStringLiteral("TFrmMainAlert")))
-        alert->mdiFrame()->move(130, 90);
+    if (TFrmBaseD* alert = ShowMDIChild(forms::TFrmMainAlert)) alert->mdiFrame()->move(130, 90);
 }
 
 void TFrmMain::EndWithoutQuestion() {
@@ -407,7 +407,7 @@ bool TFrmMain::FormClose() {
     WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                  DateTimeText(QDateTime::currentDateTime()));
     // The backup is offered where the server is this computer by name.
-    if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(QStringLiteral("TFrmBackupExit"));
+    if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(forms::TFrmBackupExit);
     return true;
 }
 
@@ -430,7 +430,7 @@ void TFrmMain::N44Click() {
 void TFrmMain::MenuItemAboutClick() { ShowAbout(this); }
 
 void TFrmMain::NParameterClick() {
-    showModalForm(QStringLiteral("TFrmParameter"));
+    showModalForm(forms::TFrmParameter);
     // Whether the user saved or not, the layouts follow the second-unit setting.
     ApplySecondUnitColumns(DMData().ADOConnection1(), Rt().IsOtherUnit);
     setWindowTitle(Rt().CorpName + QStringLiteral("    ") + Rt().AcctName);
@@ -449,26 +449,43 @@ void TFrmMain::openUnlisted(const char* moduleId, const char* right, const char*
     });
 }
 
-void TFrmMain::NMbGradeClick() { openUnlisted("FrmMbGradeData", "RRun", "TFrmMbGradeData"); }
-void TFrmMain::NMbDataClick() { openUnlisted("FrmMbData", "RRun", "TFrmMbData"); }
-void TFrmMain::NMbPresentClick() { openUnlisted("FrmMbPresent", "RRun", "TFrmMbPresent"); }
-void TFrmMain::NQryMbClick() { openUnlisted("FrmQryMbData", "RBrow", "TFrmQryMbData"); }
-void TFrmMain::NMbUpdateClick() { openUnlisted("FrmMbupgrade", "RRun", "TFrmMbUpgrade", true); }
-void TFrmMain::NSupplierSetClick() { openUnlisted(nullptr, nullptr, "TFrmSupplierData"); }
-void TFrmMain::NInPriceClick() { openUnlisted("FrmOrderIn", "RBrow", "TFrmSupplierGsPrice"); }
-void TFrmMain::NOutPriceClick() { openUnlisted("FrmOrderOut", "RBrow", "TFrmClientGsPrice"); }
+void TFrmMain::NMbGradeClick() {
+    openUnlisted("FrmMbGradeData", "RRun", forms::TFrmMbGradeData);
+}
+void TFrmMain::NMbDataClick() {
+    openUnlisted("FrmMbData", "RRun", forms::TFrmMbData);
+}
+void TFrmMain::NMbPresentClick() {
+    openUnlisted("FrmMbPresent", "RRun", forms::TFrmMbPresent);
+}
+void TFrmMain::NQryMbClick() {
+    openUnlisted("FrmQryMbData", "RBrow", forms::TFrmQryMbData);
+}
+void TFrmMain::NMbUpdateClick() {
+    openUnlisted("FrmMbupgrade", "RRun", forms::TFrmMbUpgrade, true);
+}
+void TFrmMain::NSupplierSetClick() {
+    openUnlisted(nullptr, nullptr, forms::TFrmSupplierData);
+}
+void TFrmMain::NInPriceClick() {
+    openUnlisted("FrmOrderIn", "RBrow", forms::TFrmSupplierGsPrice);
+}
+void TFrmMain::NOutPriceClick() {
+    openUnlisted("FrmOrderOut", "RBrow", forms::TFrmClientGsPrice);
+}
 
-void TFrmMain::NStockAlertClick() { ShowMDIChild(QStringLiteral("TFrmMainAlert")); }
+void TFrmMain::NStockAlertClick() {
+    ShowMDIChild(forms::TFrmMainAlert);
+}
 
 void TFrmMain::NProdInClick() {
     if (!CheckMonthOpen()) return;
-    ShowMDIChild(QStringLiteral("TFrmBillProdIn"));
+    ShowMDIChild(forms::TFrmBillProdIn);
 }
 
 void TFrmMain::N24Click() {
     if (NavigatorState == 1) {
-        if (TFrmBaseD* navigator = FindMDIChild(QStringLiteral("TFrmMainIDE")))
-            navigator->closeForm();
+        if (TFrmBaseD* navigator = FindMDIChild(forms::TFrmMainIDE)) navigator->closeForm();
         NavigatorState = 2;
         return;
     }

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -170,13 +171,13 @@ void TFrmMainAlert::RunQuery() {
 void TFrmMainAlert::btLookClick() {
     QString formClass, module;
     if (TableCode == QLatin1String("QryOrderInLimit")) {
-        formClass = QStringLiteral("TFrmOrderIn");
+        formClass = forms::TFrmOrderIn;
         module = QStringLiteral("FrmOrderIn");
     } else if (TableCode == QLatin1String("QryOrderOutLimit")) {
-        formClass = QStringLiteral("TFrmOrderOut");
+        formClass = forms::TFrmOrderOut;
         module = QStringLiteral("FrmOrderOut");
     } else if (TableCode == QLatin1String("QryGetLimitNot")) {
-        formClass = QStringLiteral("TFrmBillOut");
+        formClass = forms::TFrmBillOut;
         module = QStringLiteral("FrmBillOut");
     } else {
         return;  // the stock lists have no document

@@ -20,6 +20,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -328,13 +329,13 @@ void TFixMatDocForm::SpeedButton1Click() {
 
 void TFixMatDocForm::SpeedButton2Click() {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+    if (RunFundLookup(this, forms::TFrmFindAccount, EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }
 
 void TFixMatDocForm::SpeedButton3Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupFundRow(this, forms::TFrmFindOperationer, EditClerk);
 }
 
 void TFixMatDocForm::codeExit() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "frame/FindBillBase.h"
+#include "frame/core/FormIds.h"
 #include "frame/uBaseD.h"
 #include "funds/core/FixMatPosting.h"
 
@@ -110,7 +111,7 @@ class TFrmFindMatBill : public TFrmFindBillBase {
   protected:
     void setUpKind() override;
     QString listSql(bool first, QVariantMap& params) override;
-    QString partnerLookup() const override { return QStringLiteral("TFrmFindMat"); }
+    QString partnerLookup() const override { return forms::TFrmFindMat; }
 };
 
 }  // namespace erp::funds

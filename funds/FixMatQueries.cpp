@@ -17,6 +17,7 @@
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/QuerySelect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -182,7 +183,7 @@ TFrmFixMatdlt* TFrmFixMat::BtLookClick() {
     if (!CheckRight(QStringLiteral("FrmFixMatDlt"), QStringLiteral("RBrow"), true)) return nullptr;
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* w = qobject_cast<TFrmFixMatdlt*>(main->ShowMDIChild(QStringLiteral("TFrmFixMatdlt")));
+    auto* w = qobject_cast<TFrmFixMatdlt*>(main->ShowMDIChild(forms::TFrmFixMatdlt));
     if (!w) return nullptr;
     w->WhereText = QueryCondition::equals(
         QStringLiteral("Code"), ADOQueryBill->fieldByName(QStringLiteral("Code")).asString());
@@ -196,7 +197,7 @@ TFrmFixMatdlt* TFrmFixMat::BtLookClick() {
 TFrmFixMat* TFrmFixMat::OpenForPeriod(const QDate& from, const QDate& to) {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* w = qobject_cast<TFrmFixMat*>(main->ShowMDIChild(QStringLiteral("TFrmFixMat")));
+    auto* w = qobject_cast<TFrmFixMat*>(main->ShowMDIChild(forms::TFrmFixMat));
     if (!w) return nullptr;
     w->DateFrom->setDate(from);
     w->DateTo->setDate(to);
@@ -232,7 +233,7 @@ bool TFrmFixMat::eventFilter(QObject* watched, QEvent* event) {
 TFrmFixMatdlt::TFrmFixMatdlt(QWidget* parent) : TMDIBaseQuery(parent) {
     setObjectName(QStringLiteral("FrmFixMatDlt"));
     setWindowTitle(QStringLiteral("固定资产明细"));
-    CondDialogClass = QStringLiteral("TFrmFixConddlt");
+    CondDialogClass = forms::TFrmFixConddlt;
     BtLook = fixToolButton(this, "BtLook", QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
@@ -258,8 +259,7 @@ bool TFrmFixMatdlt::BtLookClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return false;
     const QString number = ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString();
     if (!number.trimmed().startsWith(QStringLiteral("ZJ"), Qt::CaseInsensitive)) return false;
-    const DrillResult r =
-        DrillDown(number, DrillRequest({QStringLiteral("TFrmOtherMatZj")}, false));
+    const DrillResult r = DrillDown(number, DrillRequest({forms::TFrmOtherMatZj}, false));
     return r == DrillResult::Opened;
 }
 
@@ -269,10 +269,9 @@ TFrmFixConddlt::TFrmFixConddlt(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmFixConddlt"));
     AddDates();
     EditCode = AddLookupEdit(QStringLiteral("EditCode"), QStringLiteral("固定资产："),
-                             QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindMat"));
-    EditClerk =
-        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindOperationer"));
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindMat);
+    EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                              QStringLiteral("SpeedButton2"), forms::TFrmFindOperationer);
 }
 
 void TFrmFixConddlt::BuildCondition() {

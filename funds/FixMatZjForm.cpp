@@ -13,6 +13,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -363,7 +364,7 @@ void TFrmOtherMatZj::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers) {
 // ---------------------------------------------------------------- header
 
 void TFrmOtherMatZj::SpeedButton3Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupFundRow(this, forms::TFrmFindOperationer, EditClerk);
 }
 
 bool TFrmOtherMatZj::headerKey(QWidget* w, int key) {

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include "frame/core/FormIds.h"
+
 namespace erp::funds {
 
 TFundPartyCond::TFundPartyCond(QWidget* parent, const QString& editName, const QString& partyLabel,
@@ -29,15 +31,15 @@ void TFundPartyCond::BuildCondition() {
 
 TFrmGetCondDlt1::TFrmGetCondDlt1(QWidget* parent)
     : TFundPartyCond(parent, QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                     QStringLiteral("TFrmFindClient"), QStringLiteral("收款单号："),
-                     QStringLiteral("Client"), QStringLiteral("ClientName")) {
+                     forms::TFrmFindClient, QStringLiteral("收款单号："), QStringLiteral("Client"),
+                     QStringLiteral("ClientName")) {
     setObjectName(QStringLiteral("FrmGetCondDlt1"));
     EditClient = partyEdit_;
 }
 
 TFrmPayCondDlt1::TFrmPayCondDlt1(QWidget* parent)
     : TFundPartyCond(parent, QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                     QStringLiteral("TFrmFindSupplier"), QStringLiteral("付款单号："),
+                     forms::TFrmFindSupplier, QStringLiteral("付款单号："),
                      QStringLiteral("Supplier"), QStringLiteral("SupplierName")) {
     setObjectName(QStringLiteral("FrmPayCondDlt1"));
     EditSupplier = partyEdit_;
@@ -45,9 +47,8 @@ TFrmPayCondDlt1::TFrmPayCondDlt1(QWidget* parent)
 
 TFrmFareCondDlt1::TFrmFareCondDlt1(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmFareCondDlt1"));
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
+                                    QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);
     AddDates();
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "funds/FixMatDocs.h"
 #include "funds/FixMatLists.h"
@@ -19,41 +20,40 @@
 namespace erp::funds {
 
 void RegisterFundForms() {
-    RegisterForm(QStringLiteral("TFrmFundPay"), [] { return new TFrmFundPay; });
-    RegisterForm(QStringLiteral("TFrmFundGet"), [] { return new TFrmFundGet; });
-    RegisterForm(QStringLiteral("TFrmOtherFare"), [] { return new TFrmOtherFare; });
-    RegisterForm(QStringLiteral("TFrmOtherInCome"), [] { return new TFrmOtherInCome; });
-    RegisterForm(QStringLiteral("TFrmOtherOutCome"), [] { return new TFrmOtherOutCome; });
-    RegisterForm(QStringLiteral("TFrmOtherBank"), [] { return new TFrmOtherBank; });
-    RegisterForm(QStringLiteral("TFrmQryAccountEdit"), [] { return new TFrmQryAccountEdit; });
-    RegisterForm(QStringLiteral("TFrmSelectSupplierBill"),
-                 [] { return new TFrmSelectSupplierBill; });
-    RegisterForm(QStringLiteral("TFrmSelectClientBill"), [] { return new TFrmSelectClientBill; });
-    RegisterForm(QStringLiteral("TFrmQryFundBill"), [] { return new TFrmQryFundBill; });
-    RegisterForm(QStringLiteral("TFrmGetCondDlt1"), [] { return new TFrmGetCondDlt1; });
-    RegisterForm(QStringLiteral("TFrmPayCondDlt1"), [] { return new TFrmPayCondDlt1; });
-    RegisterForm(QStringLiteral("TFrmFareCondDlt1"), [] { return new TFrmFareCondDlt1; });
-    RegisterForm(QStringLiteral("TFrmInComeCondDlt1"), [] { return new TFrmInComeCondDlt1; });
+    RegisterForm(forms::TFrmFundPay, [] { return new TFrmFundPay; });
+    RegisterForm(forms::TFrmFundGet, [] { return new TFrmFundGet; });
+    RegisterForm(forms::TFrmOtherFare, [] { return new TFrmOtherFare; });
+    RegisterForm(forms::TFrmOtherInCome, [] { return new TFrmOtherInCome; });
+    RegisterForm(forms::TFrmOtherOutCome, [] { return new TFrmOtherOutCome; });
+    RegisterForm(forms::TFrmOtherBank, [] { return new TFrmOtherBank; });
+    RegisterForm(forms::TFrmQryAccountEdit, [] { return new TFrmQryAccountEdit; });
+    RegisterForm(forms::TFrmSelectSupplierBill, [] { return new TFrmSelectSupplierBill; });
+    RegisterForm(forms::TFrmSelectClientBill, [] { return new TFrmSelectClientBill; });
+    RegisterForm(forms::TFrmQryFundBill, [] { return new TFrmQryFundBill; });
+    RegisterForm(forms::TFrmGetCondDlt1, [] { return new TFrmGetCondDlt1; });
+    RegisterForm(forms::TFrmPayCondDlt1, [] { return new TFrmPayCondDlt1; });
+    RegisterForm(forms::TFrmFareCondDlt1, [] { return new TFrmFareCondDlt1; });
+    RegisterForm(forms::TFrmInComeCondDlt1, [] { return new TFrmInComeCondDlt1; });
     // Fixed assets.
-    RegisterForm(QStringLiteral("TFrmFixMatData"), [] { return new TFrmFixMatData; });
-    RegisterForm(QStringLiteral("TFrmFirstFixMat"), [] { return new TFrmFirstFixMat; });
-    RegisterForm(QStringLiteral("TFrmFindMat"), [] { return new TFrmFindMat; });
-    RegisterForm(QStringLiteral("TFrmOtherMatIn"), [] { return new TFrmOtherMatIn; });
-    RegisterForm(QStringLiteral("TFrmOtherMatOut"), [] { return new TFrmOtherMatOut; });
-    RegisterForm(QStringLiteral("TFrmOtherMatZj"), [] { return new TFrmOtherMatZj; });
-    RegisterForm(QStringLiteral("TFrmFindMatBill"), [] { return new TFrmFindMatBill; });
-    RegisterForm(QStringLiteral("TFrmFixMat"), [] { return new TFrmFixMat; });
-    RegisterForm(QStringLiteral("TFrmFixMatdlt"), [] { return new TFrmFixMatdlt; });
-    RegisterForm(QStringLiteral("TFrmFixConddlt"), [] { return new TFrmFixConddlt; });
+    RegisterForm(forms::TFrmFixMatData, [] { return new TFrmFixMatData; });
+    RegisterForm(forms::TFrmFirstFixMat, [] { return new TFrmFirstFixMat; });
+    RegisterForm(forms::TFrmFindMat, [] { return new TFrmFindMat; });
+    RegisterForm(forms::TFrmOtherMatIn, [] { return new TFrmOtherMatIn; });
+    RegisterForm(forms::TFrmOtherMatOut, [] { return new TFrmOtherMatOut; });
+    RegisterForm(forms::TFrmOtherMatZj, [] { return new TFrmOtherMatZj; });
+    RegisterForm(forms::TFrmFindMatBill, [] { return new TFrmFindMatBill; });
+    RegisterForm(forms::TFrmFixMat, [] { return new TFrmFixMat; });
+    RegisterForm(forms::TFrmFixMatdlt, [] { return new TFrmFixMatdlt; });
+    RegisterForm(forms::TFrmFixConddlt, [] { return new TFrmFixConddlt; });
     // The assets analysis opens the summary for its period ("DateFrom", "DateTo").
-    RegisterOpener(QStringLiteral("TFrmFixMat"), [](const QVariantMap& args) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmFixMat, [](const QVariantMap& args) -> TFrmBaseD* {
         if (!CheckRight(QStringLiteral("frmFixMat"), QStringLiteral("RBrow"), true)) return nullptr;
         return TFrmFixMat::OpenForPeriod(args.value(QStringLiteral("DateFrom")).toDate(),
                                          args.value(QStringLiteral("DateTo")).toDate());
     });
     // The bank form is no document base: the drill-down shows a transfer through it.
     RegisterReadOnlyOpener(
-        QStringLiteral("TFrmOtherBank"),
+        forms::TFrmOtherBank,
         {[](TFrmBaseD& w) { return dynamic_cast<TFrmOtherBank&>(w).EntryState == 1; },
          [](TFrmBaseD& w, const QString& no) {
              return dynamic_cast<TFrmOtherBank&>(w).ShowReadOnly(no);

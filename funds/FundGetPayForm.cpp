@@ -19,6 +19,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -508,7 +509,7 @@ void TFundGetPayForm::BtLookClick() {
     if (!AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
     const QString billNo = AdoqTempDlt->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
     if (billNo.isEmpty() || billNo == posting_->names().openingRow) return;
-    ShowBillDrillDown(isPay() ? QStringLiteral("TFrmBillIn") : QStringLiteral("TFrmBillOut"),
+    ShowBillDrillDown(isPay() ? forms::TFrmBillIn : forms::TFrmBillOut,
                       isPay() ? QStringLiteral("FrmBillIn") : QStringLiteral("FrmBillOut"), billNo);
 }
 
@@ -529,9 +530,8 @@ void TFundGetPayForm::ComboBoxTypeChange() {
 
 void TFundGetPayForm::SpeedButton1Click() {
     QString id, name;
-    if (RunFundLookup(
-            this, isPay() ? QStringLiteral("TFrmFindSupplier") : QStringLiteral("TFrmFindClient"),
-            EditPartner, &id, &name)) {
+    if (RunFundLookup(this, isPay() ? forms::TFrmFindSupplier : forms::TFrmFindClient, EditPartner,
+                      &id, &name)) {
         QString code, found;
         if (name.isEmpty() && EditPartner->Lookup(id, &code, &found)) name = found;
         EditPartner->ShowRow(id, EditPartner->hasFocus() || name.isEmpty() ? id : name);
@@ -541,19 +541,19 @@ void TFundGetPayForm::SpeedButton1Click() {
 }
 
 void TFundGetPayForm::SpeedButton4Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupFundRow(this, forms::TFrmFindOperationer, EditClerk);
 }
 
 void TFundGetPayForm::SpeedButton2Click() {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+    if (RunFundLookup(this, forms::TFrmFindDepartment, EditDept, &id, nullptr))
         EditDept->setText(id);
     EditDept->setFocus();
 }
 
 void TFundGetPayForm::SpeedButton3Click() {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+    if (RunFundLookup(this, forms::TFrmFindAccount, EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }

@@ -17,6 +17,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -261,23 +262,23 @@ void TFundItemForm::BuildPrintSql() {
 }
 
 void TFundItemForm::SpeedButton1Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindCliSup"), EditClient);
+    LookupFundRow(this, forms::TFrmFindCliSup, EditClient);
 }
 
 void TFundItemForm::SpeedButton3Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupFundRow(this, forms::TFrmFindOperationer, EditClerk);
 }
 
 void TFundItemForm::SpeedButton2Click() {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr))
+    if (RunFundLookup(this, forms::TFrmFindAccount, EditAccount, &id, nullptr))
         EditAccount->setText(id);
     EditAccount->setFocus();
 }
 
 void TFundItemForm::SpeedButton4Click() {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
+    if (RunFundLookup(this, forms::TFrmFindDepartment, EditDept, &id, nullptr))
         EditDept->setText(id);
     EditDept->setFocus();
 }

@@ -20,6 +20,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/OperationLog.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -323,8 +324,7 @@ void TFrmOtherBank::BtReCheckClick() {
 
 void TFrmOtherBank::accountLookup(QLineEdit* edit) {
     QString id;
-    if (RunFundLookup(this, QStringLiteral("TFrmFindAccount"), edit, &id, nullptr))
-        edit->setText(id);
+    if (RunFundLookup(this, forms::TFrmFindAccount, edit, &id, nullptr)) edit->setText(id);
     edit->setFocus();
 }
 
@@ -337,7 +337,7 @@ void TFrmOtherBank::SpeedButton2Click() {
 }
 
 void TFrmOtherBank::SpeedButton3Click() {
-    LookupFundRow(this, QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupFundRow(this, forms::TFrmFindOperationer, EditClerk);
 }
 
 bool TFrmOtherBank::headerKey(QWidget* w, int key) {

@@ -15,6 +15,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/FundBillStore.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -49,17 +50,17 @@ struct FundListKind {
 
 const FundListKind kKinds[] = {
     {"销售收款单", "单据查询--销售收款单", "GoodsGet", "DetailGet", "GoodsGet", "DetailGet1",
-     "frmFundGet", "TFrmGetCondDlt1", "Client", "ClientName"},
+     "frmFundGet", forms::TFrmGetCondDlt1, "Client", "ClientName"},
     {"进货付款单", "单据查询--进货付款单", "GoodsPay", "DetailPay", "GoodsPay", "DetailPay1",
-     "frmFundPay", "TFrmPayCondDlt1", "Supplier", "SupplierName"},
+     "frmFundPay", forms::TFrmPayCondDlt1, "Supplier", "SupplierName"},
     {"费用单", "单据查询--费用单", "GoodsFare", "DetailFare", "GoodsFare", "DetailFare",
-     "frmOtherFare", "TFrmFareCondDlt1", "Client", "ClientName"},
+     "frmOtherFare", forms::TFrmFareCondDlt1, "Client", "ClientName"},
     {"其他收入", "单据查询--其他收入单", "GoodsIncome", "DetailIncome", "GoodsIncome",
-     "DetailIncome", "frmOtherIncome", "TFrmInComeCondDlt1", "Client", "ClientName"},
+     "DetailIncome", "frmOtherIncome", forms::TFrmInComeCondDlt1, "Client", "ClientName"},
     {"其他支出", "单据查询--其他支出单", "GoodsOutcome", "DetailOutcome", "GoodsOutcome",
-     "DetailOutcome", "frmOtherOutcome", "TFrmInComeCondDlt1", "Client", "ClientName"},
+     "DetailOutcome", "frmOtherOutcome", forms::TFrmInComeCondDlt1, "Client", "ClientName"},
     {"银行存取款", "单据查询--银行存取款", "GoodsBank", nullptr, "QryOtherBankDlt", nullptr,
-     "FrmOtherBank", "TFrmBankCond", nullptr, nullptr},
+     "FrmOtherBank", forms::TFrmBankCond, nullptr, nullptr},
 };
 
 QString latin(const char* text) {

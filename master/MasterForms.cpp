@@ -2,7 +2,7 @@
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
-#include "platform/ui/Dialogs.h"
+#include "frame/core/FormIds.h"
 #include "master/uAccountData.h"
 #include "master/uChangePrice.h"
 #include "master/uClientData.h"
@@ -16,57 +16,58 @@
 #include "master/uPartnerDetail.h"
 #include "master/uSortData.h"
 #include "master/uSupplierData.h"
+#include "platform/ui/Dialogs.h"
 
 namespace erp::master {
 
 void RegisterMasterForms() {
-    RegisterForm(QStringLiteral("TFrmAccountData"), [] { return new TFrmAccountData; });
-    RegisterForm(QStringLiteral("TFrmClientData"), [] { return new TFrmClientData; });
-    RegisterForm(QStringLiteral("TFrmGoodsData"), [] { return new TFrmGoodsData; });
-    RegisterForm(QStringLiteral("TFrmStorageData"), [] { return new TFrmStorageData; });
-    RegisterForm(QStringLiteral("TFrmDepartmentData"), [] { return new TFrmDepartmentData; });
-    RegisterForm(QStringLiteral("TFrmOperationerData"), [] { return new TFrmOperationerData; });
-    RegisterForm(QStringLiteral("TFrmGoodsSort"), [] { return new TFrmGoodsSort; });
-    RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmClientSort; });
+    RegisterForm(forms::TFrmAccountData, [] { return new TFrmAccountData; });
+    RegisterForm(forms::TFrmClientData, [] { return new TFrmClientData; });
+    RegisterForm(forms::TFrmGoodsData, [] { return new TFrmGoodsData; });
+    RegisterForm(forms::TFrmStorageData, [] { return new TFrmStorageData; });
+    RegisterForm(forms::TFrmDepartmentData, [] { return new TFrmDepartmentData; });
+    RegisterForm(forms::TFrmOperationerData, [] { return new TFrmOperationerData; });
+    RegisterForm(forms::TFrmGoodsSort, [] { return new TFrmGoodsSort; });
+    RegisterForm(forms::TFrmClientSort, [] { return new TFrmClientSort; });
     // The currency list is the menu's "支付方式" item.
-    RegisterForm(QStringLiteral("TFrmPayModeData"), [] { return new TFrmPayModeData; });
-    RegisterForm(QStringLiteral("TFrmFareData"), [] { return new TFrmFareData; });
-    RegisterForm(QStringLiteral("TFrmBriefSetData"), [] { return new TFrmBriefSetData; });
-    RegisterForm(QStringLiteral("TFrmOtherTypeData"), [] { return new TFrmOtherTypeData; });
+    RegisterForm(forms::TFrmPayModeData, [] { return new TFrmPayModeData; });
+    RegisterForm(forms::TFrmFareData, [] { return new TFrmFareData; });
+    RegisterForm(forms::TFrmBriefSetData, [] { return new TFrmBriefSetData; });
+    RegisterForm(forms::TFrmOtherTypeData, [] { return new TFrmOtherTypeData; });
     // No menu item opens the separate supplier list.
-    RegisterForm(QStringLiteral("TFrmSupplierData"), [] { return new TFrmSupplierData; });
-    RegisterForm(QStringLiteral("TFrmChangePrice"), [] { return new TFrmChangePrice; });
-    RegisterForm(QStringLiteral("TFrmChangeSingle"), [] { return new TFrmChangeSingle; });
-    RegisterForm(QStringLiteral("TFrmChangeBatch"), [] { return new TFrmChangeBatch; });
-    RegisterForm(QStringLiteral("TFrmSupplierGsPriceData"), [] { return new TFrmSupplierGsPriceData; });
-    RegisterForm(QStringLiteral("TFrmClientGsPriceData"), [] { return new TFrmClientGsPriceData; });
-    RegisterForm(QStringLiteral("TFrmSupplierGsPrice"), [] { return new TFrmSupplierGsPrice; });
-    RegisterForm(QStringLiteral("TFrmClientGsPrice"), [] { return new TFrmClientGsPrice; });
+    RegisterForm(forms::TFrmSupplierData, [] { return new TFrmSupplierData; });
+    RegisterForm(forms::TFrmChangePrice, [] { return new TFrmChangePrice; });
+    RegisterForm(forms::TFrmChangeSingle, [] { return new TFrmChangeSingle; });
+    RegisterForm(forms::TFrmChangeBatch, [] { return new TFrmChangeBatch; });
+    RegisterForm(forms::TFrmSupplierGsPriceData, [] { return new TFrmSupplierGsPriceData; });
+    RegisterForm(forms::TFrmClientGsPriceData, [] { return new TFrmClientGsPriceData; });
+    RegisterForm(forms::TFrmSupplierGsPrice, [] { return new TFrmSupplierGsPrice; });
+    RegisterForm(forms::TFrmClientGsPrice, [] { return new TFrmClientGsPrice; });
     // The member windows have openers of the main window but no menu item.
-    RegisterForm(QStringLiteral("TFrmMbGradeData"), [] { return new TFrmMbGradeData; });
-    RegisterForm(QStringLiteral("TFrmMbData"), [] { return new TFrmMbData; });
-    RegisterForm(QStringLiteral("TFrmMbPresent"), [] { return new TFrmMbPresent; });
-    RegisterForm(QStringLiteral("TFrmQryMbData"), [] { return new TFrmQryMbData; });
-    RegisterForm(QStringLiteral("TFrmMbUpgrade"), [] { return new TFrmMbUpgrade; });
-    RegisterForm(QStringLiteral("TFrmFindMbgrade"), [] { return new TFrmFindMbgrade; });
+    RegisterForm(forms::TFrmMbGradeData, [] { return new TFrmMbGradeData; });
+    RegisterForm(forms::TFrmMbData, [] { return new TFrmMbData; });
+    RegisterForm(forms::TFrmMbPresent, [] { return new TFrmMbPresent; });
+    RegisterForm(forms::TFrmQryMbData, [] { return new TFrmQryMbData; });
+    RegisterForm(forms::TFrmMbUpgrade, [] { return new TFrmMbUpgrade; });
+    RegisterForm(forms::TFrmFindMbgrade, [] { return new TFrmFindMbgrade; });
     RegisterPartnerExtraForms();
     RegisterMasterLookups();
 }
 
 void RegisterMasterLookups() {
-    RegisterForm(QStringLiteral("TFrmFindSupplier"), [] { return new TFrmFindSupplier; });
-    RegisterForm(QStringLiteral("TFrmFindClient"), [] { return new TFrmFindClient; });
-    RegisterForm(QStringLiteral("TFrmFindCliSup"), [] { return new TFrmFindCliSup; });
-    RegisterForm(QStringLiteral("TFrmFindStorage"), [] { return new TFrmFindStorage; });
-    RegisterForm(QStringLiteral("TFrmFindOperationer"), [] { return new TFrmFindOperationer; });
-    RegisterForm(QStringLiteral("TFrmFindDepartment"), [] { return new TFrmFindDepartment; });
-    RegisterForm(QStringLiteral("TFrmFindAccount"), [] { return new TFrmFindAccount; });
-    RegisterForm(QStringLiteral("TFrmFindFare"), [] { return new TFrmFindFare; });
-    RegisterForm(QStringLiteral("TFrmFindBrief"), [] { return new TFrmFindBrief; });
-    RegisterForm(QStringLiteral("TFrmFindOtherType"), [] { return new TFrmFindOtherType; });
-    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindGoods; });
-    RegisterForm(QStringLiteral("TFrmFindGoodsA"), [] { return new TFrmFindGoodsA; });
-    RegisterForm(QStringLiteral("TFrmShowStock"), [] { return new TFrmShowStock; });
+    RegisterForm(forms::TFrmFindSupplier, [] { return new TFrmFindSupplier; });
+    RegisterForm(forms::TFrmFindClient, [] { return new TFrmFindClient; });
+    RegisterForm(forms::TFrmFindCliSup, [] { return new TFrmFindCliSup; });
+    RegisterForm(forms::TFrmFindStorage, [] { return new TFrmFindStorage; });
+    RegisterForm(forms::TFrmFindOperationer, [] { return new TFrmFindOperationer; });
+    RegisterForm(forms::TFrmFindDepartment, [] { return new TFrmFindDepartment; });
+    RegisterForm(forms::TFrmFindAccount, [] { return new TFrmFindAccount; });
+    RegisterForm(forms::TFrmFindFare, [] { return new TFrmFindFare; });
+    RegisterForm(forms::TFrmFindBrief, [] { return new TFrmFindBrief; });
+    RegisterForm(forms::TFrmFindOtherType, [] { return new TFrmFindOtherType; });
+    RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindGoods; });
+    RegisterForm(forms::TFrmFindGoodsA, [] { return new TFrmFindGoodsA; });
+    RegisterForm(forms::TFrmShowStock, [] { return new TFrmShowStock; });
 
     // The document lines pick their goods and storages through these.
     SetGoodsLookup([](QWidget* owner, const GoodsLookupRequest& request) {

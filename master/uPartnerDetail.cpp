@@ -13,6 +13,7 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "master/EditHooks.h"
 #include "master/core/Partners.h"
@@ -166,11 +167,11 @@ std::unique_ptr<TFrmPartnerMemo> TFrmSupplierDetail::createMemo() {
 }
 
 void RegisterPartnerExtraForms() {
-    RegisterForm(QStringLiteral("TFrmClientDetail"), [] { return new TFrmClientDetail; });
-    RegisterForm(QStringLiteral("TFrmSupplierDetail"), [] { return new TFrmSupplierDetail; });
-    RegisterForm(QStringLiteral("TFrmClientMemo"), [] { return new TFrmClientMemo; });
-    RegisterForm(QStringLiteral("TFrmSupplierMemo"), [] { return new TFrmSupplierMemo; });
-    RegisterForm(QStringLiteral("TFrmSupplierSort"), [] { return new TFrmSupplierSort; });
+    RegisterForm(forms::TFrmClientDetail, [] { return new TFrmClientDetail; });
+    RegisterForm(forms::TFrmSupplierDetail, [] { return new TFrmSupplierDetail; });
+    RegisterForm(forms::TFrmClientMemo, [] { return new TFrmClientMemo; });
+    RegisterForm(forms::TFrmSupplierMemo, [] { return new TFrmSupplierMemo; });
+    RegisterForm(forms::TFrmSupplierSort, [] { return new TFrmSupplierSort; });
 }
 
 }  // namespace erp::master

@@ -28,6 +28,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/OperationLog.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -150,8 +151,7 @@ void TFrmOutMRPCond::InitForm() {
 }
 
 void TFrmOutMRPCond::BuildCondition() {
-    SourceClass =
-        Rb2->isChecked() ? QStringLiteral("TFrmBillProject") : QStringLiteral("TFrmOrderOut");
+    SourceClass = Rb2->isChecked() ? forms::TFrmBillProject : forms::TFrmOrderOut;
 }
 
 TFrmMRPCalcRule::TFrmMRPCalcRule(QWidget* parent) : TFrmBaseCond(parent) {
@@ -301,7 +301,7 @@ void TMrpPickerBase::bt_cancelClick() {
 }
 
 void TMrpPickerBase::GoodsLookup() {
-    lookupInto(EditGoods, QStringLiteral("TFrmFindGoods"));
+    lookupInto(EditGoods, forms::TFrmFindGoods);
 }
 
 TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
@@ -360,9 +360,8 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
     QWidget::setTabOrder(DBGrid2, bt_ok);
     QWidget::setTabOrder(bt_ok, bt_cancel);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        runAction([this] { lookupInto(EditClient, QStringLiteral("TFrmFindClient")); });
-    });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { lookupInto(EditClient, forms::TFrmFindClient); }); });
     connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
     // Typing forgets the code a lookup chose.
     for (QLineEdit* e : {EditClient, EditGoods})
@@ -433,8 +432,7 @@ TFrmSelectProjmrp::TFrmSelectProjmrp(QWidget* parent)
     static_cast<QVBoxLayout*>(layout())->addWidget(DBGridEh1, 1);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        runAction(
-            [this] { lookupInto(EditDepartment, QStringLiteral("TFrmFindDepartment"), true); });
+        runAction([this] { lookupInto(EditDepartment, forms::TFrmFindDepartment, true); });
     });
     connect(EditGoods, &QLineEdit::textEdited, EditGoods,
             [this] { EditGoods->setToolTip(QString()); });
@@ -763,7 +761,7 @@ void TFrmMRPAlert::BtSelectClick() {
     if (ui::ExecModal(&cond) != QDialog::Accepted) return;
     MrpGsCalcu->close();
     MrpGsCalcu->open();  // empty: only the lines added now are shown
-    if (cond.SourceClass == QLatin1String("TFrmOrderOut")) {
+    if (cond.SourceClass == forms::TFrmOrderOut) {
         TFrmSelectOutOrdermrp picker(this);
         picker.setWindowFlags(picker.windowFlags() | Qt::Dialog);
         if (ui::ExecModal(&picker) != QDialog::Accepted) return;
@@ -962,8 +960,7 @@ TFrmBaseD* TFrmMRPAlert::BtOrderInClick() {
     const QList<MrpSuggestion> rows = suggestions(MrpInorder, "cQty");
     const QDate due =
         MrpInorder->active() && !MrpInorder->isEmpty() ? dateOf(*MrpInorder, "NDate") : QDate();
-    auto* order =
-        dynamic_cast<trade::TOrderBillForm*>(main->ShowMDIChild(QStringLiteral("TFrmOrderIn")));
+    auto* order = dynamic_cast<trade::TOrderBillForm*>(main->ShowMDIChild(forms::TFrmOrderIn));
     if (!order || !order->BeginAdd()) return order;
     if (due.isValid()) order->DateGive->setDate(due);
     for (const MrpDocumentLine& l :
@@ -993,8 +990,7 @@ TFrmBaseD* TFrmMRPAlert::BtProdTaskClick() {
     const QList<MrpSuggestion> rows = suggestions(MrpGsProd, "sQty");
     const QDate due =
         MrpGsProd->active() && !MrpGsProd->isEmpty() ? dateOf(*MrpGsProd, "NDate") : QDate();
-    auto* task =
-        dynamic_cast<TFrmBillProdTask*>(main->ShowMDIChild(QStringLiteral("TFrmBillProdTask")));
+    auto* task = dynamic_cast<TFrmBillProdTask*>(main->ShowMDIChild(forms::TFrmBillProdTask));
     if (!task) return nullptr;
     task->BtAdd->click();
     if (task->EditState != TMDIBase::Add) return task;

@@ -18,6 +18,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
@@ -667,25 +668,23 @@ void TProdBillForm::PlanLookup() {
 }
 
 void TProdBillForm::StorageLookup() {
-    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
-        DefaultStorage = EditStorage->Hint();
+    if (LookupRow(forms::TFrmFindStorage, EditStorage)) DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
 void TProdBillForm::ClerkLookup() {
-    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
     EditClerk->setFocus();
 }
 
 void TProdBillForm::DeptLookup() {
     QString id;
-    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), deptEdit(), &id, nullptr))
-        deptEdit()->setText(id);
+    if (RunCodeLookup(forms::TFrmFindDepartment, deptEdit(), &id, nullptr)) deptEdit()->setText(id);
     deptEdit()->setFocus();
 }
 
 void TProdBillForm::ProductLookup() {
-    LookupRow(QStringLiteral("TFrmFindGoods"), EditProcGoods);
+    LookupRow(forms::TFrmFindGoods, EditProcGoods);
     EditProcGoods->setFocus();
 }
 

@@ -19,6 +19,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/OperationLog.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -342,7 +343,7 @@ void TFrmGoodsBom::BtFindClick() {
 }
 
 void TFrmGoodsBom::SbtGoodsClick() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     if (auto* lookup = dynamic_cast<TFrmFindCode*>(form.get())) {
         ui::ExecModal(lookup);
         if (!lookup->SelectedId.trimmed().isEmpty()) {
@@ -534,7 +535,7 @@ void TFrmBillGoodsBom::typedGoods(const QString& text) {
         FillLine(id);
         return;
     }
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return;
     lookup->SelectedId = typed;
@@ -559,7 +560,7 @@ void TFrmBillGoodsBom::goToColumn(const char* field) {
 
 void TFrmBillGoodsBom::DBGrid1DblClick() {
     if (DBGrid1->GetSelectedIndex() != 0) return;
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return;
     ui::ExecModal(lookup);
@@ -630,7 +631,7 @@ void TFrmBillGoodsBom::N2Click() {
 }
 
 void TFrmBillGoodsBom::BtAddrecClick() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return;
     ui::ExecModal(lookup);
@@ -651,7 +652,7 @@ void TFrmBillGoodsBom::BtDelRecClick() {
 }
 
 void TFrmBillGoodsBom::BtAddBatchClick() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return;
     ui::ExecModal(lookup);

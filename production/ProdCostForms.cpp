@@ -19,6 +19,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
@@ -329,13 +330,12 @@ void TFrmBillProdCheck::AppendMaterial(const QString& goodsId, double quantity, 
 }
 
 void TFrmBillProdCheck::StorageLookup() {
-    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
-        DefaultStorage = EditStorage->Hint();
+    if (LookupRow(forms::TFrmFindStorage, EditStorage)) DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
 void TFrmBillProdCheck::ClerkLookup() {
-    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
 }
 
 bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
@@ -535,8 +535,7 @@ void TFrmBillProdFare::BtEditClick() {
 void TFrmBillProdFare::SpeedButton1Click() {
     if (EditState == Browse) return;
     QString id;
-    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDepart, &id, nullptr))
-        EditDepart->setText(id);
+    if (RunCodeLookup(forms::TFrmFindDepartment, EditDepart, &id, nullptr)) EditDepart->setText(id);
     EditDepart->setFocus();
     if (!EditDepart->text().trimmed().isEmpty()) PickAcceptances(EditDepart->text().trimmed());
 }
@@ -591,7 +590,7 @@ void TFrmBillProdFare::BtautofpClick() {
 }
 
 void TFrmBillProdFare::ClerkLookup() {
-    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
     EditClerk->setFocus();
 }
 
@@ -821,20 +820,18 @@ void TFrmBillProdIn::AcceptanceLookup() {
 }
 
 void TFrmBillProdIn::StorageLookup() {
-    if (LookupRow(QStringLiteral("TFrmFindStorage"), EditStorage))
-        DefaultStorage = EditStorage->Hint();
+    if (LookupRow(forms::TFrmFindStorage, EditStorage)) DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 
 void TFrmBillProdIn::DeptLookup() {
     QString id;
-    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
-        EditDept->setText(id);
+    if (RunCodeLookup(forms::TFrmFindDepartment, EditDept, &id, nullptr)) EditDept->setText(id);
     EditDept->setFocus();
 }
 
 void TFrmBillProdIn::ClerkLookup() {
-    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
     EditClerk->setFocus();
 }
 

@@ -13,6 +13,7 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -280,11 +281,11 @@ void TProdPickerBase::tickAll(bool on) {
 }
 
 void TProdPickerBase::DeptLookup() {
-    lookupInto(EditDepartment, QStringLiteral("TFrmFindDepartment"), true);
+    lookupInto(EditDepartment, forms::TFrmFindDepartment, true);
 }
 
 void TProdPickerBase::GoodsLookup() {
-    if (EditProcGoods) lookupInto(EditProcGoods, QStringLiteral("TFrmFindGoods"));
+    if (EditProcGoods) lookupInto(EditProcGoods, forms::TFrmFindGoods);
 }
 
 QString TProdPickerBase::text(const char* field) const {

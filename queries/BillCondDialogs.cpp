@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 
 namespace erp::queries {
 
@@ -13,36 +14,31 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     auto client = [this] {
-        EditClient =
-            AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                          QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+        EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                                   QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     };
     auto supplier = [this] {
-        EditClient =
-            AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                          QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+        EditClient = AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                                   QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     };
     auto salesman = [this] {
         EditOperationer =
             AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                          QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindOperationer"));
+                          QStringLiteral("SpeedButton2"), forms::TFrmFindOperationer);
     };
     auto storage = [this] {
-        EditStorage =
-            AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                          QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindStorage"));
+        EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindStorage);
         // The warehouse keeps its chosen code when retyped; both match.
         KeepCodeOnTyping(EditStorage);
     };
     auto dept = [this](const char* label) {
         EditDept = AddLookupEdit(QStringLiteral("EditDept"), QString::fromUtf8(label),
-                                 QStringLiteral("SpeedButton4"),
-                                 QStringLiteral("TFrmFindDepartment"), true);
+                                 QStringLiteral("SpeedButton4"), forms::TFrmFindDepartment, true);
     };
     auto clerk = [this] {
-        EditClerk =
-            AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
-                          QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindOperationer"));
+        EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                                  QStringLiteral("SpeedButton5"), forms::TFrmFindOperationer);
     };
     switch (variant) {
         case V::Out:
@@ -59,12 +55,10 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
             dept("部 门：");
             break;
         case V::Move:
-            EditStorage1 =
-                AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
-                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindStorage"));
-            EditStorage2 =
-                AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindStorage"));
+            EditStorage1 = AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
+                                         QStringLiteral("SpeedButton1"), forms::TFrmFindStorage);
+            EditStorage2 = AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
+                                         QStringLiteral("SpeedButton2"), forms::TFrmFindStorage);
             break;
         case V::Stock:
             storage();
@@ -78,7 +72,7 @@ TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
         case V::Mix:
             EditProcGoods =
                 AddLookupEdit(QStringLiteral("EditProcGoods"), QStringLiteral("成  品:"),
-                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindGoods"));
+                              QStringLiteral("SpeedButton1"), forms::TFrmFindGoods);
             KeepCodeOnTyping(EditProcGoods);
             clerk();
             break;
@@ -165,11 +159,11 @@ void RegisterBillCondDialogs() {
     const struct {
         const char* name;
         V variant;
-    } dialogs[] = {{"TFrmOutCondDlt1", V::Out},        {"TFrmInCondDlt1", V::In},
-                   {"TFrmOutOrderCond1", V::OutOrder}, {"TFrmInOrderCond1", V::InOrder},
-                   {"TFrmMoveCondDlt1", V::Move},      {"TFrmStockCondDlt1", V::Stock},
-                   {"TFrmProdInCond1", V::ProdIn},     {"TFrmMixCond1", V::Mix},
-                   {"TFrmProjectCond1", V::Project}};
+    } dialogs[] = {{forms::TFrmOutCondDlt1, V::Out},        {forms::TFrmInCondDlt1, V::In},
+                   {forms::TFrmOutOrderCond1, V::OutOrder}, {forms::TFrmInOrderCond1, V::InOrder},
+                   {forms::TFrmMoveCondDlt1, V::Move},      {forms::TFrmStockCondDlt1, V::Stock},
+                   {forms::TFrmProdInCond1, V::ProdIn},     {forms::TFrmMixCond1, V::Mix},
+                   {forms::TFrmProjectCond1, V::Project}};
     for (const auto& d : dialogs) {
         const QString name = QString::fromLatin1(d.name);
         const V variant = d.variant;

@@ -1,13 +1,14 @@
 #include "queries/BillForms.h"
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "queries/BillBrowser.h"
 #include "queries/BillCondDialogs.h"
 
 namespace erp::queries {
 
 void RegisterBillForms() {
-    RegisterForm(QStringLiteral("TFrmQryBill"), [] { return new TFrmQryBill; });
+    RegisterForm(forms::TFrmQryBill, [] { return new TFrmQryBill; });
     RegisterBillCondDialogs();
 }
 

@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "frame/core/FormIds.h"
+
 namespace erp::queries {
 
 void TGoodsCond::AddGoods(const QString& label) {
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), label, QStringLiteral("SpeedButton2"),
-                              QStringLiteral("TFrmFindGoods"));
+                              forms::TFrmFindGoods);
     auto* box = new QWidget(Panel1);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
@@ -25,7 +27,7 @@ void TGoodsCond::AddGoods(const QString& label) {
     // Only "按商品编码" empties the edit; "按商品类别" switches the picker and
     // keeps the text and its code.
     connect(Radio2, &QRadioButton::clicked, this,
-            [this] { SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"), true); });
+            [this] { SetEditPicker(EditGoods, forms::TFrmGoodsSort, true); });
 }
 
 QueryCondition TGoodsCond::GoodsFilter(const std::function<QueryCondition()>& byCode) const {

@@ -13,6 +13,7 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/QuerySelect.h"
 #include "frame/uDMData.h"
 #include "frame/uMDIBaseBill.h"
@@ -42,12 +43,12 @@ struct PsDocument {
     const char* form;
     const char* module;
 };
-const PsDocument kPsSales[] = {{"XP", "TFrmBillOutpiao", "frmBillOutPiao"},
-                               {"XS", "TFrmBillOut", "frmBillOut"},
-                               {"XT", "TFrmBillOutT", "frmBillOutT"}};
-const PsDocument kPsPurchase[] = {{"XP", "TFrmBillInpiao", "frmBillInPiao"},
-                                  {"JH", "TFrmBillIn", "frmBillIn"},
-                                  {"JT", "TFrmBillInT", "frmBillInT"}};
+const PsDocument kPsSales[] = {{"XP", forms::TFrmBillOutpiao, "frmBillOutPiao"},
+                               {"XS", forms::TFrmBillOut, "frmBillOut"},
+                               {"XT", forms::TFrmBillOutT, "frmBillOutT"}};
+const PsDocument kPsPurchase[] = {{"XP", forms::TFrmBillInpiao, "frmBillInPiao"},
+                                  {"JH", forms::TFrmBillIn, "frmBillIn"},
+                                  {"JT", forms::TFrmBillInT, "frmBillInT"}};
 
 }  // namespace
 
@@ -55,17 +56,17 @@ const PsDocument kPsPurchase[] = {{"XP", "TFrmBillInpiao", "frmBillInPiao"},
 
 TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoCond") : QStringLiteral("FrmInPiaoCond"));
-    EditClient = AddLookupEdit(
-        sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
-        psPartnerLabel(sales), QStringLiteral("SpeedButton1"),
-        sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditClient =
+        AddLookupEdit(sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
+                      psPartnerLabel(sales), QStringLiteral("SpeedButton1"),
+                      sales ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     AddDates(sales ? QStringLiteral("销售日期从：") : QStringLiteral("日期从："));
     EditOriginalNo = AddEdit(QStringLiteral("EditOriginalNo"), QStringLiteral("发票号："));
     EditGoods =
         AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
                       sales ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton2"),
-                      QStringLiteral("TFrmFindGoods"));
+                      forms::TFrmFindGoods);
     // Neither edit forgets its chosen code when retyped.
     KeepCodeOnTyping(EditClient);
     KeepCodeOnTyping(EditGoods);
@@ -87,11 +88,11 @@ void TFrmPiaoCond::BuildCondition() {
 TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoDltCond") : QStringLiteral("FrmInPiaoDltCond"));
-    EditClient = AddLookupEdit(
-        QStringLiteral("EditClient"), psPartnerLabel(sales), QStringLiteral("SpeedButton1"),
-        sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier"));
+    EditClient = AddLookupEdit(QStringLiteral("EditClient"), psPartnerLabel(sales),
+                               QStringLiteral("SpeedButton1"),
+                               sales ? forms::TFrmFindClient : forms::TFrmFindSupplier);
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
+                              QStringLiteral("SpeedButton2"), forms::TFrmFindGoods);
     auto* radios = new QWidget(Panel1);
     auto* row = new QHBoxLayout(radios);
     row->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +119,7 @@ void TFrmPiaoDltCond::Radio1Click() {
 
 void TFrmPiaoDltCond::Radio2Click() {
     // The edit stays as it stands, text and code.
-    SetEditPicker(EditGoods, QStringLiteral("TFrmGoodsSort"), true);
+    SetEditPicker(EditGoods, forms::TFrmGoodsSort, true);
 }
 
 void TFrmPiaoDltCond::BuildCondition() {
@@ -147,8 +148,7 @@ TPiaoStatWindow::TPiaoStatWindow(bool sales, Level level, QWidget* parent)
         case Level::Partner:
             setObjectName(sales ? QStringLiteral("FrmClientPiao")
                                 : QStringLiteral("FrmSupplierPiao"));
-            CondDialogClass =
-                sales ? QStringLiteral("TFrmOutPiaoCond") : QStringLiteral("TFrmInPiaoCond");
+            CondDialogClass = sales ? forms::TFrmOutPiaoCond : forms::TFrmInPiaoCond;
             BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("商品明细"),
                                      QStringLiteral("商品明细"));
             BtLook2 = NamedToolButton(ToolBar1, "BtLook2", QStringLiteral("查看明细"),
@@ -165,8 +165,7 @@ TPiaoStatWindow::TPiaoStatWindow(bool sales, Level level, QWidget* parent)
         case Level::PartnerGoods:
             setObjectName(sales ? QStringLiteral("FrmClientPiaoDlt")
                                 : QStringLiteral("FrmSupplierPiaoDlt"));
-            CondDialogClass =
-                sales ? QStringLiteral("TFrmOutPiaoCond") : QStringLiteral("TFrmInPiaoCond");
+            CondDialogClass = sales ? forms::TFrmOutPiaoCond : forms::TFrmInPiaoCond;
             // A row here names no document: the button opens none.
             BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看单据"),
                                      QStringLiteral("查看单据"));
@@ -181,8 +180,7 @@ TPiaoStatWindow::TPiaoStatWindow(bool sales, Level level, QWidget* parent)
             break;
         case Level::Lines:
             setObjectName(sales ? QStringLiteral("FrmOutPiaoDlt") : QStringLiteral("FrmInPiaoDlt"));
-            CondDialogClass =
-                sales ? QStringLiteral("TFrmOutPiaoDltCond") : QStringLiteral("TFrmInPiaoDltCond");
+            CondDialogClass = sales ? forms::TFrmOutPiaoDltCond : forms::TFrmInPiaoDltCond;
             BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看单据(&L)"),
                                      QStringLiteral("双击查看单据"));
             ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
@@ -242,8 +240,8 @@ void TPiaoStatWindow::BtLookClick() {
     if (!main) return;
     const QString partner = PartnerColumn();
     const QVariant code = ADOQueryBill->fieldByName(partner).value();
-    auto* target = qobject_cast<TPiaoStatWindow*>(main->ShowMDIChild(
-        sales_ ? QStringLiteral("TFrmClientPiaoDlt") : QStringLiteral("TFrmSupplierPiaoDlt")));
+    auto* target = qobject_cast<TPiaoStatWindow*>(
+        main->ShowMDIChild(sales_ ? forms::TFrmClientPiaoDlt : forms::TFrmSupplierPiaoDlt));
     if (!target) return;
     target->WhereText = WhereText && QueryCondition::equals(partner, code);
     target->DateCaption = DateCaption;
@@ -269,8 +267,8 @@ void TPiaoStatWindow::BtLook2Click() {
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     TFrmMain* main = FrmMain();
     if (!main) return;
-    auto* target = qobject_cast<TPiaoStatWindow*>(main->ShowMDIChild(
-        sales_ ? QStringLiteral("TFrmOutPiaoDlt") : QStringLiteral("TFrmInPiaoDlt")));
+    auto* target = qobject_cast<TPiaoStatWindow*>(
+        main->ShowMDIChild(sales_ ? forms::TFrmOutPiaoDlt : forms::TFrmInPiaoDlt));
     if (!target) return;
     target->WhereText = dialog.WhereText && QueryCondition::equals(partner, code);
     target->DateCaption = dialog.DateCaption();
@@ -301,23 +299,19 @@ void TPiaoStatWindow::CbxTypeChange() {
 // ---------------------------------------------------------------- registration
 
 void RegisterInvoiceStats() {
-    RegisterForm(QStringLiteral("TFrmOutPiaoCond"), [] { return new TFrmPiaoCond(true); });
-    RegisterForm(QStringLiteral("TFrmInPiaoCond"), [] { return new TFrmPiaoCond(false); });
-    RegisterForm(QStringLiteral("TFrmOutPiaoDltCond"), [] { return new TFrmPiaoDltCond(true); });
-    RegisterForm(QStringLiteral("TFrmInPiaoDltCond"), [] { return new TFrmPiaoDltCond(false); });
+    RegisterForm(forms::TFrmOutPiaoCond, [] { return new TFrmPiaoCond(true); });
+    RegisterForm(forms::TFrmInPiaoCond, [] { return new TFrmPiaoCond(false); });
+    RegisterForm(forms::TFrmOutPiaoDltCond, [] { return new TFrmPiaoDltCond(true); });
+    RegisterForm(forms::TFrmInPiaoDltCond, [] { return new TFrmPiaoDltCond(false); });
     using L = TPiaoStatWindow::Level;
-    RegisterForm(QStringLiteral("TFrmClientPiao"),
-                 [] { return new TPiaoStatWindow(true, L::Partner); });
-    RegisterForm(QStringLiteral("TFrmClientPiaoDlt"),
+    RegisterForm(forms::TFrmClientPiao, [] { return new TPiaoStatWindow(true, L::Partner); });
+    RegisterForm(forms::TFrmClientPiaoDlt,
                  [] { return new TPiaoStatWindow(true, L::PartnerGoods); });
-    RegisterForm(QStringLiteral("TFrmOutPiaoDlt"),
-                 [] { return new TPiaoStatWindow(true, L::Lines); });
-    RegisterForm(QStringLiteral("TFrmSupplierPiao"),
-                 [] { return new TPiaoStatWindow(false, L::Partner); });
-    RegisterForm(QStringLiteral("TFrmSupplierPiaoDlt"),
+    RegisterForm(forms::TFrmOutPiaoDlt, [] { return new TPiaoStatWindow(true, L::Lines); });
+    RegisterForm(forms::TFrmSupplierPiao, [] { return new TPiaoStatWindow(false, L::Partner); });
+    RegisterForm(forms::TFrmSupplierPiaoDlt,
                  [] { return new TPiaoStatWindow(false, L::PartnerGoods); });
-    RegisterForm(QStringLiteral("TFrmInPiaoDlt"),
-                 [] { return new TPiaoStatWindow(false, L::Lines); });
+    RegisterForm(forms::TFrmInPiaoDlt, [] { return new TPiaoStatWindow(false, L::Lines); });
 }
 
 }  // namespace erp::queries

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "platform/ui/Dialogs.h"
 #include "production/ProdPickerForms.h"
 
@@ -60,13 +61,11 @@ TFrmProdInCond::TFrmProdInCond(QWidget* parent) : TProdCondBase(parent) {
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
     AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
-    EditClerk =
-        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);
+    EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
+                              QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     // The clerk keeps its chosen code when retyped; both match.
     KeepCodeOnTyping(EditClerk);
     for (QLineEdit* e : {EditDept, EditClerk})
@@ -96,9 +95,8 @@ TProdDocCond::TProdDocCond(const Labels& labels, QWidget* parent)
     AddGoods(QString::fromUtf8(labels.goods));
     EditProjNo = AddPickerEdit(QStringLiteral("EditProjNo"), QString::fromUtf8(labels.number),
                                QStringLiteral("SpeedButton3"), QString::fromLatin1(labels.picker));
-    EditDepart =
-        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+    EditDepart = AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);
 }
 
 void TProdDocCond::BuildCondition() {
@@ -113,22 +111,22 @@ void TProdDocCond::BuildCondition() {
 }
 
 TFrmMarProjCond::TFrmMarProjCond(QWidget* parent)
-    : TProdDocCond({"成品编码：", "计划单号：", "TFrmSelectProjBill", "GoodsId", "GoodsName",
+    : TProdDocCond({"成品编码：", "计划单号：", forms::TFrmSelectProjBill, "GoodsId", "GoodsName",
                     "计划单号：", "成品:", "部门:"},
                    parent) {
     setObjectName(QStringLiteral("FrmMarProjCond"));
 }
 
 TFrmMarTaskCond::TFrmMarTaskCond(QWidget* parent)
-    : TProdDocCond({"材  料：", "任务单号：", "TFrmSelectTaskBill", "GoodsId", "GoodsName",
+    : TProdDocCond({"材  料：", "任务单号：", forms::TFrmSelectTaskBill, "GoodsId", "GoodsName",
                     "任务单号：", "材  料:", "部  门:"},
                    parent) {
     setObjectName(QStringLiteral("FrmMarTaskCond"));
 }
 
 TFrmMarTaskProgCond::TFrmMarTaskProgCond(QWidget* parent)
-    : TProdDocCond({"成  品：", "任务单号：", "TFrmSelectTaskBill", "ProcGoodsId", "ProcGoodsName",
-                    "任务单号：", "成  品：", "部  门:"},
+    : TProdDocCond({"成  品：", "任务单号：", forms::TFrmSelectTaskBill, "ProcGoodsId",
+                    "ProcGoodsName", "任务单号：", "成  品：", "部  门:"},
                    parent) {
     setObjectName(QStringLiteral("FrmMarTaskProgCond"));
 }
@@ -139,12 +137,10 @@ TFrmProdCheckCond::TFrmProdCheckCond(QWidget* parent) : TProdCondBase(parent) {
     setObjectName(QStringLiteral("FrmProdCheckCond"));
     AddGoods(QStringLiteral("成品编码："));
     EditNo = AddEdit(QStringLiteral("EditNo"), QStringLiteral("验收单号："));
-    EditDepart =
-        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
-    EditTaskNo =
-        AddPickerEdit(QStringLiteral("EditTaskNo"), QStringLiteral("任务单号："),
-                      QStringLiteral("SpeedButton4"), QStringLiteral("TFrmSelectTaskBill"));
+    EditDepart = AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);
+    EditTaskNo = AddPickerEdit(QStringLiteral("EditTaskNo"), QStringLiteral("任务单号："),
+                               QStringLiteral("SpeedButton4"), forms::TFrmSelectTaskBill);
 }
 
 void TFrmProdCheckCond::BuildCondition() {
@@ -168,10 +164,9 @@ TFrmMarCondOutDlt::TFrmMarCondOutDlt(QWidget* parent) : TProdCondBase(parent) {
     setObjectName(QStringLiteral("FrmMarCondOutDlt"));
     AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
-    EditDepart =
-        AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
+    EditDepart = AddLookupEdit(QStringLiteral("EditDepart"), QStringLiteral("部  门："),
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);
     EditProjNo = AddEdit(QStringLiteral("EditProjNo"), QStringLiteral("生产任务单："));
 }
 
@@ -185,12 +180,12 @@ void TFrmMarCondOutDlt::BuildCondition() {
 }
 
 void RegisterProdCondDialogs() {
-    RegisterForm(QStringLiteral("TFrmProdInCond"), [] { return new TFrmProdInCond; });
-    RegisterForm(QStringLiteral("TFrmMarProjCond"), [] { return new TFrmMarProjCond; });
-    RegisterForm(QStringLiteral("TFrmMarTaskCond"), [] { return new TFrmMarTaskCond; });
-    RegisterForm(QStringLiteral("TFrmMarTaskProgCond"), [] { return new TFrmMarTaskProgCond; });
-    RegisterForm(QStringLiteral("TFrmProdCheckCond"), [] { return new TFrmProdCheckCond; });
-    RegisterForm(QStringLiteral("TFrmMarCondOutDlt"), [] { return new TFrmMarCondOutDlt; });
+    RegisterForm(forms::TFrmProdInCond, [] { return new TFrmProdInCond; });
+    RegisterForm(forms::TFrmMarProjCond, [] { return new TFrmMarProjCond; });
+    RegisterForm(forms::TFrmMarTaskCond, [] { return new TFrmMarTaskCond; });
+    RegisterForm(forms::TFrmMarTaskProgCond, [] { return new TFrmMarTaskProgCond; });
+    RegisterForm(forms::TFrmProdCheckCond, [] { return new TFrmProdCheckCond; });
+    RegisterForm(forms::TFrmMarCondOutDlt, [] { return new TFrmMarCondOutDlt; });
 }
 
 }  // namespace erp::queries

@@ -6,6 +6,7 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uMain.h"
 #include "platform/db/Field.h"
@@ -62,50 +63,51 @@ QList<ProdWindowDef> pwBuild() {
 
     // ---- material issues and returns
     // The issue lists re-select the issue; every other line list locates.
-    ProdWindowDef issueDept = pwLines("TFrmMatOutDept", "FrmMatOutDept", "QueryMatOut",
-                                      "TFrmProdInCond", "TFrmBillMatOut");
+    ProdWindowDef issueDept = pwLines(forms::TFrmMatOutDept, "FrmMatOutDept", "QueryMatOut",
+                                      forms::TFrmProdInCond, forms::TFrmBillMatOut);
     issueDept.locates = false;
-    ProdWindowDef issueGoods = pwLines("TFrmMatOutGoods", "FrmMatOutGoods", "QueryMatOut",
-                                       "TFrmProdInCond", "TFrmBillMatOut");
+    ProdWindowDef issueGoods = pwLines(forms::TFrmMatOutGoods, "FrmMatOutGoods", "QueryMatOut",
+                                       forms::TFrmProdInCond, forms::TFrmBillMatOut);
     issueGoods.locates = false;
-    out << pwSummary("TFrmMatOutDeptZ", "FrmMatOutDeptZ", PwSum::IssueDept, "TFrmProdInCond",
-                     "TFrmMatOutDept", "FrmMatOutDept")
+    out << pwSummary(forms::TFrmMatOutDeptZ, "FrmMatOutDeptZ", PwSum::IssueDept,
+                     forms::TFrmProdInCond, forms::TFrmMatOutDept, "FrmMatOutDept")
         << issueDept
-        << pwSummary("TFrmMatOutGoodsZ", "FrmMatOutGoodsZ", PwSum::IssueGoods, "TFrmProdInCond",
-                     "TFrmMatOutGoods", "FrmMatOutGoods")
+        << pwSummary(forms::TFrmMatOutGoodsZ, "FrmMatOutGoodsZ", PwSum::IssueGoods,
+                     forms::TFrmProdInCond, forms::TFrmMatOutGoods, "FrmMatOutGoods")
         << issueGoods
-        << pwLines("TFrmMatInGoods", "FrmMatInGoods", "QueryMatIn", "TFrmProdInCond",
-                   "TFrmBillMatIn");
+        << pwLines(forms::TFrmMatInGoods, "FrmMatInGoods", "QueryMatIn", forms::TFrmProdInCond,
+                   forms::TFrmBillMatIn);
 
     // ---- plans and tasks
-    ProdWindowDef projTotal = pwSummary("TFrmProjTotal", "FrmProjTotal", PwSum::PlanGoods,
-                                        "TFrmMarProjCond", "TFrmProjDlt", "FrmProjDlt");
+    ProdWindowDef projTotal = pwSummary(forms::TFrmProjTotal, "FrmProjTotal", PwSum::PlanGoods,
+                                        forms::TFrmMarProjCond, forms::TFrmProjDlt, "FrmProjDlt");
     projTotal.lookCaption = QStringLiteral("查看明细");
     projTotal.gridHint.clear();
     projTotal.dblClick = ProdDblClick::Find;
     projTotal.copyCondText = true;
     projTotal.decimals << QStringLiteral("CheckQty");
-    ProdWindowDef projDlt =
-        pwLines("TFrmProjDlt", "FrmProjDlt", "QueryProj", "TFrmMarProjCond", "TFrmBillProject");
+    ProdWindowDef projDlt = pwLines(forms::TFrmProjDlt, "FrmProjDlt", "QueryProj",
+                                    forms::TFrmMarProjCond, forms::TFrmBillProject);
     projDlt.lookCaption = QStringLiteral("查看单据");
     projDlt.gridHint.clear();
     projDlt.dblClick = ProdDblClick::Nothing;
     projDlt.decimals << QStringLiteral("CheckQty");
-    ProdWindowDef taskProg = pwLines("TFrmTaskProg", "FrmTaskProg", "QueryTaskProg",
-                                     "TFrmMarTaskProgCond", "TFrmBillProdTask");
+    ProdWindowDef taskProg = pwLines(forms::TFrmTaskProg, "FrmTaskProg", "QueryTaskProg",
+                                     forms::TFrmMarTaskProgCond, forms::TFrmBillProdTask);
     taskProg.lookCaption = QStringLiteral("查看单据");
     taskProg.gridHint.clear();
     taskProg.dblClick = ProdDblClick::Nothing;
     taskProg.decimals << QStringLiteral("ProdQty") << QStringLiteral("CheckQty")
                       << QStringLiteral("NotQty") << QStringLiteral("UsedQty");
-    ProdWindowDef marProj = pwSummary("TFrmMarProj", "FrmMarProj", PwSum::TaskMaterial,
-                                      "TFrmMarTaskCond", "TFrmMarProjDlt", "FrmMarProjDlt");
+    ProdWindowDef marProj =
+        pwSummary(forms::TFrmMarProj, "FrmMarProj", PwSum::TaskMaterial, forms::TFrmMarTaskCond,
+                  forms::TFrmMarProjDlt, "FrmMarProjDlt");
     marProj.lookCaption = QStringLiteral("查看明细");
     marProj.gridHint.clear();
     marProj.helpPage = QStringLiteral("xshz.htm");
     marProj.decimals << QStringLiteral("UsedQty");
-    ProdWindowDef marProjDlt = pwLines("TFrmMarProjDlt", "FrmMarProjDlt", "QueryTaskMar",
-                                       "TFrmMarTaskCond", "TFrmBillProdTask");
+    ProdWindowDef marProjDlt = pwLines(forms::TFrmMarProjDlt, "FrmMarProjDlt", "QueryTaskMar",
+                                       forms::TFrmMarTaskCond, forms::TFrmBillProdTask);
     marProjDlt.order = QStringLiteral("BillNo");
     marProjDlt.lookCaption = QStringLiteral("查看单据");
     marProjDlt.gridHint.clear();
@@ -115,14 +117,14 @@ QList<ProdWindowDef> pwBuild() {
 
     // ---- without a menu item
     ProdWindowDef perTask;
-    perTask.formClass = QStringLiteral("TFrmMarOutTask");
+    perTask.formClass = forms::TFrmMarOutTask;
     perTask.module = QStringLiteral("FrmMarOutTask");
     perTask.kind = PwKind::PerTask;
     perTask.summary = PwSum::IssueTask;
-    perTask.condClass = QStringLiteral("TFrmMarCondOutDlt");
+    perTask.condClass = forms::TFrmMarCondOutDlt;
     perTask.dblClick = ProdDblClick::Nothing;
     ProdWindowDef taskStock;
-    taskStock.formClass = QStringLiteral("TFrmTaskStock");
+    taskStock.formClass = forms::TFrmTaskStock;
     taskStock.module = QStringLiteral("FrmTaskStock");
     taskStock.kind = PwKind::TaskStock;
     taskStock.dblClick = ProdDblClick::Nothing;
@@ -132,18 +134,18 @@ QList<ProdWindowDef> pwBuild() {
 
     // ---- completions
     ProdWindowDef checkZ =
-        pwSummary("TFrmProdCheckGoodsZ", "FrmProdCheckGoodsZ", PwSum::CheckGoods,
-                  "TFrmProdCheckCond", "TFrmProdCheckGoods", "FrmProdCheckGoods");
+        pwSummary(forms::TFrmProdCheckGoodsZ, "FrmProdCheckGoodsZ", PwSum::CheckGoods,
+                  forms::TFrmProdCheckCond, forms::TFrmProdCheckGoods, "FrmProdCheckGoods");
     checkZ.decimals = checkSums;
-    ProdWindowDef check = pwLines("TFrmProdCheckGoods", "FrmProdCheckGoods", "QueryProdCheck",
-                                  "TFrmProdCheckCond", "TFrmBillProdCheck");
+    ProdWindowDef check = pwLines(forms::TFrmProdCheckGoods, "FrmProdCheckGoods", "QueryProdCheck",
+                                  forms::TFrmProdCheckCond, forms::TFrmBillProdCheck);
     check.decimals = checkSums;
-    ProdWindowDef fareZ = pwSummary("TFrmProdFareZ", "FrmProdFareZ", PwSum::CostGoods,
-                                    "TFrmProdCheckCond", "TFrmProdFare", "FrmProdFare");
+    ProdWindowDef fareZ = pwSummary(forms::TFrmProdFareZ, "FrmProdFareZ", PwSum::CostGoods,
+                                    forms::TFrmProdCheckCond, forms::TFrmProdFare, "FrmProdFare");
     fareZ.gridHint = QStringLiteral("双击查看明细");
     fareZ.decimals = costSums;
-    ProdWindowDef fare = pwLines("TFrmProdFare", "FrmProdFare", "QueryProdCheck",
-                                 "TFrmProdCheckCond", "TFrmBillProdCheck");
+    ProdWindowDef fare = pwLines(forms::TFrmProdFare, "FrmProdFare", "QueryProdCheck",
+                                 forms::TFrmProdCheckCond, forms::TFrmBillProdCheck);
     fare.decimals = costSums;
     fare.decimals << QStringLiteral("ProdQty");
     out << checkZ << check << fareZ << fare;

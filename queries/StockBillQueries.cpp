@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "frame/FormHelpers.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "platform/db/SqlQuery.h"
 #include "queries/StockLedgers.h"
@@ -56,9 +57,9 @@ TFrmMoveCondDlt::TFrmMoveCondDlt(QWidget* parent) : TStockBillCond(parent, true)
     setObjectName(QStringLiteral("FrmMoveCondDlt"));
     AddGoods(QStringLiteral("商  品："));
     EditStorage1 = AddLookupEdit(QStringLiteral("EditStorage1"), QStringLiteral("调出仓："),
-                                 QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                 QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     EditStorage2 = AddLookupEdit(QStringLiteral("EditStorage2"), QStringLiteral("调入仓："),
-                                 QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindStorage"));
+                                 QStringLiteral("SpeedButton1"), forms::TFrmFindStorage);
     EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
     EditStd = AddEdit(QStringLiteral("EditStd"), QStringLiteral("规  格："));
 }
@@ -80,7 +81,7 @@ TFrmStockCondDlt::TFrmStockCondDlt(QWidget* parent) : TStockBillCond(parent, tru
     setObjectName(QStringLiteral("FrmStockCondDlt"));
     AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     EditModel = AddEdit(QStringLiteral("EditModel"), QStringLiteral("型  号："));
     EditStd = AddEdit(QStringLiteral("EditStd"), QStringLiteral("规  格："));
 }
@@ -110,12 +111,10 @@ TFrmOtherCondDlt::TFrmOtherCondDlt(bool out, QWidget* parent)
                                          QStringLiteral("借出还入"), QStringLiteral("受赠"),
                                          QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
     AddRow(out ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindDepartment"), true);
-    EditClerk =
-        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);
+    EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人:"),
+                              QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     // The clerk keeps its chosen code when retyped; both match.
     KeepCodeOnTyping(EditClerk);
 }
@@ -143,13 +142,11 @@ TFrmCombCondDlt::TFrmCombCondDlt(QWidget* parent) : TStockBillCond(parent, false
     setObjectName(QStringLiteral("FrmCombCondDlt"));
     AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
-    EditClerk =
-        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindOperationer"));
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindDepartment"), true);
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
+    EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("经办人："),
+                              QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
+                             QStringLiteral("SpeedButton3"), forms::TFrmFindDepartment, true);
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
 }
 
@@ -205,31 +202,32 @@ bool TStockBillQuery::BtLookClick() {
 }
 
 TFrmMoveGoods::TFrmMoveGoods(QWidget* parent)
-    : TStockBillQuery("FrmMoveGoods", "商品调拨查询", "QueryMove", "TFrmMoveCondDlt",
-                      "TFrmBillMove", "frmBillMove", parent) {}
+    : TStockBillQuery("FrmMoveGoods", "商品调拨查询", "QueryMove", forms::TFrmMoveCondDlt,
+                      forms::TFrmBillMove, "frmBillMove", parent) {}
 
 TFrmOtherOutGoods::TFrmOtherOutGoods(QWidget* parent)
-    : TStockBillQuery("FrmOtherOutGoods", "其他出库查询", "QueryOtherOut", "TFrmOtherOutCondDlt",
-                      "TFrmBillOtherOut", "frmBillOtherOut", parent) {}
+    : TStockBillQuery("FrmOtherOutGoods", "其他出库查询", "QueryOtherOut",
+                      forms::TFrmOtherOutCondDlt, forms::TFrmBillOtherOut, "frmBillOtherOut",
+                      parent) {}
 
 TFrmOtherInGoods::TFrmOtherInGoods(QWidget* parent)
-    : TStockBillQuery("FrmOtherInGoods", "其他入库查询", "QueryOtherIn", "TFrmOtherInCondDlt",
-                      "TFrmBillOtherIn", "frmBillOtherIn", parent) {}
+    : TStockBillQuery("FrmOtherInGoods", "其他入库查询", "QueryOtherIn", forms::TFrmOtherInCondDlt,
+                      forms::TFrmBillOtherIn, "frmBillOtherIn", parent) {}
 
 TFrmCheckGoods::TFrmCheckGoods(QWidget* parent)
-    : TStockBillQuery("FrmcheckGoods", "盘点盈亏查询", "QueryCheck", "TFrmStockCondDlt",
-                      "TFrmBillCheck", "frmBillCheck", parent) {
+    : TStockBillQuery("FrmcheckGoods", "盘点盈亏查询", "QueryCheck", forms::TFrmStockCondDlt,
+                      forms::TFrmBillCheck, "frmBillCheck", parent) {
     DBGridEh1->setToolTip(QString());
     FooterFields << QStringLiteral("Quantity1") << QStringLiteral("Quantity2");
 }
 
 TFrmChgPrice::TFrmChgPrice(QWidget* parent)
-    : TStockBillQuery("FrmChgPrice", "库存调价查询", "QueryChgPrice", "TFrmStockCondDlt",
-                      "TFrmBillChgPrice", "frmBillChgPrice", parent) {}
+    : TStockBillQuery("FrmChgPrice", "库存调价查询", "QueryChgPrice", forms::TFrmStockCondDlt,
+                      forms::TFrmBillChgPrice, "frmBillChgPrice", parent) {}
 
 TFrmCombGoods::TFrmCombGoods(QWidget* parent)
-    : TStockBillQuery("FrmCombGoods", "商品组拆查询", "QueryCombIn", "TFrmCombCondDlt",
-                      "TFrmBillComb", "frmBillComb", parent) {
+    : TStockBillQuery("FrmCombGoods", "商品组拆查询", "QueryCombIn", forms::TFrmCombCondDlt,
+                      forms::TFrmBillComb, "frmBillComb", parent) {
     // Opened by the tool button only.
     DBGridEh1->OnDblClick = nullptr;
     DBGridEh1->setToolTip(QString());

@@ -4,6 +4,7 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/StockBillQueries.h"
@@ -21,7 +22,7 @@ void NQryStockZongClick(TFrmMain& main) {
     dialog.setWindowFlags(dialog.windowFlags() | Qt::Dialog);
     dialog.HideStorage();
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
-    auto* window = qobject_cast<TFrmStockZong*>(main.ShowMDIChild(QStringLiteral("TFrmStockZong")));
+    auto* window = qobject_cast<TFrmStockZong*>(main.ShowMDIChild(forms::TFrmStockZong));
     if (!window) return;
     window->TakeCondition(dialog, CondTake::NoDates);
     window->RunMenuQuery();
@@ -31,33 +32,33 @@ void NQryStockZongClick(TFrmMain& main) {
 
 void RegisterStockQueryForms() {
     // Another subsystem's query brings up the stock summary of a period.
-    RegisterOpener(QStringLiteral("TFrmStockTotal"), [](const QVariantMap& args) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmStockTotal, [](const QVariantMap& args) -> TFrmBaseD* {
         return TFrmStockTotal::OpenForPeriod(args.value(QStringLiteral("DateFrom")).toDate(),
                                              args.value(QStringLiteral("DateTo")).toDate());
     });
-    RegisterForm(QStringLiteral("TFrmStockCond"), [] { return new TFrmStockCond; });
-    RegisterForm(QStringLiteral("TFrmStockfbCond"), [] { return new TFrmStockfbCond; });
-    RegisterForm(QStringLiteral("TFrmPriceType"), [] { return new TFrmPriceType(0); });
-    RegisterForm(QStringLiteral("TFrmStock"), [] { return new TFrmStock; });
-    RegisterForm(QStringLiteral("TFrmStockZong"), [] { return new TFrmStockZong; });
-    RegisterForm(QStringLiteral("TFrmStockCang"), [] { return new TFrmStockCang; });
-    RegisterForm(QStringLiteral("TFrmStockOrder"), [] { return new TFrmStockOrder; });
-    RegisterForm(QStringLiteral("TFrmStockAdd"), [] { return new TFrmStockAdd; });
-    RegisterForm(QStringLiteral("TFrmStockfb"), [] { return new TFrmStockfb; });
-    RegisterForm(QStringLiteral("TFrmPrintGoods"), [] { return new TFrmPrintGoods; });
-    RegisterForm(QStringLiteral("TFrmStockDlt"), [] { return new TFrmStockDlt; });
-    RegisterForm(QStringLiteral("TFrmStockTotal"), [] { return new TFrmStockTotal; });
-    RegisterForm(QStringLiteral("TFrmMoveCondDlt"), [] { return new TFrmMoveCondDlt; });
-    RegisterForm(QStringLiteral("TFrmStockCondDlt"), [] { return new TFrmStockCondDlt; });
-    RegisterForm(QStringLiteral("TFrmOtherOutCondDlt"), [] { return new TFrmOtherOutCondDlt; });
-    RegisterForm(QStringLiteral("TFrmOtherInCondDlt"), [] { return new TFrmOtherInCondDlt; });
-    RegisterForm(QStringLiteral("TFrmCombCondDlt"), [] { return new TFrmCombCondDlt; });
-    RegisterForm(QStringLiteral("TFrmMoveGoods"), [] { return new TFrmMoveGoods; });
-    RegisterForm(QStringLiteral("TFrmOtherOutGoods"), [] { return new TFrmOtherOutGoods; });
-    RegisterForm(QStringLiteral("TFrmOtherInGoods"), [] { return new TFrmOtherInGoods; });
-    RegisterForm(QStringLiteral("TFrmCheckGoods"), [] { return new TFrmCheckGoods; });
-    RegisterForm(QStringLiteral("TFrmChgPrice"), [] { return new TFrmChgPrice; });
-    RegisterForm(QStringLiteral("TFrmCombGoods"), [] { return new TFrmCombGoods; });
+    RegisterForm(forms::TFrmStockCond, [] { return new TFrmStockCond; });
+    RegisterForm(forms::TFrmStockfbCond, [] { return new TFrmStockfbCond; });
+    RegisterForm(forms::TFrmPriceType, [] { return new TFrmPriceType(0); });
+    RegisterForm(forms::TFrmStock, [] { return new TFrmStock; });
+    RegisterForm(forms::TFrmStockZong, [] { return new TFrmStockZong; });
+    RegisterForm(forms::TFrmStockCang, [] { return new TFrmStockCang; });
+    RegisterForm(forms::TFrmStockOrder, [] { return new TFrmStockOrder; });
+    RegisterForm(forms::TFrmStockAdd, [] { return new TFrmStockAdd; });
+    RegisterForm(forms::TFrmStockfb, [] { return new TFrmStockfb; });
+    RegisterForm(forms::TFrmPrintGoods, [] { return new TFrmPrintGoods; });
+    RegisterForm(forms::TFrmStockDlt, [] { return new TFrmStockDlt; });
+    RegisterForm(forms::TFrmStockTotal, [] { return new TFrmStockTotal; });
+    RegisterForm(forms::TFrmMoveCondDlt, [] { return new TFrmMoveCondDlt; });
+    RegisterForm(forms::TFrmStockCondDlt, [] { return new TFrmStockCondDlt; });
+    RegisterForm(forms::TFrmOtherOutCondDlt, [] { return new TFrmOtherOutCondDlt; });
+    RegisterForm(forms::TFrmOtherInCondDlt, [] { return new TFrmOtherInCondDlt; });
+    RegisterForm(forms::TFrmCombCondDlt, [] { return new TFrmCombCondDlt; });
+    RegisterForm(forms::TFrmMoveGoods, [] { return new TFrmMoveGoods; });
+    RegisterForm(forms::TFrmOtherOutGoods, [] { return new TFrmOtherOutGoods; });
+    RegisterForm(forms::TFrmOtherInGoods, [] { return new TFrmOtherInGoods; });
+    RegisterForm(forms::TFrmCheckGoods, [] { return new TFrmCheckGoods; });
+    RegisterForm(forms::TFrmChgPrice, [] { return new TFrmChgPrice; });
+    RegisterForm(forms::TFrmCombGoods, [] { return new TFrmCombGoods; });
     RegisterMenuCommand(QStringLiteral("NQryStockZong"), NQryStockZongClick);
 }
 

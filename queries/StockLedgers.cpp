@@ -16,6 +16,7 @@
 #include "frame/CategoryPick.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -36,8 +37,8 @@ namespace erp::stockq {
 namespace {
 
 // The goods edit's pickers by radio button.
-const char* const kSlGoodsLookup = "TFrmFindGoods";
-const char* const kSlGoodsSort = "TFrmGoodsSort";
+const char* const kSlGoodsLookup = forms::TFrmFindGoods;
+const char* const kSlGoodsSort = forms::TFrmGoodsSort;
 
 }  // namespace
 
@@ -114,7 +115,7 @@ TStockLedgerBase::TStockLedgerBase(QWidget* parent) : TMDIBaseQuery(parent) {
         });
     });
     connect(storageButton, &QToolButton::clicked, this, [this] {
-        runAction([this] { runLookup(EditStorage, QStringLiteral("TFrmFindStorage"), false); });
+        runAction([this] { runLookup(EditStorage, forms::TFrmFindStorage, false); });
     });
     for (QRadioButton* r : {Radio1, Radio2})
         connect(r, &QRadioButton::clicked, this, [this] {
@@ -303,7 +304,7 @@ TFrmStockDlt* TFrmStockDlt::ShowGoodsLedger(const QString& goodsId, const QStrin
                                             bool storageGiven) {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* w = qobject_cast<TFrmStockDlt*>(main->ShowMDIChild(QStringLiteral("TFrmStockDlt")));
+    auto* w = qobject_cast<TFrmStockDlt*>(main->ShowMDIChild(forms::TFrmStockDlt));
     if (!w) return nullptr;
     w->DateFrom->setDate(from);
     w->DateTo->setDate(to);
@@ -331,15 +332,15 @@ StockDocumentForm StockDocumentFormOf(const QString& billNo) {
         const char* module;
     };
     static const Row rows[] = {
-        {"PD", "TFrmBillCheck", "frmBillCheck"},
-        {"TJ", "TFrmBillChgPrice", "frmBillChgPrice"},
-        {"JH", "TFrmBillIn", "frmBillIn"},
-        {"JT", "TFrmBillInT", "frmBillInT"},
-        {"DB", "TFrmBillMove", "frmBillMove"},
-        {"QJ", "TFrmBillOtherIn", "frmBillOtherIn"},
-        {"QC", "TFrmBillOtherOut", "frmBillOtherOut"},
-        {"XS", "TFrmBillOut", "frmBillOut"},
-        {"XT", "TFrmBillOutT", "frmBillOutT"},
+        {"PD", forms::TFrmBillCheck, "frmBillCheck"},
+        {"TJ", forms::TFrmBillChgPrice, "frmBillChgPrice"},
+        {"JH", forms::TFrmBillIn, "frmBillIn"},
+        {"JT", forms::TFrmBillInT, "frmBillInT"},
+        {"DB", forms::TFrmBillMove, "frmBillMove"},
+        {"QJ", forms::TFrmBillOtherIn, "frmBillOtherIn"},
+        {"QC", forms::TFrmBillOtherOut, "frmBillOtherOut"},
+        {"XS", forms::TFrmBillOut, "frmBillOut"},
+        {"XT", forms::TFrmBillOutT, "frmBillOutT"},
     };
     const QString prefix = billNo.trimmed().left(2).toUpper();
     if (prefix.size() < 2) return {};
@@ -400,7 +401,7 @@ void TFrmStockTotal::BtClearClick() {
 TFrmStockTotal* TFrmStockTotal::OpenForPeriod(const QDate& from, const QDate& to) {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    auto* w = qobject_cast<TFrmStockTotal*>(main->ShowMDIChild(QStringLiteral("TFrmStockTotal")));
+    auto* w = qobject_cast<TFrmStockTotal*>(main->ShowMDIChild(forms::TFrmStockTotal));
     if (!w) return nullptr;
     w->DateFrom->setDate(from);
     w->DateTo->setDate(to);

@@ -14,6 +14,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -77,14 +78,13 @@ TFrmStockCond::TFrmStockCond(QWidget* parent) : TGoodsCond(parent) {
     setObjectName(QStringLiteral("FrmStockCond"));
     AddGoods(QStringLiteral("商  品："));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     storageRow_ = EditStorage->parentWidget();
     for (QLabel* l : Panel1->findChildren<QLabel*>())
         if (l->text() == QStringLiteral("仓  库：")) storageLabel_ = l;
     AddQuantityEdit(QStringLiteral("库存数量:"), &CmbSign, &EditQty);
-    EditSupplier =
-        AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商:"),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    EditSupplier = AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商:"),
+                                 QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     SearchWithText(EditSupplier);
     if (QToolButton* b = LookupButton(EditSupplier))
         b->setToolTip(QStringLiteral("点击按钮或按+/F5键选择设定数据"));
@@ -327,7 +327,7 @@ TStockOrderBase::TStockOrderBase(QWidget* parent) : TMDIBaseQuery(parent) {
     DBGridEh1->setToolTip(QStringLiteral("双击查看明细(Alt+L)"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
-    CondDialogClass = QStringLiteral("TFrmStockCond");
+    CondDialogClass = forms::TFrmStockCond;
     CondTakeMode = CondTake::NoDates;
     FooterFields << QStringLiteral("CostSum");
     HelpPage = QStringLiteral("jskc.htm");
@@ -370,7 +370,7 @@ TFrmStockfb::TFrmStockfb(QWidget* parent) : TMDIBaseQuery(parent) {
         swToolButton(this, "BtLook", QStringLiteral("查看明细(&L)"), QStringLiteral("查看明细"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
-    CondDialogClass = QStringLiteral("TFrmStockfbCond");
+    CondDialogClass = forms::TFrmStockfbCond;
     CondTakeMode = CondTake::NoDates;
     table_ = std::make_unique<zdlib::TZdMemTable>();
     table_->name = QStringLiteral("TblMain");
@@ -502,7 +502,7 @@ void TFrmPrintGoods::InitForm() {
 }
 
 void TFrmPrintGoods::SpeedButton3Click() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindStorage")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindStorage));
     auto* find = dynamic_cast<TFrmFindCode*>(form.get());
     if (!find) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);

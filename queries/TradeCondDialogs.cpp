@@ -7,13 +7,14 @@
 #include <QRadioButton>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 
 namespace erp::queries {
 
 namespace {
 
-const QString kTcGoodsSort = QStringLiteral("TFrmGoodsSort");
-const QString kTcClientSort = QStringLiteral("TFrmClientSort");
+const QString kTcGoodsSort = forms::TFrmGoodsSort;
+const QString kTcClientSort = forms::TFrmClientSort;
 
 // Two radio buttons in a row; the first is checked.
 QWidget* tcRadioRow(QWidget* parent, const QString& groupName, const QString& first,
@@ -49,7 +50,7 @@ TTradeCond::TTradeCond(QWidget* parent) : TFrmBaseCond(parent) {}
 
 void TTradeCond::AddGoods(const QString& groupName, const QString& codeCaption, bool sortEmpties) {
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
-                              QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindGoods"));
+                              QStringLiteral("SpeedButton2"), forms::TFrmFindGoods);
     AddRow(QString(), tcRadioRow(Panel1, groupName, codeCaption, QStringLiteral("按商品类别"),
                                  &GoodsByCode, &GoodsBySort));
     connect(GoodsByCode, &QRadioButton::toggled, this, [this](bool on) {
@@ -112,7 +113,7 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     AddRow(QString(), tcRadioRow(Panel1, QStringLiteral("Rg2"), QStringLiteral("按客户编号"),
                                  QStringLiteral("按客户类别"), &ClientByCode, &ClientBySort));
     // Changing the customer mode switches the lookup; the edit keeps its text and code.
@@ -121,17 +122,14 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
     });
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
     AddModelStd();
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部 门："),
-                      QStringLiteral("SpeedButton6"), QStringLiteral("TFrmFindDepartment"), true);
-    EditSupplier =
-        AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("商品供应商："),
-                      QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindSupplier"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部 门："),
+                             QStringLiteral("SpeedButton6"), forms::TFrmFindDepartment, true);
+    EditSupplier = AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("商品供应商："),
+                                 QStringLiteral("SpeedButton5"), forms::TFrmFindSupplier);
     resize(430, 420);
 }
 
@@ -161,19 +159,16 @@ TFrmInCondDlt::TFrmInCondDlt(QWidget* parent) : TTradeCond(parent) {
     setObjectName(QStringLiteral("FrmInCondDlt"));
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单号/票号："));
-    EditSupplier =
-        AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    EditSupplier = AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                                 QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     AddGoods(QString(), QStringLiteral("按商品编码"), true);
     AddModelStd();
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
-                      QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindDepartment"), true);
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
+                             QStringLiteral("SpeedButton5"), forms::TFrmFindDepartment, true);
     resize(430, 380);
 }
 
@@ -201,20 +196,17 @@ void TFrmInCondDlt::BuildCondition() {
 TOrderCond::TOrderCond(bool sales, QWidget* parent) : TTradeCond(parent), sales_(sales) {
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
-    EditPartner =
-        sales ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"))
-              : AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                              QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindSupplier"));
+    EditPartner = sales ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                                        QStringLiteral("SpeedButton1"), forms::TFrmFindClient)
+                        : AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                                        QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);
     // Sales: choosing the category mode keeps what the goods edit holds.
     AddGoods(QString(), QStringLiteral("按商品编码"), !sales);
     AddModelStd();
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
-    EditDept =
-        AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部 门："),
-                      QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindDepartment"), true);
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
+    EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部 门："),
+                             QStringLiteral("SpeedButton5"), forms::TFrmFindDepartment, true);
     resize(430, 340);
 }
 
@@ -251,13 +243,12 @@ TFrmOutGainCond::TFrmOutGainCond(QWidget* parent) : TTradeCond(parent) {
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓  库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     resize(430, 320);
 }
 
@@ -278,10 +269,9 @@ void TFrmOutGainCond::BuildCondition() {
 TFrmOutCondOper::TFrmOutCondOper(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmOutCondOper"));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
-    EditOperationer =
-        AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindOperationer"));
+                               QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
+    EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
+                                    QStringLiteral("SpeedButton3"), forms::TFrmFindOperationer);
     AddDates();
     resize(400, 220);
 }
@@ -308,13 +298,13 @@ void TFrmOutUnsaleCond::BuildCondition() {
 // ---------------------------------------------------------------- registration
 
 void RegisterTradeCondDialogs() {
-    RegisterForm(QStringLiteral("TFrmOutCondDlt"), [] { return new TFrmOutCondDlt; });
-    RegisterForm(QStringLiteral("TFrmInCondDlt"), [] { return new TFrmInCondDlt; });
-    RegisterForm(QStringLiteral("TFrmOutOrderCond"), [] { return new TFrmOutOrderCond; });
-    RegisterForm(QStringLiteral("TFrmInOrderCond"), [] { return new TFrmInOrderCond; });
-    RegisterForm(QStringLiteral("TFrmOutGainCond"), [] { return new TFrmOutGainCond; });
-    RegisterForm(QStringLiteral("TFrmOutCondOper"), [] { return new TFrmOutCondOper; });
-    RegisterForm(QStringLiteral("TFrmOutUnsaleCond"), [] { return new TFrmOutUnsaleCond; });
+    RegisterForm(forms::TFrmOutCondDlt, [] { return new TFrmOutCondDlt; });
+    RegisterForm(forms::TFrmInCondDlt, [] { return new TFrmInCondDlt; });
+    RegisterForm(forms::TFrmOutOrderCond, [] { return new TFrmOutOrderCond; });
+    RegisterForm(forms::TFrmInOrderCond, [] { return new TFrmInOrderCond; });
+    RegisterForm(forms::TFrmOutGainCond, [] { return new TFrmOutGainCond; });
+    RegisterForm(forms::TFrmOutCondOper, [] { return new TFrmOutCondOper; });
+    RegisterForm(forms::TFrmOutUnsaleCond, [] { return new TFrmOutUnsaleCond; });
 }
 
 }  // namespace erp::queries

@@ -14,6 +14,7 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -39,8 +40,7 @@ TradeWindowDef twDef(const char* formClass, const char* module, K kind, TradeSid
     s.kind = kind;
     s.side = side;
     s.view = TradeLineView(side);
-    s.condClass = side == TradeSide::Sales ? QStringLiteral("TFrmOutCondDlt")
-                                           : QStringLiteral("TFrmInCondDlt");
+    s.condClass = side == TradeSide::Sales ? forms::TFrmOutCondDlt : forms::TFrmInCondDlt;
     s.helpPage = side == TradeSide::Sales ? kTwSalesHelp : kTwPurchaseHelp;
     return s;
 }
@@ -65,17 +65,18 @@ QList<TradeWindowDef> twBuild() {
         const char* module;
         TradeSide side;
     } lines[] = {
-        {"TFrmOutClientDlt", "FrmOutClientDlt", S},
-        {"TFrmOutGoodsDlt", "FrmOutGoodsDlt", S},
-        {"TFrmOutOperationerDlt", "FrmOutOperationerDlt", S},
-        {"TFrmINSupplierDlt", "FrmInSupplierDlt", P},
-        {"TFrmINGoodsDlt", "FrmInGoodsDlt", P},
-        {"TFrmINOperationerDlt", "FrmInOperationerDlt", P},
+        {forms::TFrmOutClientDlt, "FrmOutClientDlt", S},
+        {forms::TFrmOutGoodsDlt, "FrmOutGoodsDlt", S},
+        {forms::TFrmOutOperationerDlt, "FrmOutOperationerDlt", S},
+        {forms::TFrmINSupplierDlt, "FrmInSupplierDlt", P},
+        {forms::TFrmINGoodsDlt, "FrmInGoodsDlt", P},
+        {forms::TFrmINOperationerDlt, "FrmInOperationerDlt", P},
     };
     for (const auto& l : lines)
-        out << (l.side == S
-                    ? twTarget(twDef(l.cls, l.module, K::Lines, S), "TFrmBillOut", "FrmBillOut")
-                    : twTarget(twDef(l.cls, l.module, K::Lines, P), "TFrmBillIn", "FrmBillIn"));
+        out << (l.side == S ? twTarget(twDef(l.cls, l.module, K::Lines, S), forms::TFrmBillOut,
+                                       "FrmBillOut")
+                            : twTarget(twDef(l.cls, l.module, K::Lines, P), forms::TFrmBillIn,
+                                       "FrmBillIn"));
     const struct {
         const char* cls;
         const char* module;
@@ -84,29 +85,34 @@ QList<TradeWindowDef> twBuild() {
         const char* target;
         const char* targetModule;
     } sums[] = {
-        {"TFrmOutClient", "FrmOutClient", S, TradeGroup::Partner, "TFrmOutClientDlt",
+        {forms::TFrmOutClient, "FrmOutClient", S, TradeGroup::Partner, forms::TFrmOutClientDlt,
          "FrmOutClientDlt"},
-        {"TFrmOutGoods", "FrmOutGoods", S, TradeGroup::Goods, "TFrmOutGoodsDlt", "FrmOutGoodsDlt"},
-        {"TFrmOutOperationer", "FrmOutOperationer", S, TradeGroup::Operationer,
-         "TFrmOutOperationerDlt", "FrmOutOperationerDlt"},
-        {"TFrmOutDept", "FrmOutDept", S, TradeGroup::Department, "TFrmOutGoodsDlt",
+        {forms::TFrmOutGoods, "FrmOutGoods", S, TradeGroup::Goods, forms::TFrmOutGoodsDlt,
          "FrmOutGoodsDlt"},
-        {"TFrmINSupplier", "FrmInSupplier", P, TradeGroup::Partner, "TFrmINSupplierDlt",
+        {forms::TFrmOutOperationer, "FrmOutOperationer", S, TradeGroup::Operationer,
+         forms::TFrmOutOperationerDlt, "FrmOutOperationerDlt"},
+        {forms::TFrmOutDept, "FrmOutDept", S, TradeGroup::Department, forms::TFrmOutGoodsDlt,
+         "FrmOutGoodsDlt"},
+        {forms::TFrmINSupplier, "FrmInSupplier", P, TradeGroup::Partner, forms::TFrmINSupplierDlt,
          "FrmInSupplierDlt"},
-        {"TFrmINGoods", "FrmInGoods", P, TradeGroup::Goods, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
-        {"TFrmINOperationer", "FrmInOperationer", P, TradeGroup::Operationer,
-         "TFrmINOperationerDlt", "FrmInOperationerDlt"},
-        {"TFrmINDept", "FrmInDept", P, TradeGroup::Department, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
+        {forms::TFrmINGoods, "FrmInGoods", P, TradeGroup::Goods, forms::TFrmINGoodsDlt,
+         "FrmInGoodsDlt"},
+        {forms::TFrmINOperationer, "FrmInOperationer", P, TradeGroup::Operationer,
+         forms::TFrmINOperationerDlt, "FrmInOperationerDlt"},
+        {forms::TFrmINDept, "FrmInDept", P, TradeGroup::Department, forms::TFrmINGoodsDlt,
+         "FrmInGoodsDlt"},
     };
     for (const auto& m : sums)
         out << twTarget(twGroup(twDef(m.cls, m.module, K::Summary, m.side), m.group), m.target,
                         m.targetModule);
 
     // ---- returns: their lines, and the statistics beside the sales and purchases
-    out << twTarget(twDef("TFrmOutBack", "FrmOutBack", K::Lines, S), "TFrmBillOutT", "FrmBillOutT");
+    out << twTarget(twDef(forms::TFrmOutBack, "FrmOutBack", K::Lines, S), forms::TFrmBillOutT,
+                    "FrmBillOutT");
     out.last().view = QStringLiteral("QueryOutBack");
     out.last().locates = true;
-    out << twTarget(twDef("TFrmINBack", "FrmInBack", K::Lines, P), "TFrmBillInT", "FrmBillInT");
+    out << twTarget(twDef(forms::TFrmINBack, "FrmInBack", K::Lines, P), forms::TFrmBillInT,
+                    "FrmBillInT");
     out.last().view = QStringLiteral("QueryInBack");
     out.last().locates = true;
     const struct {
@@ -117,11 +123,13 @@ QList<TradeWindowDef> twBuild() {
         const char* target;
         const char* targetModule;
     } backs[] = {
-        {"TFrmSaleBackGoods", "FrmSaleBackGoods", S, true, "TFrmOutGoodsDlt", "FrmOutGoodsDlt"},
-        {"TFrmSaleBackClient", "FrmSaleBackClient", S, false, "TFrmOutClientDlt",
+        {forms::TFrmSaleBackGoods, "FrmSaleBackGoods", S, true, forms::TFrmOutGoodsDlt,
+         "FrmOutGoodsDlt"},
+        {forms::TFrmSaleBackClient, "FrmSaleBackClient", S, false, forms::TFrmOutClientDlt,
          "FrmOutClientDlt"},
-        {"TFrmBuyBackGoods", "FrmBuyBackGoods", P, true, "TFrmINGoodsDlt", "FrmInGoodsDlt"},
-        {"TFrmBuyBackSupplier", "FrmBuyBackSupplier", P, false, "TFrmINSupplierDlt",
+        {forms::TFrmBuyBackGoods, "FrmBuyBackGoods", P, true, forms::TFrmINGoodsDlt,
+         "FrmInGoodsDlt"},
+        {forms::TFrmBuyBackSupplier, "FrmBuyBackSupplier", P, false, forms::TFrmINSupplierDlt,
          "FrmInSupplierDlt"},
     };
     for (const auto& b : backs) {
@@ -129,45 +137,46 @@ QList<TradeWindowDef> twBuild() {
             twTarget(twDef(b.cls, b.module, K::BackStat, b.side), b.target, b.targetModule);
         d.view = TradeBackView(b.side);
         d.byGoods = b.byGoods;
-        d.backClass = b.side == S ? QStringLiteral("TFrmOutBack") : QStringLiteral("TFrmINBack");
+        d.backClass = b.side == S ? forms::TFrmOutBack : forms::TFrmINBack;
         d.backModule = b.side == S ? QStringLiteral("FrmOutBack") : QStringLiteral("FrmInBack");
         d.helpPage = kTwPurchaseHelp;
         out << d;
     }
 
     // ---- gross profit
-    TradeWindowDef gain = twDef("TFrmOutGainDlt", "FrmOutGainDlt", K::GainLines, S);
+    TradeWindowDef gain = twDef(forms::TFrmOutGainDlt, "FrmOutGainDlt", K::GainLines, S);
     gain.view = QStringLiteral("QueryOutGain");
-    gain.condClass = QStringLiteral("TFrmOutGainCond");
+    gain.condClass = forms::TFrmOutGainCond;
     out << gain;
     for (const auto& [cls, module, g] :
-         {std::tuple{"TFrmOutGain", "FrmOutGain", GainGroup::Goods},
-          std::tuple{"TFrmOutClientGain", "FrmOutClientGain", GainGroup::Client}}) {
+         {std::tuple{forms::TFrmOutGain, "FrmOutGain", GainGroup::Goods},
+          std::tuple{forms::TFrmOutClientGain, "FrmOutClientGain", GainGroup::Client}}) {
         TradeWindowDef s =
-            twTarget(twDef(cls, module, K::GainSummary, S), "TFrmOutGainDlt", "FrmOutGainDlt");
+            twTarget(twDef(cls, module, K::GainSummary, S), forms::TFrmOutGainDlt, "FrmOutGainDlt");
         s.view = QStringLiteral("QueryOutGain");
-        s.condClass = QStringLiteral("TFrmOutGainCond");
+        s.condClass = forms::TFrmOutGainCond;
         s.gain = g;
         out << s;
     }
 
     // ---- rankings, salesman performance, unsold goods
     for (const auto& [cls, module, r] :
-         {std::tuple{"TFrmOutGoodsList", "FrmOutGoodsList", RankGroup::Goods},
-          std::tuple{"TFrmOutClientList", "FrmOutClientList", RankGroup::Client},
-          std::tuple{"TFrmOutOperationerList", "FrmOutOperationerList", RankGroup::Operationer}}) {
+         {std::tuple{forms::TFrmOutGoodsList, "FrmOutGoodsList", RankGroup::Goods},
+          std::tuple{forms::TFrmOutClientList, "FrmOutClientList", RankGroup::Client},
+          std::tuple{forms::TFrmOutOperationerList, "FrmOutOperationerList",
+                     RankGroup::Operationer}}) {
         TradeWindowDef s = twDef(cls, module, K::Ranking, S);
         s.rank = r;
         out << s;
     }
     TradeWindowDef perf =
-        twTarget(twDef("TFrmOutOperationersa", "FrmOutOperationersa", K::Performance, S),
-                 "TFrmOutOperationerDlt", "FrmOutOperationerDlt");
+        twTarget(twDef(forms::TFrmOutOperationersa, "FrmOutOperationersa", K::Performance, S),
+                 forms::TFrmOutOperationerDlt, "FrmOutOperationerDlt");
     perf.view = QStringLiteral("QueryOperationer");
-    perf.condClass = QStringLiteral("TFrmOutCondOper");
+    perf.condClass = forms::TFrmOutCondOper;
     out << perf;
-    TradeWindowDef unsold = twDef("TFrmOutUnsale", "FrmOutUnsale", K::Unsold, S);
-    unsold.condClass = QStringLiteral("TFrmOutUnsaleCond");
+    TradeWindowDef unsold = twDef(forms::TFrmOutUnsale, "FrmOutUnsale", K::Unsold, S);
+    unsold.condClass = forms::TFrmOutUnsaleCond;
     unsold.take = CondTake::NoDates;
     out << unsold;
 
@@ -182,15 +191,18 @@ QList<TradeWindowDef> twBuild() {
         const char* target;
         const char* targetModule;
     } orders[] = {
-        {"TFrmINOrder", "FrmInOrder", P, "QueryInOrder", false, false, "TFrmOrderIn", "FrmOrderIn"},
-        {"TFrmINOrderNot", "FrmInOrderNot", P, "QueryInOrder", true, false, "TFrmOrderIn",
+        {forms::TFrmINOrder, "FrmInOrder", P, "QueryInOrder", false, false, forms::TFrmOrderIn,
          "FrmOrderIn"},
-        {"TFrmINBj", "FrmINBj", P, "QueryInBj", false, true, "TFrmBillInbj", "frmBillInbj"},
-        {"TFrmOutOrder", "FrmOutOrder", S, "QueryOutOrder", false, false, "TFrmOrderOut",
+        {forms::TFrmINOrderNot, "FrmInOrderNot", P, "QueryInOrder", true, false, forms::TFrmOrderIn,
+         "FrmOrderIn"},
+        {forms::TFrmINBj, "FrmINBj", P, "QueryInBj", false, true, forms::TFrmBillInbj,
+         "frmBillInbj"},
+        {forms::TFrmOutOrder, "FrmOutOrder", S, "QueryOutOrder", false, false, forms::TFrmOrderOut,
          "FrmOrderOut"},
-        {"TFrmOutOrderNot", "FrmOutOrderNot", S, "QueryOutOrder", true, false, "TFrmOrderOut",
-         "FrmOrderOut"},
-        {"TFrmOutBj", "FrmOutBj", S, "QueryOutBj", false, true, "TFrmBillOutBj", "frmBillOutBj"},
+        {forms::TFrmOutOrderNot, "FrmOutOrderNot", S, "QueryOutOrder", true, false,
+         forms::TFrmOrderOut, "FrmOrderOut"},
+        {forms::TFrmOutBj, "FrmOutBj", S, "QueryOutBj", false, true, forms::TFrmBillOutBj,
+         "frmBillOutBj"},
     };
     for (const auto& o : orders) {
         TradeWindowDef s =
@@ -198,9 +210,7 @@ QList<TradeWindowDef> twBuild() {
         s.view = QString::fromLatin1(o.view);
         s.openOnly = o.openOnly;
         s.locates = true;
-        if (o.quote)
-            s.condClass = o.side == S ? QStringLiteral("TFrmOutOrderCond")
-                                      : QStringLiteral("TFrmInOrderCond");
+        if (o.quote) s.condClass = o.side == S ? forms::TFrmOutOrderCond : forms::TFrmInOrderCond;
         out << s;
     }
     return out;
@@ -232,9 +242,8 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
     if (toLines || toDocument) {
         // The order lists, the purchase lines per supplier and the purchase
         // returns carry the button's key (Alt+L); the other line lists do not.
-        const bool lookKey = def.kind == K::Orders ||
-                             def.formClass == QStringLiteral("TFrmINSupplierDlt") ||
-                             def.formClass == QStringLiteral("TFrmINBack");
+        const bool lookKey = def.kind == K::Orders || def.formClass == forms::TFrmINSupplierDlt ||
+                             def.formClass == forms::TFrmINBack;
         BtLook = new QToolButton(ToolBar1);
         BtLook->setObjectName(QStringLiteral("BtLook"));
         BtLook->setText(def.kind == K::BackStat
@@ -256,8 +265,7 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
             DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
         }
     }
-    if (def.formClass == QStringLiteral("TFrmOutClientGain"))
-        BtFind->setText(QStringLiteral("查询 (&F)"));
+    if (def.formClass == forms::TFrmOutClientGain) BtFind->setText(QStringLiteral("查询 (&F)"));
     if (def.kind == K::BackStat) {
         BtLook1 = new QToolButton(ToolBar1);
         BtLook1->setObjectName(QStringLiteral("BtLook1"));
@@ -276,11 +284,11 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         BtChart->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtChart);
         // The statistics' chart window draws the ranking, where the program has it.
-        BtChart->setEnabled(IsOpenerRegistered(QStringLiteral("TFrmGoodsStatChart")));
+        BtChart->setEnabled(IsOpenerRegistered(forms::TFrmGoodsStatChart));
         connect(BtChart, &QToolButton::clicked, this,
                 [this] { runAction([this] { BtChartClick(); }); });
     }
-    if (def.formClass == QStringLiteral("TFrmOutClient")) {
+    if (def.formClass == forms::TFrmOutClient) {
         ChkSort = new QCheckBox(QStringLiteral("按类别汇总"), Panel1);
         ChkSort->setObjectName(QStringLiteral("ChkSort"));
         static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(0, ChkSort);
@@ -523,7 +531,7 @@ void TTradeQueryWindow::BtChartClick() {
     if (!ADOQueryBill->active()) return;
     ADOQueryBill->fetchAll();
     RunOpener(
-        QStringLiteral("TFrmGoodsStatChart"),
+        forms::TFrmGoodsStatChart,
         {{QStringLiteral("Rows"),
           QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<db::DataSet*>(ADOQueryBill)))},
          {QStringLiteral("Owner"), QVariant::fromValue<QObject*>(this)},

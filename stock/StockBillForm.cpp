@@ -24,6 +24,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -522,20 +523,19 @@ void TStockBillForm::BuildPrintSql() {
 
 void TStockBillForm::StorageLookup(TMyEdit* edit) {
     // The storage lookup of the master-data part, by its class name.
-    if (LookupRow(QStringLiteral("TFrmFindStorage"), edit) && edit != EditStorageIn)
+    if (LookupRow(forms::TFrmFindStorage, edit) && edit != EditStorageIn)
         DefaultStorage = edit->Hint();
     edit->setFocus();
 }
 
 void TStockBillForm::ClerkLookup() {
-    LookupRow(QStringLiteral("TFrmFindOperationer"), EditClerk);
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
     EditClerk->setFocus();
 }
 
 void TStockBillForm::DeptLookup() {
     QString id;
-    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
-        EditDept->setText(id);
+    if (RunCodeLookup(forms::TFrmFindDepartment, EditDept, &id, nullptr)) EditDept->setText(id);
     EditDept->setFocus();
 }
 

@@ -2,11 +2,13 @@
 
 #include <QLineEdit>
 
+#include "frame/core/FormIds.h"
+
 namespace erp::stock {
 
 namespace {
 
-const QString kGoodsSortPicker = QStringLiteral("TFrmGoodsSort");
+const QString kGoodsSortPicker = forms::TFrmGoodsSort;
 
 }  // namespace
 
@@ -15,7 +17,7 @@ TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmBaseCond(parent) {
     setWindowTitle(QStringLiteral("选择条件"));
     AddGroupCaption(QStringLiteral("GroupBox1"), QStringLiteral("选择仓库(必选)"));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     AddGroupCaption(QStringLiteral("GroupBox2"), QStringLiteral("选择商品(空为所有)"));
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
                               QStringLiteral("SpeedButton2"), QString());
@@ -49,16 +51,15 @@ TFrmStockFirstCond::TFrmStockFirstCond(QWidget* parent) : TFrmBaseCond(parent) {
     setWindowTitle(QStringLiteral("选择条件"));
     AddGroupCaption(QStringLiteral("GroupBox1"), QStringLiteral("选择仓库"));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     AddGroupCaption(QStringLiteral("GroupBox2"), QStringLiteral("选择商品(空为所有)"));
     EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
     EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
                               QStringLiteral("SpeedButton2"), QString());
     SetEditPicker(EditGoods, kGoodsSortPicker);
-    EditSupplier =
-        AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindSupplier"));
+    EditSupplier = AddLookupEdit(QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
+                                 QStringLiteral("SpeedButton3"), forms::TFrmFindSupplier);
 }
 
 void TFrmStockFirstCond::BuildCondition() {
@@ -75,9 +76,9 @@ TFrmStockFirstCond1::TFrmStockFirstCond1(QWidget* parent) : TFrmBaseCond(parent)
     setObjectName(QStringLiteral("FrmStockFirstCond1"));
     setWindowTitle(QStringLiteral("选择条件"));
     EditStorage = AddLookupEdit(QStringLiteral("EditStorage"), QStringLiteral("仓   库："),
-                                QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindStorage"));
+                                QStringLiteral("SpeedButton4"), forms::TFrmFindStorage);
     EditCode = AddLookupEdit(QStringLiteral("EditCode"), QStringLiteral("商   品："),
-                             QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindGoods"));
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindGoods);
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商品类别："),
                               QStringLiteral("SpeedButton2"), QString());
     SetEditPicker(EditGoods, kGoodsSortPicker);

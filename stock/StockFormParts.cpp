@@ -8,6 +8,7 @@
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
 #include "frame/uBaseD.h"
@@ -89,7 +90,7 @@ DocAsk StockDocAsk(QWidget* parent) {
                              const QString& storageText) -> std::optional<double> {
         // The prompt of the purchase and sales part, by its class name: it
         // only asks; the checks write the stock row.
-        std::unique_ptr<TFrmBaseD> prompt(CreateForm(QStringLiteral("TFrmInputCostPrice")));
+        std::unique_ptr<TFrmBaseD> prompt(CreateForm(forms::TFrmInputCostPrice));
         if (!prompt) return std::nullopt;
         prompt->setParent(parent, prompt->windowFlags());
         if (auto* e = prompt->findChild<QLineEdit*>(QStringLiteral("EditGoods")))

@@ -1,6 +1,7 @@
 #include "stock/StockForms.h"
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
 #include "stock/uBillComb.h"
@@ -11,20 +12,20 @@
 namespace erp::stock {
 
 void RegisterStockForms() {
-    RegisterForm(QStringLiteral("TFrmBillOtherIn"), [] { return new TFrmBillOtherIn; });
-    RegisterForm(QStringLiteral("TFrmBillOtherOut"), [] { return new TFrmBillOtherOut; });
-    RegisterForm(QStringLiteral("TFrmBillMove"), [] { return new TFrmBillMove; });
-    RegisterForm(QStringLiteral("TFrmBillCheck"), [] { return new TFrmBillCheck; });
-    RegisterForm(QStringLiteral("TFrmBillChgPrice"), [] { return new TFrmBillChgPrice; });
-    RegisterForm(QStringLiteral("TFrmStockCheckCond"), [] { return new TFrmStockCheckCond; });
-    RegisterForm(QStringLiteral("TFrmFirstStock"), [] { return new TFrmFirstStock; });
-    RegisterForm(QStringLiteral("TFrmBillFirstStock"), [] { return new TFrmBillFirstStock; });
-    RegisterForm(QStringLiteral("TFrmFirstStockEdit"), [] { return new TFrmFirstStockEdit(0); });
-    RegisterForm(QStringLiteral("TFrmStockFirstCond"), [] { return new TFrmStockFirstCond; });
-    RegisterForm(QStringLiteral("TFrmStockFirstCond1"), [] { return new TFrmStockFirstCond1; });
-    RegisterForm(QStringLiteral("TFrmSelectMixBill"), [] { return new TFrmSelectMixBill; });
-    RegisterForm(QStringLiteral("TFrmBillMix"), [] { return new TFrmBillMix; });
-    RegisterForm(QStringLiteral("TFrmBillComb"), [] { return new TFrmBillComb; });
+    RegisterForm(forms::TFrmBillOtherIn, [] { return new TFrmBillOtherIn; });
+    RegisterForm(forms::TFrmBillOtherOut, [] { return new TFrmBillOtherOut; });
+    RegisterForm(forms::TFrmBillMove, [] { return new TFrmBillMove; });
+    RegisterForm(forms::TFrmBillCheck, [] { return new TFrmBillCheck; });
+    RegisterForm(forms::TFrmBillChgPrice, [] { return new TFrmBillChgPrice; });
+    RegisterForm(forms::TFrmStockCheckCond, [] { return new TFrmStockCheckCond; });
+    RegisterForm(forms::TFrmFirstStock, [] { return new TFrmFirstStock; });
+    RegisterForm(forms::TFrmBillFirstStock, [] { return new TFrmBillFirstStock; });
+    RegisterForm(forms::TFrmFirstStockEdit, [] { return new TFrmFirstStockEdit(0); });
+    RegisterForm(forms::TFrmStockFirstCond, [] { return new TFrmStockFirstCond; });
+    RegisterForm(forms::TFrmStockFirstCond1, [] { return new TFrmStockFirstCond1; });
+    RegisterForm(forms::TFrmSelectMixBill, [] { return new TFrmSelectMixBill; });
+    RegisterForm(forms::TFrmBillMix, [] { return new TFrmBillMix; });
+    RegisterForm(forms::TFrmBillComb, [] { return new TFrmBillComb; });
 }
 
 }  // namespace erp::stock

@@ -17,6 +17,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -669,8 +670,7 @@ void TFrmBillComb::BtOrderClick() {
 
 void TFrmBillComb::lookup(TMyEdit* edit) {
     const bool clerk = edit == EditClerk;
-    if (LookupRow(clerk ? QStringLiteral("TFrmFindOperationer") : QStringLiteral("TFrmFindStorage"),
-                  edit) &&
+    if (LookupRow(clerk ? forms::TFrmFindOperationer : forms::TFrmFindStorage, edit) &&
         edit == EditStorageIn)
         DefaultStorage = edit->Hint();
     edit->setFocus();
@@ -678,8 +678,7 @@ void TFrmBillComb::lookup(TMyEdit* edit) {
 
 void TFrmBillComb::deptLookup() {
     QString id;
-    if (RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr))
-        EditDept->setText(id);
+    if (RunCodeLookup(forms::TFrmFindDepartment, EditDept, &id, nullptr)) EditDept->setText(id);
     EditDept->setFocus();
 }
 

@@ -13,6 +13,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -277,9 +278,9 @@ void TFrmBillMix::lookup(TMyEdit* edit) {
     const bool goods = edit == EditProcGoods;
     const bool clerk = edit == EditClerk;
     QString id, name;
-    if (RunCodeLookup(goods   ? QStringLiteral("TFrmFindGoods")
-                      : clerk ? QStringLiteral("TFrmFindOperationer")
-                              : QStringLiteral("TFrmFindStorage"),
+    if (RunCodeLookup(goods   ? forms::TFrmFindGoods
+                      : clerk ? forms::TFrmFindOperationer
+                              : forms::TFrmFindStorage,
                       edit, &id, &name)) {
         const char* table = goods ? "Goods" : clerk ? "Operationer" : "Storage";
         edit->ShowRow(id, name.isEmpty() ? StockName(table, id) : name);

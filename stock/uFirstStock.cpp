@@ -18,6 +18,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -136,7 +137,7 @@ void TFrmBillFirstStock::InitForm() {
 }
 
 void TFrmBillFirstStock::storageLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindStorage")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindStorage));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     EditStorage->setReadOnly(true);
     if (lookup) {

@@ -13,6 +13,7 @@
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -307,8 +308,7 @@ TFrmOrderIn::TFrmOrderIn(QWidget* parent) : TOrderBillForm(TradeDoc::OrderIn, pa
 
 void TFrmOrderIn::BtConvertClick() {
     ConvertInto(
-        QStringLiteral("TFrmBillIn"), QStringLiteral("FrmBillIn"),
-        QStringLiteral("单号不存在,请先保存!"),
+        forms::TFrmBillIn, QStringLiteral("FrmBillIn"), QStringLiteral("单号不存在,请先保存!"),
         [](TTradeBillForm& t, const StoredOrderHeader& h) {
             t.SetOriginal(h.originalNo);
             t.SetPartner(h.partnerId, h.partnerName);
@@ -360,8 +360,7 @@ TFrmOrderOut::TFrmOrderOut(QWidget* parent) : TOrderBillForm(TradeDoc::OrderOut,
 
 void TFrmOrderOut::BtConvertClick() {
     ConvertInto(
-        QStringLiteral("TFrmBillOut"), QStringLiteral("FrmBillOut"),
-        QStringLiteral("单号不存在,请先保存!"),
+        forms::TFrmBillOut, QStringLiteral("FrmBillOut"), QStringLiteral("单号不存在,请先保存!"),
         [](TTradeBillForm& t, const StoredOrderHeader& h) {
             t.SetOriginal(h.originalNo);
             t.SetPartner(h.partnerId, h.partnerName);
@@ -375,7 +374,7 @@ void TFrmOrderOut::BtConvertClick() {
 void TFrmOrderOut::BtOrderClick() {
     // The purchase order carries no link back to the sales order.
     ConvertInto(
-        QStringLiteral("TFrmOrderIn"), QStringLiteral("FrmOrderIn"),
+        forms::TFrmOrderIn, QStringLiteral("FrmOrderIn"),
         QStringLiteral("单号不存在,请先查单或保存!"),
         [](TTradeBillForm& t, const StoredOrderHeader& h) {
             t.SetOriginal(h.originalNo);
@@ -398,10 +397,10 @@ struct QuoteTexts {
 };
 
 const QuoteTexts& quoteTexts(TradeDoc doc) {
-    static const QuoteTexts purchase{"frmBillInbj", "采购报价单", "生成进货订单(&O)", "TFrmOrderIn",
-                                     "FrmOrderIn"};
-    static const QuoteTexts sales{"frmBillOutBj", "销售报价单", "生成销售订单(&O)", "TFrmOrderOut",
-                                  "FrmOrderOut"};
+    static const QuoteTexts purchase{"frmBillInbj", "采购报价单", "生成进货订单(&O)",
+                                     forms::TFrmOrderIn, "FrmOrderIn"};
+    static const QuoteTexts sales{"frmBillOutBj", "销售报价单", "生成销售订单(&O)",
+                                  forms::TFrmOrderOut, "FrmOrderOut"};
     return doc == TradeDoc::QuoteIn ? purchase : sales;
 }
 
@@ -442,12 +441,12 @@ void OpenPurchaseOrderFromMenu() {
     TFrmMain* main = FrmMain();
     if (!main) return;
     if (!Rt().IfAutoOrd || !AnyShortage(DMData().ADOConnection1())) {
-        main->ShowMDIChild(QStringLiteral("TFrmOrderIn"));
+        main->ShowMDIChild(forms::TFrmOrderIn);
         return;
     }
     TFrmFindGoodsC picker(main);
     const bool ok = ui::ExecModal(&picker) == QDialog::Accepted;
-    auto* order = dynamic_cast<TFrmOrderIn*>(main->ShowMDIChild(QStringLiteral("TFrmOrderIn")));
+    auto* order = dynamic_cast<TFrmOrderIn*>(main->ShowMDIChild(forms::TFrmOrderIn));
     if (!ok || !order || !order->BeginAdd()) return;
     order->AppendShortageLines(*picker.ADOQuery1);
 }

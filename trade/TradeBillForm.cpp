@@ -24,6 +24,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/LineAmounts.h"
 #include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
@@ -128,9 +129,8 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
     t.owedLabel = sales ? QStringLiteral("客户欠收") : QStringLiteral("供应商欠付");
     t.prepaidLabel = sales ? QStringLiteral("客户预收") : QStringLiteral("供应商预付");
     t.owedCaption = t.owedLabel + QStringLiteral(":");
-    t.partnerLookup = sales ? QStringLiteral("TFrmFindClient") : QStringLiteral("TFrmFindSupplier");
-    t.partnerDetail =
-        sales ? QStringLiteral("TFrmClientDetail") : QStringLiteral("TFrmSupplierDetail");
+    t.partnerLookup = sales ? forms::TFrmFindClient : forms::TFrmFindSupplier;
+    t.partnerDetail = sales ? forms::TFrmClientDetail : forms::TFrmSupplierDetail;
     t.partnerLabel = sales ? QStringLiteral("客  户:") : QStringLiteral("供应商:");
     t.clerkLabel = QStringLiteral("业务员:");
     t.storageButton = QStringLiteral("SpeedButton3");
@@ -820,15 +820,14 @@ void TTradeBillForm::SpeedButton2Click() {
 
 void TTradeBillForm::SpeedButton1Click() {
     QString id, name;
-    const bool chosen =
-        RunCodeLookup(QStringLiteral("TFrmFindOperationer"), EditOperationer, &id, &name);
+    const bool chosen = RunCodeLookup(forms::TFrmFindOperationer, EditOperationer, &id, &name);
     if (chosen) setLookupResult(EditOperationer, id, name);
     EditOperationer->setFocus();
 }
 
 void TTradeBillForm::SpeedButton3Click() {
     QString id, name;
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindStorage"), EditStorage, &id, &name);
+    const bool chosen = RunCodeLookup(forms::TFrmFindStorage, EditStorage, &id, &name);
     if (chosen) {
         setLookupResult(EditStorage, id, name);
         DefaultStorage = id;
@@ -838,14 +837,14 @@ void TTradeBillForm::SpeedButton3Click() {
 
 void TTradeBillForm::SpeedButtonDeptClick() {
     QString id;
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindDepartment"), EditDept, &id, nullptr);
+    const bool chosen = RunCodeLookup(forms::TFrmFindDepartment, EditDept, &id, nullptr);
     if (chosen) EditDept->setText(id);
     EditDept->setFocus();
 }
 
 void TTradeBillForm::SpeedButton4Click() {
     QString id;
-    const bool chosen = RunCodeLookup(QStringLiteral("TFrmFindAccount"), EditAccount, &id, nullptr);
+    const bool chosen = RunCodeLookup(forms::TFrmFindAccount, EditAccount, &id, nullptr);
     if (chosen) EditAccount->setText(id);
     EditAccount->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "trade/TradeDialogs.h"
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "trade/uAboutPrice.h"
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
@@ -9,12 +10,12 @@
 namespace erp::trade {
 
 void RegisterTradeDialogs() {
-    RegisterForm(QStringLiteral("TFrmSelectInOrder"), [] { return new TFrmSelectInOrder; });
-    RegisterForm(QStringLiteral("TFrmSelectOutOrder"), [] { return new TFrmSelectOutOrder; });
-    RegisterForm(QStringLiteral("TFrmPayProc"), [] { return new TFrmPayProc; });
-    RegisterForm(QStringLiteral("TFrmGetProc"), [] { return new TFrmGetProc; });
-    RegisterForm(QStringLiteral("TFrmAboutPrice"), [] { return new TFrmAboutPrice; });
-    RegisterForm(QStringLiteral("TFrmInputCostPrice"), [] { return new TFrmInputCostPrice; });
+    RegisterForm(forms::TFrmSelectInOrder, [] { return new TFrmSelectInOrder; });
+    RegisterForm(forms::TFrmSelectOutOrder, [] { return new TFrmSelectOutOrder; });
+    RegisterForm(forms::TFrmPayProc, [] { return new TFrmPayProc; });
+    RegisterForm(forms::TFrmGetProc, [] { return new TFrmGetProc; });
+    RegisterForm(forms::TFrmAboutPrice, [] { return new TFrmAboutPrice; });
+    RegisterForm(forms::TFrmInputCostPrice, [] { return new TFrmInputCostPrice; });
 }
 
 }  // namespace erp::trade

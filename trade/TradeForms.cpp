@@ -1,6 +1,7 @@
 #include "trade/TradeForms.h"
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "trade/InvoiceBillForm.h"
 #include "trade/OrderBillForm.h"
 #include "trade/ReturnBillForm.h"
@@ -13,21 +14,21 @@
 namespace erp::trade {
 
 void RegisterTradeForms() {
-    RegisterForm(QStringLiteral("TFrmBillIn"), [] { return new TFrmBillIn; });
-    RegisterForm(QStringLiteral("TFrmBillOut"), [] { return new TFrmBillOut; });
-    RegisterForm(QStringLiteral("TFrmOrderIn"), [] { return new TFrmOrderIn; });
-    RegisterForm(QStringLiteral("TFrmOrderOut"), [] { return new TFrmOrderOut; });
-    RegisterForm(QStringLiteral("TFrmBillInbj"), [] { return new TFrmBillInbj; });
-    RegisterForm(QStringLiteral("TFrmBillOutBj"), [] { return new TFrmBillOutBj; });
-    RegisterForm(QStringLiteral("TFrmFindGoodsC"), [] { return new TFrmFindGoodsC; });
-    RegisterForm(QStringLiteral("TFrmBillInT"), [] { return new TFrmBillInT; });
-    RegisterForm(QStringLiteral("TFrmBillOutT"), [] { return new TFrmBillOutT; });
-    RegisterForm(QStringLiteral("TFrmBillInpiao"), [] { return new TFrmBillInpiao; });
-    RegisterForm(QStringLiteral("TFrmBillOutpiao"), [] { return new TFrmBillOutpiao; });
-    RegisterForm(QStringLiteral("TFrmFindInBill"), [] { return new TFrmFindInBill; });
-    RegisterForm(QStringLiteral("TFrmFindOutBill"), [] { return new TFrmFindOutBill; });
-    RegisterForm(QStringLiteral("TFrmFindInPiaoBill"), [] { return new TFrmFindInPiaoBill; });
-    RegisterForm(QStringLiteral("TFrmFindOutPiaoBill"), [] { return new TFrmFindOutPiaoBill; });
+    RegisterForm(forms::TFrmBillIn, [] { return new TFrmBillIn; });
+    RegisterForm(forms::TFrmBillOut, [] { return new TFrmBillOut; });
+    RegisterForm(forms::TFrmOrderIn, [] { return new TFrmOrderIn; });
+    RegisterForm(forms::TFrmOrderOut, [] { return new TFrmOrderOut; });
+    RegisterForm(forms::TFrmBillInbj, [] { return new TFrmBillInbj; });
+    RegisterForm(forms::TFrmBillOutBj, [] { return new TFrmBillOutBj; });
+    RegisterForm(forms::TFrmFindGoodsC, [] { return new TFrmFindGoodsC; });
+    RegisterForm(forms::TFrmBillInT, [] { return new TFrmBillInT; });
+    RegisterForm(forms::TFrmBillOutT, [] { return new TFrmBillOutT; });
+    RegisterForm(forms::TFrmBillInpiao, [] { return new TFrmBillInpiao; });
+    RegisterForm(forms::TFrmBillOutpiao, [] { return new TFrmBillOutpiao; });
+    RegisterForm(forms::TFrmFindInBill, [] { return new TFrmFindInBill; });
+    RegisterForm(forms::TFrmFindOutBill, [] { return new TFrmFindOutBill; });
+    RegisterForm(forms::TFrmFindInPiaoBill, [] { return new TFrmFindInPiaoBill; });
+    RegisterForm(forms::TFrmFindOutPiaoBill, [] { return new TFrmFindOutPiaoBill; });
     // "采购订单": the shortage picker first when IfAutoOrd is on.
     RegisterMenuCommand(QStringLiteral("NInOrder"), [](TFrmMain&) { OpenPurchaseOrderFromMenu(); });
     RegisterTradeDialogs();

@@ -14,6 +14,7 @@
 #include "frame/CategoryPick.h"
 #include "frame/ColumnLayout.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
@@ -130,7 +131,7 @@ void TFrmFindGoodsC::Edit1Change() {
 
 void TFrmFindGoodsC::SpeedButton1Click() {
     if (!CategoryOn) {
-        std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmGoodsSort")));
+        std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmGoodsSort));
         if (auto* picker = dynamic_cast<CategoryPicker*>(form.get())) {
             picker->StartPicking();
             ui::ExecModal(form.get());

@@ -10,6 +10,7 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
@@ -140,8 +141,8 @@ void TFrmFindSourceBill::Chosen(db::SqlQuery* row) {
 }
 
 void TFrmFindSourceBill::SBtObjClick() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(purchase() ? QStringLiteral("TFrmFindSupplier")
-                                                          : QStringLiteral("TFrmFindClient")));
+    std::unique_ptr<TFrmBaseD> form(
+        CreateForm(purchase() ? forms::TFrmFindSupplier : forms::TFrmFindClient));
     if (auto* lookup = dynamic_cast<TFrmFindCode*>(form.get())) {
         ui::ExecModal(lookup);
         if (!lookup->SelectedId.trimmed().isEmpty()) {
@@ -153,7 +154,7 @@ void TFrmFindSourceBill::SBtObjClick() {
 }
 
 void TFrmFindSourceBill::SpeedButton1Click() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmFindGoods")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindGoods));
     if (auto* lookup = dynamic_cast<TFrmFindCode*>(form.get())) {
         ui::ExecModal(lookup);
         if (!lookup->SelectedId.trimmed().isEmpty()) {

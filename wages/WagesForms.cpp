@@ -1,6 +1,7 @@
 #include "wages/WagesForms.h"
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/ui/Dialogs.h"
 #include "wages/WorkLists.h"
@@ -15,29 +16,29 @@
 namespace erp::wages {
 
 void RegisterWagesForms() {
-    RegisterForm(QStringLiteral("TFrmSetSalaStru"), [] { return new TFrmSetSalaStru; });
-    RegisterForm(QStringLiteral("TFrmSalaBasicData"), [] { return new TFrmSalaBasicData; });
-    RegisterForm(QStringLiteral("TFrmSalaBasicDataEdit"), [] { return new TFrmSalaBasicDataEdit; });
-    RegisterForm(QStringLiteral("TFrmSalaTable"), [] { return new TFrmSalaTable; });
-    RegisterForm(QStringLiteral("TFrmSalaTableEdit"), [] { return new TFrmSalaTableEdit; });
-    RegisterForm(QStringLiteral("TFrmSelectTableId"), [] { return new TFrmSelectTableId; });
-    RegisterForm(QStringLiteral("TFrmSalaTableDlt"), [] { return new TFrmSalaTableDlt; });
-    RegisterForm(QStringLiteral("TFrmPrintSalaTable"), [] { return new TFrmPrintSalaTable; });
-    RegisterForm(QStringLiteral("TFrmWorkGoodsData"), [] { return new TFrmWorkGoodsData; });
-    RegisterForm(QStringLiteral("TFrmWorkGoodsDataEdit"), [] { return new TFrmWorkGoodsDataEdit; });
-    RegisterForm(QStringLiteral("TFrmWorkSortData"), [] { return new TFrmWorkSortData; });
-    RegisterForm(QStringLiteral("TFrmWorkSortDataEdit"), [] { return new TFrmWorkSortDataEdit; });
-    RegisterForm(QStringLiteral("TFrmWorkProcData"), [] { return new TFrmWorkProcData; });
-    RegisterForm(QStringLiteral("TFrmWorkProcDataEdit"), [] { return new TFrmWorkProcDataEdit; });
-    RegisterForm(QStringLiteral("TFrmFindWorkGoods"), [] { return new TFrmFindWorkGoods; });
-    RegisterForm(QStringLiteral("TFrmFindWorkSort"), [] { return new TFrmFindWorkSort; });
-    RegisterForm(QStringLiteral("TFrmFindWorkProc"), [] { return new TFrmFindWorkProc; });
-    RegisterForm(QStringLiteral("TFrmWorkPrice"), [] { return new TFrmWorkPrice; });
-    RegisterForm(QStringLiteral("TFrmWorkPriceEdit"), [] { return new TFrmWorkPriceEdit; });
-    RegisterForm(QStringLiteral("TFrmWorkPriceCond"), [] { return new TFrmWorkPriceCond; });
-    RegisterForm(QStringLiteral("TFrmSalaPiece"), [] { return new TFrmSalaPiece; });
-    RegisterForm(QStringLiteral("TFrmSalaPieceEdit"), [] { return new TFrmSalaPieceEdit; });
-    RegisterForm(QStringLiteral("TFrmSalaPieceCond"), [] { return new TFrmSalaPieceCond; });
+    RegisterForm(forms::TFrmSetSalaStru, [] { return new TFrmSetSalaStru; });
+    RegisterForm(forms::TFrmSalaBasicData, [] { return new TFrmSalaBasicData; });
+    RegisterForm(forms::TFrmSalaBasicDataEdit, [] { return new TFrmSalaBasicDataEdit; });
+    RegisterForm(forms::TFrmSalaTable, [] { return new TFrmSalaTable; });
+    RegisterForm(forms::TFrmSalaTableEdit, [] { return new TFrmSalaTableEdit; });
+    RegisterForm(forms::TFrmSelectTableId, [] { return new TFrmSelectTableId; });
+    RegisterForm(forms::TFrmSalaTableDlt, [] { return new TFrmSalaTableDlt; });
+    RegisterForm(forms::TFrmPrintSalaTable, [] { return new TFrmPrintSalaTable; });
+    RegisterForm(forms::TFrmWorkGoodsData, [] { return new TFrmWorkGoodsData; });
+    RegisterForm(forms::TFrmWorkGoodsDataEdit, [] { return new TFrmWorkGoodsDataEdit; });
+    RegisterForm(forms::TFrmWorkSortData, [] { return new TFrmWorkSortData; });
+    RegisterForm(forms::TFrmWorkSortDataEdit, [] { return new TFrmWorkSortDataEdit; });
+    RegisterForm(forms::TFrmWorkProcData, [] { return new TFrmWorkProcData; });
+    RegisterForm(forms::TFrmWorkProcDataEdit, [] { return new TFrmWorkProcDataEdit; });
+    RegisterForm(forms::TFrmFindWorkGoods, [] { return new TFrmFindWorkGoods; });
+    RegisterForm(forms::TFrmFindWorkSort, [] { return new TFrmFindWorkSort; });
+    RegisterForm(forms::TFrmFindWorkProc, [] { return new TFrmFindWorkProc; });
+    RegisterForm(forms::TFrmWorkPrice, [] { return new TFrmWorkPrice; });
+    RegisterForm(forms::TFrmWorkPriceEdit, [] { return new TFrmWorkPriceEdit; });
+    RegisterForm(forms::TFrmWorkPriceCond, [] { return new TFrmWorkPriceCond; });
+    RegisterForm(forms::TFrmSalaPiece, [] { return new TFrmSalaPiece; });
+    RegisterForm(forms::TFrmSalaPieceEdit, [] { return new TFrmSalaPieceEdit; });
+    RegisterForm(forms::TFrmSalaPieceCond, [] { return new TFrmSalaPieceCond; });
 
     // The wage entry and the wage print open on a picked table.
     RegisterMenuCommand(QStringLiteral("NSalaTableDlt"), [](TFrmMain& main) {
@@ -58,8 +59,7 @@ void RegisterWagesForms() {
     RegisterMenuCommand(QStringLiteral("NSalaPiece"), [](TFrmMain& main) {
         const QString table = TFrmSelectTableId::Pick(&main);
         if (table.isEmpty()) return;
-        if (auto* w =
-                qobject_cast<TFrmSalaPiece*>(main.ShowMDIChild(QStringLiteral("TFrmSalaPiece"))))
+        if (auto* w = qobject_cast<TFrmSalaPiece*>(main.ShowMDIChild(forms::TFrmSalaPiece)))
             w->runAction([w, table] { w->SetTable(table); });
     });
 }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
@@ -350,15 +351,12 @@ void TFrmWorkPriceEdit::PrepareNewRow() {
 
 TFrmWorkPriceCond::TFrmWorkPriceCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmWorkPriceCond"));
-    EditSort =
-        AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
-                      QStringLiteral("SpeedButton2"), QStringLiteral("TFrmFindWorkSort"), true);
-    EditProc =
-        AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindWorkProc"), true);
-    EditGoods =
-        AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindWorkGoods"), true);
+    EditSort = AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
+                             QStringLiteral("SpeedButton2"), forms::TFrmFindWorkSort, true);
+    EditProc = AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindWorkProc, true);
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
+                              QStringLiteral("SpeedButton3"), forms::TFrmFindWorkGoods, true);
 }
 
 void TFrmWorkPriceCond::BuildCondition() {

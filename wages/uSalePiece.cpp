@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/uFindData.h"
@@ -234,18 +235,14 @@ void TFrmSalaPieceEdit::PrepareNewRow() {
 
 TFrmSalaPieceCond::TFrmSalaPieceCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmSalaPieceCond"));
-    EditClerk =
-        AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("员  工："),
-                      QStringLiteral("SpeedButton4"), QStringLiteral("TFrmFindOperationer"));
-    EditSort =
-        AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
-                      QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindWorkSort"), true);
-    EditProc =
-        AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
-                      QStringLiteral("SpeedButton5"), QStringLiteral("TFrmFindWorkProc"), true);
-    EditGoods =
-        AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
-                      QStringLiteral("SpeedButton3"), QStringLiteral("TFrmFindWorkGoods"), true);
+    EditClerk = AddLookupEdit(QStringLiteral("EditClerk"), QStringLiteral("员  工："),
+                              QStringLiteral("SpeedButton4"), forms::TFrmFindOperationer);
+    EditSort = AddLookupEdit(QStringLiteral("EditSort"), QStringLiteral("工  种："),
+                             QStringLiteral("SpeedButton1"), forms::TFrmFindWorkSort, true);
+    EditProc = AddLookupEdit(QStringLiteral("EditProc"), QStringLiteral("工  序："),
+                             QStringLiteral("SpeedButton5"), forms::TFrmFindWorkProc, true);
+    EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("计件产品："),
+                              QStringLiteral("SpeedButton3"), forms::TFrmFindWorkGoods, true);
     AddDates();
 }
 

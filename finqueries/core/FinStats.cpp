@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "frame/core/FormIds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -333,12 +334,10 @@ bool GainDetailSql(db::Connection& conn, const QString& caption, const QDate& fr
 }
 
 QStringList GainDetailKinds() {
-    return {QStringLiteral("TFrmBillCheck"),    QStringLiteral("TFrmBillOut"),
-            QStringLiteral("TFrmBillOutT"),     QStringLiteral("TFrmBillOtherIn"),
-            QStringLiteral("TFrmBillOtherOut"), QStringLiteral("TFrmBillMove"),
-            QStringLiteral("TFrmOtherInCome"),  QStringLiteral("TFrmOtherOutCome"),
-            QStringLiteral("TFrmOtherFare"),    QStringLiteral("TFrmBillMatIn"),
-            QStringLiteral("TFrmBillMatOut")};
+    return {forms::TFrmBillCheck,   forms::TFrmBillOut,      forms::TFrmBillOutT,
+            forms::TFrmBillOtherIn, forms::TFrmBillOtherOut, forms::TFrmBillMove,
+            forms::TFrmOtherInCome, forms::TFrmOtherOutCome, forms::TFrmOtherFare,
+            forms::TFrmBillMatIn,   forms::TFrmBillMatOut};
 }
 
 // ---------------------------------------------------------------- assets and liabilities

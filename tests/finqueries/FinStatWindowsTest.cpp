@@ -27,6 +27,7 @@
 #include "finqueries/LedgerWindows.h"
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
@@ -96,7 +97,7 @@ class FinStatWindowsTest : public FinStatFixture {
 };
 
 TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
-    auto* days = open<finq::TFrmDayStat>("TFrmDayStat");
+    auto* days = open<finq::TFrmDayStat>(forms::TFrmDayStat);
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->ADOQueryBill->recordCount(), 14);  // the month so far, without a click
     finq::TFrmGoodsStatChart* chart = nullptr;
@@ -166,13 +167,13 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 
     // The yearly statistics: twelve months of the business date's year.
-    auto* year = open<finq::TFrmMonSaleStat>("TFrmMonSaleStat");
+    auto* year = open<finq::TFrmMonSaleStat>(forms::TFrmMonSaleStat);
     ASSERT_NE(year, nullptr);
     EXPECT_EQ(column(*year->ADOQueryBill, "cMonth").size(), 12);
 }
 
 TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
-    auto* result = open<finq::TFrmMonGainStat1>("TFrmMonGainStat1");
+    auto* result = open<finq::TFrmMonGainStat1>(forms::TFrmMonGainStat1);
     ASSERT_NE(result, nullptr);
     // The current month at once.
     const QStringList items = column(*result->ADOQueryBill, "ItemName");
@@ -255,7 +256,7 @@ TEST_P(FinStatWindowsTest, AnalysesShowAmountsWithTwoDecimals) {
         }
         return footers;
     };
-    auto* result = open<finq::TFrmMonGainStat1>("TFrmMonGainStat1");
+    auto* result = open<finq::TFrmMonGainStat1>(forms::TFrmMonGainStat1);
     ASSERT_NE(result, nullptr);
     check(*result, {QStringLiteral("ItemSum"), QStringLiteral("TotalSum")});
     goTo(*result->ADOQueryBill, "ItemName", QStringLiteral("     [费用支出]"));
@@ -264,19 +265,19 @@ TEST_P(FinStatWindowsTest, AnalysesShowAmountsWithTwoDecimals) {
     finq::TFrmMonGainDlt* detail = result->BtLookClick();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(check(*detail, {QStringLiteral("AddSum"), QStringLiteral("DecSum")}), 2);
-    auto* assets = open<finq::TFrmMonAcctStat1>("TFrmMonAcctStat1");
+    auto* assets = open<finq::TFrmMonAcctStat1>(forms::TFrmMonAcctStat1);
     ASSERT_NE(assets, nullptr);
     check(*assets, {QStringLiteral("ItemSum"), QStringLiteral("TotalSum")});
 }
 
 TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {
-    auto* assets = open<finq::TFrmMonAcctStat1>("TFrmMonAcctStat1");
+    auto* assets = open<finq::TFrmMonAcctStat1>(forms::TFrmMonAcctStat1);
     ASSERT_NE(assets, nullptr);
     EXPECT_EQ(column(*assets->ADOQueryBill, "ItemName").size(), 7);
     // The stock line: the stock summary ledger for the pickers' dates as
     // they are now.
     QVariantMap stockArgs;
-    RegisterOpener(QStringLiteral("TFrmStockTotal"), [&](const QVariantMap& a) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmStockTotal, [&](const QVariantMap& a) -> TFrmBaseD* {
         stockArgs = a;
         return nullptr;
     });
@@ -326,7 +327,7 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         {"", "", "", "", "华东商行", "C2", {"FY261207001"}},         // two partners of one name
         {"", "", "", "", "C1", "", {"FY261203001", "FY261203001"}},  // retyped code
     };
-    auto* ledger = open<finq::TFrmFareDlt>("TFrmFareDlt");
+    auto* ledger = open<finq::TFrmFareDlt>(forms::TFrmFareDlt);
     ASSERT_NE(ledger, nullptr);
     for (const auto& c : cases) {
         dialogs_.onDialog([&](QDialog* d) {
@@ -353,7 +354,7 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
     EXPECT_EQ(ledger->ADOQueryBill->recordCount(), shown);
 
     // The department table: its "查看明细" lists the lines of the row's "合计".
-    auto* cross = open<finq::TFrmFareDept>("TFrmFareDept");
+    auto* cross = open<finq::TFrmFareDept>(forms::TFrmFareDept);
     ASSERT_NE(cross, nullptr);
     dialogs_.onDialog([](QDialog* d) {
         auto* dlg = qobject_cast<finq::TFrmFareCondDlt*>(d);
@@ -407,17 +408,16 @@ TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
         });
         ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NOtherInCome")));
         EXPECT_TRUE(dialogs_.allAnswersUsed());
-        auto* ledger = qobject_cast<finq::TFrmInComeDlt*>(
-            main_->FindMDIChild(QStringLiteral("TFrmInComeDlt")));
+        auto* ledger =
+            qobject_cast<finq::TFrmInComeDlt*>(main_->FindMDIChild(forms::TFrmInComeDlt));
         ASSERT_NE(ledger, nullptr);
         EXPECT_EQ(column(*ledger->ADOQueryBill, "FundBillNo"), c.bills);
         EXPECT_EQ(ledger->CondText, QString::fromUtf8(c.cond));
         EXPECT_EQ(ledger->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
     }
-    auto* ledger =
-        qobject_cast<finq::TFrmInComeDlt*>(main_->FindMDIChild(QStringLiteral("TFrmInComeDlt")));
+    auto* ledger = qobject_cast<finq::TFrmInComeDlt*>(main_->FindMDIChild(forms::TFrmInComeDlt));
     ledger->BtLook->click();
-    auto* voucher = main_->FindMDIChild(QStringLiteral("TFrmOtherOutCome"));
+    auto* voucher = main_->FindMDIChild(forms::TFrmOtherOutCome);
     ASSERT_NE(voucher, nullptr);
     auto* add = voucher->findChild<QPushButton*>(QStringLiteral("BtAdd"));
     ASSERT_NE(add, nullptr);
@@ -428,7 +428,7 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
     exec(
         "INSERT INTO MonStat (Years, Months, Dates, OutSum) VALUES (2025, 12, '2025-12-31', 5), "
         "(2026, 11, '2026-11-30', 7), (2026, 10, '2026-10-31', 3)");
-    auto* viewer = open<finq::TFrmMonStat>("TFrmMonStat");
+    auto* viewer = open<finq::TFrmMonStat>(forms::TFrmMonStat);
     ASSERT_NE(viewer, nullptr);
     // Every closed month although the edits show the current one.
     EXPECT_EQ(viewer->EditYear->text(), QStringLiteral("2026"));
@@ -463,7 +463,7 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
     QTest::keyClick(viewer->EditYear, Qt::Key_Up);
     EXPECT_EQ(viewer->EditYear->text(), QStringLiteral("2026"));
     // No closed month: empty viewers.
-    auto* gain = open<finq::TFrmMonGainStat>("TFrmMonGainStat");
+    auto* gain = open<finq::TFrmMonGainStat>(forms::TFrmMonGainStat);
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(gain->ADOQueryBill->recordCount(), 0);
     // Month-end balances are not summed; the business amounts are.
@@ -475,7 +475,7 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
         return false;
     };
     EXPECT_TRUE(summed(*viewer, "OutSum"));
-    auto* balances = open<finq::TFrmMonAcctStat>("TFrmMonAcctStat");
+    auto* balances = open<finq::TFrmMonAcctStat>(forms::TFrmMonAcctStat);
     ASSERT_NE(balances, nullptr);
     EXPECT_FALSE(summed(*balances, "StockSum"));
 }

@@ -18,6 +18,7 @@
 #include "finqueries/LedgerWindows.h"
 #include "finqueries/MoneyLedgers.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uBaseFund.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -101,7 +102,7 @@ class LedgerWindowsTest : public LedgerFixture {
 
 TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     goldenMonth();
-    auto* summary = open<finq::TFrmGet>("TFrmGet");
+    auto* summary = open<finq::TFrmGet>(forms::TFrmGet);
     ASSERT_NE(summary, nullptr);
     summary->RunMenuQuery();  // as the menu item: start date to business date
     EXPECT_EQ(summary->LbCaption->text(), QStringLiteral("日期: 从2026-01-01 到 2026-12-14"));
@@ -169,7 +170,7 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
 
 TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     goldenMonth();
-    auto* docs = open<finq::TFrmGetNot>("TFrmGetNot");
+    auto* docs = open<finq::TFrmGetNot>(forms::TFrmGetNot);
     ASSERT_NE(docs, nullptr);
     // The opening list: open amounts not 0 from the start date.
     EXPECT_EQ(docs->LbCaption->text(), QStringLiteral("到限日期: 从2026-01-01 到 2026-12-14"));
@@ -183,7 +184,7 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_EQ(docs->ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(docs->CondText, QStringLiteral("客户:无此客户"));
 
-    auto* aging = open<finq::TFrmGetAge>("TFrmGetAge");
+    auto* aging = open<finq::TFrmGetAge>(forms::TFrmGetAge);
     ASSERT_NE(aging, nullptr);
     aging->RunMenuQuery();
     ASSERT_EQ(aging->ADOQueryBill->recordCount(), 1);
@@ -228,7 +229,7 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
 
 TEST_P(LedgerWindowsTest, JournalAndBalances) {
     goldenMonth();
-    auto* journal = open<finq::TFrmBankDlt>("TFrmBankDlt");
+    auto* journal = open<finq::TFrmBankDlt>(forms::TFrmBankDlt);
     ASSERT_NE(journal, nullptr);
     EXPECT_FALSE(journal->ADOQueryBill->active());  // nothing until asked
     journal->BitBtn1->click();
@@ -250,7 +251,7 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     journal->EditAccount->setFocus();
     clerk.press(Qt::Key_Q, Qt::AltModifier);
     EXPECT_TRUE(journal->EditAccount->text().isEmpty());
-    RegisterForm(QStringLiteral("TFrmFindAccount"), [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindAccount, [] { return new TFrmFindCode; });
     dialogs_.onDialog([](QDialog* d) {
         auto* lookup = dynamic_cast<TFrmFindCode*>(d);
         EXPECT_NE(lookup, nullptr);
@@ -270,19 +271,19 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     // The journal's rows open their vouchers read-only; the opening row none.
     journal->ADOQueryBill->first();
     journal->BtLook->click();
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmFundGet")), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmFundGet), nullptr);
     journal->ADOQueryBill->next();
     const QString receipt =
         journal->ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString();
     ASSERT_TRUE(receipt.startsWith(QStringLiteral("SK")));
     journal->BtLook->click();
-    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(QStringLiteral("TFrmFundGet")));
+    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(forms::TFrmFundGet));
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->EditNo->text(), receipt);
     EXPECT_FALSE(voucher->BtEdit->isEnabled());
     EXPECT_TRUE(voucher->BtPrint->isEnabled());
 
-    auto* balances = open<finq::TFrmOtherAccount>("TFrmOtherAccount");
+    auto* balances = open<finq::TFrmOtherAccount>(forms::TFrmOtherAccount);
     ASSERT_NE(balances, nullptr);
     balances->RunMenuQuery();
     EXPECT_EQ(column(*balances, "LastSum"), (QList<double>{1980, 5100, 70}));
@@ -410,8 +411,8 @@ TEST_P(LedgerWindowsTest, BankLedgerAndTheMoneyListShareTheBankDialog) {
             return dlg->result();
         });
         ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NOtherBankDlt")));
-        auto* w = qobject_cast<finq::TFrmOtherBankDlt*>(
-            main_->FindMDIChild(QStringLiteral("TFrmOtherBankDlt")));
+        auto* w =
+            qobject_cast<finq::TFrmOtherBankDlt*>(main_->FindMDIChild(forms::TFrmOtherBankDlt));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.clerk << c.from;
         // No condition line in the heading, whatever was chosen.
@@ -467,7 +468,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
             return dlg->result();
         });
         ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N20")));
-        w = qobject_cast<finq::TFrmClientAcct*>(main_->FindMDIChild("TFrmClientAcct"));
+        w = qobject_cast<finq::TFrmClientAcct*>(main_->FindMDIChild(forms::TFrmClientAcct));
         ASSERT_NE(w, nullptr);
         w->ADOQueryBill->fetchAll();
         EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.client << c.billNo;
@@ -525,7 +526,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     EXPECT_EQ(w->ViewName, QStringLiteral("QueryClientAcct"));
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     // The supplier variant (no menu item): the exact number, blanks trimmed.
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmSupplierAcct")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmSupplierAcct));
     auto* s = qobject_cast<finq::TFrmSupplierAcct*>(form.get());
     ASSERT_NE(s, nullptr);
     s->show();
@@ -552,7 +553,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     s->BtFind->click();
     ASSERT_EQ(s->ADOQueryBill->recordCount(), 1);
     s->BtLook->click();
-    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(QStringLiteral("TFrmFundPay")));
+    auto* voucher = qobject_cast<TMDIBaseFund*>(main_->FindMDIChild(forms::TFrmFundPay));
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->EditNo->text(), payment);
     EXPECT_FALSE(voucher->BtEdit->isEnabled());

@@ -16,8 +16,8 @@
 #include "frame/DrillDown.h"
 #include "frame/LineLookups.h"
 #include "frame/core/DocumentKinds.h"
+#include "frame/core/FormIds.h"
 #include "frame/uFindFundBill.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
 #include "frame/uMDIBaseBill.h"
@@ -25,6 +25,7 @@
 #include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::test {
 namespace {
@@ -485,18 +486,16 @@ TEST_P(BillBrowseTest, DrillDownKindsByPrefixAndBillType) {
         const char* expected;  // window class, "" for none
     };
     const QList<Case> cases = {
-        {"XS240301001", {}, "TFrmBillOut"},
-        {"jh240301001", {}, "TFrmBillIn"},  // letters without regard to case
-        {"SK240301001", {}, "TFrmFundGet"},
-        {"YH240301001", {}, "TFrmOtherBank"},
-        {"QZ240301001", {}, "TFrmOtherOutCome"},
+        {"XS240301001", {}, forms::TFrmBillOut},
+        {"jh240301001", {}, forms::TFrmBillIn},  // letters without regard to case
+        {"SK240301001", {}, forms::TFrmFundGet},
+        {"YH240301001", {}, forms::TFrmOtherBank},
+        {"QZ240301001", {}, forms::TFrmOtherOutCome},
         {"XD240301001", {}, ""},  // orders open by kind only
-        {"XP240301001", {}, "TFrmBillOutpiao"},
-        {"JP240301001",
-         {QStringLiteral("TFrmBillInpiao"), QStringLiteral("TFrmBillIn")},
-         "TFrmBillInpiao"},
-        {"XP240301001", {QStringLiteral("TFrmBillInpiao"), QStringLiteral("TFrmBillIn")}, ""},
-        {"XS240301001", {QStringLiteral("TFrmBillIn")}, ""},
+        {"XP240301001", {}, forms::TFrmBillOutpiao},
+        {"JP240301001", {forms::TFrmBillInpiao, forms::TFrmBillIn}, forms::TFrmBillInpiao},
+        {"XP240301001", {forms::TFrmBillInpiao, forms::TFrmBillIn}, ""},
+        {"XS240301001", {forms::TFrmBillIn}, ""},
         {"ZZ240301001", {}, ""},
         {"X", {}, ""},
     };
@@ -504,7 +503,7 @@ TEST_P(BillBrowseTest, DrillDownKindsByPrefixAndBillType) {
         const DocumentKind* kind = KindOfNumber(c, QString::fromLatin1(k.number), k.kinds);
         EXPECT_EQ(kind ? kind->formClass : QString(), QString::fromLatin1(k.expected)) << k.number;
     }
-    const DocumentKind* fund = FindDocumentKind(QStringLiteral("TFrmFundPay"));
+    const DocumentKind* fund = FindDocumentKind(forms::TFrmFundPay);
     ASSERT_NE(fund, nullptr);
     EXPECT_EQ(fund->keyField, QStringLiteral("FundBillNo"));
     EXPECT_EQ(fund->moduleId, QStringLiteral("frmFundPay"));
@@ -516,14 +515,14 @@ TEST_P(BillBrowseTest, DrillDownKindsByPrefixAndBillType) {
 TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
     ScriptedDialogs dialogs;
     addUser(QStringLiteral("001"), QStringLiteral("张三"), QString(), QStringLiteral("经理"));
-    RegisterForm(QStringLiteral("TFrmBillIn"), [] { return new TFrmBrowseIn; });
+    RegisterForm(forms::TFrmBillIn, [] { return new TFrmBrowseIn; });
     main_ = std::make_unique<TFrmMain>();
     main_->resize(1000, 700);
     scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
     main_->show();
     ASSERT_TRUE(dialogs.allAnswersUsed());
     auto window = [&] {
-        return dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+        return dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(forms::TFrmBillIn));
     };
 
     // An empty result opens nothing.
@@ -550,7 +549,7 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
     EXPECT_TRUE(w->BtPrint->isEnabled());
 
     // Prefixes the query does not open, kinds not in this program, skipped rows.
-    EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({QStringLiteral("TFrmBillOut")})),
+    EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({forms::TFrmBillOut})),
               DrillResult::NotHandled);
     EXPECT_EQ(DrillDown(QStringLiteral("XS240301001")), DrillResult::Unavailable);
     EXPECT_EQ(
@@ -569,9 +568,8 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
     EXPECT_EQ(DrillDown(QStringLiteral("JH002"), DrillRequest().Statement()), DrillResult::Opened);
     EXPECT_FALSE(w->Panel5->isEnabled());
     EXPECT_FALSE(w->BtPrint->isEnabled());
-    EXPECT_EQ(
-        DrillDown(QStringLiteral("JH003"), DrillRequest({QStringLiteral("TFrmBillIn")}, false)),
-        DrillResult::Opened);
+    EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({forms::TFrmBillIn}, false)),
+              DrillResult::Opened);
     EXPECT_TRUE(w->Panel5->isEnabled());
     EXPECT_TRUE(w->BtPrint->isEnabled());
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
@@ -589,14 +587,14 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
 
     // A window outside the document bases, through its registered opener.
     ClearDrillOpeners();
-    RegisterForm(QStringLiteral("TFrmOtherBank"), [] { return new TFrmTestList; });
+    RegisterForm(forms::TFrmOtherBank, [] { return new TFrmTestList; });
     bool entering = true;
     QString shownNumber;
-    RegisterReadOnlyOpener(QStringLiteral("TFrmOtherBank"), {[&](TFrmBaseD&) { return entering; },
-                                                             [&](TFrmBaseD&, const QString& no) {
-                                                                 shownNumber = no;
-                                                                 return true;
-                                                             }});
+    RegisterReadOnlyOpener(forms::TFrmOtherBank, {[&](TFrmBaseD&) { return entering; },
+                                                  [&](TFrmBaseD&, const QString& no) {
+                                                      shownNumber = no;
+                                                      return true;
+                                                  }});
     EXPECT_EQ(DrillDown(QStringLiteral("YH240301001")),
               DrillResult::Opened);  // not open yet: nothing asked
     EXPECT_EQ(shownNumber, QStringLiteral("YH240301001"));
@@ -606,13 +604,12 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
 
     // Named openers.
     QVariantMap got;
-    RegisterOpener(QStringLiteral("TFrmStockTotal"), [&](const QVariantMap& args) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmStockTotal, [&](const QVariantMap& args) -> TFrmBaseD* {
         got = args;
-        return main_->ShowMDIChild(QStringLiteral("TFrmOtherBank"));
+        return main_->ShowMDIChild(forms::TFrmOtherBank);
     });
-    EXPECT_TRUE(IsOpenerRegistered(QStringLiteral("TFrmStockTotal")));
-    EXPECT_NE(RunOpener(QStringLiteral("TFrmStockTotal"),
-                        {{QStringLiteral("DateFrom"), QDate(2024, 3, 1)}}),
+    EXPECT_TRUE(IsOpenerRegistered(forms::TFrmStockTotal));
+    EXPECT_NE(RunOpener(forms::TFrmStockTotal, {{QStringLiteral("DateFrom"), QDate(2024, 3, 1)}}),
               nullptr);
     EXPECT_EQ(got.value(QStringLiteral("DateFrom")).toDate(), QDate(2024, 3, 1));
     EXPECT_EQ(RunOpener(QStringLiteral("TFrmNone")), nullptr);
@@ -636,7 +633,7 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
 TEST_P(BillBrowseTest, DrillDownLocatesOrReselects) {
     ScriptedDialogs dialogs;
     addUser(QStringLiteral("001"), QStringLiteral("张三"), QString(), QStringLiteral("经理"));
-    RegisterForm(QStringLiteral("TFrmBillIn"), [] {
+    RegisterForm(forms::TFrmBillIn, [] {
         auto* f = new TFrmBrowseIn;
         f->AdoqBillMast->setSql(QStringLiteral(
             "SELECT * FROM GoodsIn WHERE Dates >= :DateFrom ORDER BY Dates, BillNo"));
@@ -667,10 +664,10 @@ TEST_P(BillBrowseTest, DrillDownLocatesOrReselects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        DrillRequest request({QStringLiteral("TFrmBillIn")}, false);
+        DrillRequest request({forms::TFrmBillIn}, false);
         if (c.locate) request.Locate();
         EXPECT_EQ(DrillDown(QString::fromLatin1(c.number), request), c.result);
-        auto* w = dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+        auto* w = dynamic_cast<TFrmBrowseIn*>(main_->FindMDIChild(forms::TFrmBillIn));
         ASSERT_NE(w, nullptr);
         if (c.result != DrillResult::Opened) {
             EXPECT_EQ(w->AdoqBillMast->recordCount(), 0);

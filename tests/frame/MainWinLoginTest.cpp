@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "frame/uMainIDE.h"
 #include "tests/frame/MainWinFixture.h"
@@ -274,12 +275,12 @@ TEST_P(MainWindowTest, ExitAsksFirstAndNoLeavesEveryWindowOpen) {
     addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
     RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
     RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
-    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+    RegisterForm(forms::TFrmMainIDE, [] { return new TFrmMainIDE; });
     ScriptedDialogs dialogs;
     scriptLogin(dialogs, QStringLiteral("001"), QString(), QDate(2024, 3, 15));
     TFrmMain main;
     main.show();
-    ASSERT_NE(main.FindMDIChild(QStringLiteral("TFrmMainIDE")), nullptr);
+    ASSERT_NE(main.FindMDIChild(forms::TFrmMainIDE), nullptr);
     auto* bill = static_cast<TFrmTestBill*>(main.ShowMDIChild(QStringLiteral("TFrmTestBill")));
     main.ShowMDIChild(QStringLiteral("TFrmTestList"));
     bill->BtAdd->click();
@@ -313,7 +314,7 @@ TEST_P(MainWindowTest, ExitAsksFirstAndNoLeavesEveryWindowOpen) {
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("数据未存盘，是否退出？"));
     EXPECT_EQ(main.FindMDIChild(QStringLiteral("TFrmTestBill")), bill);
-    EXPECT_NE(main.FindMDIChild(QStringLiteral("TFrmMainIDE")), nullptr);
+    EXPECT_NE(main.FindMDIChild(forms::TFrmMainIDE), nullptr);
     EXPECT_EQ(main.NavigatorState, 1);
     for (const QStringList& row : logRows())  // no exit row yet
         EXPECT_FALSE(row[1] == QStringLiteral("系统") && row[3] == QStringLiteral("退出"));

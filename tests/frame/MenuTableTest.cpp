@@ -8,10 +8,11 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "tests/frame/MainWinFixture.h"
 #include "frame/Paths.h"
-#include "platform/ini/IniFile.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
+#include "platform/ini/IniFile.h"
+#include "tests/frame/MainWinFixture.h"
 
 namespace erp::test {
 namespace {
@@ -161,9 +162,9 @@ TEST_P(MenuWalkTest, RefusedRightOpensNothing) {
     main_->ClickMenuItem(QStringLiteral("NLog"));  // a dialog: nothing is shown
     EXPECT_EQ(dialogs.messages(),
               (QStringList{"对不起,你没有运行权限!", "对不起,你没有运行权限!"}));
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmGoodsData")), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmGoodsData), nullptr);
     main_->ClickMenuItem(QStringLiteral("NClientSet"));
-    EXPECT_NE(main_->FindMDIChild(QStringLiteral("TFrmClientData")), nullptr);
+    EXPECT_NE(main_->FindMDIChild(forms::TFrmClientData), nullptr);
     EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
@@ -175,12 +176,12 @@ TEST_P(MenuWalkTest, ClosedBusinessMonthRefusesDocumentWindows) {
     ScriptedDialogs dialogs;
     main_->ClickMenuItem(QStringLiteral("Nin"));
     EXPECT_EQ(dialogs.messages(), QStringList{"2024年3月已经月结,不能再录入数据!"});
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillIn")), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillIn), nullptr);
     // The invoices, mix, production plan and check, fixed assets and lists open regardless.
     for (const char* name :
          {"NInPiao", "NOutPiao", "NGoodsMix", "NProj", "NProdCheck", "NMatIn", "NGoodsSet"})
         main_->ClickMenuItem(QString::fromLatin1(name));
-    EXPECT_NE(main_->FindMDIChild(QStringLiteral("TFrmBillInpiao")), nullptr);
+    EXPECT_NE(main_->FindMDIChild(forms::TFrmBillInpiao), nullptr);
     // (the navigator and the alerts opened at the start)
     EXPECT_EQ(main_->MDIChildren().size(), 2 + 7);
     EXPECT_EQ(dialogs.messages().size(), 1);
@@ -231,7 +232,7 @@ protected:
 };
 
 TEST_P(MainCommandsTest, ParametersClosedWithoutSavingStillAlignLayoutsAndCaption) {
-    RegisterForm(QStringLiteral("TFrmParameter"), [] { return new TFrmStandIn; });
+    RegisterForm(forms::TFrmParameter, [] { return new TFrmStandIn; });
     dm().execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, UseCode, "
                                 "IsVisible, IsShow) values ('DetailGsM', 'Unit1', '002', 0, 0)"));
     startMain();
@@ -266,7 +267,7 @@ TEST_P(MainCommandsTest, InputMethodItemChecksAndUnchecksAndIsRemembered) {
 }
 
 TEST_P(MainCommandsTest, BackupOnExitOnlyWhenTheServerIsThisComputerByName) {
-    RegisterForm(QStringLiteral("TFrmBackupExit"), [] { return new TFrmStandIn; });
+    RegisterForm(forms::TFrmBackupExit, [] { return new TFrmStandIn; });
     for (const QString& server : {QStringLiteral("an-alias-of-this-host"), GetComputerNameStr()}) {
         SCOPED_TRACE(server.toStdString());
         startMain();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "frame/SystemCommands.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "frame/uMainAlert.h"
 #include "frame/uMainIDE.h"
@@ -135,10 +136,10 @@ class NavigatorTest : public MainWinTest {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
-        RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+        RegisterForm(forms::TFrmMainIDE, [] { return new TFrmMainIDE; });
     }
     TFrmMainIDE* navigator() {
-        return qobject_cast<TFrmMainIDE*>(main_->FindMDIChild(QStringLiteral("TFrmMainIDE")));
+        return qobject_cast<TFrmMainIDE*>(main_->FindMDIChild(forms::TFrmMainIDE));
     }
 };
 
@@ -234,7 +235,7 @@ class AlertTest : public NavigatorTest {
     void SetUp() override {
         NavigatorTest::SetUp();
         if (IsSkipped()) return;
-        RegisterForm(QStringLiteral("TFrmMainAlert"), [] { return new TFrmMainAlert; });
+        RegisterForm(forms::TFrmMainAlert, [] { return new TFrmMainAlert; });
         // The user's layouts, as a new user gets the administrator's.
         exec(
             "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, "
@@ -295,8 +296,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     startMain();
     ScriptedDialogs dialogs;
     main_->ClickMenuItem(QStringLiteral("NStockAlert"));
-    auto* alert =
-        qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(QStringLiteral("TFrmMainAlert")));
+    auto* alert = qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(forms::TFrmMainAlert));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->LbCap->text(), QStringLiteral("库存上限报警"));
     EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G2"});
@@ -362,7 +362,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
              QStringLiteral("ㄨ"));
     alert->btLook->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOrderIn), nullptr);
 }
 
 TEST_P(AlertTest, TheRightDecidesWhetherItOpens) {
@@ -372,7 +372,7 @@ TEST_P(AlertTest, TheRightDecidesWhetherItOpens) {
     ScriptedDialogs dialogs;
     main_->ClickMenuItem(QStringLiteral("NStockAlert"));
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmMainAlert")), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmMainAlert), nullptr);
 }
 
 ERP_ON_BOTH_ENGINES(NavigatorTest);

@@ -11,6 +11,7 @@
 
 #include "frame/CategoryPick.h"
 #include "frame/FrmBaseCond.h"
+#include "frame/core/FormIds.h"
 #include "frame/uBaseQuery.h"
 #include "frame/uFindCode.h"
 #include "tests/frame/QueryFixture.h"
@@ -28,18 +29,16 @@ class TFrmTestCond : public TFrmBaseCond {
         setObjectName(QStringLiteral("FrmTestCond"));
         if (dates) AddDates();
         EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
-        EditClient =
-            AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                          QStringLiteral("SpeedButton1"), QStringLiteral("TFrmFindClient"));
+        EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
+                                   QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
         RbSort = new QRadioButton(QStringLiteral("按客户类别"), Panel1);
         RbSort->setObjectName(QStringLiteral("RbSort"));
         AddRow(QString(), RbSort);
         connect(RbSort, &QRadioButton::toggled, this, [this](bool on) {
-            SetEditPicker(EditClient, on ? QStringLiteral("TFrmClientSort") : QString());
+            SetEditPicker(EditClient, on ? forms::TFrmClientSort : QString());
         });
         EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门："),
-                                 QStringLiteral("SpeedButton6"),
-                                 QStringLiteral("TFrmFindDepartment"), true);
+                                 QStringLiteral("SpeedButton6"), forms::TFrmFindDepartment, true);
         AddQuantityEdit(QStringLiteral("数量:"), &CmbSign, &EditQty);
     }
     QLineEdit* EditBillNo = nullptr;

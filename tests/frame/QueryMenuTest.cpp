@@ -7,12 +7,12 @@
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "frame/uShowMess.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
-#include "platform/db/SqlQuery.h"
 
 namespace erp::test {
 namespace {
@@ -20,98 +20,98 @@ namespace {
 TEST(QueryMenuTable, EveryQueryRowNamesItsWindowDialogAndKind) {
     // item, window, dialog, kind
     const QList<QStringList> expected = {
-        {"NMatPrint", "TFrmFixMat", "", "P"},
-        {"N48", "TFrmQryBill", "", "C, modal"},
-        {"N49", "TFrmQryFundBill", "", "C, modal"},
-        {"NOutGoodsList", "TFrmOutGoodsList", "TFrmOutCondDlt", "B"},
-        {"NOutClientList", "TFrmOutClientList", "TFrmOutCondDlt", "B"},
-        {"NOutOperationerList", "TFrmOutOperationerList", "TFrmOutCondDlt", "B"},
-        {"NQryOutClientDlt", "TFrmOutClientDlt", "TFrmOutCondDlt", "A"},
-        {"NQryOutClient", "TFrmOutClient", "TFrmOutCondDlt", "A"},
-        {"NQryOutGoodsDlt", "TFrmOutGoodsDlt", "TFrmOutCondDlt", "A"},
-        {"NQryOutGoods", "TFrmOutGoods", "TFrmOutCondDlt", "A"},
-        {"NQryOutDept", "TFrmOutDept", "TFrmOutCondDlt", "A"},
-        {"N80", "TFrmOutUnsale", "", "C, modal"},
-        {"N51", "TFrmOutOperationerDlt", "TFrmOutCondDlt", "A"},
-        {"N54", "TFrmOutOperationer", "TFrmOutCondDlt", "A"},
-        {"N61", "TFrmOutOperationersa", "TFrmOutCondDlt", "A"},
-        {"N45", "TFrmOutGainDlt", "TFrmOutGainCond", "A"},
-        {"NQryOutGain", "TFrmOutGain", "TFrmOutGainCond", "A"},
-        {"NOutClientGain", "TFrmOutClientGain", "TFrmOutGainCond", "A"},
-        {"NQryOutBjDlt", "TFrmOutBj", "TFrmOutOrderCond", "A"},
-        {"N64", "TFrmOutOrder", "TFrmOutOrderCond", "A"},
-        {"N65", "TFrmOutOrderNot", "TFrmOutOrderCond", "A"},
-        {"NQrySaleBack", "TFrmSaleBackGoods", "TFrmOutCondDlt", "A"},
-        {"NQrySaleBackClient", "TFrmSaleBackClient", "TFrmOutCondDlt", "A"},
-        {"N74", "TFrmClientPiao", "TFrmOutPiaoCond", "A"},
-        {"NQryOutBack", "TFrmOutBack", "TFrmOutCondDlt", "A"},
-        {"NQryInSupplierDlt", "TFrmINSupplierDlt", "TFrmInCondDlt", "A"},
-        {"NQryInSupplier", "TFrmINSupplier", "TFrmInCondDlt", "A"},
-        {"NQryInGoodsDlt", "TFrmINGoodsDlt", "TFrmInCondDlt", "A"},
-        {"NQryInGoods", "TFrmINGoods", "TFrmInCondDlt", "A"},
-        {"NQryIndept", "TFrmINDept", "TFrmInCondDlt", "A"},
-        {"NQryInOperationerDlt", "TFrmINOperationerDlt", "TFrmInCondDlt", "A"},
-        {"NQryInOperationer", "TFrmINOperationer", "TFrmInCondDlt", "A"},
-        {"NQryInBjDlt", "TFrmINBj", "TFrmInOrderCond", "A"},
-        {"N67", "TFrmINOrder", "TFrmInOrderCond", "A"},
-        {"N68", "TFrmINOrderNot", "TFrmInOrderCond", "A"},
-        {"NQryBuyBack", "TFrmBuyBackGoods", "TFrmInCondDlt", "A"},
-        {"NQryBuyBackSupplier", "TFrmBuyBackSupplier", "TFrmInCondDlt", "A"},
-        {"NQryInBack", "TFrmINBack", "TFrmInCondDlt", "A"},
-        {"N2", "TFrmSupplierPiao", "TFrmInPiaoCond", "A"},
-        {"NQryStockQuick", "TFrmStock", "TFrmStockCond", "S"},
-        {"NQryStockZong", "TFrmStockZong", "TFrmStockCond", "S"},
-        {"NQryStockfb", "TFrmStockfb", "TFrmStockfbCond", "F"},
-        {"NQryStockDlt", "TFrmStockDlt", "", "C"},
-        {"NQryStockTotal", "TFrmStockTotal", "", "P"},
-        {"N35", "TFrmStockCang", "", "C, modal"},
-        {"NQryStockOrder", "TFrmStockOrder", "TFrmStockCond", "S"},
-        {"NQryStockSys", "TFrmStockAdd", "TFrmStockCond", "S"},
-        {"NQryMoveGoods", "TFrmMoveGoods", "TFrmMoveCondDlt", "A"},
-        {"NQryOtherOutGoods", "TFrmOtherOutGoods", "TFrmOtherOutCondDlt", "A"},
-        {"NQryOtherInGoods", "TFrmOtherInGoods", "TFrmOtherInCondDlt", "A"},
-        {"N36", "TFrmCheckGoods", "TFrmStockCondDlt", "A"},
-        {"N70", "TFrmChgPrice", "TFrmStockCondDlt", "A"},
-        {"N71", "TFrmCombGoods", "TFrmCombCondDlt", "A"},
-        {"NQryProjTotal", "TFrmProjTotal", "TFrmMarProjCond", "A2"},
-        {"NQryProjDlt", "TFrmProjDlt", "TFrmMarProjCond", "A2"},
-        {"NQryTaskProg", "TFrmTaskProg", "TFrmMarTaskProgCond", "A2"},
-        {"NQryMarProj", "TFrmMarProj", "TFrmMarTaskCond", "A2"},
-        {"NQryMarProjDlt", "TFrmMarProjDlt", "TFrmMarTaskCond", "A2"},
-        {"NQryMatOutDeptZ", "TFrmMatOutDeptZ", "TFrmProdInCond", "A"},
-        {"NQryMatOutDept", "TFrmMatOutDept", "TFrmProdInCond", "A"},
-        {"NQryMatOutZ", "TFrmMatOutGoodsZ", "TFrmProdInCond", "A"},
-        {"NQryMatOut", "TFrmMatOutGoods", "TFrmProdInCond", "A"},
-        {"NQryMatIn", "TFrmMatInGoods", "TFrmProdInCond", "A"},
-        {"NQryProdCheck", "TFrmProdCheckGoodsZ", "TFrmProdCheckCond", "A"},
-        {"NQryProdCheckDlt", "TFrmProdCheckGoods", "TFrmProdCheckCond", "A"},
-        {"NQryProdFare", "TFrmProdFareZ", "TFrmProdCheckCond", "A"},
-        {"NQryProdFaredlt", "TFrmProdFare", "TFrmProdCheckCond", "A"},
-        {"NOtherBank", "TFrmBankDlt", "", "C"},
-        {"NOtherBankTotal", "TFrmOtherAccount", "", "P"},
-        {"NQryGetTotal", "TFrmGet", "", "R"},
-        {"N5", "TFrmGetNot", "", "C"},
-        {"N72", "TFrmGetAge", "", "G"},
-        {"NQryPayTotal", "TFrmPay", "", "R"},
-        {"N32", "TFrmPayNot", "", "C"},
-        {"N73", "TFrmPayAge", "", "G"},
-        {"N20", "TFrmClientAcct", "TFrmClientAcctCond", "A"},
-        {"NQryGetDlt", "TFrmGetDlt", "TFrmGetCondDlt", "B"},
-        {"NQryPayDlt", "TFrmPayDlt", "TFrmPayCondDlt", "B"},
-        {"NOtherFare", "TFrmFareDlt", "TFrmFareCondDlt", "A"},
-        {"NOtherFareZ", "TFrmFareZong", "TFrmFareCondDlt", "A"},
-        {"NQryFareDept", "TFrmFareDept", "TFrmFareCondDlt", "X"},
-        {"NQryFareDw", "TFrmFareDw", "TFrmFareCondDlt", "X"},
-        {"NQryFareOpr", "TFrmFareOpr", "TFrmFareCondDlt", "X"},
-        {"NOtherInCome", "TFrmInComeDlt", "TFrmInComeCondDlt", "A"},
-        {"NOtherBankDlt", "TFrmOtherBankDlt", "TFrmBankCond", "A"},
-        {"NMonSaleStat", "TFrmDayStat", "", "C, modal"},
-        {"NYearSaleStat", "TFrmMonSaleStat", "", "C, modal"},
-        {"NMonGainStat", "TFrmMonGainStat1", "", "C"},
-        {"NMonAcctStat", "TFrmMonAcctStat1", "", "C"},
-        {"N53", "TFrmMonAcctStat", "", "C"},
-        {"N50", "TFrmMonGainStat", "", "C"},
-        {"NQryMonStat", "TFrmMonStat", "", "C, modal"},
+        {"NMatPrint", forms::TFrmFixMat, "", "P"},
+        {"N48", forms::TFrmQryBill, "", "C, modal"},
+        {"N49", forms::TFrmQryFundBill, "", "C, modal"},
+        {"NOutGoodsList", forms::TFrmOutGoodsList, forms::TFrmOutCondDlt, "B"},
+        {"NOutClientList", forms::TFrmOutClientList, forms::TFrmOutCondDlt, "B"},
+        {"NOutOperationerList", forms::TFrmOutOperationerList, forms::TFrmOutCondDlt, "B"},
+        {"NQryOutClientDlt", forms::TFrmOutClientDlt, forms::TFrmOutCondDlt, "A"},
+        {"NQryOutClient", forms::TFrmOutClient, forms::TFrmOutCondDlt, "A"},
+        {"NQryOutGoodsDlt", forms::TFrmOutGoodsDlt, forms::TFrmOutCondDlt, "A"},
+        {"NQryOutGoods", forms::TFrmOutGoods, forms::TFrmOutCondDlt, "A"},
+        {"NQryOutDept", forms::TFrmOutDept, forms::TFrmOutCondDlt, "A"},
+        {"N80", forms::TFrmOutUnsale, "", "C, modal"},
+        {"N51", forms::TFrmOutOperationerDlt, forms::TFrmOutCondDlt, "A"},
+        {"N54", forms::TFrmOutOperationer, forms::TFrmOutCondDlt, "A"},
+        {"N61", forms::TFrmOutOperationersa, forms::TFrmOutCondDlt, "A"},
+        {"N45", forms::TFrmOutGainDlt, forms::TFrmOutGainCond, "A"},
+        {"NQryOutGain", forms::TFrmOutGain, forms::TFrmOutGainCond, "A"},
+        {"NOutClientGain", forms::TFrmOutClientGain, forms::TFrmOutGainCond, "A"},
+        {"NQryOutBjDlt", forms::TFrmOutBj, forms::TFrmOutOrderCond, "A"},
+        {"N64", forms::TFrmOutOrder, forms::TFrmOutOrderCond, "A"},
+        {"N65", forms::TFrmOutOrderNot, forms::TFrmOutOrderCond, "A"},
+        {"NQrySaleBack", forms::TFrmSaleBackGoods, forms::TFrmOutCondDlt, "A"},
+        {"NQrySaleBackClient", forms::TFrmSaleBackClient, forms::TFrmOutCondDlt, "A"},
+        {"N74", forms::TFrmClientPiao, forms::TFrmOutPiaoCond, "A"},
+        {"NQryOutBack", forms::TFrmOutBack, forms::TFrmOutCondDlt, "A"},
+        {"NQryInSupplierDlt", forms::TFrmINSupplierDlt, forms::TFrmInCondDlt, "A"},
+        {"NQryInSupplier", forms::TFrmINSupplier, forms::TFrmInCondDlt, "A"},
+        {"NQryInGoodsDlt", forms::TFrmINGoodsDlt, forms::TFrmInCondDlt, "A"},
+        {"NQryInGoods", forms::TFrmINGoods, forms::TFrmInCondDlt, "A"},
+        {"NQryIndept", forms::TFrmINDept, forms::TFrmInCondDlt, "A"},
+        {"NQryInOperationerDlt", forms::TFrmINOperationerDlt, forms::TFrmInCondDlt, "A"},
+        {"NQryInOperationer", forms::TFrmINOperationer, forms::TFrmInCondDlt, "A"},
+        {"NQryInBjDlt", forms::TFrmINBj, forms::TFrmInOrderCond, "A"},
+        {"N67", forms::TFrmINOrder, forms::TFrmInOrderCond, "A"},
+        {"N68", forms::TFrmINOrderNot, forms::TFrmInOrderCond, "A"},
+        {"NQryBuyBack", forms::TFrmBuyBackGoods, forms::TFrmInCondDlt, "A"},
+        {"NQryBuyBackSupplier", forms::TFrmBuyBackSupplier, forms::TFrmInCondDlt, "A"},
+        {"NQryInBack", forms::TFrmINBack, forms::TFrmInCondDlt, "A"},
+        {"N2", forms::TFrmSupplierPiao, forms::TFrmInPiaoCond, "A"},
+        {"NQryStockQuick", forms::TFrmStock, forms::TFrmStockCond, "S"},
+        {"NQryStockZong", forms::TFrmStockZong, forms::TFrmStockCond, "S"},
+        {"NQryStockfb", forms::TFrmStockfb, forms::TFrmStockfbCond, "F"},
+        {"NQryStockDlt", forms::TFrmStockDlt, "", "C"},
+        {"NQryStockTotal", forms::TFrmStockTotal, "", "P"},
+        {"N35", forms::TFrmStockCang, "", "C, modal"},
+        {"NQryStockOrder", forms::TFrmStockOrder, forms::TFrmStockCond, "S"},
+        {"NQryStockSys", forms::TFrmStockAdd, forms::TFrmStockCond, "S"},
+        {"NQryMoveGoods", forms::TFrmMoveGoods, forms::TFrmMoveCondDlt, "A"},
+        {"NQryOtherOutGoods", forms::TFrmOtherOutGoods, forms::TFrmOtherOutCondDlt, "A"},
+        {"NQryOtherInGoods", forms::TFrmOtherInGoods, forms::TFrmOtherInCondDlt, "A"},
+        {"N36", forms::TFrmCheckGoods, forms::TFrmStockCondDlt, "A"},
+        {"N70", forms::TFrmChgPrice, forms::TFrmStockCondDlt, "A"},
+        {"N71", forms::TFrmCombGoods, forms::TFrmCombCondDlt, "A"},
+        {"NQryProjTotal", forms::TFrmProjTotal, forms::TFrmMarProjCond, "A2"},
+        {"NQryProjDlt", forms::TFrmProjDlt, forms::TFrmMarProjCond, "A2"},
+        {"NQryTaskProg", forms::TFrmTaskProg, forms::TFrmMarTaskProgCond, "A2"},
+        {"NQryMarProj", forms::TFrmMarProj, forms::TFrmMarTaskCond, "A2"},
+        {"NQryMarProjDlt", forms::TFrmMarProjDlt, forms::TFrmMarTaskCond, "A2"},
+        {"NQryMatOutDeptZ", forms::TFrmMatOutDeptZ, forms::TFrmProdInCond, "A"},
+        {"NQryMatOutDept", forms::TFrmMatOutDept, forms::TFrmProdInCond, "A"},
+        {"NQryMatOutZ", forms::TFrmMatOutGoodsZ, forms::TFrmProdInCond, "A"},
+        {"NQryMatOut", forms::TFrmMatOutGoods, forms::TFrmProdInCond, "A"},
+        {"NQryMatIn", forms::TFrmMatInGoods, forms::TFrmProdInCond, "A"},
+        {"NQryProdCheck", forms::TFrmProdCheckGoodsZ, forms::TFrmProdCheckCond, "A"},
+        {"NQryProdCheckDlt", forms::TFrmProdCheckGoods, forms::TFrmProdCheckCond, "A"},
+        {"NQryProdFare", forms::TFrmProdFareZ, forms::TFrmProdCheckCond, "A"},
+        {"NQryProdFaredlt", forms::TFrmProdFare, forms::TFrmProdCheckCond, "A"},
+        {"NOtherBank", forms::TFrmBankDlt, "", "C"},
+        {"NOtherBankTotal", forms::TFrmOtherAccount, "", "P"},
+        {"NQryGetTotal", forms::TFrmGet, "", "R"},
+        {"N5", forms::TFrmGetNot, "", "C"},
+        {"N72", forms::TFrmGetAge, "", "G"},
+        {"NQryPayTotal", forms::TFrmPay, "", "R"},
+        {"N32", forms::TFrmPayNot, "", "C"},
+        {"N73", forms::TFrmPayAge, "", "G"},
+        {"N20", forms::TFrmClientAcct, forms::TFrmClientAcctCond, "A"},
+        {"NQryGetDlt", forms::TFrmGetDlt, forms::TFrmGetCondDlt, "B"},
+        {"NQryPayDlt", forms::TFrmPayDlt, forms::TFrmPayCondDlt, "B"},
+        {"NOtherFare", forms::TFrmFareDlt, forms::TFrmFareCondDlt, "A"},
+        {"NOtherFareZ", forms::TFrmFareZong, forms::TFrmFareCondDlt, "A"},
+        {"NQryFareDept", forms::TFrmFareDept, forms::TFrmFareCondDlt, "X"},
+        {"NQryFareDw", forms::TFrmFareDw, forms::TFrmFareCondDlt, "X"},
+        {"NQryFareOpr", forms::TFrmFareOpr, forms::TFrmFareCondDlt, "X"},
+        {"NOtherInCome", forms::TFrmInComeDlt, forms::TFrmInComeCondDlt, "A"},
+        {"NOtherBankDlt", forms::TFrmOtherBankDlt, forms::TFrmBankCond, "A"},
+        {"NMonSaleStat", forms::TFrmDayStat, "", "C, modal"},
+        {"NYearSaleStat", forms::TFrmMonSaleStat, "", "C, modal"},
+        {"NMonGainStat", forms::TFrmMonGainStat1, "", "C"},
+        {"NMonAcctStat", forms::TFrmMonAcctStat1, "", "C"},
+        {"N53", forms::TFrmMonAcctStat, "", "C"},
+        {"N50", forms::TFrmMonGainStat, "", "C"},
+        {"NQryMonStat", forms::TFrmMonStat, "", "C, modal"},
     };
     QStringList actual, wanted;
     for (const MenuItemDef& item : MainMenuItems())
@@ -130,14 +130,14 @@ class QueryMenuTest : public MainWinTest {
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
         fillGoldenMonth(dm());
         seedTestQueryModules(dm(), QStringLiteral("001"));
-        RegisterForm(QStringLiteral("TFrmOutCondDlt"), [] { return new TFrmTestCond; });
-        RegisterForm(QStringLiteral("TFrmMarProjCond"), [] { return new TFrmTestCond; });
-        RegisterForm(QStringLiteral("TFrmGetCondDlt"), [] { return new TFrmTestCond; });
-        RegisterForm(QStringLiteral("TFrmOutClientDlt"), [] { return new TFrmTestQuery; });
-        RegisterForm(QStringLiteral("TFrmOutClient"), [] { return new TFrmTestSummary; });
-        RegisterForm(QStringLiteral("TFrmProjDlt"), [] { return new TFrmTestQuery; });
-        RegisterForm(QStringLiteral("TFrmGetDlt"), [] { return new TFrmTestQuery; });
-        RegisterForm(QStringLiteral("TFrmGet"), [] { return new TFrmTestQuery; });
+        RegisterForm(forms::TFrmOutCondDlt, [] { return new TFrmTestCond; });
+        RegisterForm(forms::TFrmMarProjCond, [] { return new TFrmTestCond; });
+        RegisterForm(forms::TFrmGetCondDlt, [] { return new TFrmTestCond; });
+        RegisterForm(forms::TFrmOutClientDlt, [] { return new TFrmTestQuery; });
+        RegisterForm(forms::TFrmOutClient, [] { return new TFrmTestSummary; });
+        RegisterForm(forms::TFrmProjDlt, [] { return new TFrmTestQuery; });
+        RegisterForm(forms::TFrmGetDlt, [] { return new TFrmTestQuery; });
+        RegisterForm(forms::TFrmGet, [] { return new TFrmTestQuery; });
         startMain();
     }
     // Answers the condition dialog with a date range (and a customer code).
@@ -176,7 +176,7 @@ TEST_P(QueryMenuTest, RefusedRightShowsTheRefusalAndNoDialog) {
     ScriptedDialogs dialogs;  // an unscripted dialog would fail the test
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
     EXPECT_EQ(dialogs.messages(), QStringList{"对不起,你没有查询权限!"});
-    EXPECT_EQ(window<TFrmTestQuery>("TFrmOutClientDlt"), nullptr);
+    EXPECT_EQ(window<TFrmTestQuery>(forms::TFrmOutClientDlt), nullptr);
 }
 
 // The statistics dialogs and the unsold-goods query check the browse right of
@@ -185,9 +185,9 @@ TEST_P(QueryMenuTest, ModalQueryWindowsCheckTheirRights) {
     struct Case {
         const char *item, *form, *module;
     };
-    for (const Case& c : {Case{"NMonSaleStat", "TFrmDayStat", "FrmDayStat"},
-                          Case{"NYearSaleStat", "TFrmMonSaleStat", "FrmMonsaleStat"},
-                          Case{"N80", "TFrmOutUnsale", "FrmOutUnsale"}}) {
+    for (const Case& c : {Case{"NMonSaleStat", forms::TFrmDayStat, "FrmDayStat"},
+                          Case{"NYearSaleStat", forms::TFrmMonSaleStat, "FrmMonsaleStat"},
+                          Case{"N80", forms::TFrmOutUnsale, "FrmOutUnsale"}}) {
         SCOPED_TRACE(c.item);
         RegisterForm(QString::fromLatin1(c.form), [] { return new TFrmStandIn; });
         main_->RefreshMenu();
@@ -204,22 +204,22 @@ TEST_P(QueryMenuTest, ConfirmingTwiceReusesOneWindowAndCancelChangesNothing) {
     // Cancelled: nothing opens.
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
-    EXPECT_EQ(window<TFrmTestQuery>("TFrmOutClientDlt"), nullptr);
+    EXPECT_EQ(window<TFrmTestQuery>(forms::TFrmOutClientDlt), nullptr);
 
     confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("C01"));
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
-    auto* w = window<TFrmTestQuery>("TFrmOutClientDlt");
+    auto* w = window<TFrmTestQuery>(forms::TFrmOutClientDlt);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
     EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  "));
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
     // The window's own re-query uses the item's dialog.
-    EXPECT_EQ(w->CondDialogClass, QStringLiteral("TFrmOutCondDlt"));
+    EXPECT_EQ(w->CondDialogClass, forms::TFrmOutCondDlt);
 
     const auto open = main_->MdiArea->subWindowList().size();
     confirm(dialogs, QDate(2024, 2, 1), QDate(2024, 2, 29));
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
-    EXPECT_EQ(window<TFrmTestQuery>("TFrmOutClientDlt"), w);
+    EXPECT_EQ(window<TFrmTestQuery>(forms::TFrmOutClientDlt), w);
     EXPECT_EQ(main_->MdiArea->subWindowList().size(), open);
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-02-01 到 2024-02-29"));
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
@@ -251,7 +251,7 @@ TEST_P(QueryMenuTest, KindA2KeepsTheSummaryAndTheLabel) {
     ScriptedDialogs dialogs;
     confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31));
     main_->ClickMenuItem(QStringLiteral("NQryProjDlt"));
-    auto* w = window<TFrmTestQuery>("TFrmProjDlt");
+    auto* w = window<TFrmTestQuery>(forms::TFrmProjDlt);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
     EXPECT_TRUE(w->LbCaption->text().isEmpty());
@@ -283,7 +283,7 @@ TEST_P(QueryMenuTest, KindBShowsTheWindowModallyWithItsRows) {
     main_->ClickMenuItem(QStringLiteral("NQryGetDlt"));
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(caption, QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
-    EXPECT_EQ(window<TFrmTestQuery>("TFrmGetDlt"), nullptr);
+    EXPECT_EQ(window<TFrmTestQuery>(forms::TFrmGetDlt), nullptr);
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
@@ -291,12 +291,12 @@ TEST_P(QueryMenuTest, SummaryDrillsIntoItsLineListWithItsConditionAndTheKey) {
     ScriptedDialogs dialogs;
     confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31));
     main_->ClickMenuItem(QStringLiteral("NQryOutClient"));
-    auto* summary = window<TFrmTestSummary>("TFrmOutClient");
+    auto* summary = window<TFrmTestSummary>(forms::TFrmOutClient);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->ADOQueryBill->recordCount(), 2);
     ASSERT_TRUE(summary->ADOQueryBill->locate(QStringLiteral("Client"), QStringLiteral("C02")));
     TMDIBaseQuery* lines = summary->DrillInto(
-        QStringLiteral("TFrmOutClientDlt"), QStringLiteral("FrmOutClientDlt"),
+        forms::TFrmOutClientDlt, QStringLiteral("FrmOutClientDlt"),
         QueryCondition::key(QStringLiteral("Client"),
                             summary->ADOQueryBill->fieldByName(QStringLiteral("Client")).value()));
     ASSERT_NE(lines, nullptr);
@@ -304,7 +304,7 @@ TEST_P(QueryMenuTest, SummaryDrillsIntoItsLineListWithItsConditionAndTheKey) {
     EXPECT_EQ(lines->LbCaption->text(), summary->DateCaption);
     // A summary whose condition was emptied hands over the key alone.
     summary->WhereText = QueryCondition();
-    summary->DrillInto(QStringLiteral("TFrmOutClientDlt"), QStringLiteral("FrmOutClientDlt"),
+    summary->DrillInto(forms::TFrmOutClientDlt, QStringLiteral("FrmOutClientDlt"),
                        QueryCondition::key(QStringLiteral("Client"), QStringLiteral("C01")));
     EXPECT_EQ(lines->WhereText,
               QueryCondition::key(QStringLiteral("Client"), QStringLiteral("C01")));
@@ -312,15 +312,15 @@ TEST_P(QueryMenuTest, SummaryDrillsIntoItsLineListWithItsConditionAndTheKey) {
     // The line list's right is asked first.
     setRight(QStringLiteral("001"), QStringLiteral("FrmOutClientDlt"), QStringLiteral("RBrow"),
              QStringLiteral("ㄨ"));
-    EXPECT_EQ(summary->DrillInto(QStringLiteral("TFrmOutClientDlt"),
-                                 QStringLiteral("FrmOutClientDlt"), QueryCondition()),
+    EXPECT_EQ(summary->DrillInto(forms::TFrmOutClientDlt, QStringLiteral("FrmOutClientDlt"),
+                                 QueryCondition()),
               nullptr);
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
 }
 
 TEST_P(QueryMenuTest, KindRShowsTheWaitingWindowWhileTheQueryRuns) {
     bool waiting = false;
-    RegisterForm(QStringLiteral("TFrmGet"), [&waiting] {
+    RegisterForm(forms::TFrmGet, [&waiting] {
         auto* w = new TFrmTestQuery;
         w->OnRun = [&waiting] {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -332,7 +332,7 @@ TEST_P(QueryMenuTest, KindRShowsTheWaitingWindowWhileTheQueryRuns) {
     EXPECT_TRUE(waiting);
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TFrmShowMess*>(top), nullptr);
-    EXPECT_NE(window<TFrmTestQuery>("TFrmGet"), nullptr);
+    EXPECT_NE(window<TFrmTestQuery>(forms::TFrmGet), nullptr);
 }
 
 ERP_ON_BOTH_ENGINES(QueryMenuTest);

@@ -5,16 +5,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QMenu>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uSetInterface.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/DesktopOpen.h"
@@ -40,9 +41,9 @@ class QueryWinTest : public MainWinTest {
         Rt().ReportTitle = QStringLiteral("测试商贸公司");
         fillGoldenMonth(dm());
         seedTestQueryModules(dm(), QStringLiteral("001"));
-        RegisterForm(QStringLiteral("TFrmFindClient"), [] { return new TFrmTestFind; });
-        RegisterForm(QStringLiteral("TFrmFindDepartment"), [] { return new TFrmTestFind; });
-        RegisterForm(QStringLiteral("TFrmClientSort"), [] { return new TFrmTestSortPick; });
+        RegisterForm(forms::TFrmFindClient, [] { return new TFrmTestFind; });
+        RegisterForm(forms::TFrmFindDepartment, [] { return new TFrmTestFind; });
+        RegisterForm(forms::TFrmClientSort, [] { return new TFrmTestSortPick; });
     }
 
     // The numbers of the sales documents a condition finds in QueryOutDlt.

@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTest>
-#include <QTableWidget>
 
 #include "frame/AccountSets.h"
 #include "frame/Backups.h"
@@ -18,6 +17,7 @@
 #include "frame/SystemCommands.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/DataRepair.h"
+#include "frame/core/FormIds.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
 #include "frame/uMainIDE.h"
@@ -298,7 +298,7 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
         c->execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 3)"));
     }
     // The navigator and a work window are open.
-    RegisterForm(QStringLiteral("TFrmMainIDE"), [] { return new TFrmMainIDE; });
+    RegisterForm(forms::TFrmMainIDE, [] { return new TFrmMainIDE; });
     RegisterForm(QStringLiteral("TFrmTestWork"), [] { return new TFrmBaseD; });
     main_->resize(1000, 700);
     main_->OpenNavigator();
@@ -330,7 +330,7 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     // The work window went with the old set; the navigator is back in its corner.
     EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestWork")), nullptr);
-    TFrmBaseD* navigator = main_->FindMDIChild(QStringLiteral("TFrmMainIDE"));
+    TFrmBaseD* navigator = main_->FindMDIChild(forms::TFrmMainIDE);
     ASSERT_NE(navigator, nullptr);
     EXPECT_EQ(navigator->mdiFrame()->pos(), QPoint(1, 1));
     EXPECT_EQ(main_->NavigatorState, 1);

@@ -19,6 +19,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/Paths.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/QueryCondition.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -50,7 +51,7 @@ class FixMatFormTest : public FundFixture {
         SetDMData(std::make_unique<TDMData>(openAnother()));
         ClearMenuRegistrations();
         funds::RegisterFundForms();
-        for (const char* cls : {"TFrmFindOperationer", "TFrmFindAccount"})
+        for (const char* cls : {forms::TFrmFindOperationer, forms::TFrmFindAccount})
             RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
         exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD009', '货车')");
         exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)");

@@ -15,6 +15,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uSetInterface.h"
@@ -47,8 +48,9 @@ class FundFormTest : public FundFixture {
         Rt().UseName = QStringLiteral("系统管理员");
         SetDMData(std::make_unique<TDMData>(openAnother()));
         ClearMenuRegistrations();
-        for (const char* cls : {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindOperationer",
-                                "TFrmFindDepartment", "TFrmFindAccount"})
+        for (const char* cls :
+             {forms::TFrmFindSupplier, forms::TFrmFindClient, forms::TFrmFindOperationer,
+              forms::TFrmFindDepartment, forms::TFrmFindAccount})
             RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
     }
     void TearDown() override {
@@ -305,8 +307,8 @@ TEST_P(FundFormRefusalTest, SaveRefusedWithNothingWritten) {
 
 TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
     funds::RegisterFundForms();
-    for (const char* cls :
-         {"TFrmFundPay", "TFrmFundGet", "TFrmSelectSupplierBill", "TFrmSelectClientBill"})
+    for (const char* cls : {forms::TFrmFundPay, forms::TFrmFundGet, forms::TFrmSelectSupplierBill,
+                            forms::TFrmSelectClientBill})
         EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
     TFrmFundPay pay;
     TFrmFundGet get;
@@ -453,7 +455,7 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
 // except on the other expense; "+" and F5 open the account's lookup, not the
 // partner's or the department's.
 TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
-    RegisterForm(QStringLiteral("TFrmFindCliSup"), [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindCliSup, [] { return new TFrmFindCode; });
     struct Case {
         bool outcome;
         const char* edit;
@@ -510,7 +512,7 @@ TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
 // edit state.
 TEST_P(FundFormTest, ItemCodeTypedIntoALine) {
     exec("INSERT INTO Fare (Id, Type) VALUES ('F01', '支出'), ('F02', '支出')");
-    RegisterForm(QStringLiteral("TFrmFindFare"), [] { return new master::TFrmFindFare; });
+    RegisterForm(forms::TFrmFindFare, [] { return new master::TFrmFindFare; });
     const QString before = books();
     struct Case {
         const char* typed;

@@ -13,6 +13,7 @@
 
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "funds/FundCondDlg.h"
 #include "funds/FundForms.h"
@@ -254,12 +255,12 @@ TEST_P(FundListTest, RefusalsWriteNothing) {
 }
 
 TEST_P(FundListTest, RegisteredAndOpenedByItsMenuItem) {
-    for (const char* cls : {"TFrmQryFundBill", "TFrmGetCondDlt1", "TFrmPayCondDlt1",
-                            "TFrmFareCondDlt1", "TFrmInComeCondDlt1"})
+    for (const char* cls : {forms::TFrmQryFundBill, forms::TFrmGetCondDlt1, forms::TFrmPayCondDlt1,
+                            forms::TFrmFareCondDlt1, forms::TFrmInComeCondDlt1})
         EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
     const MenuItemDef* item = FindMenuItem(QStringLiteral("N49"));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->formClass, QStringLiteral("TFrmQryFundBill"));
+    EXPECT_EQ(item->formClass, forms::TFrmQryFundBill);
 }
 
 ERP_ON_BOTH_ENGINES(FundListTest);

@@ -13,6 +13,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseOther.h"
@@ -102,9 +103,10 @@ void throughLine(TFrmBaseOther& f, const KeyboardClerk& clerk, int line) {
 
 TEST_P(FundKeyboardTest, EveryItemVoucherByKeyboard) {
     const QString before = books();
-    for (const VoucherByKeys& doc : {VoucherByKeys{"TFrmOtherFare", "DetailFare", "F"},
-                                     VoucherByKeys{"TFrmOtherInCome", "DetailIncome", "R"},
-                                     VoucherByKeys{"TFrmOtherOutCome", "DetailOutcome", "Z"}}) {
+    for (const VoucherByKeys& doc :
+         {VoucherByKeys{forms::TFrmOtherFare, "DetailFare", "F"},
+          VoucherByKeys{forms::TFrmOtherInCome, "DetailIncome", "R"},
+          VoucherByKeys{forms::TFrmOtherOutCome, "DetailOutcome", "Z"}}) {
         SCOPED_TRACE(doc.form);
         const QString a = doc.prefix + QStringLiteral("01"), b = doc.prefix + QStringLiteral("02");
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
@@ -205,8 +207,8 @@ struct AssetDocByKeys {
 TEST_P(FundKeyboardTest, AssetPurchaseAndDisposalByKeyboard) {
     exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床')");
     exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)");
-    for (const AssetDocByKeys& doc : {AssetDocByKeys{"TFrmOtherMatIn", 700},
-                                      AssetDocByKeys{"TFrmOtherMatOut", 1000}}) {
+    for (const AssetDocByKeys& doc : {AssetDocByKeys{forms::TFrmOtherMatIn, 700},
+                                      AssetDocByKeys{forms::TFrmOtherMatOut, 1000}}) {
         SCOPED_TRACE(doc.form);
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
         auto* f = dynamic_cast<funds::TFixMatDocForm*>(form.get());
@@ -283,7 +285,7 @@ TEST_P(FundKeyboardTest, AssetDepreciationByKeyboard) {
          "('GD009', '空调')");
     exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000), "
          "('GD002', '货车', 8000), ('GD009', '空调', 3000)");
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmOtherMatZj")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmOtherMatZj));
     auto* f = dynamic_cast<funds::TFrmOtherMatZj*>(form.get());
     ASSERT_NE(f, nullptr);
     f->resize(1000, 600);

@@ -26,6 +26,7 @@
 
 #include "frame/FormTour.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uBaseD.h"
 #include "frame/uMain.h"
 #include "help/HelpBook.h"
@@ -203,7 +204,7 @@ TEST_P(HelpTest, TopicsArePagesAndTheSearchFindsChineseInsideTheText) {
 
     const QList<help::HelpBook::Hit> hits = book.search(QStringLiteral("月结"));
     ASSERT_FALSE(hits.isEmpty());
-    const QUrl closing = book.windowPage(QStringLiteral("TFrmMonthStat"), {});
+    const QUrl closing = book.windowPage(forms::TFrmMonthStat, {});
     EXPECT_EQ(hits.first().url.fileName(), closing.fileName()) << hits.first().title.toStdString();
     // All words must stand on the page; a word no page has finds nothing.
     EXPECT_TRUE(book.search(QStringLiteral("月结 不存在的词语")).isEmpty());
@@ -228,10 +229,10 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         const char* formClass;
         const char* page;
     };
-    for (const Case& c : {Case{"TFrmBillIn", "jhd.htm#TFrmBillIn"},
-                          Case{"TFrmStock", "jskc.htm#TFrmStock"},
-                          Case{"TFrmBillMove", "dbd.htm#TFrmBillMove"},
-                          Case{"TFrmSalaTable", "other.htm#TFrmSalaTable"}}) {
+    for (const Case& c : {Case{forms::TFrmBillIn, "jhd.htm#TFrmBillIn"},
+                          Case{forms::TFrmStock, "jskc.htm#TFrmStock"},
+                          Case{forms::TFrmBillMove, "dbd.htm#TFrmBillMove"},
+                          Case{forms::TFrmSalaTable, "other.htm#TFrmSalaTable"}}) {
         SCOPED_TRACE(c.formClass);
         TFrmBaseD* form = main.ShowMDIChild(QString::fromLatin1(c.formClass));
         ASSERT_NE(form, nullptr);
@@ -251,8 +252,8 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
     // table and whether to copy an earlier one: both are declined.
     QuietDialogs quiet;
     ui::setDialogHost(&quiet);
-    for (const Case& c : {Case{"TFrmMonthStat", "TFrmMonthStat"},
-                          Case{"TFrmSalaTableDlt", "TFrmSalaTableDlt"}}) {
+    for (const Case& c : {Case{forms::TFrmMonthStat, forms::TFrmMonthStat},
+                          Case{forms::TFrmSalaTableDlt, forms::TFrmSalaTableDlt}}) {
         SCOPED_TRACE(c.formClass);
         std::unique_ptr<TFrmBaseD> dialog(CreateForm(QString::fromLatin1(c.formClass)));
         ASSERT_NE(dialog, nullptr);
@@ -283,7 +284,7 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
     window->ListHits->setCurrentRow(0);
     QTest::keyClick(window->ListHits, Qt::Key_Return);
     EXPECT_EQ(window->currentPage().fileName(),
-              book.windowPage(QStringLiteral("TFrmMonthStat"), {}).fileName());
+              book.windowPage(forms::TFrmMonthStat, {}).fileName());
     window->close();
 
     help::SetCollectionFileOverride(QStringLiteral("/nonexistent/lantuo.qhc"));

@@ -9,21 +9,22 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
-#include "zdlib/DBGridEh.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
-#include "tests/master/MasterFixture.h"
+#include "frame/core/FormIds.h"
 #include "master/MasterForms.h"
-#include "platform/db/SqlQuery.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "master/uGoodsData.h"
 #include "master/uMasterEdit.h"
 #include "master/uSortData.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/master/MasterFixture.h"
+#include "zdlib/DBGridEh.h"
 
 using namespace erp::master;
 
@@ -523,9 +524,10 @@ TEST_P(LookupTest, LookupsInstalledAtStartUp) {
     SetStorageLookup(nullptr);
     RegisterMasterForms();
     for (const char* name :
-         {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindCliSup", "TFrmFindStorage",
-          "TFrmFindOperationer", "TFrmFindDepartment", "TFrmFindAccount", "TFrmFindFare",
-          "TFrmFindBrief", "TFrmFindOtherType", "TFrmFindGoods", "TFrmFindGoodsA"}) {
+         {forms::TFrmFindSupplier, forms::TFrmFindClient, forms::TFrmFindCliSup,
+          forms::TFrmFindStorage, forms::TFrmFindOperationer, forms::TFrmFindDepartment,
+          forms::TFrmFindAccount, forms::TFrmFindFare, forms::TFrmFindBrief,
+          forms::TFrmFindOtherType, forms::TFrmFindGoods, forms::TFrmFindGoodsA}) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
         EXPECT_NE(dynamic_cast<TFrmFindCode*>(form.get()), nullptr) << name;
         if (form) {

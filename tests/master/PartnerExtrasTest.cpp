@@ -13,11 +13,12 @@
 #include <QTreeWidget>
 
 #include "frame/MainMenu.h"
-#include "tests/master/MasterFixture.h"
+#include "frame/core/FormIds.h"
 #include "master/MasterForms.h"
 #include "master/uClientData.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSupplierSort.h"
+#include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
 
@@ -56,8 +57,8 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
         const char* name;
     };
     const Case cases[] = {
-        {"TFrmClientDetail", "客户资料", "客户备注", "C001", "华东电器商行"},
-        {"TFrmSupplierDetail", "供应商资料", "供应商备注", "S001", "北方钢材厂"},
+        {forms::TFrmClientDetail, "客户资料", "客户备注", "C001", "华东电器商行"},
+        {forms::TFrmSupplierDetail, "供应商资料", "供应商备注", "S001", "北方钢材厂"},
     };
     ClearMenuRegistrations();
     RegisterMasterForms();

@@ -4,12 +4,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QMenu>
 #include <QToolButton>
 
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "master/MasterForms.h"
 #include "master/uChangePrice.h"
@@ -445,15 +446,15 @@ TEST_P(PriceMemberTest, MemberWindowsOpenThroughTheMainWindowUnderTheirRights) {
         bool modal;
     };
     const Opener openers[] = {
-        {&TFrmMain::NMbGradeClick, "FrmMbGradeData", "RRun", "TFrmMbGradeData",
+        {&TFrmMain::NMbGradeClick, "FrmMbGradeData", "RRun", forms::TFrmMbGradeData,
          "对不起,你没有运行权限!", false},
-        {&TFrmMain::NMbDataClick, "FrmMbData", "RRun", "TFrmMbData", "对不起,你没有运行权限!",
+        {&TFrmMain::NMbDataClick, "FrmMbData", "RRun", forms::TFrmMbData, "对不起,你没有运行权限!",
          false},
-        {&TFrmMain::NMbPresentClick, "FrmMbPresent", "RRun", "TFrmMbPresent",
+        {&TFrmMain::NMbPresentClick, "FrmMbPresent", "RRun", forms::TFrmMbPresent,
          "对不起,你没有运行权限!", false},
-        {&TFrmMain::NQryMbClick, "FrmQryMbData", "RBrow", "TFrmQryMbData",
+        {&TFrmMain::NQryMbClick, "FrmQryMbData", "RBrow", forms::TFrmQryMbData,
          "对不起,你没有查询权限!", false},
-        {&TFrmMain::NMbUpdateClick, "FrmMbupgrade", "RRun", "TFrmMbUpgrade",
+        {&TFrmMain::NMbUpdateClick, "FrmMbupgrade", "RRun", forms::TFrmMbUpgrade,
          "对不起,你没有运行权限!", true},
     };
     for (const Opener& o : openers) {
@@ -479,7 +480,7 @@ TEST_P(PriceMemberTest, MemberWindowsOpenThroughTheMainWindowUnderTheirRights) {
     // No menu item carries them.
     for (const MenuItemDef& item : MainMenuItems())
         EXPECT_FALSE(item.formClass.startsWith(QStringLiteral("TFrmMb")) ||
-                     item.formClass == QStringLiteral("TFrmQryMbData"))
+                     item.formClass == forms::TFrmQryMbData)
             << item.name.toStdString();
 }
 

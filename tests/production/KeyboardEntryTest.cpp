@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "frame/core/FormIds.h"
 #include "frame/uFunction.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
@@ -70,10 +71,9 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
                                   {"EditProdQty", "5", "5"},
                                   {"EditClerk", "Y01", "李明"}};
     const QList<HeaderEntry> issued{{"EditStorage", "CK01", "一号仓库"}, {"EditClerk", "李明", "李明"}};
-    for (const ProdByKeys& doc : {ProdByKeys{"TFrmBillProject", planned},
-                                  ProdByKeys{"TFrmBillProdTask", task},
-                                  ProdByKeys{"TFrmBillMatOut", issued},
-                                  ProdByKeys{"TFrmBillMatIn", issued}}) {
+    for (const ProdByKeys& doc :
+         {ProdByKeys{forms::TFrmBillProject, planned}, ProdByKeys{forms::TFrmBillProdTask, task},
+          ProdByKeys{forms::TFrmBillMatOut, issued}, ProdByKeys{forms::TFrmBillMatIn, issued}}) {
         SCOPED_TRACE(doc.form);
         std::unique_ptr<TFrmBaseD> form;
         TMDIBaseBill* f = showForm(form, doc.form);
@@ -106,7 +106,7 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
 // the goods cell. An issued quantity above the warehouse's stock is told when
 // its cell is left.
 TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
-    for (const char* name : {"TFrmBillProject", "TFrmBillProdTask"}) {
+    for (const char* name : {forms::TFrmBillProject, forms::TFrmBillProdTask}) {
         SCOPED_TRACE(name);
         std::unique_ptr<TFrmBaseD> form;
         auto* f = showForm<production::TProdBillForm>(form, name);
@@ -140,7 +140,7 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
     }
 
     std::unique_ptr<TFrmBaseD> form;
-    TMDIBaseBill* f = showForm(form, "TFrmBillMatOut");
+    TMDIBaseBill* f = showForm(form, forms::TFrmBillMatOut);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     clerk.activate();
@@ -255,8 +255,8 @@ TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
         const char* chosen;
         bool tabToConfirm;  // else Enter in the lines
     };
-    for (const Case& c : {Case{"TFrmSelectTaskBill", "RW261214001", false},
-                          Case{"TFrmSelectMatOutBill", "LC261214001", true}}) {
+    for (const Case& c : {Case{forms::TFrmSelectTaskBill, "RW261214001", false},
+                          Case{forms::TFrmSelectMatOutBill, "LC261214001", true}}) {
         SCOPED_TRACE(c.picker);
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.picker)));
         auto* p = dynamic_cast<production::TProdPickerBase*>(form.get());
@@ -294,7 +294,7 @@ TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
 // typed where the cursor stands) to the allocation basis, not into the lines.
 TEST_P(ProdKeyboardTest, CostAllocationAmountsByEnter) {
     std::unique_ptr<TFrmBaseD> form;
-    auto* f = showForm<production::TFrmBillProdFare>(form, "TFrmBillProdFare");
+    auto* f = showForm<production::TFrmBillProdFare>(form, forms::TFrmBillProdFare);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     clerk.activate();
@@ -359,7 +359,7 @@ TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
 // chosen kind, the arrow key chooses the plans, Alt+C confirms and the
 // plan picker is closed with Esc.
 TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmMRPAlert")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmMRPAlert));
     auto* w = dynamic_cast<production::TFrmMRPAlert*>(form.get());
     ASSERT_NE(w, nullptr);
     w->resize(1000, 600);

@@ -20,6 +20,7 @@
 #include "frame/BillDateEdit.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "production/MrpForms.h"
@@ -71,7 +72,7 @@ class MrpFormTest : public TradeFormTest {
     }
 
     TFrmMRPAlert* openWindow() {
-        auto* w = dynamic_cast<TFrmMRPAlert*>(main_->ShowMDIChild(QStringLiteral("TFrmMRPAlert")));
+        auto* w = dynamic_cast<TFrmMRPAlert*>(main_->ShowMDIChild(forms::TFrmMRPAlert));
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -370,7 +371,7 @@ TEST_P(MrpFormTest, PlanLinesAndTheRuleDialog) {
         cond->show();
         cond->Rb2->setChecked(true);
         cond->BtConfirm->click();
-        EXPECT_EQ(cond->SourceClass, QStringLiteral("TFrmBillProject"));
+        EXPECT_EQ(cond->SourceClass, forms::TFrmBillProject);
         return cond->result();
     });
     dialogs_.onDialog([](QDialog* dlg) {

@@ -12,6 +12,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "platform/db/SqlQuery.h"
 #include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
@@ -149,7 +150,7 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
 
     // The product stock-in names the acceptance and its department; the
     // product is in stock already, so no line comes with it.
-    EXPECT_TRUE(IsFormRegistered(QStringLiteral("TFrmBillProdIn")));
+    EXPECT_TRUE(IsFormRegistered(forms::TFrmBillProdIn));
     TFrmBillProdIn stockIn;
     stockIn.resize(1240, 640);
     stockIn.show();

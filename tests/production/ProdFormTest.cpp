@@ -14,6 +14,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "platform/db/SqlQuery.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdBomForms.h"
@@ -35,7 +36,7 @@ class ProdFormsTest : public TradeFormTest {
         TradeFormTest::SetUp();
         if (IsSkipped()) return;
         RegisterProductionForms();
-        RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+        RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindCode; });
         test::MasterRows(dm())
             .goods(QStringLiteral("P01"), QStringLiteral("电动机"), QStringLiteral("台"))
             .goods(QStringLiteral("M01"), QStringLiteral("铁芯"), QStringLiteral("个"),
@@ -67,9 +68,9 @@ TEST_P(ProdFormsTest, EveryProductionWindowIsRegisteredAndItsMenuItemOpensIt) {
         ASSERT_NE(def, nullptr) << item;
         EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
     }
-    for (const char* cls :
-         {"TFrmGoodsBom", "TFrmBillGoodsBom", "TFrmGoodsBomRe", "TFrmSelectTaskBill",
-          "TFrmSelectProjGoodsBill", "TFrmSelectProjBill", "TFrmSelectMatOutBill"})
+    for (const char* cls : {forms::TFrmGoodsBom, forms::TFrmBillGoodsBom, forms::TFrmGoodsBomRe,
+                            forms::TFrmSelectTaskBill, forms::TFrmSelectProjGoodsBill,
+                            forms::TFrmSelectProjBill, forms::TFrmSelectMatOutBill})
         EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
 }
 

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
@@ -549,7 +550,7 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
 
     confirmNext<In>([](In& d) { d.EditClerk->setText(QStringLiteral("张三")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMatOutZ")));
-    TProdQueryWindow* summary = window("TFrmMatOutGoodsZ");
+    TProdQueryWindow* summary = window(forms::TFrmMatOutGoodsZ);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->windowTitle(), QStringLiteral("材料领用汇总"));
     EXPECT_EQ(summary->BtLook->text(), QStringLiteral("查看明细(&L)"));
@@ -559,14 +560,14 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     EXPECT_DOUBLE_EQ(footer(summary, "sums"), 142);
     go(summary, "GoodsId", "G02");
     summary->BtLook->click();
-    TProdQueryWindow* lines = window("TFrmMatOutGoods");
+    TProdQueryWindow* lines = window(forms::TFrmMatOutGoods);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->LbCaption->text(), summary->LbCaption->text());
     EXPECT_EQ(column(lines, "BillNo"), (QStringList{"LC261201001", "LC261231001"}));
     EXPECT_DOUBLE_EQ(footer(lines, "Quantity"), 21);
     EXPECT_DOUBLE_EQ(footer(lines, "BackQty"), 5);
     lines->BtLook->click();
-    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillMatOut")));
+    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillMatOut));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("LC261201001"));
     EXPECT_TRUE(bill->BtPrint->isEnabled());
@@ -575,7 +576,7 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     // The cost summary into its lines and the acceptance.
     confirmNext<TFrmProdCheckCond>();
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryProdFare")));
-    TProdQueryWindow* costs = window("TFrmProdFareZ");
+    TProdQueryWindow* costs = window(forms::TFrmProdFareZ);
     ASSERT_NE(costs, nullptr);
     EXPECT_EQ(column(costs, "TotalSum"), (QStringList{"240", "70"}));
     // A whole first value leaves the column a decimal one.
@@ -586,7 +587,7 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     EXPECT_DOUBLE_EQ(footer(costs, "Sums"), 260);
     EXPECT_EQ(costs->DBGridEh1->toolTip(), QStringLiteral("双击查看明细"));
     costs->DBGridEh1->OnDblClick(costs->DBGridEh1);
-    TProdQueryWindow* fare = window("TFrmProdFare");
+    TProdQueryWindow* fare = window(forms::TFrmProdFare);
     ASSERT_NE(fare, nullptr);
     EXPECT_EQ(column(fare, "BillNo"), (QStringList{"YS261205001", "YS261222001"}));
     EXPECT_FALSE(summed(fare).contains(QStringLiteral("FSum1")));
@@ -603,7 +604,7 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     ASSERT_EQ(fare->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString(),
               QStringLiteral("YS261222001"));
     clerk.press(Qt::Key_L, Qt::AltModifier);
-    bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillProdCheck")));
+    bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillProdCheck));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("YS261222001"));
     EXPECT_FALSE(bill->BtEdit->isEnabled());
@@ -617,7 +618,7 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     // The task material lines by number, into the task.
     confirmNext<TFrmMarTaskCond>();
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMarProj")));
-    TProdQueryWindow* material = window("TFrmMarProj");
+    TProdQueryWindow* material = window(forms::TFrmMarProj);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(column(material, "UsedQty"), (QStringList{"10", "16", "0"}));
     EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("Sums")), nullptr);
@@ -628,13 +629,13 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     EXPECT_EQ(column(material, "Sums"), (QStringList{"140", "40", "30"}));
     EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("UsedQty")), nullptr);
     material->DBGridEh1->OnDblClick(material->DBGridEh1);
-    TProdQueryWindow* marLines = window("TFrmMarProjDlt");
+    TProdQueryWindow* marLines = window(forms::TFrmMarProjDlt);
     ASSERT_NE(marLines, nullptr);
     EXPECT_EQ(column(marLines, "BillNo"), (QStringList{"RW261201001", "RW261202001"}));
     EXPECT_TRUE(marLines->CondText.isEmpty());
     marLines->ADOQueryBill->last();
     marLines->BtLook->click();
-    bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillProdTask")));
+    bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillProdTask));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("RW261202001"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
@@ -644,16 +645,16 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
     // No matching rows: empty grid, zero footers, the drill-downs do nothing.
     confirmNext<In>([](In& d) { d.EditGoods->setText(QStringLiteral("不存在")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMatOutDeptZ")));
-    TProdQueryWindow* dept = window("TFrmMatOutDeptZ");
+    TProdQueryWindow* dept = window(forms::TFrmMatOutDeptZ);
     ASSERT_NE(dept, nullptr);
     EXPECT_TRUE(column(dept, "Department").isEmpty());
     EXPECT_DOUBLE_EQ(footer(dept, "Quantity"), 0);
     EXPECT_EQ(dept->BtLookClick(), nullptr);
-    EXPECT_EQ(window("TFrmMatOutDept"), nullptr);
+    EXPECT_EQ(window(forms::TFrmMatOutDept), nullptr);
     confirmNext<In>([](In& d) { d.EditGoods->setText(QStringLiteral("不存在")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMatIn")));
-    EXPECT_EQ(window("TFrmMatInGoods")->BtLookClick(), nullptr);
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillMatIn")), nullptr);
+    EXPECT_EQ(window(forms::TFrmMatInGoods)->BtLookClick(), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillMatIn), nullptr);
 
     // A cancelled re-query keeps the rows and the date caption, not the
     // condition and its summary.
@@ -670,22 +671,22 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
     // Refused rights: the menu's, the line list's and the document's.
     deny("FrmProdCheckGoodsZ");
     main_->ClickMenuItem(QStringLiteral("NQryProdCheck"));
-    EXPECT_EQ(window("TFrmProdCheckGoodsZ"), nullptr);
+    EXPECT_EQ(window(forms::TFrmProdCheckGoodsZ), nullptr);
     EXPECT_EQ(dialogs_.messages().size(), 1);
     deny("FrmMatOutDept");
     EXPECT_EQ(dept->BtLookClick(), nullptr);
-    EXPECT_EQ(window("TFrmMatOutDept"), nullptr);
+    EXPECT_EQ(window(forms::TFrmMatOutDept), nullptr);
     confirmNext<TFrmProdCheckCond>();
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryProdCheckDlt")));
     deny("FrmBillProdCheck");
-    EXPECT_EQ(window("TFrmProdCheckGoods")->BtLookClick(), nullptr);
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillProdCheck")), nullptr);
+    EXPECT_EQ(window(forms::TFrmProdCheckGoods)->BtLookClick(), nullptr);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillProdCheck), nullptr);
     EXPECT_EQ(dialogs_.messages().size(), 3);
 
     // The plan summary's double click asks for a new condition.
     confirmNext<TFrmMarProjCond>();
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryProjTotal")));
-    TProdQueryWindow* plans = window("TFrmProjTotal");
+    TProdQueryWindow* plans = window(forms::TFrmProjTotal);
     ASSERT_NE(plans, nullptr);
     EXPECT_EQ(column(plans, "CheckQty"), (QStringList{"10", "0"}));
     confirmNext<TFrmMarProjCond>(
@@ -694,7 +695,7 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
     EXPECT_EQ(column(plans, "Quantity"), (QStringList{"6"}));
     EXPECT_EQ(plans->CondText, QStringLiteral("部门:D2  "));
     plans->BtLook->click();
-    TProdQueryWindow* planLines = window("TFrmProjDlt");
+    TProdQueryWindow* planLines = window(forms::TFrmProjDlt);
     ASSERT_NE(planLines, nullptr);
     EXPECT_EQ(column(planLines, "BillNo"), (QStringList{"SJ261220001"}));
     EXPECT_EQ(planLines->CondText, QStringLiteral("部门:D2  "));
@@ -709,8 +710,7 @@ TEST_P(ProdQueryWindowsTest, EmptyGridsRefusedRightsAndCancelledDialogsOpenNothi
 }
 
 TEST_P(ProdQueryWindowsTest, WindowsWithoutAMenuItem) {
-    auto* stock =
-        qobject_cast<TProdQueryWindow*>(main_->ShowMDIChild(QStringLiteral("TFrmTaskStock")));
+    auto* stock = qobject_cast<TProdQueryWindow*>(main_->ShowMDIChild(forms::TFrmTaskStock));
     ASSERT_NE(stock, nullptr);
     stock->RunQuery();
     EXPECT_EQ(column(stock, "StockQty"), (QStringList{"55", "7"}));
@@ -718,8 +718,7 @@ TEST_P(ProdQueryWindowsTest, WindowsWithoutAMenuItem) {
     stock->BtFind->click();
     EXPECT_EQ(column(stock, "StockQty"), (QStringList{"55", "1"}));
 
-    auto* perTask =
-        qobject_cast<TProdQueryWindow*>(main_->ShowMDIChild(QStringLiteral("TFrmMarOutTask")));
+    auto* perTask = qobject_cast<TProdQueryWindow*>(main_->ShowMDIChild(forms::TFrmMarOutTask));
     ASSERT_NE(perTask, nullptr);
     confirmNext<TFrmMarCondOutDlt>(
         [](TFrmMarCondOutDlt& d) { d.EditDepart->setText(QStringLiteral("D1")); });

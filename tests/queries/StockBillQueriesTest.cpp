@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uMain.h"
 #include "queries/StockBillQueries.h"
@@ -222,7 +223,7 @@ TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
         return c->result();
     });
     ASSERT_TRUE(main->ClickMenuItem(QStringLiteral("N71")));
-    auto* w = qobject_cast<TFrmCombGoods*>(main->FindMDIChild(QStringLiteral("TFrmCombGoods")));
+    auto* w = qobject_cast<TFrmCombGoods*>(main->FindMDIChild(forms::TFrmCombGoods));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
@@ -269,8 +270,7 @@ TEST_P(StockBillQueriesTest, AssemblyDialogAndWindow) {
         return c->result();
     });
     ASSERT_TRUE(main->ClickMenuItem(QStringLiteral("N36")));
-    auto* check =
-        qobject_cast<TFrmCheckGoods*>(main->FindMDIChild(QStringLiteral("TFrmCheckGoods")));
+    auto* check = qobject_cast<TFrmCheckGoods*>(main->FindMDIChild(forms::TFrmCheckGoods));
     ASSERT_NE(check, nullptr);
     EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity1")), 18);
     EXPECT_DOUBLE_EQ(check->DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity2")), 18);

@@ -20,6 +20,7 @@
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
@@ -108,7 +109,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     // A model alone: the goods whose model contains it; not in the summary.
     nextDialog<TFrmStockCond>([](TFrmStockCond& d) { d.EditModel->setText(QStringLiteral("m")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
-    auto* w = front<TFrmStock>("TFrmStock");
+    auto* w = front<TFrmStock>(forms::TFrmStock);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CondText, QString());
     EXPECT_EQ(w->PriceBasis, 4);
@@ -147,8 +148,9 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
         const char* form;
     };
     for (const Case& c :
-         {Case{"", ""}, Case{"JH261203001", "TFrmBillIn"}, Case{"PD261201001", "TFrmBillCheck"},
-          Case{"DB261206001", "TFrmBillMove"}, Case{"ZC261201001", ""}, Case{"L", ""}})
+         {Case{"", ""}, Case{"JH261203001", forms::TFrmBillIn},
+          Case{"PD261201001", forms::TFrmBillCheck}, Case{"DB261206001", forms::TFrmBillMove},
+          Case{"ZC261201001", ""}, Case{"L", ""}})
         EXPECT_EQ(StockDocumentFormOf(QString::fromLatin1(c.billNo)).formClass,
                   QString::fromLatin1(c.form))
             << c.billNo;
@@ -159,7 +161,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
         d.EditGoods->setText(QStringLiteral("690001"));  // a barcode
     });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockZong")));
-    auto* zong = front<TFrmStockZong>("TFrmStockZong");
+    auto* zong = front<TFrmStockZong>(forms::TFrmStockZong);
     ASSERT_NE(zong, nullptr);
     EXPECT_EQ(zong->CondText, QStringLiteral("  商品:690001  "));
     EXPECT_EQ(column(*zong->ADOQueryBill, "Sums"), (QStringList{"114"}));
@@ -176,8 +178,8 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
 TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost) {
     // Refused "RRun" on "SysCostPrice": no basis button per warehouse, one per goods.
     exec("INSERT INTO UserModule (UseCode, ModuleId, RRun) VALUES ('Admin', 'SysCostPrice', 'ㄨ')");
-    auto* stock = qobject_cast<TFrmStock*>(main_->ShowMDIChild(QStringLiteral("TFrmStock")));
-    auto* zong = qobject_cast<TFrmStockZong*>(main_->ShowMDIChild(QStringLiteral("TFrmStockZong")));
+    auto* stock = qobject_cast<TFrmStock*>(main_->ShowMDIChild(forms::TFrmStock));
+    auto* zong = qobject_cast<TFrmStockZong*>(main_->ShowMDIChild(forms::TFrmStockZong));
     ASSERT_TRUE(stock && zong);
     EXPECT_FALSE(stock->BtPrice->isVisibleTo(stock));
     EXPECT_TRUE(zong->BtPrice->isVisibleTo(zong));
@@ -245,7 +247,7 @@ TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
 TEST_P(StockWindowsTest, DeletingAStockRow) {
     nextDialog<TFrmStockCond>({});
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
-    auto* w = front<TFrmStock>("TFrmStock");
+    auto* w = front<TFrmStock>(forms::TFrmStock);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->ADOQueryBill->recordCount(), 4);
     locate(*w, "G01", "W2");
@@ -269,7 +271,7 @@ TEST_P(StockWindowsTest, DeletingAStockRow) {
 
 TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockDlt")));
-    auto* w = front<TFrmStockDlt>("TFrmStockDlt");
+    auto* w = front<TFrmStockDlt>(forms::TFrmStockDlt);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ADOQueryBill->active());  // the menu runs nothing
     EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
@@ -307,7 +309,7 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     w->BitBtn1->click();
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G03")), 2);
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockTotal")));
-    auto* total = front<TFrmStockTotal>("TFrmStockTotal");
+    auto* total = front<TFrmStockTotal>(forms::TFrmStockTotal);
     ASSERT_NE(total, nullptr);
     total->Radio2->click();
     total->BtClear->click();
@@ -316,7 +318,7 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
 
 TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockTotal")));
-    auto* w = front<TFrmStockTotal>("TFrmStockTotal");
+    auto* w = front<TFrmStockTotal>(forms::TFrmStockTotal);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ADOQueryBill->active());
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
@@ -352,9 +354,9 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     // The outside opener, registered by name: every goods and warehouse of its
     // period, the edits as they were.
     w->EditGoods->setText(QStringLiteral("G01"));
-    auto* opened = dynamic_cast<TFrmStockTotal*>(RunOpener(
-        QStringLiteral("TFrmStockTotal"), {{QStringLiteral("DateFrom"), QDate(2026, 11, 1)},
-                                           {QStringLiteral("DateTo"), QDate(2026, 11, 30)}}));
+    auto* opened = dynamic_cast<TFrmStockTotal*>(
+        RunOpener(forms::TFrmStockTotal, {{QStringLiteral("DateFrom"), QDate(2026, 11, 1)},
+                                          {QStringLiteral("DateTo"), QDate(2026, 11, 30)}}));
     ASSERT_EQ(opened, w);
     EXPECT_EQ(w->EditGoods->text(), QStringLiteral("G01"));
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-11-01 到 2026-11-30"));
@@ -365,7 +367,7 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
 TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     nextDialog<TFrmStockfbCond>({});
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockfb")));
-    auto* w = front<TFrmStockfb>("TFrmStockfb");
+    auto* w = front<TFrmStockfb>(forms::TFrmStockfb);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->DBGridEh1->Columns()->Count(), 13);
     EXPECT_EQ(w->DBGridEh1->Columns()->GetColumn(5)->Title()->GetCaption(),

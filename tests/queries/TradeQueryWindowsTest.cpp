@@ -19,6 +19,7 @@
 
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
@@ -27,10 +28,10 @@
 #include "frame/uSysDate.h"
 #include "platform/db/SqlQuery.h"
 #include "queries/InvoiceStats.h"
-#include "queries/core/InvoiceStatQuery.h"
 #include "queries/QueryForms.h"
 #include "queries/TradeCondDialogs.h"
 #include "queries/TradeQueryWindows.h"
+#include "queries/core/InvoiceStatQuery.h"
 #include "tests/queries/TradeQueryFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MainWindowFixture.h"
@@ -153,57 +154,64 @@ TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
         QStringList rows;
     } cases[] = {
         // sales: the last day counts; number contains; customer by code only
-        {"TFrmOutCondDlt", "QueryOutDlt", {}, all},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditBillNo", "S3"), {"XS3/G01"}},
-        {"TFrmOutCondDlt",
+        {forms::TFrmOutCondDlt, "QueryOutDlt", {}, all},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditBillNo", "S3"), {"XS3/G01"}},
+        {forms::TFrmOutCondDlt,
          "QueryOutDlt",
          edit("EditClient", "C01"),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditClient", "客户甲"), {}},
-        {"TFrmOutCondDlt",
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditClient", "客户甲"), {}},
+        {forms::TFrmOutCondDlt,
          "QueryOutDlt",
          edit("EditClient", "客户甲", "C01"),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
         // a category with its sub-categories; a category typed by name without
         // a pick has no code: every row with a customer category
-        {"TFrmOutCondDlt",
+        {forms::TFrmOutCondDlt,
          "QueryOutDlt",
          sortMode("Rg2Item1", edit("EditClient", "华东", "01")),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", sortMode("Rg2Item1", edit("EditClient", "华南")), all},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", sortMode("Rg2Item1", edit("EditClient", "华南")),
+         all},
         // goods: name contained, barcode, category
-        {"TFrmOutCondDlt",
+        {forms::TFrmOutCondDlt,
          "QueryOutDlt",
          edit("EditGoods", "螺"),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditGoods", "690003"), {"XS2/G03"}},
-        {"TFrmOutCondDlt",
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditGoods", "690003"), {"XS2/G03"}},
+        {forms::TFrmOutCondDlt,
          "QueryOutDlt",
          sortMode("Rg1Item1", edit("EditGoods", "五金", "01")),
          {"XS1/G01", "XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditOperationer", "O2"), {"XS3/G01", "XS2/G03"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditStorage", "W2"), {"XS1/G02", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditSupplier", "S02"), {"XS1/G02"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditModel", "m8"), {"XS1/G02"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditStd", "20"), {"XS1/G01", "XS3/G01"}},
-        {"TFrmOutCondDlt", "QueryOutDlt", edit("EditDept", "D2"), {"XS2/G03"}},
+        {forms::TFrmOutCondDlt,
+         "QueryOutDlt",
+         edit("EditOperationer", "O2"),
+         {"XS3/G01", "XS2/G03"}},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditStorage", "W2"), {"XS1/G02", "XS3/G01"}},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditSupplier", "S02"), {"XS1/G02"}},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditModel", "m8"), {"XS1/G02"}},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditStd", "20"), {"XS1/G01", "XS3/G01"}},
+        {forms::TFrmOutCondDlt, "QueryOutDlt", edit("EditDept", "D2"), {"XS2/G03"}},
         // purchase: the typed number, names typed whole, storage by name
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditBillNo", "INV-88"), {"JH2/G02"}},
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditSupplier", "供应商乙"), {"JH2/G02"}},
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditGoods", "螺丝"), {"JH1/G01"}},
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditGoods", "螺"), {}},
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditStorage", "二号库"), {"JH2/G02"}},
-        {"TFrmInCondDlt", "QueryInDlt", edit("EditOperationer", "张三"), {"JH1/G01", "JH1/G03"}},
+        {forms::TFrmInCondDlt, "QueryInDlt", edit("EditBillNo", "INV-88"), {"JH2/G02"}},
+        {forms::TFrmInCondDlt, "QueryInDlt", edit("EditSupplier", "供应商乙"), {"JH2/G02"}},
+        {forms::TFrmInCondDlt, "QueryInDlt", edit("EditGoods", "螺丝"), {"JH1/G01"}},
+        {forms::TFrmInCondDlt, "QueryInDlt", edit("EditGoods", "螺"), {}},
+        {forms::TFrmInCondDlt, "QueryInDlt", edit("EditStorage", "二号库"), {"JH2/G02"}},
+        {forms::TFrmInCondDlt,
+         "QueryInDlt",
+         edit("EditOperationer", "张三"),
+         {"JH1/G01", "JH1/G03"}},
         // orders: the sales number also in OriginalNo, the purchase one not
-        {"TFrmOutOrderCond", "QueryOutOrder", edit("EditBillNo", "PO-XD2"), {"XD2/G03"}},
-        {"TFrmInOrderCond", "QueryInOrder", edit("EditBillNo", "PO-JD1"), {}},
-        {"TFrmInOrderCond",
+        {forms::TFrmOutOrderCond, "QueryOutOrder", edit("EditBillNo", "PO-XD2"), {"XD2/G03"}},
+        {forms::TFrmInOrderCond, "QueryInOrder", edit("EditBillNo", "PO-JD1"), {}},
+        {forms::TFrmInOrderCond,
          "QueryInOrder",
          edit("EditSupplier", "供应商甲"),
          {"JD1/G01", "JD1/G03"}},
         // gross profit: goods name contained, no barcode
-        {"TFrmOutGainCond", "QueryOutGain", edit("EditGoods", "灯"), {"XS2/G03"}},
-        {"TFrmOutGainCond", "QueryOutGain", edit("EditGoods", "690003"), {}},
+        {forms::TFrmOutGainCond, "QueryOutGain", edit("EditGoods", "灯"), {"XS2/G03"}},
+        {forms::TFrmOutGainCond, "QueryOutGain", edit("EditGoods", "690003"), {}},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
@@ -281,7 +289,7 @@ TEST_P(TradeQueryWindowsTest, SummaryTextAndTypedCategoryWithoutAPick) {
 TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDelivery) {
     confirmNext<TFrmOutCondDlt>();
     main_->ClickMenuItem(QStringLiteral("NQryOutClient"));
-    TTradeQueryWindow* summary = window("TFrmOutClient");
+    TTradeQueryWindow* summary = window(forms::TFrmOutClient);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->windowTitle(), QStringLiteral("客户销售汇总"));
     EXPECT_EQ(summary->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-31"));
@@ -296,7 +304,7 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
 
     // The first row's lines add up to it.
     summary->BtLook->click();
-    TTradeQueryWindow* lines = window("TFrmOutClientDlt");
+    TTradeQueryWindow* lines = window(forms::TFrmOutClientDlt);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS1", "XS3"}));
     EXPECT_DOUBLE_EQ(footer(lines, "Sums"), 120);
@@ -310,7 +318,7 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
 
     // A line opens its delivery read-only: only printing is left.
     lines->BtLook->click();
-    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillOut")));
+    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillOut));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("XS1"));
     EXPECT_TRUE(bill->BtPrint->isEnabled());
@@ -324,7 +332,7 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
 TEST_P(TradeQueryWindowsTest, SupplierSummaryFromTheMenuWithoutContactsThenWithThem) {
     confirmNext<TFrmInCondDlt>();
     main_->ClickMenuItem(QStringLiteral("NQryInSupplier"));
-    TTradeQueryWindow* summary = window("TFrmINSupplier");
+    TTradeQueryWindow* summary = window(forms::TFrmINSupplier);
     ASSERT_NE(summary, nullptr);
     ASSERT_FALSE(values(summary, "Supplier").isEmpty());
     EXPECT_EQ(values(summary, "Supplier").first(), QStringLiteral("S01"));
@@ -352,8 +360,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     }
     confirmNext<TFrmPiaoCond>();
     main_->ClickMenuItem(QStringLiteral("N74"));
-    auto* customers =
-        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmClientPiao")));
+    auto* customers = qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(forms::TFrmClientPiao));
     ASSERT_NE(customers, nullptr);
     EXPECT_TRUE(customers->isVisible());
     auto column = [](TMDIBaseQuery* w, const char* field) {
@@ -376,8 +383,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
 
     // "商品明细": C01 by goods, in amounts and quantities.
     customers->BtLook->click();
-    auto* goods =
-        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmClientPiaoDlt")));
+    auto* goods = qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(forms::TFrmClientPiaoDlt));
     ASSERT_NE(goods, nullptr);
     EXPECT_EQ(column(goods, "OutSum"), (QStringList{"70", "40"}));
     EXPECT_EQ(column(goods, "NotOutPiaoSum"), (QStringList{"30", "40"}));
@@ -387,8 +393,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     // "查看明细": C01's lines by date; the type box keeps one kind.
     confirmNext<TFrmPiaoDltCond>();
     customers->BtLook2->click();
-    auto* lines =
-        qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(QStringLiteral("TFrmOutPiaoDlt")));
+    auto* lines = qobject_cast<TPiaoStatWindow*>(main_->FindMDIChild(forms::TFrmOutPiaoDlt));
     ASSERT_NE(lines, nullptr);
     QStringList numbers;
     for (lines->ADOQueryBill->first(); !lines->ADOQueryBill->eof(); lines->ADOQueryBill->next())
@@ -425,25 +430,25 @@ TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
     // A cancelled menu dialog opens nothing.
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     main_->ClickMenuItem(QStringLiteral("NQryOutGoods"));
-    EXPECT_EQ(window("TFrmOutGoods"), nullptr);
+    EXPECT_EQ(window(forms::TFrmOutGoods), nullptr);
     // A refused menu right: the refusal and nothing opened.
     deny("FrmOutDept");
     main_->ClickMenuItem(QStringLiteral("NQryOutDept"));
-    EXPECT_EQ(window("TFrmOutDept"), nullptr);
+    EXPECT_EQ(window(forms::TFrmOutDept), nullptr);
     EXPECT_EQ(dialogs_.messages().size(), 1);
     // A refused drill-down right opens no line list, and no document.
     confirmNext<TFrmOutCondDlt>();
     main_->ClickMenuItem(QStringLiteral("NQryOutGoods"));
-    TTradeQueryWindow* goods = window("TFrmOutGoods");
+    TTradeQueryWindow* goods = window(forms::TFrmOutGoods);
     ASSERT_NE(goods, nullptr);
     deny("FrmOutGoodsDlt");
     goods->BtLook->click();
-    EXPECT_EQ(window("TFrmOutGoodsDlt"), nullptr);
+    EXPECT_EQ(window(forms::TFrmOutGoodsDlt), nullptr);
     confirmNext<TFrmOutCondDlt>();
     main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
     deny("FrmBillOut");
-    window("TFrmOutClientDlt")->BtLook->click();
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmBillOut")), nullptr);
+    window(forms::TFrmOutClientDlt)->BtLook->click();
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillOut), nullptr);
     EXPECT_EQ(dialogs_.messages().size(), 3);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
@@ -451,13 +456,13 @@ TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
 TEST_P(TradeQueryWindowsTest, GainLinesFromTheGoodsSummaryComeByGoodsWithTheirRates) {
     confirmNext<TFrmOutGainCond>();
     main_->ClickMenuItem(QStringLiteral("NQryOutGain"));
-    TTradeQueryWindow* gain = window("TFrmOutGain");
+    TTradeQueryWindow* gain = window(forms::TFrmOutGain);
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(values(gain, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
     EXPECT_EQ(values(gain, "GainRate").value(2), QString());
     EXPECT_EQ(numbers(gain, "GainRate").mid(0, 2), (QList<double>{14.29, 50}));
     gain->BtLook->click();
-    TTradeQueryWindow* lines = window("TFrmOutGainDlt");
+    TTradeQueryWindow* lines = window(forms::TFrmOutGainDlt);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS3"}));
     EXPECT_EQ(numbers(lines, "GainRate"), (QList<double>{40, -20}));
@@ -478,24 +483,24 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
         const char* look;  // BtLook's caption; empty: none
         const char* hint;  // the grid's hint; empty: no double-click either
     } cases[] = {
-        {"TFrmOutClientDlt", "查看单据", "双击查看单据"},
-        {"TFrmOutBack", "查看单据", "双击查看单据"},
-        {"TFrmINSupplierDlt", "查看单据(&L)", "双击查看单据"},
-        {"TFrmINGoodsDlt", "查看单据", "双击查看单据"},
-        {"TFrmINOperationerDlt", "查看单据", "双击查看单据"},
-        {"TFrmINBack", "查看单据(&L)", "双击查看单据"},
-        {"TFrmOutOrderNot", "查看单据(&L)", "双击查看单据"},
-        {"TFrmINBj", "查看单据(&L)", "双击查看单据"},
-        {"TFrmOutClient", "查看明细", "双击查看明细"},
-        {"TFrmINDept", "查看明细", "双击查看明细"},
-        {"TFrmOutOperationersa", "查看明细", "双击查看明细"},
-        {"TFrmSaleBackGoods", "销售明细", "双击查看明细"},
-        {"TFrmBuyBackSupplier", "进货明细", "双击查看明细"},
+        {forms::TFrmOutClientDlt, "查看单据", "双击查看单据"},
+        {forms::TFrmOutBack, "查看单据", "双击查看单据"},
+        {forms::TFrmINSupplierDlt, "查看单据(&L)", "双击查看单据"},
+        {forms::TFrmINGoodsDlt, "查看单据", "双击查看单据"},
+        {forms::TFrmINOperationerDlt, "查看单据", "双击查看单据"},
+        {forms::TFrmINBack, "查看单据(&L)", "双击查看单据"},
+        {forms::TFrmOutOrderNot, "查看单据(&L)", "双击查看单据"},
+        {forms::TFrmINBj, "查看单据(&L)", "双击查看单据"},
+        {forms::TFrmOutClient, "查看明细", "双击查看明细"},
+        {forms::TFrmINDept, "查看明细", "双击查看明细"},
+        {forms::TFrmOutOperationersa, "查看明细", "双击查看明细"},
+        {forms::TFrmSaleBackGoods, "销售明细", "双击查看明细"},
+        {forms::TFrmBuyBackSupplier, "进货明细", "双击查看明细"},
         // the gross-profit summaries lead on by the button only
-        {"TFrmOutGain", "查看明细", ""},
-        {"TFrmOutClientGain", "查看明细", ""},
-        {"TFrmOutGainDlt", "", ""},
-        {"TFrmOutGoodsList", "", ""},
+        {forms::TFrmOutGain, "查看明细", ""},
+        {forms::TFrmOutClientGain, "查看明细", ""},
+        {forms::TFrmOutGainDlt, "", ""},
+        {forms::TFrmOutGoodsList, "", ""},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.window)));
@@ -506,7 +511,7 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
         EXPECT_EQ(w->DBGridEh1->toolTip(), QString::fromUtf8(c.hint)) << c.window;
         EXPECT_EQ(bool(w->DBGridEh1->OnDblClick), *c.hint != 0) << c.window;
     }
-    std::unique_ptr<TFrmBaseD> clientGain(CreateForm(QStringLiteral("TFrmOutClientGain")));
+    std::unique_ptr<TFrmBaseD> clientGain(CreateForm(forms::TFrmOutClientGain));
     EXPECT_EQ(qobject_cast<TTradeQueryWindow*>(clientGain.get())->BtFind->text(),
               QStringLiteral("查询 (&F)"));
 }
@@ -514,12 +519,12 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
 TEST_P(TradeQueryWindowsTest, SalesmanPerformanceLeadsToHisLinesOfThePeriod) {
     confirmNext<TFrmOutCondDlt>();
     main_->ClickMenuItem(QStringLiteral("N61"));
-    TTradeQueryWindow* perf = window("TFrmOutOperationersa");
+    TTradeQueryWindow* perf = window(forms::TFrmOutOperationersa);
     ASSERT_NE(perf, nullptr);
     EXPECT_EQ(values(perf, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
     perf->ADOQueryBill->last();  // XS2, salesman O2
     perf->BtLook->click();
-    TTradeQueryWindow* lines = window("TFrmOutOperationerDlt");
+    TTradeQueryWindow* lines = window(forms::TFrmOutOperationerDlt);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS3", "XS2"}));
     // Its re-query asks the salesman dialog.
@@ -540,7 +545,7 @@ TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
     // The chart window of the statistics, as registered by name: what it is handed.
     QVariantMap charted;
     int chartRows = 0;
-    RegisterOpener(QStringLiteral("TFrmGoodsStatChart"), [&](const QVariantMap& a) -> TFrmBaseD* {
+    RegisterOpener(forms::TFrmGoodsStatChart, [&](const QVariantMap& a) -> TFrmBaseD* {
         charted = a;
         auto* rows =
             reinterpret_cast<db::DataSet*>(a.value(QStringLiteral("Rows")).value<quintptr>());
@@ -585,7 +590,7 @@ TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
 TEST_P(TradeQueryWindowsTest, OpenOrdersReQueryWithTheGeneralDialog) {
     confirmNext<TFrmOutOrderCond>();
     main_->ClickMenuItem(QStringLiteral("N65"));
-    TTradeQueryWindow* open = window("TFrmOutOrderNot");
+    TTradeQueryWindow* open = window(forms::TFrmOutOrderNot);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(values(open, "BillNo"), (QStringList{"XD1"}));
     // The re-query offers the storage, customer category and goods supplier.
@@ -595,13 +600,13 @@ TEST_P(TradeQueryWindowsTest, OpenOrdersReQueryWithTheGeneralDialog) {
     });
     open->BtFind->click();
     EXPECT_EQ(values(open, "BillNo"), (QStringList{}));
-    EXPECT_EQ(window("TFrmOutOrder"), nullptr);  // twins never stand in for each other
+    EXPECT_EQ(window(forms::TFrmOutOrder), nullptr);  // twins never stand in for each other
 }
 
 TEST_P(TradeQueryWindowsTest, ReturnStatisticsLeadToTheSalesAndTheReturnLines) {
     confirmNext<TFrmOutCondDlt>();
     main_->ClickMenuItem(QStringLiteral("NQrySaleBackClient"));
-    TTradeQueryWindow* stat = window("TFrmSaleBackClient");
+    TTradeQueryWindow* stat = window(forms::TFrmSaleBackClient);
     ASSERT_NE(stat, nullptr);
     EXPECT_EQ(values(stat, "Client"), (QStringList{"C01", "C02"}));
     EXPECT_EQ(numbers(stat, "BackSum"), (QList<double>{10, 0}));
@@ -617,17 +622,17 @@ TEST_P(TradeQueryWindowsTest, ReturnStatisticsLeadToTheSalesAndTheReturnLines) {
         }
     }
     stat->BtLook1->click();  // "退货明细" of C01
-    TTradeQueryWindow* back = window("TFrmOutBack");
+    TTradeQueryWindow* back = window(forms::TFrmOutBack);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(values(back, "BillNo"), (QStringList{"XT1"}));
     EXPECT_EQ(back->LbCaption->text(), stat->LbCaption->text());
     stat->BtLook->click();  // "销售明细" of C01
-    TTradeQueryWindow* sold = window("TFrmOutClientDlt");
+    TTradeQueryWindow* sold = window(forms::TFrmOutClientDlt);
     ASSERT_NE(sold, nullptr);
     EXPECT_EQ(values(sold, "BillNo"), (QStringList{"XS1", "XS1", "XS3"}));
     // The return line opens its return read-only.
     back->BtLook->click();
-    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QStringLiteral("TFrmBillOutT")));
+    auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillOutT));
     ASSERT_NE(bill, nullptr);
     EXPECT_EQ(bill->CurrentBillNo, QStringLiteral("XT1"));
     EXPECT_TRUE(bill->BtPrint->isEnabled());

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
@@ -82,24 +83,32 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
     const test::LineCodes counted{QStringLiteral("G002"), QStringLiteral("3"),
                                   QStringLiteral("G001"), QStringLiteral("G003")};
     for (const StockByKeys& doc :
-         {StockByKeys{"TFrmBillOtherIn", storageAndClerk, codes, qtyPrice, "Quantity",
-                      {"G001 3", "G001 3", "G002 3"}},
-          StockByKeys{"TFrmBillOtherOut", storageAndClerk, codes, qtyPrice, "Quantity",
-                      {"G001 3", "G001 3", "G002 3"}},
-          StockByKeys{"TFrmBillMove",
-                      {{"EditStorageOut", "CK01", "一号仓库"},
-                       {"EditStorageIn", "二号仓库", "二号仓库"}},
+         {StockByKeys{forms::TFrmBillOtherIn,
+                      storageAndClerk,
                       codes,
                       qtyPrice,
                       "Quantity",
                       {"G001 3", "G001 3", "G002 3"}},
-          StockByKeys{"TFrmBillCheck",
+          StockByKeys{forms::TFrmBillOtherOut,
+                      storageAndClerk,
+                      codes,
+                      qtyPrice,
+                      "Quantity",
+                      {"G001 3", "G001 3", "G002 3"}},
+          StockByKeys{
+              forms::TFrmBillMove,
+              {{"EditStorageOut", "CK01", "一号仓库"}, {"EditStorageIn", "二号仓库", "二号仓库"}},
+              codes,
+              qtyPrice,
+              "Quantity",
+              {"G001 3", "G001 3", "G002 3"}},
+          StockByKeys{forms::TFrmBillCheck,
                       {{"EditStorage", "一号仓库", "一号仓库"}, {"EditClerk", "003", "王五"}},
                       counted,
                       {{QStringLiteral("Quantity2"), QStringLiteral("7")}},
                       "Quantity",
                       {"G002 5", "G003 -13", "G001 3"}},
-          StockByKeys{"TFrmBillChgPrice",
+          StockByKeys{forms::TFrmBillChgPrice,
                       {{"EditStorage", "CK01", "一号仓库"}},
                       codes,
                       {{QStringLiteral("Price"), QStringLiteral("15")}},
@@ -134,7 +143,7 @@ TEST_P(StockKeyboardTest, EveryStockDocumentByKeyboard) {
 // goods, the goods with Enter to the count, which a click also reaches
 // under "新增" and "修改"; the difference is posted.
 TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
-    std::unique_ptr<TFrmBaseD> form = open("TFrmBillCheck");
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillCheck);
     auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"))->isVisibleTo(f))
@@ -188,7 +197,7 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
 // name and moves on, Enter in the remark goes to the goods; the lines as in
 // every document; saved with Alt+S.
 TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
-    std::unique_ptr<TFrmBaseD> form = open("TFrmBillFirstStock");
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillFirstStock);
     auto* f = dynamic_cast<stock::TFrmBillFirstStock*>(form.get());
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
@@ -230,7 +239,7 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
 // there; saved with Alt+S, each line in its own table.
 TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK02"), 1, 8);  // no cost prompt
-    std::unique_ptr<TFrmBaseD> form = open("TFrmBillComb");
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillComb);
     auto* f = dynamic_cast<stock::TFrmBillComb*>(form.get());
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);

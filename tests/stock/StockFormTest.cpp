@@ -6,14 +6,15 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
@@ -55,9 +56,10 @@ TEST_P(StockFormsTest, EveryStockWindowIsRegisteredAndItsMenuItemOpensIt) {
         ASSERT_NE(def, nullptr) << item;
         EXPECT_TRUE(IsFormRegistered(def->formClass)) << item;
     }
-    for (const char* cls : {"TFrmBillOtherOut", "TFrmStockCheckCond", "TFrmBillFirstStock",
-                            "TFrmFirstStockEdit", "TFrmStockFirstCond", "TFrmStockFirstCond1",
-                            "TFrmSelectMixBill"})
+    for (const char* cls :
+         {forms::TFrmBillOtherOut, forms::TFrmStockCheckCond, forms::TFrmBillFirstStock,
+          forms::TFrmFirstStockEdit, forms::TFrmStockFirstCond, forms::TFrmStockFirstCond1,
+          forms::TFrmSelectMixBill})
         EXPECT_TRUE(IsFormRegistered(QString::fromLatin1(cls))) << cls;
 }
 
@@ -127,7 +129,7 @@ TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
 
 TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     stock::RegisterStockForms();
-    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindCode; });
     dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
     addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 10, 200);
@@ -240,7 +242,7 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
 // the remark into the lines).
 TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     stock::RegisterStockForms();
-    RegisterForm(QStringLiteral("TFrmFindGoods"), [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindCode; });
     stock::TFrmBillMix m;
     m.show();
     m.activateWindow();

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/KeyboardClerk.h"
@@ -126,17 +127,16 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
     const QList<test::HeaderEntry> purchaseInvoice{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
     const QList<test::HeaderEntry> salesInvoice{{"EditClient", "K01", "上海机电设备公司"}};
     QMap<QString, QString> saved;  // the number each form saved last
-    for (const DocByKeys& doc : {DocByKeys{"TFrmBillIn", purchase}, DocByKeys{"TFrmBillOut", sales},
-                                 DocByKeys{"TFrmOrderIn", purchaseOrder},
-                                 DocByKeys{"TFrmOrderOut", salesOrder},
-                                 DocByKeys{"TFrmBillInbj", purchaseQuote},
-                                 DocByKeys{"TFrmBillOutBj", salesQuote},
-                                 DocByKeys{"TFrmBillInT", purchase},
-                                 DocByKeys{"TFrmBillOutT", sales},
-                                 DocByKeys{"TFrmBillInT", purchase, "TFrmBillIn"},
-                                 DocByKeys{"TFrmBillOutT", sales, "TFrmBillOut"},
-                                 DocByKeys{"TFrmBillInpiao", purchaseInvoice},
-                                 DocByKeys{"TFrmBillOutpiao", salesInvoice}}) {
+    for (const DocByKeys& doc :
+         {DocByKeys{forms::TFrmBillIn, purchase}, DocByKeys{forms::TFrmBillOut, sales},
+          DocByKeys{forms::TFrmOrderIn, purchaseOrder}, DocByKeys{forms::TFrmOrderOut, salesOrder},
+          DocByKeys{forms::TFrmBillInbj, purchaseQuote},
+          DocByKeys{forms::TFrmBillOutBj, salesQuote}, DocByKeys{forms::TFrmBillInT, purchase},
+          DocByKeys{forms::TFrmBillOutT, sales},
+          DocByKeys{forms::TFrmBillInT, purchase, forms::TFrmBillIn},
+          DocByKeys{forms::TFrmBillOutT, sales, forms::TFrmBillOut},
+          DocByKeys{forms::TFrmBillInpiao, purchaseInvoice},
+          DocByKeys{forms::TFrmBillOutpiao, salesInvoice}}) {
         SCOPED_TRACE(doc.form);
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(doc.form)));
         auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
@@ -184,7 +184,7 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         EXPECT_EQ(f->Edit2->text(), typedAmount);
         if (doc.setOffAgainst) {
             // The return's voucher sets its amount off against the source.
-            const bool sales = QLatin1String(doc.form) == QLatin1String("TFrmBillOutT");
+            const bool sales = QLatin1String(doc.form) == forms::TFrmBillOutT;
             QSqlQuery v = dm().select(
                 QStringLiteral("SELECT v.PayType, d.BillNo, d.ThisPay FROM %1 m JOIN %2 v ON "
                                "v.FundBillNo = m.FundBillNo JOIN %3 d ON d.FundBillNo = "
@@ -209,7 +209,7 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
 // empty line is not saved.
 TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
     for (const DocByKeys& doc :
-         {DocByKeys{"TFrmBillIn", kPurchase}, DocByKeys{"TFrmBillOut", kSales}}) {
+         {DocByKeys{forms::TFrmBillIn, kPurchase}, DocByKeys{forms::TFrmBillOut, kSales}}) {
         SCOPED_TRACE(doc.form);
         trade::TTradeBillForm* f = open(doc.form);
         ASSERT_NE(f, nullptr);
@@ -274,7 +274,7 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
 // Down into the list, Space on the first goods, Down, "+" on the second, F2
 // hands both back as two lines.
 TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
-    trade::TTradeBillForm* f = open("TFrmBillIn");
+    trade::TTradeBillForm* f = open(forms::TFrmBillIn);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}, {"EditStorage", "CK01", "一号仓库"}});
@@ -312,7 +312,7 @@ TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
 // "转进货订单(&O)"): Alt+O takes the keyboard to one and then to the other,
 // where Enter presses it.
 TEST_P(KeyboardEntryTest, SalesOrdersTwoAltOReachBothButtons) {
-    auto* f = dynamic_cast<trade::TOrderBillForm*>(open("TFrmOrderOut"));
+    auto* f = dynamic_cast<trade::TOrderBillForm*>(open(forms::TFrmOrderOut));
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     const QSet<QWidget*> both{f->BtConvert, f->BtOrder};
@@ -330,7 +330,7 @@ TEST_P(KeyboardEntryTest, SalesOrdersTwoAltOReachBothButtons) {
 // line's own stored quantity as available: 50 in stock, 3 issued, the line
 // raised to 50 takes nothing more than there is; to 51, one is missing.
 TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
-    trade::TTradeBillForm* f = open("TFrmBillOut");
+    trade::TTradeBillForm* f = open(forms::TFrmBillOut);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     startNew(f, kSales);

@@ -16,6 +16,7 @@
 
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -67,7 +68,7 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
     dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20 WHERE Id = 'G003'"));
     addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 5, 40);
 
-    auto* quote = open<TFrmBillInbj>("TFrmBillInbj");
+    auto* quote = open<TFrmBillInbj>(forms::TFrmBillInbj);
     ASSERT_TRUE(quote);
     EXPECT_EQ(quote->windowTitle(), QStringLiteral("采购报价单"));
     EXPECT_EQ(quote->EditStorage, nullptr);
@@ -87,7 +88,7 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
     EXPECT_EQ(quoteNo, QStringLiteral("JB261214001"));
 
     quote->BtConvert->click();
-    auto* order = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+    auto* order = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(forms::TFrmOrderIn));
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->EditState, TMDIBase::Add);
     EXPECT_EQ(order->EditPartner->Hint(), QStringLiteral("S01"));
@@ -152,9 +153,9 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
 
     // The order into a receipt: the open rests with the order's number.
     order->BtConvert->click();
-    auto* receipt = dynamic_cast<TFrmBillIn*>(main_->FindMDIChild(QStringLiteral("TFrmBillIn")));
+    auto* receipt = dynamic_cast<TFrmBillIn*>(main_->FindMDIChild(forms::TFrmBillIn));
     ASSERT_NE(receipt, nullptr);
-    EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);  // closed
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOrderIn), nullptr);  // closed
     EXPECT_EQ(receipt->EditState, TMDIBase::Add);
     EXPECT_EQ(receipt->EditSupplier->Hint(), QStringLiteral("S01"));
     EXPECT_EQ(receipt->EditStorage->Hint(), QStringLiteral("CK01"));
@@ -181,11 +182,11 @@ TEST_P(OrderFormTest, QuotationToOrderWithShortageAndPrepaymentToReceipt) {
 // cannot save first: the order without a supplier keeps its own line and
 // nothing of the quotation is added to it.
 TEST_P(OrderFormTest, ConversionStopsWhenTheTargetsDocumentCannotBeSaved) {
-    auto* order = open<TFrmOrderIn>("TFrmOrderIn");
+    auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
     ASSERT_TRUE(order);
     order->BtAdd->click();
     putGoods(*order, {QStringLiteral("G002")});
-    auto* quote = open<TFrmBillInbj>("TFrmBillInbj");
+    auto* quote = open<TFrmBillInbj>(forms::TFrmBillInbj);
     ASSERT_TRUE(quote);
     quote->BtAdd->click();
     header(*quote, "S01");
@@ -209,7 +210,7 @@ TEST_P(OrderFormTest, ConversionStopsWhenTheTargetsDocumentCannotBeSaved) {
 // purchase order at the sales prices for what is still to deliver.
 TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 50, 500);
-    auto* order = open<TFrmOrderOut>("TFrmOrderOut");
+    auto* order = open<TFrmOrderOut>(forms::TFrmOrderOut);
     ASSERT_TRUE(order);
     EXPECT_EQ(order->BtOrder->text(), QStringLiteral("转进货订单(&O)"));
     order->BtAdd->click();
@@ -231,7 +232,7 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     dm().execute(QStringLiteral("UPDATE GoodsStock SET OrdOutQty = 5"));
 
     order->BtOrder->click();
-    auto* po = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+    auto* po = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(forms::TFrmOrderIn));
     ASSERT_NE(po, nullptr);
     EXPECT_TRUE(po->EditPartner->Hint().isEmpty());
     ASSERT_EQ(po->AdoqBillDlt->recordCount(), 1);
@@ -240,13 +241,13 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     EXPECT_TRUE(po->AdoqBillDlt->fieldByName("BjNo").asString().isEmpty());
     po->BtClose->click();
 
-    auto* again = open<TFrmOrderOut>("TFrmOrderOut");
+    auto* again = open<TFrmOrderOut>(forms::TFrmOrderOut);
     ASSERT_TRUE(again);
     again->BtLastClick();
     ASSERT_EQ(again->EditNo->text(), no);
     EXPECT_EQ(again->EditPlace->text(), QStringLiteral("浦东张江"));
     again->BtConvert->click();
-    auto* issue = dynamic_cast<TFrmBillOut*>(main_->FindMDIChild(QStringLiteral("TFrmBillOut")));
+    auto* issue = dynamic_cast<TFrmBillOut*>(main_->FindMDIChild(forms::TFrmBillOut));
     ASSERT_NE(issue, nullptr);
     EXPECT_EQ(issue->EditDeliAddr->text(), QStringLiteral("浦东张江"));
     ASSERT_EQ(issue->AdoqBillDlt->recordCount(), 1);
@@ -285,8 +286,7 @@ TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
             return c.answer;
         });
         trade::OpenPurchaseOrderFromMenu();
-        auto* order =
-            dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")));
+        auto* order = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(forms::TFrmOrderIn));
         ASSERT_NE(order, nullptr) << c.name;
         EXPECT_EQ(order->EditState, c.state) << c.name;
         int withGoods = 0;
@@ -305,7 +305,7 @@ TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
     // No shortage: straight to the order.
     dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 0"));
     trade::OpenPurchaseOrderFromMenu();
-    EXPECT_NE(main_->FindMDIChild(QStringLiteral("TFrmOrderIn")), nullptr);
+    EXPECT_NE(main_->FindMDIChild(forms::TFrmOrderIn), nullptr);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/KeyboardClerk.h"
@@ -60,7 +61,7 @@ class ReturnFormTest : public TradeFormTest {
     }
     // A receipt of 10 G001 and 5 G002, 100 paid from A01.
     QString receipt() {
-        auto* in = open<TFrmBillIn>("TFrmBillIn");
+        auto* in = open<TFrmBillIn>(forms::TFrmBillIn);
         in->BtAdd->click();
         header(*in, "S01");
         pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
@@ -80,7 +81,7 @@ class ReturnFormTest : public TradeFormTest {
     }
     // An issue of 5 G001 to K01 at its sales price 15, nothing received.
     QString issue() {
-        auto* out = open<trade::TFrmBillOut>("TFrmBillOut");
+        auto* out = open<trade::TFrmBillOut>(forms::TFrmBillOut);
         out->BtAdd->click();
         header(*out, "K01");
         putGoods(*out, {QStringLiteral("G001")});
@@ -113,7 +114,7 @@ class ReturnFormTest : public TradeFormTest {
 
 TEST_P(ReturnFormTest, PurchaseReturnFromThePickedReceipt) {
     const QString jh = receipt();
-    auto* back = open<TFrmBillInT>("TFrmBillInT");
+    auto* back = open<TFrmBillInT>(forms::TFrmBillInT);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->windowTitle(), QStringLiteral("进货退货单"));
     EXPECT_FALSE(back->BtOrder->isVisibleTo(back));
@@ -174,7 +175,7 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
     // The customer's last deal: 14 at ten percent off.
     dm().execute(QStringLiteral("UPDATE ClientPrice SET Price = 14, Rebate = 0.9 "
                                 "WHERE Client = 'K01' AND GoodsId = 'G001'"));
-    auto* back = open<TFrmBillOutT>("TFrmBillOutT");
+    auto* back = open<TFrmBillOutT>(forms::TFrmBillOutT);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->windowTitle(), QStringLiteral("销售退货单"));
     EXPECT_EQ(back->LbSource->text(), QStringLiteral("销售单号:"));
@@ -238,7 +239,7 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
     const QString jh = receipt();
     for (const bool fromButton : {true, false}) {
         SCOPED_TRACE(fromButton ? "确定" : "the list");
-        auto* back = open<TFrmBillInT>("TFrmBillInT");
+        auto* back = open<TFrmBillInT>(forms::TFrmBillInT);
         ASSERT_TRUE(back);
         back->BtAdd->click();
         header(*back, "S01");
@@ -289,7 +290,7 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
 TEST_P(ReturnFormTest, TheCellKeepsTheKeyboardThroughMaximizeAndRestore) {
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-    auto* in = open<TFrmBillIn>("TFrmBillIn");
+    auto* in = open<TFrmBillIn>(forms::TFrmBillIn);
     ASSERT_TRUE(in);
     in->BtAdd->click();
     header(*in, "S01");
@@ -323,7 +324,7 @@ TEST_P(ReturnFormTest, TheCellKeepsTheKeyboardThroughMaximizeAndRestore) {
 TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     const QString jh = receipt();
     dm().execute(QStringLiteral("UPDATE DetailGsIn SET BePiaoQty = 4 WHERE GoodsId = 'G001'"));
-    auto* inv = open<TFrmBillInpiao>("TFrmBillInpiao");
+    auto* inv = open<TFrmBillInpiao>(forms::TFrmBillInpiao);
     ASSERT_TRUE(inv);
     EXPECT_EQ(inv->windowTitle(), QStringLiteral("进货发票"));
     EXPECT_FALSE(inv->EditOperationer->isVisibleTo(inv));
@@ -347,7 +348,7 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
 // The order's balance label shows the balance after a save.
 TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
     receipt();  // 10 x 11.70 + 5 x 23.40 = 234 received, 100 paid: 134 owed
-    auto* order = open<TFrmOrderIn>("TFrmOrderIn");
+    auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
     ASSERT_TRUE(order);
     order->BtAdd->click();
     header(*order, "S01");
@@ -375,7 +376,7 @@ TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
 // partner's whole account gives it.
 TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     receipt();  // 134 owed
-    auto* in = open<TFrmBillIn>("TFrmBillIn");
+    auto* in = open<TFrmBillIn>(forms::TFrmBillIn);
     ASSERT_TRUE(in);
     in->BtAdd->click();
     header(*in, "S01");

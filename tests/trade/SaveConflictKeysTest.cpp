@@ -10,8 +10,9 @@
 
 #include <QTest>
 
-#include "master/MasterForms.h"
+#include "frame/core/FormIds.h"
 #include "frame/core/LineAmounts.h"
+#include "master/MasterForms.h"
 #include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/KeyboardClerk.h"
@@ -86,7 +87,7 @@ class SaveConflictKeysTest : public TradeFormTest {
 };
 
 TEST_P(SaveConflictKeysTest, TheLaterSaveIsRefusedAndTheTypedQuantityStays) {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(QStringLiteral("TFrmBillOut")));
+    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmBillOut));
     auto* f = dynamic_cast<trade::TTradeBillForm*>(form.get());
     ASSERT_NE(f, nullptr);
     f->resize(1100, 600);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "frame/MainMenu.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
@@ -480,8 +481,9 @@ TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
 
 TEST_P(TradeDialogsTest, DialogsOpenByClassName) {
     trade::RegisterTradeDialogs();
-    for (const char* name : {"TFrmSelectInOrder", "TFrmSelectOutOrder", "TFrmPayProc",
-                             "TFrmGetProc", "TFrmAboutPrice", "TFrmInputCostPrice"}) {
+    for (const char* name :
+         {forms::TFrmSelectInOrder, forms::TFrmSelectOutOrder, forms::TFrmPayProc,
+          forms::TFrmGetProc, forms::TFrmAboutPrice, forms::TFrmInputCostPrice}) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
         ASSERT_TRUE(form) << name;
         EXPECT_TRUE(QString::fromLatin1(form->metaObject()->className())

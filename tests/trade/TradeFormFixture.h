@@ -20,6 +20,7 @@
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
 #include "frame/core/BookCheck.h"
+#include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -73,8 +74,9 @@ class TradeFormTest : public test::EngineTest {
                  {"G002", "圆锥滚子轴承", "套", "30205", "P5", 20, 30, 0},
                  {"G003", "推力球轴承", "个", "51105", "", 8, 12, 0}});
         // Stand-ins of the master-data lookups: each answers the next queued code.
-        for (const char* cls : {"TFrmFindSupplier", "TFrmFindClient", "TFrmFindStorage", "TFrmFindOperationer",
-                                "TFrmFindDepartment", "TFrmFindAccount"})
+        for (const char* cls :
+             {forms::TFrmFindSupplier, forms::TFrmFindClient, forms::TFrmFindStorage,
+              forms::TFrmFindOperationer, forms::TFrmFindDepartment, forms::TFrmFindAccount})
             RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
         SetGoodsLookup([this](QWidget*, const GoodsLookupRequest&) {
             GoodsLookupResult r;

@@ -9,27 +9,28 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include "zdlib/DBGrid.h"
 #include "frame/MyEdit.h"
-#include "tests/trade/TradeFormFixture.h"
-#include "trade/TradeForms.h"
+#include "frame/core/FormIds.h"
+#include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
+#include "tests/trade/TradeFormFixture.h"
+#include "trade/TradeBillForm.h"
+#include "trade/TradeForms.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
 #include "trade/uInputCostPrice.h"
-#include "frame/uReport.h"
-#include "trade/TradeBillForm.h"
 #include "trade/uSelectOrder.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -595,16 +596,16 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
         bool partnerLookup;  // Enter on an unknown partner opens the lookup
     };
     const Case cases[] = {
-        {"TFrmBillIn", false, false, true, false, "", 1, true},
-        {"TFrmBillOut", true, false, true, false, "", 1, true},
-        {"TFrmOrderIn", true, true, false, false, "进货价", 3, false},
-        {"TFrmOrderOut", true, true, false, false, sales, 3, false},
-        {"TFrmBillInT", true, true, false, true, "", 1, true},
-        {"TFrmBillOutT", true, true, false, true, "", 1, true},
-        {"TFrmBillInbj", true, true, false, false, "进货价", 3, false},
-        {"TFrmBillOutBj", true, true, false, false, sales, 3, false},
-        {"TFrmBillInpiao", false, false, false, false, "进货价", 3, false},
-        {"TFrmBillOutpiao", false, false, false, false, "进货价", 3, false},
+        {forms::TFrmBillIn, false, false, true, false, "", 1, true},
+        {forms::TFrmBillOut, true, false, true, false, "", 1, true},
+        {forms::TFrmOrderIn, true, true, false, false, "进货价", 3, false},
+        {forms::TFrmOrderOut, true, true, false, false, sales, 3, false},
+        {forms::TFrmBillInT, true, true, false, true, "", 1, true},
+        {forms::TFrmBillOutT, true, true, false, true, "", 1, true},
+        {forms::TFrmBillInbj, true, true, false, false, "进货价", 3, false},
+        {forms::TFrmBillOutBj, true, true, false, false, sales, 3, false},
+        {forms::TFrmBillInpiao, false, false, false, false, "进货价", 3, false},
+        {forms::TFrmBillOutpiao, false, false, false, false, "进货价", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
