@@ -107,7 +107,6 @@ TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
     connect(Rb1, &QRadioButton::toggled, this, [this](bool) { runAction([this] { Rb1Click(); }); });
-    FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sums")};
 }
 
 void TFrmClientAcct::InitForm() {

@@ -392,7 +392,9 @@ void TFrmPartnerStatement::BtFindClick() {
     LbCaption->setText(DateCaption);
     CondText =
         (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + EditPartner->text().trimmed();
-    Fill(code);
+    // A failed fill keeps the customer statement's lines on show; the
+    // supplier statement's own "查询" leaves its grid empty.
+    if (!Fill(code) && !get) ADOQueryBill->close();
 }
 
 bool TFrmPartnerStatement::Fill(const QString& code) {
@@ -851,9 +853,12 @@ void TFrmOtherAccount::BtFindClick() {
 }
 
 void TFrmOtherAccount::BtAdjustClick() {
-    if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
     if (!CheckRight(QStringLiteral("FrmOtherAccount"), QStringLiteral("REdit"), true)) return;
-    const QString account = ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString();
+    // The current row's account; over an empty list none (the dialog then
+    // refuses to adjust).
+    const QString account = ADOQueryBill->active() && !ADOQueryBill->isEmpty()
+                                ? ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString()
+                                : QString();
     // The adjustment sets the account's balance now, not the period's end.
     const double now =
         DMData()

@@ -168,6 +168,38 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
               0);
 }
 
+// A fill that fails ("统计失败,请重新统计！") is rolled back: the customer
+// statement keeps the lines it showed, the supplier statement's own "查询"
+// leaves its grid empty.
+TEST_P(LedgerWindowsTest, AFailedStatementFill) {
+    const struct {
+        const char* form;
+        const char* partner;
+        bool keepsLines;
+    } cases[] = {
+        {forms::TFrmGetClientDlt, "C01", true},
+        {forms::TFrmPaySupplierDlt, "S01", false},
+    };
+    for (const auto& c : cases) {
+        auto* statement = open<finq::TFrmPartnerStatement>(c.form);
+        ASSERT_NE(statement, nullptr);
+        statement->EditPartner->setText(QString::fromLatin1(c.partner));
+        finq::TLedgerWindow::SetEditCode(statement->EditPartner, QString::fromLatin1(c.partner));
+        statement->BitBtn1->click();
+        const int shown = statement->ADOQueryBill->recordCount();
+        ASSERT_GE(shown, 2) << c.partner;
+        exec("ALTER TABLE TmpGetDlt RENAME TO TmpGetDltGone");
+        dialogs_.clear();
+        statement->BitBtn1->click();
+        exec("ALTER TABLE TmpGetDltGone RENAME TO TmpGetDlt");
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("统计失败,请重新统计！")) << c.partner;
+        EXPECT_EQ(statement->ADOQueryBill->active(), c.keepsLines) << c.partner;
+        if (c.keepsLines) {
+            EXPECT_EQ(statement->ADOQueryBill->recordCount(), shown);
+        }
+    }
+}
+
 TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     goldenMonth();
     auto* docs = open<finq::TFrmGetNot>(forms::TFrmGetNot);
@@ -314,6 +346,21 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     balances->BtAdjust->click();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(balances->ADOQueryBill->recordCount(), 3);
+    // Over an empty list the dialog opens on no account.
+    exec("DELETE FROM FirstAccount");
+    balances->RunMenuQuery();
+    ASSERT_EQ(balances->ADOQueryBill->recordCount(), 0);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            EXPECT_TRUE(edit->EditAccount->text().isEmpty());
+            EXPECT_EQ(edit->EditSum->text(), QStringLiteral("0.00"));
+        }
+        return int(QDialog::Rejected);
+    });
+    balances->BtAdjust->click();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
@@ -473,6 +520,11 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         w->ADOQueryBill->fetchAll();
         EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.client << c.billNo;
     }
+    // The documents' amounts of every kind are not summed in the footer.
+    for (int i = 0; i < w->DBGridEh1->Columns()->Count(); ++i)
+        if (w->DBGridEh1->Columns()->GetColumn(i)->FieldName() == QLatin1String("TotalSum")) {
+            EXPECT_EQ(w->DBGridEh1->Columns()->GetColumn(i)->Footer.ValueType, fvtNon);
+        }
     // The goods lines of the same condition, with their layout; the dialog
     // then offers the warehouse.
     dialogs_.onDialog([](QDialog* d) {
