@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +26,7 @@
 #include "frame/uShowMess.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -252,12 +251,14 @@ void TFrmFareCross::InitForm() {
 }
 
 void TFrmFareCross::RunQuery() {
-    // The whole table is computed first; the grid is refilled only then.
+    // The table is emptied first: a failed fill leaves the rows appended
+    // before the failure (none, the amounts being read in one statement).
+    TblMain->emptyTable();
+    DBGridEh1->UpdateFooters();
     const QList<CrossRow> rows =
         FareCrossTable(DMData().ADOConnection1(), kind_, columns_, WhereText);
     TblMain->disableControls();
     try {
-        TblMain->emptyTable();
         for (const CrossRow& r : rows) {
             TblMain->append();
             TblMain->fieldByName(QStringLiteral("费用类型")).setAsString(r.FareId);
@@ -316,8 +317,6 @@ TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, QWidget* paren
         QLineEdit* e = NamedEdit(box, name);
         e->setMaxLength(digits);
         e->setMaximumWidth(digits == 4 ? 70 : 45);
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
         e->installEventFilter(this);
         h->addWidget(e);
         // The up-down control beside the edit: two small arrows, no focus.
@@ -403,16 +402,25 @@ void TFrmMonthTable::InitForm() {
 
 void TFrmMonthTable::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
-    const QString year = EditYear->text().trimmed();
-    const QString month = EditMonth->text().trimmed();
-    QueryCondition filter;
-    // The year and month as typed (the edits take digits only; the up-down
-    // controls keep to 1900-3000 and 1-12): a year of no closed month lists
-    // nothing.
-    if (!year.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Years"), year.toInt());
-    if (!month.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Months"), month.toInt());
     WhereText = {};
     CondText.clear();
+    // The year when its edit is not empty, the month when it holds more than
+    // blanks, each as the whole number typed (the up-down controls keep to
+    // 1900-3000 and 1-12): a year of no closed month lists nothing; a text
+    // that is no whole number ends the step, the rows shown stay.
+    const QString year = EditYear->text();
+    const QString month = EditMonth->text().trimmed();
+    const auto number = [](const QString& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (!ok)
+            throw db::DbError(db::DbError::Kind::Usage,
+                              QStringLiteral("“%1”不是有效的整数").arg(text));
+        return value;
+    };
+    QueryCondition filter;
+    if (!year.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Years"), number(year));
+    if (!month.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Months"), number(month));
     if (!year.isEmpty()) CondText += QStringLiteral("年份:") + year + QStringLiteral("  ");
     if (!month.isEmpty()) CondText += QStringLiteral("月份:") + month + QStringLiteral("  ");
     filter_ = filter;
@@ -507,8 +515,6 @@ TFrmMonSaleStat::TFrmMonSaleStat(QWidget* parent) : TLedgerWindow(parent) {
 void TFrmMonSaleStat::InitForm() {
     TLedgerWindow::InitForm();
     HelpPage = QStringLiteral("tjfxbb.htm");
-    DateCaption = QStringLiteral("年份: %1").arg(fsBusinessDate().year());
-    LbCaption->setText(DateCaption);
     if (CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) RunQuery();
 }
 
@@ -617,7 +623,6 @@ bool TFrmMonGainDlt::ShowLine(const QString& caption, const QDate& from, const Q
     LbCaption->setText(DateCaption);
     LedgerSql sql;
     if (!GainDetailSql(DMData().ADOConnection1(), caption, from, to, &sql)) return false;
-    CondText = caption.trimmed();
     OpenComputed(sql);
     fsShowMoney(*this, {"AddSum", "DecSum"});
     return true;

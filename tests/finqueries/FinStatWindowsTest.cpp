@@ -166,10 +166,12 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
     days->BtChart->click();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 
-    // The yearly statistics: twelve months of the business date's year.
+    // The yearly statistics: twelve months of the business date's year,
+    // without a date line of their own.
     auto* year = open<finq::TFrmMonSaleStat>(forms::TFrmMonSaleStat);
     ASSERT_NE(year, nullptr);
     EXPECT_EQ(column(*year->ADOQueryBill, "cMonth").size(), 12);
+    EXPECT_TRUE(year->DateCaption.isEmpty());
 }
 
 TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
@@ -197,6 +199,7 @@ TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
     finq::TFrmMonGainDlt* detail = result->BtLookClick();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->LbCaption->text(), QStringLiteral("日期: 从2026-11-01 到 2026-12-14"));
+    EXPECT_TRUE(detail->CondText.isEmpty()) << "its heading names the dates only";
     EXPECT_EQ(column(*detail->ADOQueryBill, "BillNo"),
               (QStringList{QStringLiteral("FY261120001"), QStringLiteral("FY261203001"),
                            QStringLiteral("FY261207001")}));
@@ -378,6 +381,20 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     cross->BtFind->click();
     EXPECT_EQ(cross->TblMain->recordCount(), 3);
+    // A failed fill leaves the rows appended before the failure: none, the
+    // amounts being read in one statement.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmFareCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    exec("ALTER TABLE Fare RENAME TO FareGone");
+    dialogs_.clear();
+    cross->BtFind->click();
+    exec("ALTER TABLE FareGone RENAME TO Fare");
+    EXPECT_FALSE(dialogs_.lastMessage().isEmpty());
+    EXPECT_EQ(cross->TblMain->recordCount(), 0);
 }
 
 // The other income and expense ledger from its menu item: the dialog starts
@@ -452,6 +469,15 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
         EXPECT_EQ(viewer->ADOQueryBill->recordCount(), c.rows) << c.year << "/" << c.month;
         EXPECT_EQ(viewer->CondText, QString::fromUtf8(c.cond));
     }
+    // A year that is no whole number ends "查询" with the error box; the rows stay.
+    viewer->EditYear->setText(QStringLiteral("2026"));
+    viewer->EditMonth->setText(QStringLiteral("11"));
+    viewer->BitBtn1->click();
+    viewer->EditYear->setText(QStringLiteral("20x6"));
+    dialogs_.clear();
+    viewer->BitBtn1->click();
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("20x6")));
+    EXPECT_EQ(viewer->ADOQueryBill->recordCount(), 1);
     // The up-down control: Up and Down step within the range, Enter moves on.
     viewer->EditMonth->setText(QStringLiteral("12"));
     viewer->EditMonth->setFocus();
