@@ -23,13 +23,16 @@ TFrmMoneyCond::TFrmMoneyCond(bool receipts, QWidget* parent)
         AddEdit(QStringLiteral("EditFundBillNo"),
                 receipts ? QStringLiteral("收款单号：") : QStringLiteral("付款单号："));
     AddDates();
+    // An editable box: empty, one of its items or a type typed.
     CmbType = new QComboBox(Panel1);
     CmbType->setObjectName(QStringLiteral("CmbType"));
-    CmbType->addItem(QString());
+    CmbType->setEditable(true);
+    CmbType->setInsertPolicy(QComboBox::NoInsert);
     CmbType->addItems(receipts ? QStringList{QStringLiteral("应收款"), QStringLiteral("预收款"),
                                              QStringLiteral("预收转应收")}
                                : QStringList{QStringLiteral("应付款"), QStringLiteral("预付款"),
                                              QStringLiteral("预付转应付")});
+    CmbType->setCurrentIndex(-1);
     AddRow(QStringLiteral("类型："), CmbType);
 }
 

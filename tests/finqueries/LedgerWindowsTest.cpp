@@ -393,6 +393,8 @@ TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
             if (!dlg) return int(QDialog::Rejected);
             dlg->show();
             EXPECT_EQ(dlg->DateFrom->date(), QDate(2026, 12, 1));
+            EXPECT_EQ(dlg->CmbType->count(), 3);  // its three types, none chosen
+            EXPECT_TRUE(dlg->CmbType->currentText().isEmpty());
             dlg->EditPartner->setText(QString::fromUtf8(c.client));
             dlg->EditBillNo->setText(QString::fromLatin1(c.billNo));
             dlg->EditFundBillNo->setText(QString::fromLatin1(c.fundBillNo));
