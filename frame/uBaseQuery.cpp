@@ -244,6 +244,11 @@ void TMDIBaseQuery::TakeCondition(const TFrmBaseCond& dialog, CondTake how) {
         case CondTake::NoDates:
             CondText = dialog.CondText;
             break;
+        case CondTake::NoDatesCleared:
+            CondText = dialog.CondText;
+            DateCaption.clear();
+            LbCaption->clear();
+            break;
     }
 }
 

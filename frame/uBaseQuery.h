@@ -63,6 +63,7 @@ enum class CondTake {
     WithSummary,     // condition, date caption (also shown) and summary
     WithoutSummary,  // condition and date caption only; summary and label untouched
     NoDates,         // condition and summary; no date caption
+    NoDatesCleared,  // condition and summary; date caption and label emptied
 };
 
 class TMDIBaseQuery : public TFrmBaseD {

@@ -281,7 +281,8 @@ void TPiaoStatWindow::BtLook2Click() {
 void TPiaoStatWindow::OpenDocument() {
     if (level_ != Level::Lines || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
     const QString billNo = ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
-    const QString prefix = billNo.left(2).toUpper();
+    // The first two letters as they stand: another spelling names no form.
+    const QString prefix = billNo.left(2);
     for (const PsDocument& d :
          sales_ ? std::span<const PsDocument>(kPsSales) : std::span<const PsDocument>(kPsPurchase))
         if (prefix == QLatin1String(d.prefix)) {

@@ -328,7 +328,8 @@ TStockOrderBase::TStockOrderBase(QWidget* parent) : TMDIBaseQuery(parent) {
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
     CondDialogClass = forms::TFrmStockCond;
-    CondTakeMode = CondTake::NoDates;
+    // A re-query takes the condition and summary and empties the date caption.
+    CondTakeMode = CondTake::NoDatesCleared;
     FooterFields << QStringLiteral("CostSum");
     HelpPage = QStringLiteral("jskc.htm");
 }
@@ -432,12 +433,12 @@ void TFrmStockfb::InitForm() {
 }
 
 void TFrmStockfb::RunQuery() {
-    // The whole distribution is read first; the table is refilled only then.
-    const QList<StockDistributionRow> rows =
-        ReadStockDistribution(DMData().ADOConnection1(), storages_, WhereText);
-    {
+    // The table is emptied before the read: a read that fails leaves it empty.
+    try {
         const db::ControlsOff controlsOff(*TblMain);
         TblMain->emptyTable();
+        const QList<StockDistributionRow> rows =
+            ReadStockDistribution(DMData().ADOConnection1(), storages_, WhereText);
         for (const StockDistributionRow& r : rows) {
             TblMain->append();
             TblMain->fieldByName(QStringLiteral("GoodsId")).setAsString(r.GoodsId);
@@ -454,6 +455,9 @@ void TFrmStockfb::RunQuery() {
             TblMain->post();
         }
         TblMain->first();
+    } catch (...) {
+        DBGridEh1->UpdateFooters();
+        throw;
     }
     DBGridEh1->UpdateFooters();
 }

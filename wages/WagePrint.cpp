@@ -149,7 +149,10 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                    const QHash<QString, QString>& captions, WageReportAction action) {
     lastPrepared = {};
     const QString path = WageReportPath(code);
-    if (!QFileInfo::exists(path)) {
+    const bool exists = QFileInfo::exists(path);
+    // A missing template is told rather than printed empty; the designer opens
+    // on an empty layout, from which the missing template is made.
+    if (!exists && action != WageReportAction::Design) {
         ShowInfo(QStringLiteral("报表文件不存在: %1").arg(path), parent);
         return false;
     }
@@ -179,7 +182,11 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
     PaddedSource rowSource(dataSource, missing);
     report::DataSetSource titleSource(title);
     try {
-        report::ReportTemplate t = report::ReportTemplate::loadFile(path);
+        report::ReportTemplate t;
+        if (exists)
+            t = report::ReportTemplate::loadFile(path);
+        else
+            t.name = code;
         if (action == WageReportAction::Design) {
             report::ReportDesigner designer(t, path, parent);
             designer.setFieldList({{QStringLiteral("RMPrintDlt"), rowSource.fieldNames()},

@@ -512,14 +512,14 @@ void TFrmSalaTableDlt::BtupdateClick() {
     std::unique_ptr<db::SqlQuery> cal = StkSalaCal(DMData().ADOConnection1(), TableId);
     QHash<QString, double> piece;
     for (cal->first(); !cal->eof(); cal->next())
-        piece.insert(cal->fieldByName(QStringLiteral("ClerkId")).asString().trimmed().toLower(),
+        piece.insert(cal->fieldByName(QStringLiteral("ClerkId")).asString().trimmed(),
                      cal->fieldByName(QStringLiteral("Psum")).asFloat());
     const int rec = ADOqData->recNo();
     ADOqData->disableControls();
     for (ADOqData->first(); !ADOqData->eof(); ADOqData->next()) {
-        const QString clerk =
-            ADOqData->fieldByName(QStringLiteral("ClerkId")).asString().trimmed().toLower();
-        // An employee the procedure does not return has no piece pay.
+        // The procedure's row of the line's employee code exactly as written;
+        // an employee the procedure does not return has no piece pay.
+        const QString clerk = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString().trimmed();
         ADOqData->edit();
         ADOqData->fieldByName(QStringLiteral("SalaPiece")).setAsFloat(piece.value(clerk, 0.0));
         ADOqData->post();

@@ -115,9 +115,9 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
     for (const char* f : {"GoodsId", "WorkProc", "WorkSort"})
         connect(Edit(QString::fromLatin1(f)), &QLineEdit::editingFinished, this,
                 [this] { runAction([this] { EditGoodsExit(); }); });
-    for (const char* f : {"Pprice", "Pqty"})
-        connect(Edit(QString::fromLatin1(f)), &QLineEdit::textChanged, this,
-                [this] { RecomputeSum(); });
+    // The amount follows the quantity when it is left, and no other change.
+    connect(Edit(QStringLiteral("Pqty")), &QLineEdit::editingFinished, this,
+            [this] { runAction([this] { EditQtyExit(); }); });
     for (const char* f : {"ClerkId", "ClerkName"})
         EnterMovesTo(Edit(QString::fromLatin1(f)), Edit(QStringLiteral("GoodsId")));
 }
@@ -156,6 +156,10 @@ void TFrmSalaPieceEdit::EditGoodsExit() {
         Edit(QStringLiteral("Pprice"))->setText(QString::number(*price, 'f', 4));
 }
 
+void TFrmSalaPieceEdit::EditQtyExit() {
+    RecomputeSum();
+}
+
 void TFrmSalaPieceEdit::RecomputeSum() {
     const QString price = Edit(QStringLiteral("Pprice"))->text().trimmed();
     const QString qty = Edit(QStringLiteral("Pqty"))->text().trimmed();
@@ -187,6 +191,8 @@ bool TFrmSalaPieceEdit::ValidateData() {
 }
 
 bool TFrmSalaPieceEdit::SaveData() {
+    // The stored amount is the price times the quantity, also when the price
+    // was changed after the quantity was left.
     RecomputeSum();
     StoreControls();
     db::DataSet* ds = EditDataSet();

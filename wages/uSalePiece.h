@@ -35,6 +35,8 @@ class TFrmSalaPieceEdit : public TWageDataEdit {
     void EditcodeExit();
     // Leaving the product, procedure or trade: the newest piece price.
     void EditGoodsExit();
+    // Leaving the quantity: the amount, when price and quantity are filled.
+    void EditQtyExit();
     // The amount: price x quantity, to four decimals.
     void RecomputeSum();
     bool ValidateData() override;

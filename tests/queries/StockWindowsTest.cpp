@@ -390,6 +390,45 @@ TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     EXPECT_EQ(ledger->EditGoods->text(), QStringLiteral("六角螺母"));
 }
 
+// A distribution whose read fails shows no rows of the one before: the table
+// is emptied first.
+TEST_P(StockWindowsTest, DistributionEmptiedBeforeAFailedRead) {
+    nextDialog<TFrmStockfbCond>({});
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockfb")));
+    auto* w = front<TFrmStockfb>(forms::TFrmStockfb);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->TblMain->recordCount(), 3);
+    w->WhereText = QueryCondition::equals(QStringLiteral("NoSuchColumn"), 1);
+    EXPECT_ANY_THROW(w->RunQuery());
+    EXPECT_EQ(w->TblMain->recordCount(), 0);
+    EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("hjQty")), 0);
+}
+
+// The stock after the open orders and the replenishment list take, on
+// " 查询(&F)", the condition and its summary and empty the date caption and
+// its label.
+TEST_P(StockWindowsTest, OrderAndReplenishmentReQueryEmptiesTheDateCaption) {
+    for (const auto& [menu, form] : {std::pair{"NQryStockOrder", forms::TFrmStockOrder},
+                                     std::pair{"NQryStockSys", forms::TFrmStockAdd}}) {
+        SCOPED_TRACE(menu);
+        nextDialog<TFrmStockCond>({});
+        ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(menu)));
+        auto* w = front<TMDIBaseQuery>(form);
+        ASSERT_NE(w, nullptr);
+        // A caption the window was given: the re-query does not keep it.
+        w->DateCaption = QStringLiteral("日期: 从2026-12-01 到 2026-12-14");
+        w->LbCaption->setText(w->DateCaption);
+        nextDialog<TFrmStockCond>(
+            [](TFrmStockCond& d) { d.EditGoods->setText(QStringLiteral("螺母")); });
+        w->BtFindClick();
+        EXPECT_EQ(w->CondText.trimmed(), QStringLiteral("商品:螺母"));
+        EXPECT_TRUE(w->DateCaption.isEmpty());
+        EXPECT_TRUE(w->LbCaption->text().isEmpty());
+        EXPECT_TRUE(w->ADOQueryBill->active());
+    }
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
 TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
     QTemporaryDir base;
     QDir(base.path()).mkpath(QStringLiteral("report"));

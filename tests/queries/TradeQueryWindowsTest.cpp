@@ -402,6 +402,29 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     lines->CbxType->setCurrentIndex(3);  // "发票"
     lines->CbxTypeChange();
     EXPECT_EQ(column(lines, "PiaoSum"), (QStringList{"40"}));
+
+    // A line opens its document by the number's first two letters as they
+    // stand: "xp" names no form, "XP" the sales invoice, read-only.
+    auto numberOf = [&] {
+        return lines->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
+    };
+    for (const char* table : {"GoodsOutP", "DetailGsOP"})
+        conn().execute(QStringLiteral("UPDATE %1 SET BillNo = 'xp1' WHERE BillNo = 'XP1'")
+                           .arg(QString::fromLatin1(table)));
+    lines->CbxTypeChange();
+    ASSERT_EQ(numberOf(), QStringLiteral("xp1"));
+    lines->OpenDocument();
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillOutpiao), nullptr);
+    for (const char* table : {"GoodsOutP", "DetailGsOP"})
+        conn().execute(QStringLiteral("UPDATE %1 SET BillNo = 'XP1' WHERE BillNo = 'xp1'")
+                           .arg(QString::fromLatin1(table)));
+    lines->CbxTypeChange();
+    ASSERT_EQ(numberOf(), QStringLiteral("XP1"));
+    lines->OpenDocument();
+    auto* invoice = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(forms::TFrmBillOutpiao));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->CurrentBillNo, QStringLiteral("XP1"));
+    EXPECT_FALSE(invoice->BtEdit->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 

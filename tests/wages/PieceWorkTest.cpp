@@ -236,8 +236,13 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
                 EXPECT_EQ(edit(e, "Editcode")->text(), QString::fromLatin1(clerk));
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("70.0000"));
                 EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
-                // A price changed after the quantity changes the amount too.
+                // A price changed after the quantity keeps the amount until
+                // the quantity is left again; the save stores price x quantity.
                 edit(e, "EditPrice")->setText(QStringLiteral("0.4"));
+                EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("70.0000"));
+                e.EditQtyExit();
+                EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("80.0000"));
+                edit(e, "EditPrice")->setText(QStringLiteral("0.5"));
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("80.0000"));
             }
             e.BtSaveExit->click();
@@ -251,10 +256,10 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
         rows(QStringLiteral("SELECT ClerkId, ClerkName, Dates, Pprice, Pqty, Psum FROM SalaPie "
                             "ORDER BY Id")),
         (QStringList{QStringLiteral("001|张三|2026-03-05|0.35|200|70"),
-                     QStringLiteral("001|张三|2026-03-20|0.4|200|80"),
+                     QStringLiteral("001|张三|2026-03-20|0.5|200|100"),
                      QStringLiteral("002|李四|2026-03-10|0.35|10|3.5")}));
     EXPECT_EQ(w.ADOqData->recordCount(), 3);
-    EXPECT_EQ(w.EditSum->text(), QStringLiteral("153.5"));
+    EXPECT_EQ(w.EditSum->text(), QStringLiteral("173.5"));
 
     // The find: the date range with both ends, an employee by his code.
     const auto find = [&](const QDate& from, const QDate& to, const QString& clerkText,

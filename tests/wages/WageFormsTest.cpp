@@ -6,15 +6,16 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/db/DataSet.h"
-#include "platform/report/ReportRender.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRender.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
@@ -281,6 +282,16 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("GzT3")).asFloat(), 2080.5);
     ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("002")));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("SalaPiece")).asFloat(), 0);
+    // The procedure's row counts only for the line of exactly its code.
+    piece(QStringLiteral("三月"), QStringLiteral("x04"), 9);
+    entry.MenuItem1Click();
+    q.fieldByName(QStringLiteral("ClerkId")).setAsString(QStringLiteral("X04"));
+    q.post();
+    entry.BtupdateClick();
+    ASSERT_TRUE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("X04")));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("SalaPiece")).asFloat(), 0);
+    entry.MenuItem2Click();
+    EXPECT_FALSE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("X04")));
 
     // Opening a print menu without the print right saves nothing and its
     // items print nothing; with the right it saves first.
@@ -486,6 +497,19 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     QFile::remove(WageReportPath(QStringLiteral("SalaTable")));
     EXPECT_FALSE(w.PrintReport(false, WageReportAction::Preview));
     EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件不存在")));
+    // "报表设计" opens the designer on an empty layout, to make it anew.
+    bool designed = false;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* designer = qobject_cast<report::ReportDesigner*>(d);
+        EXPECT_NE(designer, nullptr);
+        if (designer) {
+            designed = designer->reportTemplate().bands.isEmpty();
+            EXPECT_EQ(designer->path(), WageReportPath(QStringLiteral("SalaTable")));
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(w.PrintReport(false, WageReportAction::Design));
+    EXPECT_TRUE(designed);
     w.closeForm();
 }
 
