@@ -9,19 +9,19 @@ namespace erp::funds {
 
 TFundPartyCond::TFundPartyCond(QWidget* parent, const QString& editName, const QString& partyLabel,
                                const QString& lookupClass, const QString& numberLabel,
-                               const QString& partnerColumn, const QString& nameColumn)
+                               const QString& partnerColumn)
     : TFrmBaseCond(parent),
       partyLabel_(partyLabel),
       numberLabel_(numberLabel),
-      partnerColumn_(partnerColumn),
-      nameColumn_(nameColumn) {
+      partnerColumn_(partnerColumn) {
     partyEdit_ = AddLookupEdit(editName, partyLabel, QStringLiteral("SpeedButton1"), lookupClass);
     EditFundBillNo = AddEdit(QStringLiteral("EditFundBillNo"), numberLabel);
     AddDates();
 }
 
 void TFundPartyCond::BuildCondition() {
-    WhereText = DateFilter() && CodeFilter(partyEdit_, partnerColumn_, {nameColumn_});
+    // The party by its chosen code or the code typed.
+    WhereText = DateFilter() && CodeFilter(partyEdit_, partnerColumn_);
     const QString number = EditFundBillNo->text().trimmed();
     if (!number.isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("FundBillNo"), number);
@@ -31,8 +31,8 @@ void TFundPartyCond::BuildCondition() {
 
 TFrmGetCondDlt1::TFrmGetCondDlt1(QWidget* parent)
     : TFundPartyCond(parent, QStringLiteral("EditClient"), QStringLiteral("客  户："),
-                     forms::TFrmFindClient, QStringLiteral("收款单号："), QStringLiteral("Client"),
-                     QStringLiteral("ClientName")) {
+                     forms::TFrmFindClient, QStringLiteral("收款单号："),
+                     QStringLiteral("Client")) {
     setObjectName(QStringLiteral("FrmGetCondDlt1"));
     EditClient = partyEdit_;
 }
@@ -40,7 +40,7 @@ TFrmGetCondDlt1::TFrmGetCondDlt1(QWidget* parent)
 TFrmPayCondDlt1::TFrmPayCondDlt1(QWidget* parent)
     : TFundPartyCond(parent, QStringLiteral("EditSupplier"), QStringLiteral("供应商："),
                      forms::TFrmFindSupplier, QStringLiteral("付款单号："),
-                     QStringLiteral("Supplier"), QStringLiteral("SupplierName")) {
+                     QStringLiteral("Supplier")) {
     setObjectName(QStringLiteral("FrmPayCondDlt1"));
     EditSupplier = partyEdit_;
 }
@@ -53,8 +53,7 @@ TFrmFareCondDlt1::TFrmFareCondDlt1(QWidget* parent) : TFrmBaseCond(parent) {
 }
 
 void TFrmFareCondDlt1::BuildCondition() {
-    WhereText = DateFilter() &&
-                CodeFilter(EditOperationer, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
+    WhereText = DateFilter() && CodeFilter(EditOperationer, QStringLiteral("Clerk"));
     AddCondText(QStringLiteral("经办人："), EditOperationer->text().trimmed());
 }
 

@@ -19,17 +19,16 @@ class TFundPartyCond : public TFrmBaseCond {
     QLineEdit* EditFundBillNo = nullptr;
 
   protected:
-    // `partnerColumn` the voucher's party column, `nameColumn` the list's
-    // column of the party's name.
+    // `partnerColumn` the voucher's party column.
     TFundPartyCond(QWidget* parent, const QString& editName, const QString& partyLabel,
                    const QString& lookupClass, const QString& numberLabel,
-                   const QString& partnerColumn, const QString& nameColumn);
+                   const QString& partnerColumn);
     void BuildCondition() override;
 
     QLineEdit* partyEdit_ = nullptr;
 
   private:
-    QString partyLabel_, numberLabel_, partnerColumn_, nameColumn_;
+    QString partyLabel_, numberLabel_, partnerColumn_;
 };
 
 class TFrmGetCondDlt1 : public TFundPartyCond {

@@ -76,10 +76,11 @@ QStringList kindItems() {
 }  // namespace
 
 TFrmQryFundBill::TFrmQryFundBill(QWidget* parent)
-    : TMDIBaseBillList(parent, {"FundBillNo", CountPlace::Above, 1, "N5", "N6"}, kindItems()) {
+    : TMDIBaseBillList(parent,
+                       {"FundBillNo", CountPlace::Above, 1, "N5", "N6", /*upperFooters=*/false},
+                       kindItems()) {
     setObjectName(QStringLiteral("FrmQryFundBill"));
     setWindowTitle(QStringLiteral("财务单据"));
-    FooterFields = {QStringLiteral("PaySum"), QStringLiteral("FareSum")};
     resize(860, 560);
 }
 
@@ -111,7 +112,7 @@ void TFrmQryFundBill::setKind(Kind kind) {
     ListTitle = QString::fromUtf8(k.title);
     setWindowTitle(ListTitle);
     TableCode = MasterLayout;
-    BuildGridColumns();
+    BuildGridColumns(/*withFooters=*/false);
     buildLowerColumns();
     LbBillQty->setText(QStringLiteral("共计单据数:"));
 }
@@ -258,18 +259,32 @@ QString TFrmQryFundBill::reverse(const QString& number) {
 
 // ---------------------------------------------------------------- print and layouts
 
-void TFrmQryFundBill::N1Click() {
+std::unique_ptr<TZdPrintGrid> TFrmQryFundBill::listReport() const {
     std::unique_ptr<TZdPrintGrid> report = GridReport();
     report->Title = ListTitle;
-    report->PageHeader[1].Text = ListTitle;
-    report->Print(this);
+    // The report title and the list's title centred, the fourth line empty,
+    // the dates of the last condition on the fifth.
+    const TZdPrintGrid::TextLine title = report->PageHeader.value(0);
+    TZdPrintGrid::TextLine line = report->PageHeader.value(1);
+    report->PageHeader.clear();
+    report->PageHeader << title;
+    line.Align = report::HAlign::Center;
+    line.Text = ListTitle;
+    report->PageHeader << line;
+    line.Text.clear();
+    report->PageHeader << line << line;
+    line.Align = report::HAlign::Left;
+    line.Text = DateCaption;
+    report->PageHeader << line;
+    return report;
+}
+
+void TFrmQryFundBill::N1Click() {
+    listReport()->Print(this);
 }
 
 void TFrmQryFundBill::N4Click() {
-    std::unique_ptr<TZdPrintGrid> report = GridReport();
-    report->Title = ListTitle;
-    report->PageHeader[1].Text = ListTitle;
-    report->Preview(this);
+    listReport()->Preview(this);
 }
 
 void TFrmQryFundBill::N2Click() {

@@ -267,7 +267,8 @@ void TMrpPickerBase::InitForm() {
 void TMrpPickerBase::installListKeys(TDBGridEh* grid) {
     grid->SetFixedColor(kSand);
     grid->OnDblClick = [this](QObject*) { runAction([this] { ListDblClick(); }); };
-    InstallListKeys(grid, [this] { bt_okClick(true); });
+    // Enter in the list is "确定", an empty list included.
+    InstallListKeys(grid, [this] { bt_okClick(); });
 }
 
 void TMrpPickerBase::openList(const ProdStatement& st) {

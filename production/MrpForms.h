@@ -118,7 +118,8 @@ class TMrpPickerBase : public TDateRangePicker {
     QPushButton* bt_cancel = nullptr;
 
     virtual void bt_findClick() = 0;
-    // "确定", or Enter in the list (`fromGrid`: nothing on an empty list).
+    // "确定", or Enter in a list (`fromGrid`: Enter in the order's lines,
+    // nothing on an empty list).
     void bt_okClick(bool fromGrid = false);
     void bt_cancelClick();
     // A double click in the list: the number only.

@@ -811,6 +811,39 @@ void TFrmBillProdIn::BtOrderClick() {
     if (picker.SelectedBillNo.isEmpty() || picker.ProcGoodsId.isEmpty()) return;
     EditProjNo->setText(picker.SelectedBillNo);
     EditDept->setText(picker.Department);
+    appendAcceptedProduct(picker.SelectedBillNo);
+}
+
+void TFrmBillProdIn::appendAcceptedProduct(const QString& billNo) {
+    QSqlQuery q = DMData().ADOConnection1().select(
+        QStringLiteral("SELECT c.ProcGoodsId, g.Name, g.Unit, g.Standard, g.Model, g.Factory, "
+                       "g.Barcode, g.Unit1, g.QtyRate, c.ProdQty, c.TotalCost, c.Remarks "
+                       "FROM GoodsProdCheck c LEFT JOIN Goods g ON g.Id = c.ProcGoodsId "
+                       "WHERE c.BillNo = ?"),
+        {billNo});
+    if (!q.next()) return;
+    QVariantList row;
+    for (int i = 0; i < 12; ++i) row << q.value(i);
+    q.finish();
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active()) ds.open();
+    if (ds.state() != db::DataSetState::Browse) ds.post();
+    ds.last();
+    ds.append();
+    const char* const columns[] = {"GoodsId", "GoodsName", "Unit",  "Standard", "Model",
+                                   "Factory", "Barcode",   "Unit1", "QtyRate"};
+    for (int i = 0; i < int(std::size(columns)); ++i) SetProdField(ds, columns[i], row.at(i));
+    const QString storage = EditStorage->Hint().trimmed();
+    SetProdField(ds, "StorageNo", storage);
+    SetProdField(ds, "StorageName", storage.isEmpty() ? QString() : EditStorage->text().trimmed());
+    SetProdField(ds, "CostPrice", 0);
+    SetProdField(ds, "Price", row.at(10).isNull() ? 0.0 : row.at(10).toDouble());
+    SetProdField(ds, "ReMarks", row.at(11).toString());
+    // The quantity as typed: the amount and the second unit follow it.
+    ApplyLineText(ds, LineField::Quantity, ProdNumberText(row.at(9).toDouble()),
+                  LineAmountSettings::Of(PostingSettingsFromRuntime()));
+    ds.post();
+    RefreshTotals();
 }
 
 void TFrmBillProdIn::AcceptanceLookup() {

@@ -193,8 +193,8 @@ class TFrmBillProdIn : public TProdCostBillForm {
     bool CanDeleteBill() override;
     void BtEditClick() override;
     void BtCopyClick() override;
-    // "调验收单(&O)": the acceptance's number and department (its product is
-    // in stock already, so no line is added).
+    // "调验收单(&O)": the acceptance's number and department, and its product
+    // as a new line after the others.
     void BtOrderClick();
     void AcceptanceLookup();
     void StorageLookup();
@@ -211,6 +211,10 @@ class TFrmBillProdIn : public TProdCostBillForm {
     QWidget* AddFocus() const override;
 
   private:
+    // Appends the product of the acceptance `billNo`: its quantity, its
+    // allocated cost as the price and its remark, into the header's warehouse.
+    void appendAcceptedProduct(const QString& billNo);
+
     std::unique_ptr<ProdInPosting> posting_;
 };
 

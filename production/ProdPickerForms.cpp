@@ -201,8 +201,10 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
         QWidget::setTabOrder(bt_ok, bt_cancel);
     }
 
-    DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(true); }); };
-    InstallListKeys(DBGrid1, [this] { bt_okClick(true); });
+    DBGrid1->OnDblClick = [this](QObject*) {
+        runAction([this] { bt_okClick(!spec_.dblClickClosesEmpty); });
+    };
+    InstallListKeys(DBGrid1, [this] { bt_okClick(!spec_.enterClosesEmpty); });
     connect(bt_find, &QPushButton::clicked, this,
             [this] { runAction([this] { bt_findClick(); }); });
     connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
@@ -340,7 +342,8 @@ TFrmSelectTaskBill::TFrmSelectTaskBill(QWidget* parent)
                           {"Standard", "规格"},
                           {"Quantity", "数量"},
                           {"BeQuantity", "领用数量"},
-                          {"UsedQty", "使用数量"}})},
+                          {"UsedQty", "使用数量"}}),
+           /*okClosesEmpty=*/true, /*enterClosesEmpty=*/true},
           parent) {}
 
 ProdStatement TFrmSelectTaskBill::statement(const PickerFilter& filter) const {
@@ -482,7 +485,10 @@ TFrmSelectProdCheckBill::TFrmSelectProdCheckBill(QWidget* parent)
                                       {"ProdQty", "数量"},
                                       {"Department", "部门"},
                                       {"OriginalNo", "自编号"}}),
-                       {}},
+                       {},
+                       /*okClosesEmpty=*/true,
+                       /*enterClosesEmpty=*/true,
+                       /*dblClickClosesEmpty=*/true},
                       parent) {}
 
 void TFrmSelectProdCheckBill::take() {

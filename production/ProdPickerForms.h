@@ -102,7 +102,7 @@ class TProdPickerBase : public TDateRangePicker {
     db::SqlQuery* AdoqFindDlt = nullptr;  // lines only
 
     void bt_findClick();
-    // "确定" (`fromGrid`: a double click or Enter in the list, which does
+    // "确定" (`fromGrid`: a double click or Enter in the list that does
     // nothing on an empty list).
     void bt_okClick(bool fromGrid = false);
     void bt_cancelClick();
@@ -126,6 +126,10 @@ class TProdPickerBase : public TDateRangePicker {
         QList<PickerColumn> lineColumns;  // IsSelect first
         // "确定" on an empty list closes the dialog (else it does nothing).
         bool okClosesEmpty = true;
+        // Enter in the list, and a double click in it, are "确定" on an
+        // empty list too (else they do nothing there).
+        bool enterClosesEmpty = false;
+        bool dblClickClosesEmpty = false;
     };
     TProdPickerBase(Spec spec, QWidget* parent);
 

@@ -21,6 +21,8 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/funds/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGridEh.h"
+#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::funds_test {
 namespace {
@@ -113,12 +115,14 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("单据查询--销售收款单"));
     EXPECT_FALSE(f.AdoqBillMast()->active());
 
-    // Receipts: the customer typed by name; the voucher's lines below.
+    // Receipts: the customer as the lookup puts it (name shown, code kept);
+    // the voucher's lines below.
     query(f, TFrmQryFundBill::Receipt, [](TFrmBaseCond& c) {
         auto* d = dynamic_cast<funds::TFrmGetCondDlt1*>(&c);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->DateFrom->date(), QDate(2026, 12, 1));
         d->EditClient->setText(QStringLiteral("华东电器商行"));
+        TFrmBaseCond::SetEditCode(d->EditClient, QStringLiteral("C01"));
     });
     ASSERT_TRUE(f.AdoqBillMast()->active());
     EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:1"));
@@ -126,10 +130,26 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
     EXPECT_EQ(column(f, "ClientName"), QStringLiteral("华东电器商行"));
     EXPECT_EQ(column(f, "ClerkName"), QStringLiteral("李四"));
     EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
-    // Another customer's text lists nothing.
-    query(f, TFrmQryFundBill::Receipt,
-          [](TFrmBaseCond& c) { c.findChild<QLineEdit*>("EditClient")->setText("S01"); });
-    EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:0"));
+    // No sums under the list; the printout heads it with the report title and
+    // the list's title centred, an empty fourth line and the dates.
+    EXPECT_EQ(f.DBGridEh1->FooterRowCount(), 0);
+    {
+        const std::unique_ptr<TZdPrintGrid> report = f.listReport();
+        QStringList head;
+        for (const TZdPrintGrid::TextLine& l : report->PageHeader) head << l.Text;
+        EXPECT_EQ(head,
+                  (QStringList{Rt().ReportTitle, QStringLiteral("单据查询--销售收款单"), QString(),
+                               QString(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14")}));
+    }
+    // The code typed finds the customer; another code, or the name typed
+    // without the lookup, lists nothing.
+    for (const auto& [typed, count] :
+         {std::pair{"C01", 1}, std::pair{"S01", 0}, std::pair{"华东电器商行", 0}}) {
+        query(f, TFrmQryFundBill::Receipt, [typed = typed](TFrmBaseCond& c) {
+            c.findChild<QLineEdit*>("EditClient")->setText(QString::fromUtf8(typed));
+        });
+        EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(count)) << typed;
+    }
     EXPECT_FALSE(f.AdoqBillDlt->active());
 
     // Review one, unreview all.

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -30,6 +31,7 @@
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
 #include "trade/TradeForms.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp::trade_form_test {
@@ -408,6 +410,32 @@ TEST_P(MrpFormTest, PlanLinesAndTheRuleDialog) {
     // P01 20: M03 12 + 1.2 loss + 3 minimum, stock off, 2 on order.
     const QStringList report = rows(*w->MrpGsRpt, {"GoodsId", "kQty", "jQty"});
     EXPECT_TRUE(report.contains(QStringLiteral("M03 0 14.2"))) << report.join(';').toStdString();
+}
+
+// Enter in an empty list of the sales-order or the plan picker closes it as
+// "确定" does, nothing chosen; a double click there does nothing.
+TEST_P(MrpFormTest, PickersTakeEnterInAnEmptyListAsConfirm) {
+    for (const bool order : {true, false}) {
+        SCOPED_TRACE(order ? "order" : "plan");
+        std::unique_ptr<TMrpPickerBase> p;
+        if (order)
+            p = std::make_unique<TFrmSelectOutOrdermrp>();
+        else
+            p = std::make_unique<TFrmSelectProjmrp>();
+        p->show();
+        p->Date1->setDate(QDate(2026, 1, 1));
+        p->Date2->setDate(QDate(2026, 1, 31));
+        p->bt_find->click();
+        ASSERT_TRUE(p->ADOqFind->isEmpty());
+        TDBGridEh* list = order ? static_cast<TFrmSelectOutOrdermrp*>(p.get())->DBGrid1
+                                : static_cast<TFrmSelectProjmrp*>(p.get())->DBGridEh1;
+        list->OnDblClick(list);
+        EXPECT_TRUE(p->isVisible());
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_EQ(p->result(), int(QDialog::Accepted));
+        EXPECT_TRUE(p->SelectedBillNo.isEmpty());
+    }
 }
 
 ERP_ON_BOTH_ENGINES(MrpFormTest);

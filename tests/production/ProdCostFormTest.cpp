@@ -148,26 +148,52 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据费用已经分配,请先删除费用分配单!"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsProdCheck")).toInt(), 1);
 
-    // The product stock-in names the acceptance and its department; the
-    // product is in stock already, so no line comes with it.
+    // The product stock-in takes the acceptance over: its number and
+    // department, and its product as a new line into the header's warehouse
+    // at the allocated cost; a second take-over adds a second line.
+    dm().execute(QStringLiteral("UPDATE GoodsProdCheck SET Remarks = '首批'"));
     EXPECT_TRUE(IsFormRegistered(forms::TFrmBillProdIn));
     TFrmBillProdIn stockIn;
     stockIn.resize(1240, 640);
     stockIn.show();
     stockIn.BtAdd->click();
-    dialogs_.onDialog([](QDialog* d) {
-        auto* p = dynamic_cast<TFrmSelectProdCheckBill*>(d);
-        EXPECT_NE(p, nullptr);
-        if (!p) return int(QDialog::Rejected);
-        p->show();
-        EXPECT_EQ(p->ADOqFind->recordCount(), 1);
-        p->bt_ok->click();
-        return p->result();
-    });
-    stockIn.BtOrder->click();
-    EXPECT_EQ(stockIn.EditProjNo->text(), acceptance);
-    EXPECT_EQ(stockIn.EditDept->text(), QStringLiteral("生产部"));
-    EXPECT_TRUE(!stockIn.AdoqBillDlt->active() || stockIn.AdoqBillDlt->isEmpty());
+    stockIn.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    for (int round = 1; round <= 2; ++round) {
+        dialogs_.onDialog([](QDialog* d) {
+            auto* p = dynamic_cast<TFrmSelectProdCheckBill*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p) return int(QDialog::Rejected);
+            p->show();
+            EXPECT_EQ(p->ADOqFind->recordCount(), 1);
+            p->bt_ok->click();
+            return p->result();
+        });
+        stockIn.BtOrder->click();
+        EXPECT_EQ(stockIn.EditProjNo->text(), acceptance);
+        EXPECT_EQ(stockIn.EditDept->text(), QStringLiteral("生产部"));
+        db::SqlQuery& in = *stockIn.AdoqBillDlt;
+        ASSERT_EQ(in.recordCount(), round);
+        for (in.first(); !in.eof(); in.next()) {
+            EXPECT_EQ(in.fieldByName(QStringLiteral("GoodsId")).asString(), QStringLiteral("P01"));
+            EXPECT_EQ(in.fieldByName(QStringLiteral("GoodsName")).asString(),
+                      QStringLiteral("电动机"));
+            EXPECT_EQ(in.fieldByName(QStringLiteral("StorageNo")).asString(),
+                      QStringLiteral("CK01"));
+            EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Quantity")).asFloat(), 10);
+            EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Price")).asFloat(), 38);
+            EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Sums")).asFloat(), 380);
+            EXPECT_EQ(in.fieldByName(QStringLiteral("ReMarks")).asString(), QStringLiteral("首批"));
+        }
+    }
+    dialogs_.clear();
+    stockIn.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    // 10 accepted at 90, then 2 × 10 at 38.
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'P01'")), 30);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'P01'")),
+                     850);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT TotalSum FROM GoodsProdIn")), 760);
 }
 
 ERP_ON_BOTH_ENGINES(ProdCostFormsTest);

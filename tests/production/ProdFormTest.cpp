@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -386,22 +387,44 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
     EXPECT_DOUBLE_EQ(p.ProdQty, 10);
     EXPECT_TRUE(p.AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailProdTask")).toInt(), 2);
-    // Cancel leaves nothing chosen; an empty list answers nothing on a double click.
+    // Cancel leaves nothing chosen.
     TFrmSelectTaskBill cancelled;
     cancelled.show();
     cancelled.bt_cancel->click();
     EXPECT_TRUE(cancelled.SelectedBillNo.isEmpty());
-    TFrmSelectTaskBill empty;
-    empty.show();
-    empty.Date1->setDate(QDate(2026, 1, 1));
-    empty.Date2->setDate(QDate(2026, 1, 31));
-    empty.bt_find->click();
-    EXPECT_TRUE(empty.ADOqFind->isEmpty());
-    empty.bt_okClick(true);
-    EXPECT_TRUE(empty.isVisible());
-    empty.bt_ok->click();
-    EXPECT_TRUE(empty.SelectedBillNo.isEmpty());
-    EXPECT_FALSE(empty.isVisible());
+    // On an empty list the task picker closes on 确定 and on Enter in the
+    // list (which clicks 确定), not on a double click; the acceptance picker
+    // closes on all three. Nothing is chosen.
+    enum class How { Ok, Enter, DoubleClick };
+    struct EmptyCase {
+        bool task;
+        How how;
+        bool closes;
+    };
+    for (const EmptyCase& c :
+         {EmptyCase{true, How::Ok, true}, EmptyCase{true, How::Enter, true},
+          EmptyCase{true, How::DoubleClick, false}, EmptyCase{false, How::Ok, true},
+          EmptyCase{false, How::Enter, true}, EmptyCase{false, How::DoubleClick, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.task ? "task" : "acceptance") << int(c.how));
+        std::unique_ptr<TProdPickerBase> empty;
+        if (c.task)
+            empty = std::make_unique<TFrmSelectTaskBill>();
+        else
+            empty = std::make_unique<TFrmSelectProdCheckBill>();
+        empty->show();
+        empty->Date1->setDate(QDate(2026, 1, 1));
+        empty->Date2->setDate(QDate(2026, 1, 31));
+        empty->bt_find->click();
+        ASSERT_TRUE(empty->ADOqFind->isEmpty());
+        if (c.how == How::Ok)
+            empty->bt_ok->click();
+        else if (c.how == How::Enter)
+            QTest::keyClick(empty->DBGrid1, Qt::Key_Return);
+        else
+            empty->DBGrid1->OnDblClick(empty->DBGrid1);
+        EXPECT_EQ(!empty->isVisible(), c.closes);
+        EXPECT_TRUE(empty->SelectedBillNo.isEmpty());
+    }
     // The plan pickers' "确定" does nothing on an empty list.
     TFrmSelectProjGoodsBill planLine;
     TFrmSelectProjBill plan;
