@@ -52,13 +52,20 @@ bool showOne(TFrmBaseD& window, const QString& formClass, const QString& number,
     return false;
 }
 
-// The statement variant turns navigation and printing off; any other
-// drill-down into the same window gives them back.
-void applyVariant(TFrmBaseD& window, bool statement) {
+// The statement variant turns navigation and printing off and leaves the
+// cancel button as the window had it (`closeOn`); any other drill-down into
+// the same window gives navigation and printing back.
+void applyVariant(TFrmBaseD& window, bool statement, bool closeOn) {
     auto* doc = dynamic_cast<TMDIBase*>(&window);
     if (!doc) return;
     if (doc->Panel5) doc->Panel5->setEnabled(!statement);
     if (doc->BtPrint) doc->BtPrint->setEnabled(!statement);
+    if (statement && doc->BtClose) doc->BtClose->setEnabled(closeOn);
+}
+
+bool cancelEnabled(TFrmBaseD& window) {
+    auto* doc = dynamic_cast<TMDIBase*>(&window);
+    return doc && doc->BtClose && doc->BtClose->isEnabled();
 }
 
 }  // namespace
@@ -75,8 +82,9 @@ DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, cons
             return DrillResult::Kept;
     TFrmBaseD* window = main->ShowMDIChild(formClass);
     if (!window) return DrillResult::Unavailable;
+    const bool closeOn = cancelEnabled(*window);
     const bool found = showOne(*window, formClass, number, locate);
-    applyVariant(*window, statement);
+    applyVariant(*window, statement, closeOn);
     return found ? DrillResult::Opened : DrillResult::NotFound;
 }
 

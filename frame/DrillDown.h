@@ -16,7 +16,8 @@
 // load the business month) is re-selected, so the user still sees it.
 //
 // The statement variant (the receivable and payable statements by document)
-// also turns off the window's navigation and printing.
+// also turns off the window's navigation and printing, and leaves its cancel
+// button ("取消(&C)") enabled or disabled as it was.
 //
 // Windows outside the three document bases (the bank form) register an
 // opener of their own; other windows that a query brings up with arguments

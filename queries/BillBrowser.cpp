@@ -140,6 +140,8 @@ void TFrmQryBill::SetKind(int index) {
 // ---------------------------------------------------------------- the lists
 
 void TFrmQryBill::BtFindClick() {
+    // The last query's condition is given up before the dialog.
+    WhereText = QueryCondition();
     std::unique_ptr<TFrmBaseD> form(CreateForm(CondDialogClass));
     auto* dialog = qobject_cast<TFrmBillCond*>(form.get());
     if (!dialog) return;

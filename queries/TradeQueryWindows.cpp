@@ -363,11 +363,9 @@ void TTradeQueryWindow::widenToColumns() {
 void TTradeQueryWindow::RunMenuQuery() {
     byGoods_ = false;
     menuOrder_ = true;
-    // The menu runs the summary per customer, whatever the box shows.
-    if (ChkSort && ChkSort->isChecked()) {
-        const QSignalBlocker block(ChkSort);
-        ChkSort->setChecked(false);
-    }
+    // The menu runs the summary per customer, whatever the box shows (the
+    // box keeps its tick).
+    perCustomerOnce_ = true;
     RunQuery();
 }
 
@@ -399,12 +397,14 @@ void TTradeQueryWindow::RunQuery() {
         case K::Lines:
             OpenQuery(TradeLines(def_.view, WhereText));
             return;
-        case K::Summary:
+        case K::Summary: {
+            groupedBySort_ = ChkSort && ChkSort->isChecked() && !perCustomerOnce_;
+            perCustomerOnce_ = false;
             // The menu's run of the supplier summary leaves out the contacts.
-            OpenQuery(TradeSummary(
-                def_.side, ChkSort && ChkSort->isChecked() ? TradeGroup::PartnerSort : def_.group,
-                WhereText, !menuOrder_));
+            OpenQuery(TradeSummary(def_.side, groupedBySort_ ? TradeGroup::PartnerSort : def_.group,
+                                   WhereText, !menuOrder_));
             return;
+        }
         case K::GainLines:
             OpenQuery(GainRows(GainGroup::Line, WhereText, byGoods_));
             return;
@@ -484,9 +484,9 @@ void TTradeQueryWindow::BtLookClick() {
                               currentValue(QStringLiteral("BillNo")).toString(), def_.locates);
             return;
         case K::Summary: {
-            const bool bySort = ChkSort && ChkSort->isChecked();
-            const QString column =
-                bySort ? QStringLiteral("ClientSort") : TradeGroupKey(def_.side, def_.group);
+            // The rows' own grouping, which the box need not show.
+            const QString column = groupedBySort_ ? QStringLiteral("ClientSort")
+                                                  : TradeGroupKey(def_.side, def_.group);
             openTarget(QueryCondition::key(column, currentValue(column)), false);
             return;
         }

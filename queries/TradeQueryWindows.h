@@ -96,6 +96,10 @@ class TTradeQueryWindow : public TMDIBaseQuery {
     // The main menu's run: the salesman performance by date, the supplier
     // summary without the contacts; a re-query clears it.
     bool menuOrder_ = true;
+    // "客户销售汇总": the next run is per customer whatever ChkSort shows (the
+    // main menu's run); whether the rows shown are per category.
+    bool perCustomerOnce_ = false;
+    bool groupedBySort_ = false;
     RankTotals totals_;
 };
 

@@ -563,15 +563,26 @@ TEST_P(BillBrowseTest, DrillDownServiceOpensReadOnly) {
               DrillResult::Unavailable);  // not skipped: the payment window is not in this test
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH005"));
 
-    // The statement variant turns navigation and printing off; a plain
-    // drill-down gives them back. By kind, the number's prefix is not asked.
+    // The statement variant turns navigation and printing off and leaves the
+    // cancel button as it was (enabled in browse state, disabled after a
+    // drill-down); a plain drill-down gives them back. By kind, the number's
+    // prefix is not asked.
+    w->BtCloseClick();
+    ASSERT_TRUE(w->BtClose->isEnabled());
     EXPECT_EQ(DrillDown(QStringLiteral("JH002"), DrillRequest().Statement()), DrillResult::Opened);
     EXPECT_FALSE(w->Panel5->isEnabled());
     EXPECT_FALSE(w->BtPrint->isEnabled());
+    EXPECT_TRUE(w->BtClose->isEnabled());
+    for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete}) EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({forms::TFrmBillIn}, false)),
               DrillResult::Opened);
     EXPECT_TRUE(w->Panel5->isEnabled());
     EXPECT_TRUE(w->BtPrint->isEnabled());
+    EXPECT_FALSE(w->BtClose->isEnabled());
+    EXPECT_EQ(DrillDown(QStringLiteral("JH002"), DrillRequest().Statement()), DrillResult::Opened);
+    EXPECT_FALSE(w->BtClose->isEnabled());
+    EXPECT_EQ(DrillDown(QStringLiteral("JH003"), DrillRequest({forms::TFrmBillIn}, false)),
+              DrillResult::Opened);
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
 
     // Unsaved work: "No" keeps it.

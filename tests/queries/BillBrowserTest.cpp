@@ -196,11 +196,14 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("StorageName")).asString(),
               QStringLiteral("成品仓"));
 
-    // A cancelled dialog keeps the lists and the date caption.
+    // A cancelled dialog keeps the lists and the date caption; the last
+    // query's condition is given up before the dialog.
+    EXPECT_FALSE(f.WhereText.isEmpty());
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     f.BtFind->click();
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_TRUE(f.WhereText.isEmpty());
 
     // The conditions of the sales dialog as a table of inputs and documents found.
     const struct {

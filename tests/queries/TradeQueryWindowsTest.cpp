@@ -302,6 +302,15 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
     summary->ChkSort->click();
     EXPECT_EQ(values(summary, "Client"), (QStringList{"C01", "C02"}));
 
+    // The menu runs the summary per customer whatever the box shows: the box
+    // keeps its tick, and a row still leads to its customer's lines.
+    summary->ChkSort->click();
+    ASSERT_TRUE(summary->ChkSort->isChecked());
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("NQryOutClient"));
+    EXPECT_TRUE(summary->ChkSort->isChecked());
+    EXPECT_EQ(values(summary, "Client"), (QStringList{"C01", "C02"}));
+
     // The first row's lines add up to it.
     summary->BtLook->click();
     TTradeQueryWindow* lines = window(forms::TFrmOutClientDlt);
