@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@
 #include "platform/report/ReportEngine.h"
 #include "schema/Procedures.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -481,6 +483,39 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
         EXPECT_EQ(f.CondText, QStringLiteral("固定资产：") + typed + QStringLiteral("  "));
     }
     f.closeForm();
+}
+
+// The summary's drill-down inside the main window: the detail lists every
+// movement of the asset, of all dates, under the summary's date caption and
+// with no condition summary of its own.
+TEST_P(FixMatFormTest, SummaryDrillDownListsEveryMovementOfTheAsset) {
+    test::MainWindowFixture main;
+    main.open(Rt().SysDate, dialogs_, [] { funds::RegisterFundForms(); });
+    ASSERT_TRUE(dialogs_.allAnswersUsed());
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum) VALUES "
+        "('ZJ261102001', '2026-11-02', 'GD001', '数控车床', 100), "
+        "('ZJ261201001', '2026-12-01', 'GD001', '数控车床', 100)");
+    auto* summary = qobject_cast<funds::TFrmFixMat*>(main->ShowMDIChild(forms::TFrmFixMat));
+    ASSERT_NE(summary, nullptr);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("GD001");
+        lookup->SelectedName = QStringLiteral("数控车床");
+        return int(QDialog::Accepted);
+    });
+    summary->SpeedButton2->click();
+    summary->BitBtn1->click();
+    ASSERT_EQ(summary->ADOQueryBill->recordCount(), 1);
+    EXPECT_FALSE(summary->CondText.isEmpty());
+    funds::TFrmFixMatdlt* detail = summary->BtLookClick();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->DateCaption, summary->DateCaption);
+    EXPECT_EQ(detail->LbCaption->text(), summary->DateCaption);
+    EXPECT_TRUE(detail->CondText.isEmpty());
+    EXPECT_EQ(detail->ADOQueryBill->recordCount(), 2);
+    main.close();
 }
 
 // Every amount the asset windows show, in the grids, their footers and the
