@@ -4,9 +4,9 @@
 // on the master list base, their edit dialogs, and the asset lookup
 // "选择固定资产". A code change of an asset is carried into its opening
 // value and its movements in the save transaction (the master-code
-// registry); an asset that either still holds cannot be deleted. An opening
-// value names an asset of the register, and after a month closing it stays
-// while its asset has movements.
+// registry); deleting an asset leaves them with its code. An opening value
+// may name any code, and after a month closing it stays while its asset has
+// movements.
 
 #include <QString>
 #include <QStringList>

@@ -189,7 +189,6 @@ TFrmFixMatdlt* TFrmFixMat::BtLookClick() {
         QStringLiteral("Code"), ADOQueryBill->fieldByName(QStringLiteral("Code")).asString());
     w->DateCaption = DateCaption;
     w->LbCaption->setText(DateCaption);
-    w->CondText = CondText;
     w->RunQuery();
     return w;
 }

@@ -102,7 +102,6 @@ void TFrmOtherMatZj::InitForm() {
     ApplyColumnLayout(LineGrid, conn, DetailTable, Rt().UseCode,
                       [](TZdColumn* c, const LayoutColumn& row) {
                           if (zjSame(row.code, "Code")) c->SetButtonStyle(cbsEllipsis);
-                          if (zjSame(row.code, "Name")) c->SetReadOnly(true);
                       });
     DBSumList1->Add(QStringLiteral("ZjSum"));
     DBSumList1->OnSumListChanged = [this](TDBSumList& list) {

@@ -241,7 +241,8 @@ void TMDIBaseData::InitForm() {
     if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
     if (!logged_) {
         EnterTime = baseDataNow();
-        WriteSystemLog(conn, Rt().UseName, ModuleNameText, EnterTime, QStringLiteral("进入"));
+        if (WritesEntryLog)
+            WriteSystemLog(conn, Rt().UseName, ModuleNameText, EnterTime, QStringLiteral("进入"));
         logged_ = true;
     }
     const std::optional<QString> table = ModuleTableCode(conn, ModuleCode);

@@ -63,6 +63,8 @@ public:
     // The master code this list keeps: deletes are checked against every
     // table that holds the code.
     std::optional<MasterKind> RefKind;
+    // False: the set-up writes no "进入" row (the close still writes "退出").
+    bool WritesEntryLog = true;
 
     // Controls (objectName = component name).
     QFrame* PanelBt = nullptr;

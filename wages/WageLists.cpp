@@ -224,6 +224,7 @@ TWageList::TWageList(const QString& moduleId, const QString& caption, const QStr
                      QWidget* parent)
     : TMDIBaseData(parent),
       table_(table),
+      keyField_(keyField),
       identity_(identity),
       caption_(caption),
       columns_(std::move(columns)) {
@@ -231,6 +232,9 @@ TWageList::TWageList(const QString& moduleId, const QString& caption, const QStr
     setWindowTitle(caption);
     KeyField = keyField;
     HelpPage = QStringLiteral("other.htm");
+    // The list's own set-up: its caption, columns and module id are fixed, and
+    // it writes no entry row in the system log.
+    WritesEntryLog = false;
     ChkAdd->hide();
     BtInterface->hide();
 }
@@ -239,11 +243,17 @@ void TWageList::InitForm() {
     TMDIBaseData::InitForm();
     setWindowTitle(caption_);
     TableCode = table_;
-    DBGrid1->Columns()->Clear();
-    for (const Column& c : columns_) DBGrid1->AddColumn(c.field, c.caption, c.width, true);
+    KeyField = keyField_;
+    BuildGridColumns();
     ADOqData->setUpdateTable(table_, {KeyField}, identity_);
     OpenList(ListSql(), ListValues());
     PrintWhere.clear();
+}
+
+void TWageList::BuildGridColumns() {
+    DBGrid1->Columns()->Clear();
+    for (const Column& c : columns_) DBGrid1->AddColumn(c.field, c.caption, c.width, true);
+    SortedColumn.clear();
 }
 
 QString TWageList::ListSql() const {

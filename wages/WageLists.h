@@ -105,6 +105,8 @@ class TWageList : public master::TMDIBaseData {
 
   protected:
     void InitForm() override;
+    // The fixed columns, whatever layout the module's table has.
+    void BuildGridColumns() override;
     virtual QString ListSql() const;
     // The values of ListSql's parameter marks, in their order.
     virtual QVariantList ListValues() const { return {}; }
@@ -114,6 +116,7 @@ class TWageList : public master::TMDIBaseData {
     void Requery();
 
     QString table_;
+    QString keyField_;
     QString identity_;
     QString caption_;
     QList<Column> columns_;

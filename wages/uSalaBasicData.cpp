@@ -126,7 +126,8 @@ TFrmSalaBasicData::TFrmSalaBasicData(QWidget* parent)
                  {QStringLiteral("BasicPay"), QStringLiteral("基本工资"), 100},
                  {QStringLiteral("IfPay"), QStringLiteral("是否停发"), 80}},
                 parent) {
-    BtFind->hide();
+    // The base list's find, print and layout buttons stay (the find does nothing).
+    BtInterface->show();
 }
 
 void TFrmSalaBasicData::BtEditClick() {

@@ -61,9 +61,8 @@ void TFrmSelectTableId::InitForm() {
                        "251); }"));
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     ADOQuery1->close();
-    ADOQuery1->setSql(
-        QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable ORDER BY Dates DESC, "
-                       "cTableId"));
+    // In the order the database gives the tables.
+    ADOQuery1->setSql(QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable"));
     ADOQuery1->open();
     ADOQuery1->first();
 }

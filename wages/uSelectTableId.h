@@ -1,6 +1,7 @@
 #pragma once
 
-// TFrmSelectTableId "选择工资表": picks a wage table, newest first. The
+// TFrmSelectTableId "选择工资表": picks a wage table, listed in the order the
+// database gives them. The
 // opener reads SelectedTableId after the dialog was left with OK; anything
 // else, or an empty SelectedTableId, is no choice.
 

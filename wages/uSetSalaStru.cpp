@@ -49,9 +49,13 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
     source_ = std::make_unique<db::DataSource>(ADOqStru);
     DBGrid1Eh->SetDataSource(source_.get());
 
+    // OK closes the dialog whether the items were stored or not.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         runAction([this] {
-            if (BitBtn1Click()) accept();
+            if (BitBtn1Click())
+                accept();
+            else
+                reject();
         });
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });

@@ -2,8 +2,9 @@
 
 // TFrmSetSalaStru "工资项目设定": the titles, use, widths and order of the wage
 // items. The edits stay in the dialog until OK stores them in one
-// transaction; an item out of use is only hidden (no wage line changes). A
-// failed save keeps the dialog open with the edits; cancel drops them.
+// transaction, which also takes every addition or deduction out of use out of
+// the wage lines. OK closes the dialog either way: a failed save is told,
+// rolled back and its edits are gone; cancel drops them.
 
 #include <memory>
 
@@ -30,7 +31,7 @@ class TFrmSetSalaStru : public TFrmBaseD {
     QPushButton* BitBtn2 = nullptr;  // "取消"
     db::SqlQuery* ADOqStru = nullptr;
 
-    // OK: true when the items were stored (the dialog then closes).
+    // OK's save: true when the items were stored.
     bool BitBtn1Click();
 
   protected:

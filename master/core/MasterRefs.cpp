@@ -171,14 +171,12 @@ QList<MasterCodeInfo> buildRegistry() {
     workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")});
     reg << workProc;
 
-    // Fixed assets: the opening value and the movements hold the code.
-    MasterCodeInfo asset{MasterKind::FixedAsset,
-                         L("FixMatData"),
-                         L("Id"),
-                         U("该固定资产还有业务数据,不能删除!"),
-                         {}};
-    asset.refs << refsOn(L("Id"), {L("FirstFixMat")});
-    asset.refs << refsOn(L("Code"), {L("FixMat")});
+    // Fixed assets: the opening value and the movements follow a renamed
+    // code; an asset is deleted from the register whatever holds its code,
+    // and those rows keep it (the asset summary lists them by the code).
+    MasterCodeInfo asset{MasterKind::FixedAsset, L("FixMatData"), L("Id"), {}, {}};
+    asset.refs << refsOn(L("Id"), {L("FirstFixMat")}, RefUse::Follows);
+    asset.refs << refsOn(L("Code"), {L("FixMat")}, RefUse::Follows);
     reg << asset;
     return reg;
 }

@@ -1,5 +1,5 @@
 // The fixed-asset windows as a user works them: the register with its code
-// proposal, rename and in-use refusal; the opening values and their delete
+// proposal, rename and delete of an asset in use; the opening values and their delete
 // rule; the lookup's code prefix; a purchase entered and deleted; a
 // depreciation voucher entered, modified, reviewed and refused; the summary
 // over a chosen and a typed asset; the amounts every asset window shows; the
@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,12 +29,17 @@
 #include "funds/FixMatQueries.h"
 #include "funds/FixMatZjForm.h"
 #include "funds/FundForms.h"
+#include "funds/core/FixMatPosting.h"
 #include "master/core/MasterCodes.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportEngine.h"
+#include "schema/Procedures.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGridColumns.h"
 
 namespace erp::funds_test {
 namespace {
@@ -94,7 +100,7 @@ TEST(FixMatCodes, NextCodeOfTheHighestCode) {
             << code;
 }
 
-TEST_P(FixMatFormTest, RegisterProposesRenamesAndKeepsAssetsInUse) {
+TEST_P(FixMatFormTest, RegisterProposesRenamesAndDeletesAssetsInUse) {
     TFrmFixMatData list;
     list.show();
     QApplication::processEvents();
@@ -141,16 +147,23 @@ TEST_P(FixMatFormTest, RegisterProposesRenamesAndKeepsAssetsInUse) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FirstFixMat WHERE Id = 'GD100'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE Code = 'GD001'"), 0);
 
-    // In use: refused; free: deleted.
+    // Deleted after the question though its opening value and movements hold
+    // it; they keep the code, and the summary still lists the asset.
     ASSERT_TRUE(list.LocateId(QStringLiteral("GD100")));
-    list.BtDelete->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("该固定资产还有业务数据,不能删除!"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD100'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD010'"), 1);
-    ASSERT_TRUE(list.LocateId(QStringLiteral("GD010")));
     dialogs_.answer(true);
     list.BtDelete->click();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD010'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD100'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE Code = 'GD100'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FirstFixMat WHERE Id = 'GD100'"), 1);
+    auto summary = schema::StkFixMatTotal(conn(), QDate(2026, 12, 1), QDate(2026, 12, 31),
+                                          QStringLiteral("GD100"));
+    ASSERT_EQ(summary->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(summary->fieldByName(QStringLiteral("ZjSum")).asFloat(), 200);
+    // Cancelled: the asset stays.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("GD010")));
+    dialogs_.answer(false);
+    list.BtDelete->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD010'"), 1);
     list.closeForm();
 }
 
@@ -256,7 +269,11 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_EQ(f.DocState, 2);
     EXPECT_DOUBLE_EQ(balance("A1"), -4000);
 
-    // Found again through the finder, then deleted.
+    // Found again through the finder, then deleted; the finder lists every
+    // document of the kind, also to an operator who browses only his own.
+    Rt().IsBrow = true;
+    Rt().Duty = QStringLiteral("操作员");
+    Rt().UseName = QStringLiteral("李四");
     f.EditNo->clear();
     dialogs_.onDialog([](QDialog* d) {
         auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
@@ -328,7 +345,7 @@ TEST_P(FixMatFormTest, RefusedPurchaseShowsItsCause) {
     }
 }
 
-TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
+TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;
     f.resize(900, 600);
@@ -386,18 +403,28 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndRefused) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 1);
     EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 500);
 
-    // Over the value: refused with the asset named, nothing written.
+    // More than the asset's value, under a name typed over the register's:
+    // saved as entered.
     f.BtAdd->click();
+    for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i) {
+        TZdColumn* c = f.LineGrid->Columns()->GetColumn(i);
+        if (c->FieldName().compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0) {
+            EXPECT_FALSE(c->GetReadOnly());
+        }
+    }
     lines.append();
     lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
     lines.edit();
     lines.fieldByName(QStringLiteral("ZjSum")).setValue(11600);
+    lines.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("旧车床"));
     lines.post();
     f.BtSave->click();
-    EXPECT_EQ(dialogs_.lastMessage(),
-              QStringLiteral("固定资产【GD001】的折旧超过了它的余额(差100.00),不能保存!"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 1);
-    f.BtClose->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214002"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Name FROM FixMat WHERE FundBillNo = 'ZJ261214002'"))
+                  .toString(),
+              QStringLiteral("旧车床"));
+    EXPECT_DOUBLE_EQ(number("SELECT ZjSum FROM FixMat WHERE FundBillNo = 'ZJ261214002'"), 11600);
+    funds::DeleteFixMatZj(conn(), QStringLiteral("ZJ261214002"));
 
     // Reviewed: not modified, but deleted all the same.
     f.ShowOneBill(QStringLiteral("ZJ261214001"));
@@ -456,6 +483,39 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
         EXPECT_EQ(f.CondText, QStringLiteral("固定资产：") + typed + QStringLiteral("  "));
     }
     f.closeForm();
+}
+
+// The summary's drill-down inside the main window: the detail lists every
+// movement of the asset, of all dates, under the summary's date caption and
+// with no condition summary of its own.
+TEST_P(FixMatFormTest, SummaryDrillDownListsEveryMovementOfTheAsset) {
+    test::MainWindowFixture main;
+    main.open(Rt().SysDate, dialogs_, [] { funds::RegisterFundForms(); });
+    ASSERT_TRUE(dialogs_.allAnswersUsed());
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum) VALUES "
+        "('ZJ261102001', '2026-11-02', 'GD001', '数控车床', 100), "
+        "('ZJ261201001', '2026-12-01', 'GD001', '数控车床', 100)");
+    auto* summary = qobject_cast<funds::TFrmFixMat*>(main->ShowMDIChild(forms::TFrmFixMat));
+    ASSERT_NE(summary, nullptr);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("GD001");
+        lookup->SelectedName = QStringLiteral("数控车床");
+        return int(QDialog::Accepted);
+    });
+    summary->SpeedButton2->click();
+    summary->BitBtn1->click();
+    ASSERT_EQ(summary->ADOQueryBill->recordCount(), 1);
+    EXPECT_FALSE(summary->CondText.isEmpty());
+    funds::TFrmFixMatdlt* detail = summary->BtLookClick();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->DateCaption, summary->DateCaption);
+    EXPECT_EQ(detail->LbCaption->text(), summary->DateCaption);
+    EXPECT_TRUE(detail->CondText.isEmpty());
+    EXPECT_EQ(detail->ADOQueryBill->recordCount(), 2);
+    main.close();
 }
 
 // Every amount the asset windows show, in the grids, their footers and the

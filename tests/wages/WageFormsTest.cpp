@@ -116,12 +116,42 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTh
     EXPECT_FALSE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I3")));
     EXPECT_TRUE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I1")));
     entry.closeForm();
+
+    // A failed OK is told and rolled back, and the dialog closes all the same.
+    const QString i4 =
+        QStringLiteral("SELECT TitleName, IsVisible FROM SalaStru WHERE FieldName = 'I4'");
+    const QStringList stored = rows(i4);
+    dm().execute(QStringLiteral("DROP VIEW QuerySalaDept"));
+    dm().execute(QStringLiteral("DROP TABLE SalaTableDlt"));
+    TFrmSetSalaStru dlg;
+    dlg.show();
+    QApplication::processEvents();
+    db::SqlQuery& q = *dlg.ADOqStru;
+    ASSERT_TRUE(q.locate(QStringLiteral("FieldName"), QStringLiteral("I4")));
+    q.edit();
+    q.fieldByName(QStringLiteral("IsVisible")).setAsBoolean(false);
+    q.fieldByName(QStringLiteral("TitleName")).setAsString(QStringLiteral("加班费"));
+    q.post();
+    const auto told = dialogs.shown().size();
+    dlg.BitBtn1->click();
+    EXPECT_GT(dialogs.shown().size(), told);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+    EXPECT_EQ(rows(i4), stored);
 }
 
 TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
     TFrmSalaBasicData list;
     list.show();
     QApplication::processEvents();
+    // The base list's find and layout buttons are there; the wage tables' list hides them.
+    EXPECT_TRUE(list.BtFind->isVisibleTo(&list));
+    EXPECT_TRUE(list.BtInterface->isVisibleTo(&list));
+    {
+        TFrmSalaTable tables;
+        EXPECT_FALSE(tables.BtFind->isVisibleTo(&tables));
+        EXPECT_FALSE(tables.BtInterface->isVisibleTo(&tables));
+    }
     const auto add = [&](const QString& clerk, const QString& pay, bool stop) {
         dialogs.onDialog([=, this](QDialog* d) {
             auto& e = *static_cast<TFrmSalaBasicDataEdit*>(d);
@@ -164,9 +194,14 @@ TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
 }
 
 TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
+    const QString logRows = QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = ?");
+    const int entries = count(logRows, {QStringLiteral("进入")});
+    const int exits = count(logRows, {QStringLiteral("退出")});
     TFrmSalaTable list;
     list.show();
     QApplication::processEvents();
+    // The list's own set-up writes no entry row.
+    EXPECT_EQ(count(logRows, {QStringLiteral("进入")}), entries);
     // The picker on no table at all.
     dialogs.onDialog([](QDialog* d) {
         static_cast<TFrmSelectTableId*>(d)->BtOk->click();
@@ -191,6 +226,18 @@ TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
                            QStringLiteral("三月|2026-03-20|系统管理员")}));
     list.ADOqData->first();
     EXPECT_EQ(list.CurrentId(), QStringLiteral("三月"));
+    // The picker lists the tables as the database gives them, not newest first.
+    dialogs.onDialog([](QDialog* d) {
+        auto& p = *static_cast<TFrmSelectTableId*>(d);
+        QStringList shown;
+        for (p.ADOQuery1->first(); !p.ADOQuery1->eof(); p.ADOQuery1->next())
+            shown << p.ADOQuery1->fieldByName(QStringLiteral("cTableId")).asString();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("二月"), QStringLiteral("三月")}));
+        p.ADOQuery1->first();
+        p.BtOk->click();
+        return p.result();
+    });
+    EXPECT_EQ(TFrmSelectTableId::Pick(&list), QStringLiteral("二月"));
     // A duplicate name is refused.
     dialogs.onDialog([](QDialog* d) {
         auto& e = *static_cast<TFrmSalaTableEdit*>(d);
@@ -219,6 +266,8 @@ TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
               QStringList{QStringLiteral("二月")});
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
+    // Closing writes the base list's exit row.
+    EXPECT_EQ(count(logRows, {QStringLiteral("退出")}), exits + 1);
 }
 
 TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
