@@ -235,6 +235,20 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc,
     return {};
 }
 
+double FixMatValue(db::Connection& conn, const QString& code, const QDate& date) {
+    const double opening =
+        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat WHERE Id = ?"),
+                    {code})
+            .toDouble();
+    const double moves =
+        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(InSum, 0) - COALESCE(ZjSum, 0) - "
+                                   "COALESCE(OutSum, 0)), 0) FROM FixMat WHERE Code = ? AND "
+                                   "Dates <= ?"),
+                    {code, fixIso(date)})
+            .toDouble();
+    return fixMoney(opening + moves);
+}
+
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
                      const FixMatSettings& settings, const db::RowStamp& read) {
     const QString refused = CheckFixMatZj(conn, doc, settings);
@@ -264,10 +278,12 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
             GuardMonth(conn, MonthWrite::Modify, s.dates, doc.Dates);
             conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
         }
+        QStringList codes;
         for (const FixMatZjLine& l : doc.Lines) {
             const QString code = l.Code.trimmed();
             if (code.isEmpty()) continue;
             requireAsset(conn, code);
+            if (!codes.contains(code)) codes << code;
             const QString name = l.Name.trimmed().isEmpty() ? assetName(conn, code) : l.Name;
             conn.execute(QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
                                         "Clerk, Operator, Remarks, CheckStr, RowVer) "
@@ -275,6 +291,15 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
                          {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum),
                           doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed,
                           stamp});
+        }
+        // The bound: an asset keeps a value of at least 0 on the voucher's
+        // date with this voucher counted (one never opened or bought has
+        // none to take); below it the books would show a negative asset.
+        for (const QString& code : codes) {
+            const double value = FixMatValue(conn, code, doc.Dates);
+            if (value < -0.00005)
+                throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")
+                                  .arg(code, QString::number(-value, 'f', 2)));
         }
         return no;
     });
@@ -304,7 +329,7 @@ void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify)
 
 FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
                                   const QString& numberText, const QString& assetCode,
-                                  const QString& assetText) {
+                                  const QString& assetText, const QString& extra) {
     FixMatFinderQuery q;
     const QString amount = kind.amountColumn;  // one of three fixed names
     QString where =
@@ -337,6 +362,7 @@ FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from,
         }
         where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
+    where += extra;
     if (kind.kind == FixMatKind::Zj)
         q.sql = QStringLiteral(
                     "SELECT m.FundBillNo AS FundBillNo, m.Dates AS Dates, SUM(m.ZjSum) AS Sums, "

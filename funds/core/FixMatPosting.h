@@ -143,12 +143,13 @@ struct FixMatZjDoc {
 QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMatSettings& settings);
 
 // Saves a new depreciation (`number` empty) or replaces the stored rows of
-// `number` by the lines; returns the number. A line takes any amount, also
-// more than its asset's value. Besides the checks above it refuses (Refusal)
-// a stored voucher that is gone, month-closed or reviewed, a line of an asset
-// that the register does not hold, and a stored voucher changed or deleted on
-// another workstation since `read` was read with it (the rows written again
-// keep the voucher's raised stamp).
+// `number` by the lines; returns the number. Besides the checks above it
+// refuses (Refusal) a stored voucher that is gone, month-closed or reviewed,
+// a line of an asset that the register does not hold and a line that takes
+// the asset's value below 0 by that date, an asset never opened or bought
+// included ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored
+// voucher changed or deleted on another workstation since `read` was read
+// with it (the rows written again keep the voucher's raised stamp).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
                      const FixMatSettings& settings, const db::RowStamp& read = {});
 
@@ -161,6 +162,10 @@ void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowSt
 // (Refusal with "单据不存在!", the month-closed message or, for a
 // modification, the reviewed one).
 void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify);
+
+// The value of an asset on `date` (its opening value and every movement
+// dated up to it).
+double FixMatValue(db::Connection& conn, const QString& code, const QDate& date);
 
 // The finder's list: the documents of the class dated from .. to, numbers
 // containing `numberText` (when given), of the asset `assetCode` or whose
@@ -177,9 +182,11 @@ struct FixMatFinderQuery {
     QString sql;  // over FixMat m; values under named marks
     QVariantMap params;
 };
+// `extra` is added to the condition as it stands (the finder's operator rule,
+// whose values the caller binds).
 FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
                                   const QString& numberText, const QString& assetCode,
-                                  const QString& assetText);
+                                  const QString& assetText, const QString& extra = {});
 QList<FixMatFound> FindFixMatBills(db::Connection& conn, const FixMatKindInfo& kind,
                                    const QDate& from, const QDate& to,
                                    const QString& numberText = {}, const QString& assetCode = {},

@@ -269,11 +269,7 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_EQ(f.DocState, 2);
     EXPECT_DOUBLE_EQ(balance("A1"), -4000);
 
-    // Found again through the finder, then deleted; the finder lists every
-    // document of the kind, also to an operator who browses only his own.
-    Rt().IsBrow = true;
-    Rt().Duty = QStringLiteral("操作员");
-    Rt().UseName = QStringLiteral("李四");
+    // Found again through the finder, then deleted.
     f.EditNo->clear();
     dialogs_.onDialog([](QDialog* d) {
         auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
@@ -403,8 +399,8 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 1);
     EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 500);
 
-    // More than the asset's value, under a name typed over the register's:
-    // saved as entered.
+    // A name may be typed over the register's; more than the asset's value
+    // is refused with the asset named, nothing written.
     f.BtAdd->click();
     for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = f.LineGrid->Columns()->GetColumn(i);
@@ -419,11 +415,17 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     lines.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("旧车床"));
     lines.post();
     f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("固定资产【GD001】的折旧超过了它的余额(差100.00),不能保存!"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 1);
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(100);
+    lines.post();
+    f.BtSave->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214002"));
     EXPECT_EQ(value(QStringLiteral("SELECT Name FROM FixMat WHERE FundBillNo = 'ZJ261214002'"))
                   .toString(),
               QStringLiteral("旧车床"));
-    EXPECT_DOUBLE_EQ(number("SELECT ZjSum FROM FixMat WHERE FundBillNo = 'ZJ261214002'"), 11600);
     funds::DeleteFixMatZj(conn(), QStringLiteral("ZJ261214002"));
 
     // Reviewed: not modified, but deleted all the same.

@@ -1,5 +1,5 @@
 // Fixed assets without a window: purchases and disposals with their money,
-// depreciation vouchers of any amount, the finder, and the
+// depreciation vouchers bounded by the asset's value, the finder, and the
 // period summary StkFixMatTotal over a straight-line depreciation.
 #include <QMutex>
 #include <functional>
@@ -288,7 +288,7 @@ TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
     EXPECT_EQ(fixRows(), rows);
 }
 
-TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndOfAnyAmount) {
+TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     const QDate day = Rt().SysDate;
     const FixMatSettings s = on(day);
     const QString first =
@@ -312,6 +312,14 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndOfAnyAmount) {
         const char* message;
     };
     const Case cases[] = {
+        // GD001: 12000 - 500 = 11500 left.
+        {"over the value",
+         {{"GD001", "", 11500.01}},
+         "固定资产【GD001】的折旧超过了它的余额(差0.01),不能保存!"},
+        // No opening value and no purchase: nothing to take.
+        {"neither opened nor bought",
+         {{"GD002", "", 1}},
+         "固定资产【GD002】的折旧超过了它的余额(差1.00),不能保存!"},
         {"no lines", {}, "请输入业务明细数据,否则不能保存!"},
     };
     for (const Case& c : cases) {
@@ -323,17 +331,10 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndOfAnyAmount) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
-    // Any amount is taken: more than the asset's value (12000 - 500 left) and
-    // an asset neither opened nor bought.
-    const QString over =
-        funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 11500.01}, {"GD002", "", 1}}), {}, s);
-    const auto lastSum = [&](const char* code) {
-        auto q = schema::StkFixMatTotal(conn(), day, day, QString::fromLatin1(code));
-        return q->isEmpty() ? 0.0 : q->fieldByName(QStringLiteral("LastSum")).asFloat();
-    };
-    EXPECT_NEAR(lastSum("GD001"), -0.01, 1e-6);
-    EXPECT_NEAR(lastSum("GD002"), -1, 1e-6);
-    funds::DeleteFixMatZj(conn(), over);
+    // Exactly the value is allowed.
+    const QString all = funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 11500}}), {}, s);
+    EXPECT_DOUBLE_EQ(funds::FixMatValue(conn(), QStringLiteral("GD001"), day), 0);
+    funds::DeleteFixMatZj(conn(), all);
     EXPECT_EQ(fixRows(), rows);
 
     // Reviewed: not modified.
@@ -452,8 +453,8 @@ TEST_P(FixMatTest, WorkstationsSavingDepreciationOnOneDay) {
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), kWorkstations * kVouchers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 2 * kWorkstations * kVouchers);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT FundBillNo) FROM FixMat"), kWorkstations * kVouchers);
-    EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE Code = 'GD001'"),
-                     10 * kWorkstations * kVouchers);
+    EXPECT_DOUBLE_EQ(funds::FixMatValue(conn(), QStringLiteral("GD001"), day),
+                     12000 - 10 * kWorkstations * kVouchers);
 }
 
 }  // namespace
