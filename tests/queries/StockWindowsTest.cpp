@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -289,6 +290,11 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ADOQueryBill->active());  // the menu runs nothing
     EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
+    QStringList labels;
+    for (QLabel* l : w->GroupBox1->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("商  品:")))
+        << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("仓  库:")));
     w->EditGoods->setText(QStringLiteral("无此商品"));
     w->BitBtn1->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择商品!"));
@@ -335,6 +341,10 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     total->Radio2->click();
     total->BtClear->click();
     EXPECT_TRUE(total->Radio1->isChecked());
+    labels.clear();
+    for (QLabel* l : total->GroupBox1->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("商  品：")))
+        << labels.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
