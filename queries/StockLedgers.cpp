@@ -273,6 +273,9 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TStockLedgerBase(parent) {
     setWindowTitle(QStringLiteral("进销存明细帐"));
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
+    // The ledger's goods label ends in a half-width colon, the summary's in a full-width one.
+    for (QLabel* l : GroupBox1->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("商  品：")) l->setText(QStringLiteral("商  品:"));
     // One block after the other, as the procedure orders them: no footer, no title sort.
     DBGridEh1->SetFooterRowCount(0);
     DBGridEh1->OnTitleClick = nullptr;

@@ -47,7 +47,8 @@ class TStockLedgerBase : public TMDIBaseQuery {
 
     void BtFindClick() override;
     virtual void BtClearClick();
-    void RunMenuQuery() override;  // the menu opens the window without running
+    // The summary's menu: the business month again, nothing runs.
+    void RunMenuQuery() override;
 
   protected:
     explicit TStockLedgerBase(QWidget* parent);
@@ -84,6 +85,9 @@ class TFrmStockDlt : public TStockLedgerBase {
     // Opens the current row's document read-only; false when nothing opens
     // (opening or closing row, a kind without a document window, refused).
     bool BtLookClick();
+    // The menu brings the ledger up as it stands: a new window has its set-up's
+    // dates, an open one keeps its dates and rows.
+    void RunMenuQuery() override {}
 
   protected:
     void InitForm() override;

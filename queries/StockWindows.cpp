@@ -200,7 +200,11 @@ void TStockOnHand::BtFindClick() {
     TFrmStockCond dialog(this);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::Dialog);
     if (!PerWarehouse()) dialog.HideStorage();
-    // A cancelled dialog leaves condition, summary and rows as they are.
+    // The condition and its summary are given up before the dialog, as in
+    // every query window: a cancelled dialog leaves the rows shown, and the
+    // next reading at another basis reads every row.
+    WhereText = QueryCondition();
+    CondText.clear();
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     TakeCondition(dialog, CondTake::NoDates);
     DateCaption.clear();

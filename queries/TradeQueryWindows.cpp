@@ -493,8 +493,8 @@ void TTradeQueryWindow::BtLookClick() {
         case K::GainSummary: {
             const QString column = def_.gain == GainGroup::Goods ? QStringLiteral("GoodsId")
                                                                  : QStringLiteral("Client");
-            openTarget(QueryCondition::key(column, currentValue(column)),
-                       def_.gain == GainGroup::Goods);
+            // The lines of either summary come by goods.
+            openTarget(QueryCondition::key(column, currentValue(column)), true);
             return;
         }
         case K::Performance:

@@ -130,7 +130,6 @@ QuerySelect StockAddSelect(const QueryCondition& where) {
 }
 
 QString QtyUnitText(double qtyUnit, const QString& unit1, double qtyLing, const QString& unit) {
-    if (unit1.trimmed().isEmpty()) return sqNumber(qtyLing) + unit;
     return sqNumber(qtyUnit) + unit1 + QLatin1Char(' ') + sqNumber(qtyLing) + unit;
 }
 

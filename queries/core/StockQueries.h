@@ -53,8 +53,8 @@ QuerySelect StockOrderSelect(const QueryCondition& where);
 // The short rows (OverQty above 0) that meet the condition (TFrmStockAdd).
 QuerySelect StockAddSelect(const QueryCondition& where);
 
-// "3箱 5个": whole second units, the second unit, a blank, the rest and the unit;
-// "11台" for a goods without a second unit (nothing counts in it).
+// "3箱 5个": whole second units, the second unit, a blank, the rest and the
+// unit, one after the other; a goods without a second unit reads "0 11台".
 QString QtyUnitText(double qtyUnit, const QString& unit1, double qtyLing, const QString& unit);
 
 // ---- deleting an empty stock row (one transaction, the row read again and

@@ -222,7 +222,9 @@ TradeSql RankingSql(const db::Dialect& d, RankGroup group, const QueryCondition&
         out.sql += QStringLiteral(" WHERE ") + condition.sql(d, QStringLiteral("w"));
     out.sql += QStringLiteral(" GROUP BY ") + quoted.join(QStringLiteral(", ")) +
                QStringLiteral(" ORDER BY ") + quoted.join(QStringLiteral(", "));
-    out.params << qMakePair(QStringLiteral("totalnet"), QVariant(totals.netSales))
+    // A gross profit of 0 makes both shares 0 on every row, the sales share too.
+    out.params << qMakePair(QStringLiteral("totalnet"),
+                            QVariant(totals.gross == 0 ? 0.0 : totals.netSales))
                << qMakePair(QStringLiteral("totalgross"), QVariant(totals.gross));
     const QVariantList values = condition.values();
     for (int i = 0; i < values.size(); ++i)

@@ -17,9 +17,8 @@
 //   decimals half away from zero.
 // - Rankings: net sales and gross profit per key over the rows that pass the
 //   condition; each row's share of the totals is the fraction rounded to four
-//   decimals times 100. A zero total net sales gives no rows; the sales share
-//   is computed whenever the total net sales is not 0, the profit share is 0
-//   exactly when the total gross profit is 0.
+//   decimals times 100. A zero total net sales gives no rows; a zero total
+//   gross profit makes both shares 0 on every row.
 // - Unsold goods: per goods sold at least once, the date of its last sale and
 //   the whole days from it to the server's current date; kept when those days
 //   exceed the goods' limit (goods without a limit are never kept).

@@ -259,6 +259,9 @@ TEST_P(StockLedgerTest, PriceBasesValueTheStock) {
         (Rows{{"G01", "2", "2"}}));
     EXPECT_EQ(stockq::QtyUnitText(2, QStringLiteral("盒"), 2, QStringLiteral("个")),
               QStringLiteral("2盒 2个"));
+    // Without a second unit the parts still stand one after the other.
+    EXPECT_EQ(stockq::QtyUnitText(0, QString(), 11, QStringLiteral("台")),
+              QStringLiteral("0 11台"));
 }
 
 TEST_P(StockLedgerTest, OrdersAndShortage) {

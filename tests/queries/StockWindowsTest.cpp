@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -115,7 +116,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(w->PriceBasis, 4);
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
     EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"123.45", "24.69", "24"}));
-    EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "8个"}));
+    EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "0 8个"}));
     EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("CostSum")), 172.14);
 
     // The basis dialog: cancelled, the basis is stored all the same; chosen, the rows follow it.
@@ -131,6 +132,20 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(Rt().StkPriceType, 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MAX(StkPriceType) FROM AcctInfo")).toInt(), 1);
     EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"95", "19", "16"}));
+    // A cancelled re-query gives up the condition and summary, keeps the rows;
+    // the next basis reads every row.
+    nextDialog<TFrmStockCond>({}, false);
+    w->BtFind->click();
+    EXPECT_TRUE(w->WhereText.isEmpty());
+    EXPECT_EQ(w->CondText, QString());
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
+    nextDialog<TFrmPriceType>({});
+    w->BtPriceClick();
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").size(),
+              conn().scalar(QStringLiteral("SELECT COUNT(*) FROM QueryStock")).toInt());
+    nextDialog<TFrmStockCond>([](TFrmStockCond& d) { d.EditModel->setText(QStringLiteral("m")); });
+    w->BtFind->click();
+    EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
 
     // The row's ledger: its goods and warehouse, the business month.
     locate(*w, "G01", "W1");
@@ -275,6 +290,11 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ADOQueryBill->active());  // the menu runs nothing
     EXPECT_EQ(w->DateFrom->date(), QDate(2026, 12, 1));
+    QStringList labels;
+    for (QLabel* l : w->GroupBox1->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("商  品:")))
+        << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("仓  库:")));
     w->EditGoods->setText(QStringLiteral("无此商品"));
     w->BitBtn1->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先选择商品!"));
@@ -308,12 +328,23 @@ TEST_P(StockWindowsTest, LedgerResolvesTypedTextOrRefuses) {
     EXPECT_TRUE(w->Radio2->isChecked());
     w->BitBtn1->click();
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId").count(QStringLiteral("G03")), 2);
+    // The menu brings the open ledger up as it stands: its dates and rows stay.
+    w->DateFrom->setDate(QDate(2026, 11, 1));
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockDlt")));
+    EXPECT_EQ(front<TFrmStockDlt>(forms::TFrmStockDlt), w);
+    EXPECT_EQ(w->DateFrom->date(), QDate(2026, 11, 1));
+    EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_TRUE(w->ADOQueryBill->active());
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockTotal")));
     auto* total = front<TFrmStockTotal>(forms::TFrmStockTotal);
     ASSERT_NE(total, nullptr);
     total->Radio2->click();
     total->BtClear->click();
     EXPECT_TRUE(total->Radio1->isChecked());
+    labels.clear();
+    for (QLabel* l : total->GroupBox1->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("商  品：")))
+        << labels.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {

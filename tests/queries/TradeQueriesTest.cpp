@@ -222,7 +222,7 @@ TEST_P(TradeQueriesTest, RankingSharesAddUpToAHundredAndZeroTotalsAreSound) {
     // Fully returned sales: no net sales, so no ranking at all.
     const QueryCondition returned = december() && QueryCondition::equals("Client", "C02");
     EXPECT_DOUBLE_EQ(ReadRankTotals(conn(), returned).netSales, 0);
-    // A gross profit of 0: the profit shares are 0, the sales shares still count.
+    // A gross profit of 0: every share is 0, the sales share too.
     conn().execute(QStringLiteral("UPDATE DetailGsO SET CostSum = 40 WHERE GoodsId = 'G02'"));
     const QueryCondition nuts = december() && QueryCondition::equals("GoodsId", "G02");
     const RankTotals zero = ReadRankTotals(conn(), nuts);
@@ -230,8 +230,9 @@ TEST_P(TradeQueriesTest, RankingSharesAddUpToAHundredAndZeroTotalsAreSound) {
     const QList<QVariantMap> one =
         rows(RankingSql(conn().dialect(), RankGroup::Operationer, nuts, zero));
     ASSERT_EQ(one.size(), 1);
-    EXPECT_DOUBLE_EQ(one[0].value("sumrate").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(one[0].value("sumrate").toDouble(), 0);
     EXPECT_DOUBLE_EQ(one[0].value("gainrate").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(one[0].value("sums").toDouble(), 40);
 }
 
 TEST_P(TradeQueriesTest, SalesmanTotalsEqualHisDeliveriesReceivedAndOpenAmounts) {

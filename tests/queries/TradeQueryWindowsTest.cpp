@@ -485,7 +485,7 @@ TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(TradeQueryWindowsTest, GainLinesFromTheGoodsSummaryComeByGoodsWithTheirRates) {
+TEST_P(TradeQueryWindowsTest, GainLinesFromEitherSummaryComeByGoodsWithTheirRates) {
     confirmNext<TFrmOutGainCond>();
     main_->ClickMenuItem(QStringLiteral("NQryOutGain"));
     TTradeQueryWindow* gain = window(forms::TFrmOutGain);
@@ -507,6 +507,15 @@ TEST_P(TradeQueryWindowsTest, GainLinesFromTheGoodsSummaryComeByGoodsWithTheirRa
     confirmNext<TFrmOutGainCond>();
     main_->ClickMenuItem(QStringLiteral("N45"));
     EXPECT_EQ(values(lines, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+    // From "客户销售毛利" the customer's lines come by goods as well (by date
+    // they would be G01 G02 G01).
+    confirmNext<TFrmOutGainCond>();
+    main_->ClickMenuItem(QStringLiteral("NOutClientGain"));
+    TTradeQueryWindow* clients = window(forms::TFrmOutClientGain);
+    ASSERT_NE(clients, nullptr);
+    ASSERT_EQ(values(clients, "Client").value(0), QStringLiteral("C01"));
+    clients->BtLook->click();
+    EXPECT_EQ(values(lines, "GoodsId"), (QStringList{"G01", "G01", "G02"}));
 }
 
 TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
