@@ -149,7 +149,7 @@ void TFrmGoodsBomData3::Reload() {
 
 void TFrmGoodsBomData3::SbtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"))) return;
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     const QueryCondition find =
         text.isEmpty() ? QueryCondition()
                        : QueryCondition::containsAny(
@@ -184,9 +184,7 @@ void TFrmGoodsBomData3::BtDeleteClick() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
     if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                      ui::DefaultButton::Yes, this))
-        return;
+    if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) return;
     try {
         DeleteBom(bomConn(), id);
     } catch (const db::DbError&) {
@@ -315,9 +313,8 @@ void TFrmGoodsBom::BtEditClick() {
         edit.Edittime->setText(QStringLiteral("0"));
     }
     ui::ExecModal(&edit);
-    if (!edit.Saved) return;
-    BuildTree();
-    ShowComponents(ProductId);
+    // The tree is built again; the grid keeps the node it showed.
+    if (edit.Saved) BuildTree();
 }
 
 void TFrmGoodsBom::BtFindClick() {
@@ -620,7 +617,6 @@ void TFrmBillGoodsBom::DBGrid1KeyPress() {
 void TFrmBillGoodsBom::N1Click() {
     if (!Lines->active()) return;
     if (!Lines->isEmpty() && !lineHasGoods()) return;
-    if (TMDIBase::LineCountOf(*Lines) >= Rt().BillLen) return;
     if (Lines->state() != db::DataSetState::Browse) Lines->post();
     Lines->append();
     goToColumn("GoodsId");
