@@ -520,8 +520,9 @@ void TFrmBillGoodsBom::FillLine(const QString& goodsId) {
 void TFrmBillGoodsBom::typedGoods(const QString& text) {
     if (Lines->state() == db::DataSetState::Browse) Lines->edit();
     Lines->fieldByName(QStringLiteral("GoodsId")).setValue(text);
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return;
+    // A cleared cell looks nothing up; a typed text is looked up as typed.
+    if (text.trimmed().isEmpty()) return;
+    const QString typed = text;
     const QString id =
         bomConn()
             .scalar(QStringLiteral("SELECT Id FROM Goods WHERE Id = ? OR Barcode = ? "

@@ -92,7 +92,7 @@ class TTradeQueryWindow : public TMDIBaseQuery {
     QueryCondition rowKey(const QString& column) const;
     QVariant currentValue(const QString& field) const;
     TradeWindowDef def_;
-    bool byGoods_ = false;   // the gain lines reached from "商品销售毛利": by goods
+    bool byGoods_ = false;  // the gain lines reached from "商品销售毛利": by goods
     // The main menu's run: the salesman performance by date, the supplier
     // summary without the contacts; a re-query clears it.
     bool menuOrder_ = true;

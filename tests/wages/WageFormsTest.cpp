@@ -6,15 +6,15 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/db/DataSet.h"
-#include "platform/report/ReportRender.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportRender.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
