@@ -143,7 +143,7 @@ void BM_BomCycleCheck(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         const erp::production::BomRefusal r =
-            erp::production::CheckBom(*db.conn, pbCode("D", 7), 1, lines);
+            erp::production::CheckBom(*db.conn, pbCode("D", 7), lines);
         bestMs(0) = std::min(bestMs(0), t.nsecsElapsed() / 1e6);
         if (r) std::fprintf(stderr, "refused: %s\n", r.message.toUtf8().constData());
     }

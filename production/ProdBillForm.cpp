@@ -166,7 +166,8 @@ void TProdBillForm::buildHeader() {
         EditDept = edit("EditDept", 30);
         EditDept->setToolTip(LookupHint());
         place("LbDept", QStringLiteral("部门:"), EditDept, SpeedButton1);
-        EditOriginal = edit("EditOriginal", 15);
+        // The box takes 15 characters, the return's 30.
+        EditOriginal = edit("EditOriginal", kind_ == ProdKind::MatOut ? 15 : 30);
         place("LbOriginal", QStringLiteral("票号:"), EditOriginal);
         SpeedButton2 = LookupButton(Panel2, QStringLiteral("SpeedButton2"));
         EditClerk =

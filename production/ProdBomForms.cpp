@@ -149,7 +149,7 @@ void TFrmGoodsBomData3::Reload() {
 
 void TFrmGoodsBomData3::SbtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"))) return;
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     const QueryCondition find =
         text.isEmpty() ? QueryCondition()
                        : QueryCondition::containsAny(
@@ -184,9 +184,7 @@ void TFrmGoodsBomData3::BtDeleteClick() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
     if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"),
-                      ui::DefaultButton::Yes, this))
-        return;
+    if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) return;
     try {
         DeleteBom(bomConn(), id);
     } catch (const db::DbError&) {
@@ -315,9 +313,8 @@ void TFrmGoodsBom::BtEditClick() {
         edit.Edittime->setText(QStringLiteral("0"));
     }
     ui::ExecModal(&edit);
-    if (!edit.Saved) return;
-    BuildTree();
-    ShowComponents(ProductId);
+    // The tree is built again; the grid keeps the node it showed.
+    if (edit.Saved) BuildTree();
 }
 
 void TFrmGoodsBom::BtFindClick() {
@@ -523,8 +520,9 @@ void TFrmBillGoodsBom::FillLine(const QString& goodsId) {
 void TFrmBillGoodsBom::typedGoods(const QString& text) {
     if (Lines->state() == db::DataSetState::Browse) Lines->edit();
     Lines->fieldByName(QStringLiteral("GoodsId")).setValue(text);
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return;
+    // A cleared cell looks nothing up; a typed text is looked up as typed.
+    if (text.trimmed().isEmpty()) return;
+    const QString typed = text;
     const QString id =
         bomConn()
             .scalar(QStringLiteral("SELECT Id FROM Goods WHERE Id = ? OR Barcode = ? "
@@ -620,7 +618,6 @@ void TFrmBillGoodsBom::DBGrid1KeyPress() {
 void TFrmBillGoodsBom::N1Click() {
     if (!Lines->active()) return;
     if (!Lines->isEmpty() && !lineHasGoods()) return;
-    if (TMDIBase::LineCountOf(*Lines) >= Rt().BillLen) return;
     if (Lines->state() != db::DataSetState::Browse) Lines->post();
     Lines->append();
     goToColumn("GoodsId");

@@ -132,7 +132,7 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     void BtAddBatchClick();
     void BtSaveClick();
     void BtCloseClick();
-    // "新增明细(F4)": an empty line after a line with goods (within BillLen).
+    // "新增明细(F4)": an empty line after a line with goods.
     void N1Click();
     // "删除明细(F3)": the current line goes at once.
     void N2Click();

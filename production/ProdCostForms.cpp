@@ -534,26 +534,25 @@ void TFrmBillProdFare::BtEditClick() {
 
 void TFrmBillProdFare::SpeedButton1Click() {
     if (EditState == Browse) return;
+    TotalQty = 0;
+    TotalTime = 0;
     QString id;
     if (RunCodeLookup(forms::TFrmFindDepartment, EditDepart, &id, nullptr)) EditDepart->setText(id);
     EditDepart->setFocus();
-    if (!EditDepart->text().trimmed().isEmpty()) PickAcceptances(EditDepart->text().trimmed());
+    PickAcceptances(EditDepart->text());
 }
 
 void TFrmBillProdFare::PickAcceptances(const QString& department) {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
-    QStringList listed;
-    ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next())
-        listed << ds.fieldByName(QStringLiteral("YsBillNo")).asString().trimmed();
     // An empty line left by the grid is taken over by the first acceptance.
+    ds.last();
     if (!ds.isEmpty() && ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
         ds.deleteRecord();
-    ds.enableControls();
-    for (const UncostedAcceptance& a :
-         UncostedAcceptances(DMData().ADOConnection1(), department, listed)) {
+    TotalQty = 0;
+    TotalTime = 0;
+    for (const UncostedAcceptance& a : UncostedAcceptances(DMData().ADOConnection1(), department)) {
         ds.append();
         SetProdField(ds, "YsBillNo", a.BillNo);
         SetProdField(ds, "GoodsId", a.GoodsId);
@@ -567,9 +566,32 @@ void TFrmBillProdFare::PickAcceptances(const QString& department) {
         for (const char* f : {"FSum1", "FSum2", "FSum3", "FSum4", "Sums"}) SetProdField(ds, f, 0.0);
         SetProdField(ds, "ItemIndex", LineCount());
         ds.post();
+        TotalQty += a.ProdQty;
+        TotalTime += a.Usedtime;
     }
     RefreshTotals();
     RefreshFooter();
+}
+
+void TFrmBillProdFare::EnterBrowseState() {
+    TProdCostBillForm::EnterBrowseState();
+    TotalQty = 0;
+    TotalTime = 0;
+}
+
+void TFrmBillProdFare::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    keyDelete_ = key == Qt::Key_F3;
+    TProdCostBillForm::DBGrid1KeyDown(key, shift);
+    keyDelete_ = false;
+}
+
+void TFrmBillProdFare::N2Click() {
+    db::DataSet& ds = *AdoqBillDlt;
+    if (!keyDelete_ && (EditState == Add || EditState == Modify) && ds.active() && !ds.isEmpty()) {
+        TotalTime -= ds.fieldByName(QStringLiteral("ltime")).asFloat();
+        TotalQty -= ds.fieldByName(QStringLiteral("Quantity")).asFloat();
+    }
+    TProdCostBillForm::N2Click();
 }
 
 void TFrmBillProdFare::BtautofpClick() {
@@ -581,9 +603,10 @@ void TFrmBillProdFare::BtautofpClick() {
         amounts[k] = ProdTypedNumber(edits[k]);
     }
     if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
-    const DocRefusal r = AutoAllocate(
-        *AdoqBillDlt, amounts, Rb2->isChecked() ? AllocationBase::Quantity : AllocationBase::Hours,
-        Rt().SumDeci);
+    const bool byQuantity = Rb2->isChecked();
+    const DocRefusal r = AutoAllocate(*AdoqBillDlt, amounts,
+                                      byQuantity ? AllocationBase::Quantity : AllocationBase::Hours,
+                                      Rt().SumDeci, byQuantity ? TotalQty : TotalTime);
     ShowRefusal(r);
     RefreshTotals();
     RefreshFooter();

@@ -135,15 +135,28 @@ class TFrmBillProdFare : public TProdCostBillForm {
 
     AllocationPosting* Posting() const { return posting_.get(); }
 
+    // The bases of the automatic allocation: the quantity and the hours of
+    // the acceptances the last pick appended, less the lines deleted through
+    // "删除明细(F3)". Set again by each pick; 0 once the window browses again
+    // (the allocation then shares by the lines' own totals).
+    double TotalQty = 0;
+    double TotalTime = 0;
+
     bool ValidateBill() override;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override;
     void BuildPrintSql() override;
     void SetColumnsReadOnly() override;
     void DBGrid1DblClick() override;
     void BtEditClick() override;
+    void EnterBrowseState() override;
+    // "删除明细(F3)": the line's hours and quantity leave the bases, then the
+    // line goes. The grid's F3 key deletes it without touching them.
+    void N2Click() override;
+    void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     // The department lookup, then its uncosted acceptances appended.
     void SpeedButton1Click();
-    // Appends the department's uncosted acceptances not yet listed.
+    // Appends the department's uncosted acceptances (again when picked
+    // before) and makes them the bases.
     void PickAcceptances(const QString& department);
     // "自动分摊(&T)".
     void BtautofpClick();
@@ -162,6 +175,7 @@ class TFrmBillProdFare : public TProdCostBillForm {
 
   private:
     std::unique_ptr<AllocationPosting> posting_;
+    bool keyDelete_ = false;
 };
 
 // The product stock-in TFrmBillProdIn ("成品入仓单"), reached by no menu item:

@@ -47,8 +47,9 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("FixMat"),
         closingEntry("GoodsMatIn"),
         closingEntry("GoodsMatOut"),
-        closingEntry("GoodsProdTask"),
-        closingEntry("GoodsProject"),
+        // Plans and tasks post nothing: they may be dated in a closed month.
+        closingEntry("GoodsProdTask", true, false),
+        closingEntry("GoodsProject", true, false),
         closingEntry("GoodsProdCheck"),
         closingEntry("GoodsProdFare"),
     };

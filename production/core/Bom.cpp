@@ -198,10 +198,8 @@ QList<BomLine> ReadBomLines(Connection& conn, const QString& productId) {
     return lines;
 }
 
-BomRefusal CheckBom(Connection& conn, const QString& productId, double batchQuantity,
-                    const QList<BomLine>& lines) {
+BomRefusal CheckBom(Connection& conn, const QString& productId, const QList<BomLine>& lines) {
     if (productId.trimmed().isEmpty()) return {QStringLiteral("请输入父项编号,否则不能保存!")};
-    if (!(batchQuantity > 0)) return {QStringLiteral("数量必须大于零,不能存盘!")};
     QSet<QString> seen;
     for (int i = 0; i < lines.size(); ++i) {
         const BomLine& l = lines[i];
@@ -228,12 +226,12 @@ BomRefusal CheckBom(Connection& conn, const QString& productId, double batchQuan
 BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuantity,
                    double labourTime, const QList<BomLine>& lines) {
     if (lines.isEmpty()) return {};
-    if (BomRefusal r = CheckBom(conn, productId, batchQuantity, lines)) return r;
+    if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
     return conn.transact([&]() -> BomRefusal {
         // Under the lock no other save can add the edge that closes a cycle
         // with ours: check again on what is stored now.
         lockBoms(conn);
-        if (BomRefusal r = CheckBom(conn, productId, batchQuantity, lines)) return r;
+        if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
         conn.execute(QStringLiteral("DELETE FROM DetailGsBom WHERE PGoodsId = ?"), {productId});
         conn.execute(QStringLiteral("DELETE FROM GoodsBom WHERE GoodsId = ?"), {productId});
         conn.execute(

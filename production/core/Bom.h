@@ -86,11 +86,11 @@ std::optional<BomHeader> GoodsAsBomHeader(db::Connection& conn, const QString& g
 // The stored lines of a product's BOM, in the order the database returns them.
 QList<BomLine> ReadBomLines(db::Connection& conn, const QString& productId);
 
-// The checks of a save, before any write: a batch quantity above 0, each line
-// with a goods, no goods twice, and no cycle (line quantities and loss rates
-// are the user's). Reads only.
-BomRefusal CheckBom(db::Connection& conn, const QString& productId, double batchQuantity,
-                    const QList<BomLine>& lines);
+// The checks of a save, before any write: a product, each line with a goods,
+// no goods twice, and no cycle (the batch quantity, line quantities and loss
+// rates are the user's: a task or a planning run refuses or skips a product
+// whose batch is 0). Reads only.
+BomRefusal CheckBom(db::Connection& conn, const QString& productId, const QList<BomLine>& lines);
 
 // Replaces the BOM of `productId` (header and every line) in one transaction,
 // after CheckBom has passed again under the BOM lock. An empty list writes

@@ -87,8 +87,8 @@ DocRefusal AcceptancePosting::Validate(DataSet& lines, bool isNew, const QString
         return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};
     if (Header.StorageNo.trimmed().isEmpty())
         return {RefusalKind::Info, QStringLiteral("输入仓库编码,否则不能保存!")};
-    if (!(Header.ProdQty > 0))
-        return {RefusalKind::Info, QStringLiteral("验收数量必须大于零,不能存盘!")};
+    // A receipt of 0 would divide by it; any other quantity is the task's.
+    if (Header.ProdQty == 0) return {RefusalKind::Info, QStringLiteral("验收数量为零,不能存盘!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("输入表格明细数据,否则不能保存!")};
     if (!isNew)
@@ -155,7 +155,7 @@ void AcceptancePosting::takeBackHeader(const QString& billNo, const Stored& st) 
         const QString projNo = q.next() ? NormalBillNo(q.value(0).toString()) : QString();
         q.finish();
         conn_.execute(
-            QStringLiteral("UPDATE GoodsProdTask SET YsBillNo = NULL, Usedtime = 0, "
+            QStringLiteral("UPDATE GoodsProdTask SET YsBillNo = '', Usedtime = 0, "
                            "IsFinish = 0, CheckQty = 0 WHERE BillNo = ? AND YsBillNo = ?"),
             {st.taskNo, billNo});
         if (!projNo.isEmpty())
@@ -285,8 +285,7 @@ const QString& AllocationPosting::Module() {
     return m;
 }
 
-QList<UncostedAcceptance> UncostedAcceptances(Connection& conn, const QString& department,
-                                              const QStringList& listed) {
+QList<UncostedAcceptance> UncostedAcceptances(Connection& conn, const QString& department) {
     QList<UncostedAcceptance> out;
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT c.BillNo, c.ProcGoodsId, g.Name, g.Unit, g.Model, g.Standard, "
@@ -295,23 +294,16 @@ QList<UncostedAcceptance> UncostedAcceptances(Connection& conn, const QString& d
                        "WHERE c.Department = ? AND c.IsFinish <> 1 ORDER BY c.BillNo"),
         {department});
     while (q.next()) {
-        const QString no = q.value(0).toString();
-        if (listed.contains(no)) continue;
-        out << UncostedAcceptance{no,
-                                  q.value(1).toString(),
-                                  q.value(2).toString(),
-                                  q.value(3).toString(),
-                                  q.value(4).toString(),
-                                  q.value(5).toString(),
-                                  q.value(6).toString(),
-                                  q.value(7).toDouble(),
-                                  q.value(8).toDouble()};
+        out << UncostedAcceptance{
+            q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+            q.value(6).toString(), q.value(7).toDouble(), q.value(8).toDouble()};
     }
     return out;
 }
 
 DocRefusal AutoAllocate(DataSet& lines, const std::array<double, 4>& amounts, AllocationBase base,
-                        int sumDeci) {
+                        int sumDeci, double windowBasis) {
     if (!lines.active() || lines.isEmpty()) return {};
     const QString basis =
         base == AllocationBase::Hours ? QStringLiteral("ltime") : QStringLiteral("Quantity");
@@ -323,6 +315,7 @@ DocRefusal AutoAllocate(DataSet& lines, const std::array<double, 4>& amounts, Al
         total += pcNum(lines, basis);
         ++count;
     }
+    if (windowBasis != 0) total = windowBasis;
     if (RoundDigits(8, total) == 0) {
         lines.first();
         return {RefusalKind::Info, QStringLiteral("分摊基数为零,不能自动分摊!")};

@@ -139,18 +139,21 @@ struct UncostedAcceptance {
     double ProdQty = 0;
     double Usedtime = 0;
 };
-// The acceptances of `department` that have no costs yet, by number, less
-// those in `listed` (already on the document).
-QList<UncostedAcceptance> UncostedAcceptances(db::Connection& conn, const QString& department,
-                                              const QStringList& listed = {});
+// The acceptances of `department` that have no costs yet, by number. A
+// department picked again lists them again: the save refuses an acceptance
+// costed twice.
+QList<UncostedAcceptance> UncostedAcceptances(db::Connection& conn, const QString& department);
 
 // The automatic allocation: each line's FSum1..FSum4 := its share of the
 // header amounts by hours (ltime) or quantity, rounded to `sumDeci`; the last
 // line takes what remains, so each column adds up to its amount exactly;
-// Sums := the four shares. The bases are the current lines' own. Refuses a
-// zero base ("分摊基数为零,不能自动分摊!") and changes nothing then.
+// Sums := the four shares. `windowBasis` is the window's total of the basis column
+// (hours or quantity of the last pick, less the lines deleted through the
+// menu); 0 (an allocation shown again, or none picked) takes the lines' own
+// total. Refuses a zero basis ("分摊基数为零,不能自动分摊!") and changes
+// nothing then.
 DocRefusal AutoAllocate(db::DataSet& lines, const std::array<double, 4>& amounts,
-                        AllocationBase base, int sumDeci);
+                        AllocationBase base, int sumDeci, double windowBasis = 0);
 
 class AllocationPosting {
   public:

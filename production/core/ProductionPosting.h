@@ -24,9 +24,9 @@
 // Issues and returns move stock at moving-average cost through the posting
 // component: an issue takes its lines out at the warehouse's current cost, a
 // return brings them back at the current cost; a changed document posts a
-// line again at the unit cost it was first posted with. A return takes at
-// most what is still out on its issue, and an issue keeps at least what came
-// back of each goods; both are checked again inside the transaction.
+// line again at the unit cost it was first posted with. A return may take
+// back more than its issue gave out, and an issue may be changed or deleted
+// after returns: the follow-ups only count.
 // Plans and tasks post nothing.
 //
 // Typical use, as the stock documents (stock/core/StockPosting.h).

@@ -126,6 +126,29 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     ASSERT_EQ(shares.recordCount(), 1);
     EXPECT_EQ(shares.fieldByName(QStringLiteral("YsBillNo")).asString(), acceptance);
     EXPECT_DOUBLE_EQ(shares.fieldByName(QStringLiteral("ltime")).asFloat(), 7.5);
+    // Picked again: appended again, and the bases count the second pick only.
+    // The F3 key deletes a line and leaves the bases; "删除明细(F3)" takes the
+    // line out of them.
+    pick(QStringLiteral("生产部"));
+    fare.SpeedButton1->click();
+    ASSERT_EQ(shares.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(fare.TotalQty, 10);
+    EXPECT_DOUBLE_EQ(fare.TotalTime, 7.5);
+    shares.last();
+    dialogs_.answer(true);
+    int f3 = Qt::Key_F3;
+    fare.DBGrid1KeyDown(f3, Qt::NoModifier);
+    ASSERT_EQ(shares.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(fare.TotalQty, 10);
+    pick(QStringLiteral("生产部"));
+    fare.SpeedButton1->click();
+    ASSERT_EQ(shares.recordCount(), 2);
+    shares.last();
+    fare.N2Click();
+    ASSERT_EQ(shares.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(fare.TotalQty, 0);
+    EXPECT_DOUBLE_EQ(fare.TotalTime, 0);
+    shares.first();
     fare.EditSum1->setText(QStringLiteral("30"));
     fare.Rb2->setChecked(true);
     fare.Btautofp->click();

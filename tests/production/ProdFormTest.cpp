@@ -95,6 +95,13 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsName")).asString(), QStringLiteral("铁芯"));
     type(lines, "Quantity", QStringLiteral("2"));
     EXPECT_EQ(edit.Edit1->text(), QStringLiteral("3"));
+    // "新增明细(F4)" appends after a line with goods, whatever the most lines
+    // of a document; the empty line is not saved.
+    const int billLen = Rt().BillLen;
+    Rt().BillLen = 2;
+    edit.N1Click();
+    Rt().BillLen = billLen;
+    EXPECT_EQ(TMDIBase::LineCountOf(lines), 3);
     edit.BtSave->click();
     EXPECT_TRUE(edit.Saved);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P01'")),
@@ -139,6 +146,47 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     EXPECT_EQ(used.Tvtemp->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(used.Tvtemp->topLevelItem(0)->child(0)->text(0),
               QStringLiteral("P01  电动机  (10)  0%"));
+
+    // "修改清单" on a leaf gives it a BOM of its own (batch 1, hours 0): the
+    // tree is built again, the grid keeps the list it showed.
+    QTreeWidgetItem* leaf = tree.Tvtemp->topLevelItem(0)->child(0);
+    const QString leafCode = leaf->data(0, Qt::UserRole).toString();
+    tree.Tvtemp->setCurrentItem(leaf);
+    tree.ShowComponents(leafCode);
+    EXPECT_EQ(tree.AdoqDlt->recordCount(), 0);
+    dialogs_.onDialog([leafCode](QDialog* d) {
+        auto* e = dynamic_cast<TFrmBillGoodsBom*>(d);
+        EXPECT_NE(e, nullptr);
+        if (!e) return int(QDialog::Rejected);
+        e->show();
+        EXPECT_EQ(e->Edit3->text(), leafCode);
+        EXPECT_EQ(e->Edit4->text(), QStringLiteral("1"));
+        EXPECT_EQ(e->Edittime->text(), QStringLiteral("0"));
+        e->Lines->append();
+        e->FillLine(QStringLiteral("M01"));
+        e->BtSave->click();
+        return e->result();
+    });
+    tree.BtEdit->click();
+    ASSERT_EQ(tree.Tvtemp->topLevelItemCount(), 1);
+    EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_EQ(tree.AdoqDlt->recordCount(), 0);
+
+    // The list deletes a BOM after "确定" of its question; its components' BOMs stay.
+    TFrmGoodsBomData3 list;
+    list.show();
+    ASSERT_TRUE(list.LocateId(QStringLiteral("P01")));
+    dialogs_.answer(false);
+    list.BtDelete->click();
+    ASSERT_FALSE(dialogs_.shown().isEmpty());
+    EXPECT_EQ(dialogs_.shown().last().title, QStringLiteral("询问"));
+    EXPECT_EQ(dialogs_.shown().last().buttons,
+              QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsBom")).toInt(), 2);
+    dialogs_.answer(true);
+    list.BtDelete->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsBom")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailGsBom")).toInt(), 1);
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 

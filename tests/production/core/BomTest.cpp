@@ -97,7 +97,6 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
         int line;
     };
     const QList<Case> cases = {
-        {"batch 0", 0, {{"A", {}, 1, 0, {}}}, "数量必须大于零,不能存盘!", -1},
         {"goods twice", 1, {{"A", {}, 1, 0, {}}, {"A", {}, 2, 0, {}}}, "A重复录入,不能存盘!", 1},
     };
     for (const Case& c : cases) {
@@ -108,6 +107,12 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
         EXPECT_EQ(r.line, c.line);
         EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);
     }
+    // The batch is the user's: 0 is stored, and a task made from it is refused.
+    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 0, 0, {{"A", {}, 1, 0, {}}}));
+    EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 0);
+    QString refusal;
+    EXPECT_TRUE(production::ExplodeBom(conn(), QStringLiteral("P1"), 10, &refusal).isEmpty());
+    EXPECT_EQ(refusal, QStringLiteral("P1物料清单的数量为零,无法计算材料数量!"));
     // Line quantities and loss rates are the user's: 0, a negative one, 100 % are stored.
     EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0,
                                      {{"A", {}, 0, 100, {}}, {"B", {}, -2, -1, {}}}));

@@ -122,10 +122,7 @@ class CostTest : public ProdCoreFixture {
     }
     // Fills the lines with the department's uncosted acceptances.
     void pick(db::DataSet& lines, const QString& department = QStringLiteral("生产部")) {
-        QStringList listed;
-        for (lines.first(); !lines.eof(); lines.next())
-            listed << lines.fieldByName(QStringLiteral("YsBillNo")).asString();
-        for (const auto& a : production::UncostedAcceptances(conn(), department, listed)) {
+        for (const auto& a : production::UncostedAcceptances(conn(), department)) {
             lines.append();
             lines.fieldByName(QStringLiteral("YsBillNo")).setValue(a.BillNo);
             lines.fieldByName(QStringLiteral("GoodsId")).setValue(a.GoodsId);
@@ -359,7 +356,7 @@ TEST_P(CostTest, AcceptanceRefusalsComeInOrderAndWriteNothing) {
          [](CheckHeader& h) { h.ProdQty = 0; },
          {{"A", 1, 1}},
          {},
-         QStringLiteral("验收数量必须大于零,不能存盘!")},
+         QStringLiteral("验收数量为零,不能存盘!")},
         {"no lines", [](CheckHeader&) {}, {}, {}, QStringLiteral("输入表格明细数据,否则不能保存!")},
         {"costed",
          [](CheckHeader& h) { h.TaskNo.clear(); },
@@ -411,6 +408,7 @@ TEST_P(CostTest, AutomaticAllocationSharesByHoursOrQuantityAndTheLastLineTakesTh
         AllocationBase base;
         QList<std::array<double, 4>> shares;
         QString refusal;
+        double basis = 0;  // the window's basis; 0: the lines' own
     };
     const QList<Case> cases = {
         {"hours",
@@ -438,6 +436,22 @@ TEST_P(CostTest, AutomaticAllocationSharesByHoursOrQuantityAndTheLastLineTakesTh
          AllocationBase::Hours,
          {},
          QStringLiteral("分摊基数为零,不能自动分摊!")},
+        // A line of 3 hours deleted by the F3 key leaves the window's basis at 10.
+        {"the window's hours",
+         {{2, 1}, {5, 1}},
+         {100, 0, 0, 0},
+         AllocationBase::Hours,
+         {{20, 0, 0, 0}, {80, 0, 0, 0}},
+         {},
+         10},
+        // Picked twice: the basis counts the second pick only.
+        {"the window's quantity",
+         {{0, 1}, {0, 3}, {0, 1}, {0, 3}},
+         {0, 0, 8, 0},
+         AllocationBase::Quantity,
+         {{0, 0, 2, 0}, {0, 0, 6, 0}, {0, 0, 2, 0}, {0, 0, -2, 0}},
+         {},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +463,7 @@ TEST_P(CostTest, AutomaticAllocationSharesByHoursOrQuantityAndTheLastLineTakesTh
             lines->fieldByName(QStringLiteral("Quantity")).setValue(qty);
             lines->post();
         }
-        const DocRefusal r = production::AutoAllocate(*lines, c.amounts, c.base, 2);
+        const DocRefusal r = production::AutoAllocate(*lines, c.amounts, c.base, 2, c.basis);
         EXPECT_EQ(r.message, c.refusal);
         int i = 0;
         for (lines->first(); !lines->eof(); lines->next(), ++i) {
@@ -481,10 +495,19 @@ TEST_P(CostTest, AllocationAddsItsSharesToStockAndJournalAndLocksTheAcceptances)
     saveNew(kIssue, issueHeader(QString()), {{"P2", 5, 0}});
     EXPECT_EQ(stockRow("P2", "01"), QStringLiteral("0 0 2"));
 
+    // The department picked again appends its acceptances again; the save
+    // refuses an acceptance costed twice and writes nothing.
+    auto twice = detail("DetailProdFare");
+    pick(*twice);
+    pick(*twice);
+    EXPECT_EQ(twice->recordCount(), 4);
+    const QStringList before = books();
+    EXPECT_EQ(saveFare(fareHeader({37.5, 0, 0, 0}), *twice),
+              QStringLiteral("验收单") + a1 + QStringLiteral("的费用已经分配,不能重复分配!"));
+    EXPECT_EQ(books(), before);
+
     auto lines = detail("DetailProdFare");
     pick(*lines);
-    EXPECT_EQ(lines->recordCount(), 2);
-    pick(*lines);  // picking again lists nothing twice
     EXPECT_EQ(lines->recordCount(), 2);
     // By hours 8 and 2: 直接人工 37.50 gives 30 and 7.50.
     ASSERT_FALSE(production::AutoAllocate(*lines, {37.5, 0, 0, 0}, AllocationBase::Hours, 2));

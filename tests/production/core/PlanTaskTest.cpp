@@ -136,6 +136,12 @@ TEST_P(PlanTaskTest, ChecksRefuseInOrderWithTheirTextsAndWriteNothing) {
     EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), 5), {{"A", 0, 0}}).isEmpty());
     EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), 0), {{"A", 1, 0}}).isEmpty());
     EXPECT_FALSE(saveNew(kTask, taskHeader(QString(), -2), {{"A", 1, 0}}).isEmpty());
+    // Plans and tasks post nothing: they are saved into a closed month too.
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
+    ProdHeader closed = taskHeader(QString(), 5);
+    closed.Dates = QDate(2026, 11, 30);
+    EXPECT_FALSE(saveNew(kPlan, closed, {{"P1", 5, 0}}).isEmpty());
+    EXPECT_FALSE(saveNew(kTask, closed, {{"A", 1, 0}}).isEmpty());
 }
 
 TEST_P(PlanTaskTest, TaskFollowsItsPlanLineThroughSaveChangeMoveAndDelete) {
