@@ -125,7 +125,7 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM AcctInfo")).join(QLatin1Char('\n')), before);
 
     p.DBEdit1->setText(QStringLiteral("东方机械有限公司"));
-    p.DBEdit2->setText(QStringLiteral("李雷"));
+    p.DBEdit2->setText(QStringLiteral(" 李雷 "));  // stored as typed
     p.DBEdit5->setText(QStringLiteral("91310000X"));
     p.DBNumberEditEh1->setText(QStringLiteral("17"));
     p.DBComboBox3->setEditText(QStringLiteral("4"));
@@ -143,12 +143,12 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     EXPECT_TRUE(Rt().IsOtherUnit);
     EXPECT_EQ(rows(QStringLiteral("SELECT CorpName, LawMan, TaxNo, TaxRate, SumDeci, IsOtherUnit, "
                                   "AcctName FROM AcctInfo")),
-              QStringList{QStringLiteral("东方机械有限公司|李雷|91310000X|17|4|1|测试帐套")});
+              QStringList{QStringLiteral("东方机械有限公司| 李雷 |91310000X|17|4|1|测试帐套")});
 
     // "退出" after edits writes nothing.
     TFrmParameter q;
     q.show();
-    EXPECT_EQ(q.DBEdit2->text(), QStringLiteral("李雷"));
+    EXPECT_EQ(q.DBEdit2->text(), QStringLiteral(" 李雷 "));
     q.DBEdit1->setText(QStringLiteral("不存"));
     q.BtClose->click();
     EXPECT_EQ(text(QStringLiteral("SELECT CorpName FROM AcctInfo")),
