@@ -49,8 +49,10 @@ const QList<ClosingTable>& ClosingTables() {
         closingEntry("GoodsMatOut"),
         closingEntry("GoodsProdTask"),
         closingEntry("GoodsProject"),
-        closingEntry("GoodsProdCheck"),
-        closingEntry("GoodsProdFare"),
+        // Acceptances and cost allocations keep their Confirms: the month
+        // guard alone refuses them in a closed month.
+        closingEntry("GoodsProdCheck", false),
+        closingEntry("GoodsProdFare", false),
     };
     return tables;
 }
