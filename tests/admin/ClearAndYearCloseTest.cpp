@@ -421,6 +421,22 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     }
     admin::CloseYear(*server_, conn(), request(db));
     EXPECT_EQ(catalogued(db), 1);
+
+    // A database of the name on the server but not in the catalogue is no
+    // conflict: its creation fails, and it stays as it was.
+    const QString there = name(QStringLiteral("there"));
+    server_->createDatabase(there);
+    bool failed = false;
+    try {
+        admin::CloseYear(*server_, conn(), request(there));
+    } catch (const Refusal& r) {
+        ADD_FAILURE() << "refused instead of failing: " << r.message().toStdString();
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(server_->databaseExists(there));
+    EXPECT_EQ(catalogued(there), 0);
 }
 
 // The dialogs: the clearing runs without a question, the refusals and the
