@@ -178,10 +178,20 @@ TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
                            QStringLiteral("G2|SB|X|Y"), QStringLiteral("G3|||")}));
     EXPECT_EQ(progress.first(), qMakePair(-1, 3));
     EXPECT_EQ(progress.last(), qMakePair(3, 3));
+    // "供应商资料" is the supplier list; "客户资料" every row of Client, a
+    // partner flagged as a supplier only too.
+    dm().execute(QStringLiteral("DELETE FROM Supplier"));
+    dm().execute(
+        QStringLiteral("INSERT INTO Supplier (Id, Name, PY) VALUES ('P1', '供应丙', NULL), "
+                       "('P2', '供应丁', 'GYD')"));
     EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Suppliers, codes), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Supplier ORDER BY Id")),
+              (QStringList{QStringLiteral("P1|py-供应丙"), QStringLiteral("P2|GYD")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Client ORDER BY Id")),
-              (QStringList{QStringLiteral("C1|"), QStringLiteral("S1|py-供应乙")}));
-    EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Customers, codes), 1);
+              (QStringList{QStringLiteral("C1|"), QStringLiteral("S1|")}));
+    EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Customers, codes), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Client ORDER BY Id")),
+              (QStringList{QStringLiteral("C1|py-客户甲"), QStringLiteral("S1|py-供应乙")}));
 
     // The dialog's button: "生成成功!" also with no box ticked.
     TFrmParameter p;
