@@ -317,12 +317,11 @@ double writeMonBalance(MonthWork& w) {
 struct PartnerSide {
     const char* column;   // MonAccount's partner column, the view's partner column
     const char* flag;     // Client's flag of the side
-    const char* opening;  // Client's opening balance of the side
     const char* view;     // the side's account view
     int percent;          // progress once the side's rows are written
 };
-const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "FirstOwe", "QueryGetAcct", 60},
-                                     {"Supplier", "IsSupplier", "SFirstOwe", "QueryPayAcct", 80}};
+const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "QueryGetAcct", 60},
+                                     {"Supplier", "IsSupplier", "QueryPayAcct", 80}};
 
 // The partners a closing covers on one side, with their month: one row per
 // partner (Partner, Opening, Owed, Paid). Covered is every partner flagged
