@@ -31,17 +31,16 @@ int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
             sql = QStringLiteral("SELECT Id, Name, PY FROM Goods ORDER BY Id");
             break;
         case MnemonicTable::Suppliers:
-            sql =
-                QStringLiteral("SELECT Id, Name, PY FROM Client WHERE IsSupplier = 1 ORDER BY Id");
+            sql = QStringLiteral("SELECT Id, Name, PY FROM Supplier ORDER BY Id");
             break;
         case MnemonicTable::Customers:
-            sql = QStringLiteral("SELECT Id, Name, PY FROM Client WHERE IsClient = 1 ORDER BY Id");
+            sql = QStringLiteral("SELECT Id, Name, PY FROM Client ORDER BY Id");
             break;
     }
-    const QString update =
-        table == MnemonicTable::Goods
-            ? QStringLiteral("UPDATE Goods SET PY = ?, WBH = ?, WB = ? WHERE Id = ?")
-            : QStringLiteral("UPDATE Client SET PY = ?, WBH = ?, WB = ? WHERE Id = ?");
+    const QString update = QStringLiteral("UPDATE %1 SET PY = ?, WBH = ?, WB = ? WHERE Id = ?")
+                               .arg(table == MnemonicTable::Goods       ? QStringLiteral("Goods")
+                                    : table == MnemonicTable::Suppliers ? QStringLiteral("Supplier")
+                                                                        : QStringLiteral("Client"));
     // The rows are read first: the codes are computed outside the transaction.
     QList<QPair<QString, QString>> rows;  // id, name of the rows without codes
     QList<int> positions;                 // their positions among all rows

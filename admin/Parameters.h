@@ -31,8 +31,8 @@ void SaveParameters(db::Connection& conn, const AcctInfoRow& row);
 // Which master data gets its missing mnemonic codes.
 enum class MnemonicTable {
     Goods,      // every Goods row
-    Suppliers,  // Client rows with IsSupplier
-    Customers,  // Client rows with IsClient
+    Suppliers,  // every row of the supplier list (Supplier)
+    Customers,  // every Client row
 };
 
 // Fills PY, WBH and WB of the rows, in Id order, that have a name and no

@@ -62,7 +62,7 @@ QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
     try {
         CheckValues(conn, QStringLiteral("SystemUser"),
                     {QStringLiteral("UseCode"), QStringLiteral("UseName"), QStringLiteral("Duty")},
-                    {user.UseCode.trimmed(), user.UseName.trimmed(), user.Duty.trimmed()},
+                    {user.UseCode.trimmed(), user.UseName, user.Duty.trimmed()},
                     [](const QString&, const QString& column) {
                         return column == QLatin1String("UseCode")   ? QStringLiteral("用户代码")
                                : column == QLatin1String("UseName") ? QStringLiteral("用户名称")
@@ -89,7 +89,7 @@ QString AddUser(db::Connection& conn, const UserFields& user, const QString& pas
         if (codeInUse(conn, code)) return kDuplicate;
         conn.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Duty, Passwords) "
                                     "VALUES (?, ?, ?, ?)"),
-                     {code, user.UseName.trimmed(), user.Duty.trimmed(), stored});
+                     {code, user.UseName, user.Duty.trimmed(), stored});
         conn.execute(QStringLiteral("INSERT INTO UserModule (UseCode, %1) SELECT ?, %1 FROM "
                                     "UserModule WHERE UseCode = ?")
                          .arg(copiedColumns(conn, kRightColumns)),
@@ -112,7 +112,7 @@ QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserField
     return conn.transact([&]() -> QString {
         if (code != oldCode && codeInUse(conn, code)) return kDuplicate;
         QString sql = QStringLiteral("UPDATE SystemUser SET UseCode = ?, UseName = ?, Duty = ?");
-        QVariantList params{code, user.UseName.trimmed(), user.Duty.trimmed()};
+        QVariantList params{code, user.UseName, user.Duty.trimmed()};
         if (stored) {
             sql += QStringLiteral(", Passwords = ?");
             params << *stored;

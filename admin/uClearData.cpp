@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "admin/core/ClearData.h"
 #include "admin/uMonthStat.h"
@@ -128,6 +129,7 @@ void TFrmClearData::BitBtn1Click() {
     ProgressBar1->show();
     QString refusal;
     bool failed = false;
+    std::exception_ptr zeroStockFailure;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -138,10 +140,15 @@ void TFrmClearData::BitBtn1Click() {
         } catch (const Refusal& r) {
             refusal = r.message();
         } catch (const std::exception&) {
-            failed = true;
+            // The zero stock rows' failure reaches the error box as it is.
+            if (mode == ClearMode::ZeroStock)
+                zeroStockFailure = std::current_exception();
+            else
+                failed = true;
         }
         QApplication::restoreOverrideCursor();
     }
+    if (zeroStockFailure) std::rethrow_exception(zeroStockFailure);
     if (!refusal.isEmpty() || failed) {
         ProgressBar1->hide();
         ShowInfo(failed ? QStringLiteral("清理不成功!") : refusal, this);

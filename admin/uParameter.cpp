@@ -210,16 +210,17 @@ void TFrmParameter::showRow() {
 
 AcctInfoRow TFrmParameter::editedRow(QString* refusal) const {
     AcctInfoRow r = row_;  // what the dialog does not edit stays
-    r.CorpName = DBEdit1->text().trimmed();
-    r.LawMan = DBEdit2->text().trimmed();
-    r.Bank = DBEdit3->text().trimmed();
-    r.BankNo = DBEdit4->text().trimmed();
-    r.TaxNo = DBEdit5->text().trimmed();
-    r.Tel = DBEdit6->text().trimmed();
-    r.PostCode = DBEdit7->text().trimmed();
-    r.Addr = DBEdit8->text().trimmed();
-    r.ReportTitle = DBEdit10->text().trimmed();
-    r.SelPrice = DBComboBox4->currentText().trimmed();
+    // The texts are stored as typed.
+    r.CorpName = DBEdit1->text();
+    r.LawMan = DBEdit2->text();
+    r.Bank = DBEdit3->text();
+    r.BankNo = DBEdit4->text();
+    r.TaxNo = DBEdit5->text();
+    r.Tel = DBEdit6->text();
+    r.PostCode = DBEdit7->text();
+    r.Addr = DBEdit8->text();
+    r.ReportTitle = DBEdit10->text();
+    r.SelPrice = DBComboBox4->currentText();
     r.IfExcess = DBCheckBox1->isChecked();
     r.IfBackup = DBCheckBox2->isChecked();
     r.IfAlert = DBCheckBox3->isChecked();

@@ -255,8 +255,6 @@ bool TFrmUseradd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmUseradd::EditPassword1Exit() {
-    // Leaving towards "取消" says nothing.
-    if (focusWidget() == BitBtn2) return;
     if (EditPassword1->text() != Editpassword->text())
         ShowInfo(QStringLiteral("用户密码不一致，请重新输入"), this);
 }
@@ -265,9 +263,9 @@ void TFrmUseradd::BitBtn1Click() {
     if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定完成!"),
                       ui::DefaultButton::Yes, this))
         return;
-    const UserFields user{EditCode->text().trimmed(), Editname->text().trimmed(),
+    const UserFields user{EditCode->text().trimmed(), Editname->text(),
                           ComboBox1->currentText().trimmed()};
-    if (user.UseCode.isEmpty() || user.UseName.isEmpty() || user.Duty.isEmpty()) {
+    if (user.UseCode.isEmpty() || user.UseName.trimmed().isEmpty() || user.Duty.isEmpty()) {
         ShowInfo(QStringLiteral("用户数据不完整，请重新输入"), this);
         Editpassword->setFocus();
         return;

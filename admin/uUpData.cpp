@@ -194,9 +194,7 @@ void TFrmUpData::SpeedButton2Click() {
 }
 
 void TFrmUpData::BitBtn1Click() {
-    if (!ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否要升级。"), ui::DefaultButton::No,
-                      this))
-        return;
+    if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否要升级。"), this)) return;
     const bool fromBackup = Rb1->isChecked();
     const bool chosen = source_ && !(fromBackup ? EdtSqlPath : EdtPath)->text().isEmpty();
     if (!chosen) {
@@ -215,13 +213,11 @@ void TFrmUpData::BitBtn1Click() {
             Pb1->setValue(done);
             Pb1->repaint();
         });
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+        // The copy's error reaches the error box; the program keeps running.
         QApplication::restoreOverrideCursor();
         Pb1->hide();
-        ShowInfo(
-            QStringLiteral("升级不成功,当前帐套没有改变!\n%1").arg(QString::fromUtf8(e.what())),
-            this);
-        return;
+        throw;
     }
     QApplication::restoreOverrideCursor();
     Pb1->hide();

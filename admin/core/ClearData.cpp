@@ -272,7 +272,8 @@ YearMonth ParseClearMonth(const QString& yearText, const QString& monthText) {
     bool yearOk = false, monthOk = false;
     const int year = y.toInt(&yearOk);
     const int month = mo.toInt(&monthOk);
-    if (y.size() != 4 || !yearOk || year < 1000 || !monthOk || month < 1 || month > 12)
+    // Four characters make a year ("0024" too); year 0 has no months.
+    if (y.size() != 4 || !yearOk || year < 1 || !monthOk || month < 1 || month > 12)
         throw Refusal(QStringLiteral("输入数据不合法!"));
     return {year, month};
 }

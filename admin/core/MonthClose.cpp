@@ -26,8 +26,7 @@ double round4(double v) {
     return std::round(v * 10000.0) / 10000.0;
 }
 
-// One scalar of a figure query: a sub-select with its bound values, or a
-// constant for a table the account set does not have.
+// One scalar of a figure query: a sub-select with its bound values.
 struct Figure {
     QString sql = QStringLiteral("0");
     QVariantList params;
@@ -40,7 +39,8 @@ struct NamedFigure {
     Figure figure;
 };
 
-// The statements of one closing or undo: the month's bounds and which tables exist.
+// The statements of one closing or undo and the month's bounds. A table the
+// account set lacks fails its statement, and with it the whole closing.
 class MonthWork {
   public:
     MonthWork(db::Connection& conn, const YearMonth& month)
@@ -53,15 +53,8 @@ class MonthWork {
     const QString& from() const { return from_; }
     const QString& to() const { return to_; }
 
-    bool has(const QString& table) {
-        auto it = exists_.find(table.toLower());
-        if (it == exists_.end()) it = exists_.insert(table.toLower(), conn_.tableExists(table));
-        return it.value();
-    }
-
     // Sum over the month's masters: SUM(expr) FROM master WHERE dates of the month.
     Figure masterSum(const QString& master, const QString& expr, const QString& where = {}) {
-        if (!has(master)) return {};
         return {
             QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE Dates >= ? AND "
                            "Dates < ?%3)")
@@ -70,7 +63,6 @@ class MonthWork {
     }
     // Sum over the lines of the month's masters (joined by BillNo).
     Figure lineSum(const QString& detail, const QString& master, const QString& expr) {
-        if (!has(detail) || !has(master)) return {};
         return {QStringLiteral("(SELECT COALESCE(SUM(d.%1), 0) FROM %2 d JOIN %3 m ON m.BillNo = "
                                "d.BillNo WHERE m.Dates >= ? AND m.Dates < ?)")
                     .arg(expr, detail, master),
@@ -78,7 +70,6 @@ class MonthWork {
     }
     // Sum over the month's stock journal rows of some operations.
     Figure journalSum(const QString& expr, const QStringList& opTypes) {
-        if (!has(QStringLiteral("GsInOutDlt"))) return {};
         QStringList marks;
         QVariantList params{from_, to_};
         for (const QString& op : opTypes) {
@@ -92,7 +83,6 @@ class MonthWork {
     }
     // Sum of a partner view's column over the month (movements of the month).
     Figure viewSum(const QString& view, const QString& expr) {
-        if (!has(view)) return {};
         return {
             QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE Dates >= ? AND Dates < ?)")
                 .arg(expr, view),
@@ -139,7 +129,6 @@ class MonthWork {
     db::Connection& conn_;
     YearMonth month_;
     QString from_, to_;
-    QHash<QString, bool> exists_;
 };
 
 void report(const Progress& progress, int percent) {
@@ -150,7 +139,6 @@ void report(const Progress& progress, int percent) {
 void markDocuments(MonthWork& w, bool closing) {
     for (const ClosingTable& t : ClosingTables()) {
         if (closing && !t.closingMarks) continue;
-        if (!w.has(t.table)) continue;
         w.conn().execute(QStringLiteral("UPDATE %1 SET Confirms = ? WHERE %2 >= ? AND %2 < ?")
                              .arg(t.table, t.dateColumn),
                          {closing ? 1 : 0, w.from(), w.to()});
@@ -233,15 +221,11 @@ QHash<QString, double> writeMonStat(MonthWork& w, const QDate& businessDate,
     };
     // The stock value at the month's end: today's value less what came in
     // after the month, plus what went out after it.
-    Figure stockNow;
-    if (w.has(QStringLiteral("GoodsStock")))
-        stockNow.sql = QStringLiteral("(SELECT COALESCE(SUM(CostSum), 0) FROM GoodsStock)");
-    Figure after;
-    if (w.has(QStringLiteral("GsInOutDlt"))) {
-        after.sql = QStringLiteral(
-            "(SELECT COALESCE(SUM(InCostSum - OutCostSum), 0) FROM GsInOutDlt WHERE Dates >= ?)");
-        after.params = {w.to()};
-    }
+    const Figure stockNow{QStringLiteral("(SELECT COALESCE(SUM(CostSum), 0) FROM GoodsStock)"), {}};
+    const Figure after{
+        QStringLiteral(
+            "(SELECT COALESCE(SUM(InCostSum - OutCostSum), 0) FROM GsInOutDlt WHERE Dates >= ?)"),
+        {w.to()}};
     f << NamedFigure<F>{&F::stockNow, stockNow} << NamedFigure<F>{&F::inCostAfter, after};
     const F v = w.evaluate(f);
     report(progress, 30);
@@ -285,12 +269,6 @@ QHash<QString, double> writeMonStat(MonthWork& w, const QDate& businessDate,
 // grouping; its sums stay null for a month without sales.
 void writeMonSale(MonthWork& w, const QDate& businessDate) {
     const QString date = businessDate.toString(QStringLiteral("yyyy-MM-dd"));
-    if (!w.has(QStringLiteral("QueryOutGain"))) {
-        w.insert(QStringLiteral("MonSale"),
-                 {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Dates")},
-                 {w.year(), w.month(), date});
-        return;
-    }
     const auto r = [&](const QString& e) { return w.rounded(e); };
     w.conn().execute(
         QStringLiteral("INSERT INTO MonSale (Years, Months, Dates, Quantity, OutSum, BackQty, "
@@ -308,7 +286,6 @@ void writeMonSale(MonthWork& w, const QDate& businessDate) {
 // MonBalance: each account over the calendar month; returns the sum of the
 // balances at its end.
 double writeMonBalance(MonthWork& w) {
-    if (!w.has(QStringLiteral("AccountSet"))) return 0;
     QStringList accounts;
     QSqlQuery q = w.conn().select(QStringLiteral("SELECT Id FROM AccountSet ORDER BY Id"));
     while (q.next()) accounts << q.value(0).toString();
@@ -340,12 +317,11 @@ double writeMonBalance(MonthWork& w) {
 struct PartnerSide {
     const char* column;   // MonAccount's partner column, the view's partner column
     const char* flag;     // Client's flag of the side
-    const char* opening;  // Client's opening balance of the side
     const char* view;     // the side's account view
     int percent;          // progress once the side's rows are written
 };
-const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "FirstOwe", "QueryGetAcct", 60},
-                                     {"Supplier", "IsSupplier", "SFirstOwe", "QueryPayAcct", 80}};
+const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "QueryGetAcct", 60},
+                                     {"Supplier", "IsSupplier", "QueryPayAcct", 80}};
 
 // The partners a closing covers on one side, with their month: one row per
 // partner (Partner, Opening, Owed, Paid). Covered is every partner flagged
@@ -360,26 +336,15 @@ Figure partnerMonths(MonthWork& w, const PartnerSide& s) {
     const QString partner = QString::fromLatin1(s.column);
     const QString view = QString::fromLatin1(s.view);
     // The account rows up to the month's end: Partner, Firstowe, TotalSum,
-    // PaySum, Dates, Held (the row puts the partner into the closing); for an
-    // account set without the view, the opening amounts alone.
-    QString rows;
-    QVariantList rowParams;
-    if (w.has(view)) {
-        rows = QStringLiteral(
-                   "SELECT %1 AS Partner, COALESCE(Firstowe, 0) AS Firstowe, "
-                   "COALESCE(TotalSum, 0) AS TotalSum, COALESCE(PaySum, 0) AS PaySum, Dates, "
-                   "CASE WHEN Dates IS NOT NULL OR COALESCE(Firstowe, 0) <> 0 OR "
-                   "COALESCE(TotalSum, 0) <> 0 OR COALESCE(PaySum, 0) <> 0 THEN 1 ELSE 0 END "
-                   "AS Held FROM %2 WHERE Dates IS NULL OR Dates < ?")
-                   .arg(partner, view);
-        rowParams << w.to();
-    } else {
-        rows = QStringLiteral(
-                   "SELECT Id AS Partner, COALESCE(%1, 0) AS Firstowe, 0 AS TotalSum, "
-                   "0 AS PaySum, NULL AS Dates, CASE WHEN COALESCE(%1, 0) <> 0 THEN 1 ELSE 0 "
-                   "END AS Held FROM Client")
-                   .arg(QLatin1String(s.opening));
-    }
+    // PaySum, Dates, Held (the row puts the partner into the closing).
+    QString rows = QStringLiteral(
+                       "SELECT %1 AS Partner, COALESCE(Firstowe, 0) AS Firstowe, "
+                       "COALESCE(TotalSum, 0) AS TotalSum, COALESCE(PaySum, 0) AS PaySum, Dates, "
+                       "CASE WHEN Dates IS NOT NULL OR COALESCE(Firstowe, 0) <> 0 OR "
+                       "COALESCE(TotalSum, 0) <> 0 OR COALESCE(PaySum, 0) <> 0 THEN 1 ELSE 0 END "
+                       "AS Held FROM %2 WHERE Dates IS NULL OR Dates < ?")
+                       .arg(partner, view);
+    const QVariantList rowParams{w.to()};
     rows += QStringLiteral(
                 " UNION ALL SELECT Id, 0, 0, 0, NULL, 1 FROM Client WHERE %1 = 1")
                 .arg(QLatin1String(s.flag));
@@ -477,15 +442,12 @@ void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
         {&F::depreciation, w.masterSum(QStringLiteral("FixMat"), QStringLiteral("ZjSum"))},
     };
     // Fixed assets at the month's end, receivables and payables up to it.
-    Figure fixFirst, fixMoves, owedGet, owedPay;
-    if (w.has(QStringLiteral("FirstFixMat")))
-        fixFirst.sql = QStringLiteral("(SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat)");
-    if (w.has(QStringLiteral("FixMat"))) {
-        fixMoves.sql = QStringLiteral(
-            "(SELECT COALESCE(SUM(InSum - ZjSum - OutSum), 0) FROM "
-            "FixMat WHERE Dates < ?)");
-        fixMoves.params = {w.to()};
-    }
+    Figure fixFirst{QStringLiteral("(SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat)"), {}};
+    Figure fixMoves{
+        QStringLiteral(
+            "(SELECT COALESCE(SUM(InSum - ZjSum - OutSum), 0) FROM FixMat WHERE Dates < ?)"),
+        {w.to()}};
+    Figure owedGet, owedPay;
     // What the covered partners owe at the month's end, as their month rows
     // count it.
     for (auto [fig, side] :
@@ -601,10 +563,8 @@ void UndoMonthClose(db::Connection& conn, const YearMonth& month, const Progress
         markDocuments(w, /*closing=*/false);
         report(progress, 40);
         for (const QString& table : kMonthTables)
-            if (w.has(table))
-                conn.execute(
-                    QStringLiteral("DELETE FROM %1 WHERE Years = ? AND Months = ?").arg(table),
-                    {month.year, month.month});
+            conn.execute(QStringLiteral("DELETE FROM %1 WHERE Years = ? AND Months = ?").arg(table),
+                         {month.year, month.month});
         report(progress, 100);
     });
 }

@@ -30,8 +30,9 @@
 //      liabilities at the month's end: NotGet and NotPay over the same
 //      covered partners as the MonAccount rows).                      100
 // Each month table is written by set statements, not statement by partner.
-// A table that does not exist in the account set counts as empty. All
-// amounts are rounded to four decimals.
+// A table that does not exist in the account set fails the closing (and the
+// undo) like any other failed statement. All amounts are rounded to four
+// decimals.
 //
 // Undo of the newest closed month, in one transaction under the same lock:
 // Confirms = 0 on that month's rows of every registered table (orders

@@ -164,7 +164,9 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
         server.catalogue()
             .scalar(QStringLiteral("SELECT 1 FROM AcctSetJ WHERE LOWER(DBName) = LOWER(?)"), {db})
             .isValid();
-    if (catalogued || server.databaseExists(db)) throw DatabaseNameTaken();
+    // A database of that name on the server but not in the catalogue fails
+    // its creation.
+    if (catalogued) throw DatabaseNameTaken();
     return year;
 }
 

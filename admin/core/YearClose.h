@@ -5,8 +5,8 @@
 //
 // The checks come first (as Refusal, with the edit to focus as its field):
 // the year, the database name and the account-set name given; the year's
-// December closed; the name a database name the system may give; neither the
-// catalogue nor the server has it. Then:
+// December closed; the name a database name the system may give; the
+// catalogue does not have it. Then:
 //   1. the new database is created and given the whole schema;        20
 //   2. in one transaction on it: the master data, users, rights, layouts,
 //      parameters and price lists are copied (columns by name; an identity
@@ -20,7 +20,8 @@
 //   4. the catalogue row, last.                                        100
 // Any failure, an exception from `progress` included, drops the new
 // database again and leaves the catalogue without its row; the closed
-// account set is only read.
+// account set is only read. A database of the name that exists on the server
+// already fails the creation and stays as it is.
 //
 // Headless: Qt Core and Sql only.
 
@@ -47,7 +48,7 @@ struct YearCloseRequest {
     int priceDecimals = 2;
 };
 
-// The new database's name is already catalogued or on the server. The window
+// The new database's name is already catalogued. The window
 // shows this refusal as a plain message box, the others as information.
 class DatabaseNameTaken : public Refusal {
   public:

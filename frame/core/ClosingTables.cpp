@@ -50,8 +50,10 @@ const QList<ClosingTable>& ClosingTables() {
         // Plans and tasks post nothing: they may be dated in a closed month.
         closingEntry("GoodsProdTask", true, false),
         closingEntry("GoodsProject", true, false),
-        closingEntry("GoodsProdCheck"),
-        closingEntry("GoodsProdFare"),
+        // Acceptances and cost allocations get no Confirms mark: the month
+        // guard alone refuses them in a closed month.
+        closingEntry("GoodsProdCheck", false),
+        closingEntry("GoodsProdFare", false),
     };
     return tables;
 }

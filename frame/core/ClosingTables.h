@@ -6,14 +6,15 @@
 // sets Confirms = 1 on the rows of the closed month of every table whose
 // `closingMarks` is true; undoing the closing sets Confirms = 0 on the rows of
 // that month of every table listed here; data clearing and the month guard
-// read the date column from here. A table that does not exist yet in an
-// account set is skipped (its sums count as 0).
+// read the date column from here. Month closing and its undo fail on a table
+// the account set lacks.
 //
 // A new document kind whose master table has the columns Dates and Confirms
 // adds its line to the table in ClosingTables.cpp (a test fails while a table
 // of the account-set schema with both columns is missing): closingMarks true
 // for a document that posts stock or money, false for one the closing leaves
-// open (orders), which undo still clears; monthGuarded false for one that
+// unmarked (orders; the acceptances and cost allocations, which the month
+// guard refuses all the same), which undo still clears; monthGuarded false for one that
 // posts nothing and whose dates the month guard leaves alone (the mix bill,
 // the orders, the invoices and the quotations); a marked row is refused all
 // the same.

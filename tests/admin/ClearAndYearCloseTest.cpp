@@ -202,6 +202,13 @@ TEST_P(ClearAndYearCloseTest, RefusalsAndAFailureAtAnyStepChangeNothing) {
             << c.year << "/" << c.month;
     EXPECT_EQ(admin::ParseClearMonth(QStringLiteral("2026"), QStringLiteral("09")),
               (YearMonth{2026, 9}));
+    // Four characters are a year: "0024" is asked for as a month not closed.
+    EXPECT_EQ(admin::ParseClearMonth(QStringLiteral("0024"), QStringLiteral("11")),
+              (YearMonth{24, 11}));
+    EXPECT_EQ(refusalOf([&] {
+                  ClearData(conn(), ClearMode::UpToMonth, {24, 11});
+              }),
+              QStringLiteral("此年月还没有月结,不能清理!"));
 
     goldenYear();
     const QStringList before = snapshot();
@@ -414,6 +421,22 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
     }
     admin::CloseYear(*server_, conn(), request(db));
     EXPECT_EQ(catalogued(db), 1);
+
+    // A database of the name on the server but not in the catalogue is no
+    // conflict: its creation fails, and it stays as it was.
+    const QString there = name(QStringLiteral("there"));
+    server_->createDatabase(there);
+    bool failed = false;
+    try {
+        admin::CloseYear(*server_, conn(), request(there));
+    } catch (const Refusal& r) {
+        ADD_FAILURE() << "refused instead of failing: " << r.message().toStdString();
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(server_->databaseExists(there));
+    EXPECT_EQ(catalogued(there), 0);
 }
 
 // The dialogs: the clearing runs without a question, the refusals and the
@@ -464,6 +487,20 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     EXPECT_EQ(again.focusWidget(), again.EditDbName);
     EXPECT_EQ(catalogued(db), 1);
     SetDMSystem(nullptr);
+
+    // A failing clearing of the zero stock rows reaches the error box as it
+    // is; the dialog stays.
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE GoodsStock RENAME TO Away"));
+    admin::TFrmClearData zero;
+    zero.show();
+    zero.SetItemIndex(2);
+    dialogs.clear();
+    zero.BitBtn1->click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().back().title, QStringLiteral("错误"));
+    EXPECT_NE(dialogs.lastMessage(), QStringLiteral("清理不成功!"));
+    EXPECT_TRUE(zero.isVisible());
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE Away RENAME TO GoodsStock"));
 }
 
 ERP_ON_BOTH_ENGINES(ClearAndYearCloseTest);

@@ -16,6 +16,8 @@
 #include "frame/Paths.h"
 #include "frame/uDMSystem.h"
 #include "frame/uSecrets.h"
+#include "platform/db/Connection.h"
+#include "platform/server/AccountServer.h"
 #include "tests/admin/AdminFixture.h"
 
 namespace erp::admin_test {
@@ -134,6 +136,10 @@ TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
 TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the backup itself is the server's";
     const QString file = QDir(dir_.path()).filePath("older.bak");
+    // The older set has two receipts of one day.
+    db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName))
+        ->execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates) VALUES ('UQ1', "
+                                 "'2026-03-01'), ('UQ2', '2026-03-01')"));
     BackupCurrentAccountSet(file);
     const QStringList before = QDir(Paths::backupDir()).entryList(QDir::Files);
     bool ended = false;
@@ -145,6 +151,22 @@ TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
         admin::TFrmUpData upgrade;
         upgrade.show();
         ASSERT_TRUE(upgrade.OpenBackupSource(file));
+        // A copy that fails reaches the error box; the program keeps running
+        // and the account set is as it was.
+        dm().execute(QStringLiteral("DELETE FROM GoodsIn"));
+        dm().execute(QStringLiteral("CREATE UNIQUE INDEX OneReceiptADay ON GoodsIn (Dates)"));
+        dialogs.answer(true);
+        upgrade.BitBtn1->click();
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("是否要升级。"));
+        EXPECT_EQ(dialogs.shown().front().title, QStringLiteral("询问"));
+        EXPECT_EQ(dialogs.shown().front().buttons,
+                  (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+        EXPECT_EQ(dialogs.shown().back().title, QStringLiteral("错误"));
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(upgrade.isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")), 0);
+        dm().execute(QStringLiteral("DROP INDEX OneReceiptADay"));
         dialogs.answer(true);  // "是否要升级。"
         upgrade.BitBtn1->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功,请重新进入系统!"));

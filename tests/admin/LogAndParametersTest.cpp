@@ -125,7 +125,7 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM AcctInfo")).join(QLatin1Char('\n')), before);
 
     p.DBEdit1->setText(QStringLiteral("东方机械有限公司"));
-    p.DBEdit2->setText(QStringLiteral("李雷"));
+    p.DBEdit2->setText(QStringLiteral(" 李雷 "));  // stored as typed
     p.DBEdit5->setText(QStringLiteral("91310000X"));
     p.DBNumberEditEh1->setText(QStringLiteral("17"));
     p.DBComboBox3->setEditText(QStringLiteral("4"));
@@ -143,12 +143,12 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     EXPECT_TRUE(Rt().IsOtherUnit);
     EXPECT_EQ(rows(QStringLiteral("SELECT CorpName, LawMan, TaxNo, TaxRate, SumDeci, IsOtherUnit, "
                                   "AcctName FROM AcctInfo")),
-              QStringList{QStringLiteral("东方机械有限公司|李雷|91310000X|17|4|1|测试帐套")});
+              QStringList{QStringLiteral("东方机械有限公司| 李雷 |91310000X|17|4|1|测试帐套")});
 
     // "退出" after edits writes nothing.
     TFrmParameter q;
     q.show();
-    EXPECT_EQ(q.DBEdit2->text(), QStringLiteral("李雷"));
+    EXPECT_EQ(q.DBEdit2->text(), QStringLiteral(" 李雷 "));
     q.DBEdit1->setText(QStringLiteral("不存"));
     q.BtClose->click();
     EXPECT_EQ(text(QStringLiteral("SELECT CorpName FROM AcctInfo")),
@@ -178,10 +178,20 @@ TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
                            QStringLiteral("G2|SB|X|Y"), QStringLiteral("G3|||")}));
     EXPECT_EQ(progress.first(), qMakePair(-1, 3));
     EXPECT_EQ(progress.last(), qMakePair(3, 3));
+    // "供应商资料" is the supplier list; "客户资料" every row of Client, a
+    // partner flagged as a supplier only too.
+    dm().execute(QStringLiteral("DELETE FROM Supplier"));
+    dm().execute(
+        QStringLiteral("INSERT INTO Supplier (Id, Name, PY) VALUES ('P1', '供应丙', NULL), "
+                       "('P2', '供应丁', 'GYD')"));
     EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Suppliers, codes), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Supplier ORDER BY Id")),
+              (QStringList{QStringLiteral("P1|py-供应丙"), QStringLiteral("P2|GYD")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Client ORDER BY Id")),
-              (QStringList{QStringLiteral("C1|"), QStringLiteral("S1|py-供应乙")}));
-    EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Customers, codes), 1);
+              (QStringList{QStringLiteral("C1|"), QStringLiteral("S1|")}));
+    EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Customers, codes), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Client ORDER BY Id")),
+              (QStringList{QStringLiteral("C1|py-客户甲"), QStringLiteral("S1|py-供应乙")}));
 
     // The dialog's button: "生成成功!" also with no box ticked.
     TFrmParameter p;

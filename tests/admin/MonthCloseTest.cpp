@@ -324,6 +324,10 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
 
 TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsIdentical) {
     goldenDocuments();
+    // An acceptance and a cost allocation of November: the closing leaves
+    // their Confirms as they are.
+    exec("INSERT INTO GoodsProdCheck (BillNo, Dates) VALUES ('YS261105001', '2026-11-05')");
+    exec("INSERT INTO GoodsProdFare (BillNo, Dates) VALUES ('FT261105001', '2026-11-05')");
     const QStringList before = snapshot();
     for (int failAt : {20, 30, 40, 60, 80, 100}) {
         SCOPED_TRACE(failAt);
@@ -337,6 +341,9 @@ TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsI
     ASSERT_EQ(close(kNov), QString());
     const QStringList closed = snapshot();
     EXPECT_NE(closed, before);
+    EXPECT_EQ(confirms("GoodsIn", novReceipt_), 1);
+    EXPECT_EQ(confirms("GoodsProdCheck", QStringLiteral("YS261105001")), 0);
+    EXPECT_EQ(confirms("GoodsProdFare", QStringLiteral("FT261105001")), 0);
 
     // Undo refuses all but the newest month; then reopens it, orders included.
     ASSERT_EQ(close(kDec), QString());
@@ -356,6 +363,15 @@ TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsI
     EXPECT_EQ(undo(kNov), QStringLiteral("2026年11月的数据已经清理,不能反月结!"));
     exec("DELETE FROM MonStat");
     EXPECT_EQ(undo(kNov), QStringLiteral("没有已经月结的月份!"));
+
+    // A table the closing reads that the account set lacks fails the closing
+    // like any failed statement: nothing is written.
+    exec("UPDATE AcctInfo SET ClearYear = 0, ClearMonth = 0");
+    const QStringList reopened = snapshot();
+    exec("ALTER TABLE GoodsOutcome RENAME TO Away");
+    EXPECT_THROW(close(kNov), std::exception);
+    EXPECT_EQ(snapshot(), reopened);
+    exec("ALTER TABLE Away RENAME TO GoodsOutcome");
 }
 
 // Every document path built so far, dated in a closed month: refused,
@@ -474,7 +490,7 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     admin::TFrmMonthStat failing;
     failing.show();
     EXPECT_EQ(failing.EditMonth->text(), QStringLiteral("12"));
-    DMData().ADOConnection1().execute(QStringLiteral("DROP TABLE MonAcctStat"));
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE MonAcctStat RENAME TO Away"));
     failing.BitBtn1->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结不成功!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 1);
@@ -485,7 +501,18 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     undo.show();
     EXPECT_EQ(undo.windowTitle(), QStringLiteral("反月结"));
     EXPECT_EQ(undo.EditMonth->text(), QStringLiteral("11"));
+    // The undo fails on the missing month table alike: "反月结不成功!",
+    // nothing written, MonthOpen as it was.
     undo.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结不成功!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 1);
+    EXPECT_FALSE(Rt().MonthOpen);
+    EXPECT_FALSE(undo.isVisible());
+
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE Away RENAME TO MonAcctStat"));
+    admin::TFrmMonthStatRe again;
+    again.show();
+    again.BitBtn1->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结成功!"));
     EXPECT_TRUE(Rt().MonthOpen);
     EXPECT_FALSE(Rt().HasClosedMonth);

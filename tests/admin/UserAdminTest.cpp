@@ -65,7 +65,7 @@ TEST_P(UserAdminTest, NewUserStartsWithTheTemplateRightsAndTheAdministratorsLayo
         dialogs.clear();
         auto* u = static_cast<TFrmUseradd*>(d);
         u->EditCode->setText(QStringLiteral("007"));
-        u->Editname->setText(QStringLiteral("王五"));
+        u->Editname->setText(QStringLiteral(" 王五"));  // the name is stored as typed
         u->Editpassword->setText(QStringLiteral(" s3cret "));
         u->EditPassword1->setText(QStringLiteral(" s3cret "));
         dialogs.answer(true);
@@ -82,6 +82,8 @@ TEST_P(UserAdminTest, NewUserStartsWithTheTemplateRightsAndTheAdministratorsLayo
         text(QStringLiteral("SELECT Passwords FROM SystemUser WHERE UseCode = '007'"));
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("s3cret")));
+    EXPECT_EQ(text(QStringLiteral("SELECT UseName FROM SystemUser WHERE UseCode = '007'")),
+              QStringLiteral(" 王五"));
     // Only the new user came.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), 2);
 }
@@ -115,6 +117,31 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.NewUserCode.isEmpty());
+    }
+    // Leaving the confirmation with another text says so, whichever control
+    // takes the focus, "取消" included; an equal text says nothing.
+    {
+        TFrmUseradd dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        struct Leave {
+            const char* pw1;
+            QWidget* to;
+            bool told;
+        };
+        for (const Leave& l : {Leave{"b", dialog.EditCode, true}, Leave{"b", dialog.BitBtn2, true},
+                               Leave{"a", dialog.BitBtn2, false}}) {
+            SCOPED_TRACE(l.to->objectName().toStdString() + " " + l.pw1);
+            dialog.Editpassword->setText(QStringLiteral("a"));
+            dialog.EditPassword1->setText(QString::fromUtf8(l.pw1));
+            dialog.EditPassword1->setFocus();
+            dialogs.clear();
+            l.to->setFocus();
+            EXPECT_EQ(dialogs.lastMessage(),
+                      l.told ? QStringLiteral("用户密码不一致，请重新输入") : QString());
+        }
+        EXPECT_TRUE(dialog.isVisible());
     }
     // "是否确定完成!" answered No: nothing happens.
     TFrmUseradd dialog;
