@@ -69,6 +69,17 @@ class FixMatFormTest : public FundFixture {
         }
         FundFixture::TearDown();
     }
+    // The asset lookup "选择固定资产" answers with the lathe GD001.
+    void answerLookupWithLathe() {
+        dialogs_.onDialog([](QDialog* d) {
+            auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
+            EXPECT_NE(lookup, nullptr);
+            if (!lookup) return int(QDialog::Rejected);
+            lookup->SelectedId = QStringLiteral("GD001");
+            lookup->SelectedName = QStringLiteral("数控车床");
+            return int(QDialog::Accepted);
+        });
+    }
     static void setText(QWidget& w, const char* name, const QString& text) {
         auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;
@@ -370,14 +381,7 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     lines.post();
     // An unknown one goes through the lookup.
     lines.append();
-    dialogs_.onDialog([](QDialog* d) {
-        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
-        EXPECT_NE(lookup, nullptr);
-        if (!lookup) return int(QDialog::Rejected);
-        lookup->SelectedId = QStringLiteral("GD001");
-        lookup->SelectedName = QStringLiteral("数控车床");
-        return int(QDialog::Accepted);
-    });
+    answerLookupWithLathe();
     lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD9"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("GD001"));
     lines.edit();
@@ -459,13 +463,7 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
     EXPECT_EQ(f.DateTo->date(), QDate(2026, 12, 14));
     EXPECT_EQ(f.ADOQueryBill->recordCount(), 2);  // the register's assets
     // Chosen: one row.
-    dialogs_.onDialog([](QDialog* d) {
-        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
-        if (!lookup) return int(QDialog::Rejected);
-        lookup->SelectedId = QStringLiteral("GD001");
-        lookup->SelectedName = QStringLiteral("数控车床");
-        return int(QDialog::Accepted);
-    });
+    answerLookupWithLathe();
     f.SpeedButton2->click();
     EXPECT_EQ(f.EditFixMat->text(), QStringLiteral("数控车床"));
     f.BitBtn1->click();
@@ -500,13 +498,7 @@ TEST_P(FixMatFormTest, SummaryDrillDownListsEveryMovementOfTheAsset) {
         "('ZJ261201001', '2026-12-01', 'GD001', '数控车床', 100)");
     auto* summary = qobject_cast<funds::TFrmFixMat*>(main->ShowMDIChild(forms::TFrmFixMat));
     ASSERT_NE(summary, nullptr);
-    dialogs_.onDialog([](QDialog* d) {
-        auto* lookup = dynamic_cast<funds::TFrmFindMat*>(d);
-        if (!lookup) return int(QDialog::Rejected);
-        lookup->SelectedId = QStringLiteral("GD001");
-        lookup->SelectedName = QStringLiteral("数控车床");
-        return int(QDialog::Accepted);
-    });
+    answerLookupWithLathe();
     summary->SpeedButton2->click();
     summary->BitBtn1->click();
     ASSERT_EQ(summary->ADOQueryBill->recordCount(), 1);
