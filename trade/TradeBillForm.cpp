@@ -486,7 +486,7 @@ void TTradeBillForm::InitForm() {
         if (leftOut) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    const bool invoice = doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut;
+    const bool invoice = isInvoice();
     if (AdoqBillDlt->sql().isEmpty() && invoice) {
         // An invoice line keeps its own second unit and rate.
         AdoqBillDlt->setSql(
@@ -812,7 +812,11 @@ void TTradeBillForm::SpeedButton2Click() {
     QString id, name;
     const bool chosen = RunCodeLookup(texts_.partnerLookup, EditPartner, &id, &name);
     if (chosen) {
-        setLookupResult(EditPartner, id, name);
+        // An invoice's partner edit shows the chosen code until it is left.
+        if (isInvoice())
+            EditPartner->ShowRow(id, id);
+        else
+            setLookupResult(EditPartner, id, name);
         showPartnerBalance(id, EditPartner->text());
     }
     EditPartner->setFocus();
@@ -1077,7 +1081,8 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDltQuantitySetText(fl, t);
             };
-    if (db::Field* f = ds.findField(QStringLiteral("Sums")))
+    // A typed amount gives the price, except in an invoice, which keeps it.
+    if (db::Field* f = ds.findField(QStringLiteral("Sums")); f && !isInvoice())
         f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltSumsSetText(fl, t); };
     if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
         f->OnSetText = [this](db::Field& fl, const QString& t) {
@@ -1091,8 +1096,7 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
 }
 
 LineAmountSettings TTradeBillForm::LineArithmetic() const {
-    return LineAmountSettings::Trade(PostingSettingsFromRuntime(),
-                                     doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut);
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime(), isInvoice());
 }
 
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {

@@ -72,6 +72,7 @@ class TTradeBillForm : public TMDIBaseBill {
     TradeKind kind() const { return isSales() ? TradeKind::Issue : TradeKind::Receipt; }
     // The receipt and the issue (stock-moving, with the invoice and payment footer).
     bool isPosting() const { return doc_ == TradeDoc::Receipt || doc_ == TradeDoc::Issue; }
+    bool isInvoice() const { return doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut; }
     // The headless posting of this window (receipt and issue, after InitForm).
     TradePosting* Posting() const { return posting_.get(); }
 
