@@ -236,9 +236,11 @@ void TMDIBaseData::InitForm() {
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     ModuleCode = objectName();
     db::Connection& conn = DMData().ADOConnection1();
-    ModuleNameText = ReadModuleName(conn, ModuleCode);
-    Rt().ModuleName = ModuleNameText;
-    if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
+    if (ReadsModuleName) {
+        ModuleNameText = ReadModuleName(conn, ModuleCode);
+        Rt().ModuleName = ModuleNameText;
+        if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
+    }
     if (!logged_) {
         EnterTime = baseDataNow();
         if (WritesEntryLog)

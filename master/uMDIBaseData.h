@@ -65,6 +65,9 @@ public:
     std::optional<MasterKind> RefKind;
     // False: the set-up writes no "进入" row (the close still writes "退出").
     bool WritesEntryLog = true;
+    // False: the set-up reads no module name, so the caption stays the list's
+    // own and the "退出" row names no module.
+    bool ReadsModuleName = true;
 
     // Controls (objectName = component name).
     QFrame* PanelBt = nullptr;

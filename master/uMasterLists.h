@@ -96,7 +96,6 @@ public:
     explicit TFrmPayModeData(QWidget* parent = nullptr);
 
 protected:
-    void InitForm() override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 
