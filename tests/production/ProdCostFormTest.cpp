@@ -101,6 +101,15 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     EXPECT_EQ(check.ADOqPrint->fieldByName(QStringLiteral("任务单号")).asString(),
               QStringLiteral("RW261210001"));
     EXPECT_DOUBLE_EQ(check.ADOqPrint->fieldByName(QStringLiteral("总金额")).asFloat(), 52);
+    // The line print: the user's columns and the barcode of each material
+    // line, no warehouse name.
+    check.ADOqPrintDlt->close();
+    check.ADOqPrintDlt->open();
+    EXPECT_EQ(check.ADOqPrintDlt->recordCount(), 2);
+    const QStringList printed = check.ADOqPrintDlt->fieldNames();
+    EXPECT_TRUE(printed.contains(QStringLiteral("条形码"))) << printed.join(' ').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("仓库名称")));
+    EXPECT_GT(printed.size(), 1);
 
     {
         // The row of the allocation basis leaves the header edits their width.
