@@ -771,23 +771,30 @@ void TTradeBillForm::BuildPrintSql() {
 }
 
 void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                                       db::SqlQuery& partnerRow) {
+                                       db::SqlQuery& partnerRow, bool layoutColumns) {
     ADOqPrint->close();
+    // What the installed default layout of the class reads besides.
+    const QString layout =
+        layoutColumns
+            ? QStringLiteral(", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
+                             "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
+                             "m.CheckStr AS \"审核否\"")
+                  .arg(texts().storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"))
+            : QString();
     ADOqPrint->setSql(
-        QStringLiteral("SELECT %1, "
-                       // What the installed default layout of the class reads besides.
-                       "m.Dates AS \"日期\", o.Name AS \"经办人\", %6 AS \"仓库名称\", "
-                       "m.Remarks AS \"备注\", m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
+        QStringLiteral("SELECT %1%6 "
                        "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
                        "LEFT JOIN Operationer o ON o.Id = m.Operationer "
                        "%7"
                        "LEFT JOIN Client c ON c.Id = m.%5 "
                        "WHERE m.BillNo = :BillNo "
-                       "GROUP BY %2, m.Remarks, m.CheckStr")
+                       "GROUP BY %2%8")
             .arg(columns, groupBy, texts().masterTable, texts().detailTable, texts().partnerColumn,
-                 texts().storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"),
-                 texts().storage ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                                 : QString()));
+                 layout,
+                 texts().storage && layoutColumns
+                     ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
+                     : QString(),
+                 layoutColumns ? QStringLiteral(", m.Remarks, m.CheckStr") : QString()));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
     partnerRow.setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));

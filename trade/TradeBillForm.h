@@ -244,12 +244,12 @@ class TTradeBillForm : public TMDIBaseBill {
     // The master print statement (ADOqPrint) of the form.
     virtual void BuildMasterPrintSql() = 0;
     // Sets ADOqPrint to one row for the shown number: the form's own print
-    // columns, then what the installed default layout reads besides, over the
-    // master joined with its lines, the clerk, the warehouse and the partner,
-    // grouped by the form's columns (groupBy); reopens partnerRow on the
-    // partner shown.
+    // columns, then (with `layoutColumns`) what the installed default layout
+    // reads besides, over the master joined with its lines, the clerk, the
+    // warehouse and the partner, grouped by the form's columns (groupBy);
+    // reopens partnerRow on the partner shown.
     void SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                           db::SqlQuery& partnerRow);
+                           db::SqlQuery& partnerRow, bool layoutColumns = true);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 

@@ -32,7 +32,7 @@ void TFrmBillIn::InitForm() {
 
 void TFrmBillIn::BuildMasterPrintSql() {
     // One row for the shown number: the master joined with its lines, the
-    // clerk and the supplier, in the print layout's names and order.
+    // clerk and the supplier, these fourteen columns in this order.
     SetMasterPrintSql(
         QStringLiteral(
             "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"供应商\", "
@@ -42,7 +42,7 @@ void TFrmBillIn::BuildMasterPrintSql() {
             "m.DecSum AS \"优惠金额\", m.Department AS \"部门\""),
         QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, "
                        "m.Operator, c.Tel, c.Addr, m.DecSum, m.Department"),
-        *AdoqSupplier);
+        *AdoqSupplier, /*layoutColumns=*/false);
 }
 
 }  // namespace erp::trade
