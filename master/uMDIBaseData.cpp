@@ -43,8 +43,8 @@
 #include "platform/ui/Dialogs.h"
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
-#include "zdlib/DBGridEh.h"
-#include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdExcelExport1.h"
 #include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
@@ -150,7 +150,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     PanelLeft->setFixedWidth(180);
     PanelLeft->hide();
     body->addWidget(PanelLeft);
-    DBGrid1 = new TDBGridEh(this);
+    DBGrid1 = new TZdDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
                         ~(dgEditing | dgAlwaysShowEditor));
@@ -444,8 +444,8 @@ void TMDIBaseData::N2Click() {
 
 QString TMDIBaseData::Excel1Click() {
     RequirePrintRight();
-    uZdExcelExport::TZdExcelExport exporter;
-    if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
+    uZdExcelExport1::TZdExcelExport exporter;
+    if (!exporter.ExportGrid(DBGrid1)) return {};
     return exporter.LastPath();
 }
 

@@ -26,7 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class TDBGridEh;
+class TZdDBGrid;
 
 namespace erp::db {
 class Connection;
@@ -83,7 +83,7 @@ public:
     QCheckBox* ChkAdd = nullptr;
     QFrame* PanelTop = nullptr;  // subclasses put their search controls here
     QFrame* PanelLeft = nullptr;  // and their category tree here (hidden when empty)
-    TDBGridEh* DBGrid1 = nullptr;
+    TZdDBGrid* DBGrid1 = nullptr;
     db::SqlQuery* ADOqData = nullptr;
     db::DataSource* DSData = nullptr;
     db::SqlQuery* AdoqPrint = nullptr;  // the print query
