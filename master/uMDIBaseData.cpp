@@ -455,7 +455,13 @@ void TMDIBaseData::ReportClick(const QString& action) {
     if (action == QStringLiteral("N5")) {
         OpenPrintQuery();
         const QString path = ReportTemplatePath();
-        report::ReportDesigner designer(LoadReportTemplate(), path, this);
+        // A list without its template designs a new one.
+        report::ReportTemplate layout;
+        if (QFileInfo::exists(path))
+            layout = report::ReportTemplate::loadFile(path);
+        else
+            layout.name = QFileInfo(path).completeBaseName();
+        report::ReportDesigner designer(layout, path, this);
         ListPrintSource source(*AdoqPrint, PrintColumns());
         designer.setFieldList({{kListPrintDataset, source.fieldNames()}});
         ui::ExecModal(&designer);
@@ -496,16 +502,10 @@ QString TMDIBaseData::ReportTemplatePath() const {
     return report::templatePath(Paths::reportDir(), stem);
 }
 
-report::ReportTemplate TMDIBaseData::LoadReportTemplate() const {
-    const QString path = ReportTemplatePath();
-    if (QFileInfo::exists(path)) return report::ReportTemplate::loadFile(path);
-    return DefaultListTemplate(ModuleNameText.isEmpty() ? windowTitle() : ModuleNameText,
-                               PrintColumns());
-}
-
 report::PreparedReport TMDIBaseData::PrepareReport() {
     OpenPrintQuery();
-    report::Report rep(LoadReportTemplate());
+    // A missing template is told (ReportError), not printed as nothing.
+    report::Report rep(report::ReportTemplate::loadFile(ReportTemplatePath()));
     ListPrintSource source(*AdoqPrint, PrintColumns());
     rep.bind(kListPrintDataset, &source);
     return rep.prepare();
