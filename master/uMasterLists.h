@@ -95,7 +95,7 @@ class TFrmPayModeData : public TFrmMasterList {
 public:
     explicit TFrmPayModeData(QWidget* parent = nullptr);
 
-protected:
+  protected:
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 

@@ -94,7 +94,9 @@ void TInvoiceBillForm::BtCopyClick() {
     TMDIBaseBill::BtCopyClick();
 }
 
-bool TInvoiceBillForm::CanDeleteBill() { return true; }
+bool TInvoiceBillForm::CanDeleteBill() {
+    return true;
+}
 
 bool TInvoiceBillForm::ValidateBill() {
     InvoiceHeader& h = invoices_->Header;

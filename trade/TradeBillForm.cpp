@@ -774,13 +774,14 @@ void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& gr
                                        db::SqlQuery& partnerRow, bool layoutColumns) {
     ADOqPrint->close();
     // What the installed default layout of the class reads besides.
-    const QString layout =
-        layoutColumns
-            ? QStringLiteral(", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
-                             "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
-                             "m.CheckStr AS \"审核否\"")
-                  .arg(texts().storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"))
-            : QString();
+    QString layout;
+    if (layoutColumns)
+        layout = QStringLiteral(
+                     ", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
+                     "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
+                     "m.CheckStr AS \"审核否\"")
+                     .arg(texts().storage ? QStringLiteral("MIN(s.Name)")
+                                          : QStringLiteral("MIN(o.Name)"));
     ADOqPrint->setSql(
         QStringLiteral("SELECT %1%6 "
                        "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "

@@ -248,8 +248,8 @@ class TTradeBillForm : public TMDIBaseBill {
     // reads besides, over the master joined with its lines, the clerk, the
     // warehouse and the partner, grouped by the form's columns (groupBy);
     // reopens partnerRow on the partner shown.
-    void SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                           db::SqlQuery& partnerRow, bool layoutColumns = true);
+    void SetMasterPrintSql(const QString& columns, const QString& groupBy, db::SqlQuery& partnerRow,
+                           bool layoutColumns = true);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 

@@ -98,10 +98,10 @@ QString LinePrintSql(db::Connection& conn, const QString& detailTable, const QSt
     // material lines from QueryProdChkLine: QueryProdCheck holds one row per
     // acceptance for the production queries.
     static const QStringList noStorage = {
-        QStringLiteral("QueryInBj"),        QStringLiteral("QueryOutBj"),
-        QStringLiteral("QueryInPiao"),      QStringLiteral("QueryOutPiao"),
-        QStringLiteral("QueryProj"),        QStringLiteral("QueryTaskMar"),
-        QStringLiteral("QueryProdCheck"),   QStringLiteral("QueryProdFare"),
+        QStringLiteral("QueryInBj"),       QStringLiteral("QueryOutBj"),
+        QStringLiteral("QueryInPiao"),     QStringLiteral("QueryOutPiao"),
+        QStringLiteral("QueryProj"),       QStringLiteral("QueryTaskMar"),
+        QStringLiteral("QueryProdCheck"),  QStringLiteral("QueryProdFare"),
         QStringLiteral("QueryProdChkLine")};
     if (!noStorage.contains(printView, Qt::CaseInsensitive)) {
         if (printView.compare(QStringLiteral("QueryMove"), Qt::CaseInsensitive) == 0)

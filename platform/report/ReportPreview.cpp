@@ -414,10 +414,10 @@ void TfrmNetScapePreview::btnPageSetupClick() {
         // The pages' own paper to start from.
         const QSizeF mm = report_.pages[std::max(page_, 1) - 1].size;
         const bool landscape = mm.width() > mm.height();
-        printer.setPageLayout(QPageLayout(
-            QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter),
-            landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-            QPageLayout::Millimeter));
+        printer.setPageLayout(
+            QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter),
+                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     }
     QPageSetupDialog setup(&printer, this);
     setup.setObjectName(QStringLiteral("PageSetupDialog"));

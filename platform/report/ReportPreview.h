@@ -73,8 +73,8 @@ class TfrmNetScapePreview : public QDialog {
     QToolButton *tbLine = nullptr, *btn100 = nullptr, *btnOnePage = nullptr,
                 *btnPageWidth = nullptr, *btnPrint = nullptr, *btnTop = nullptr,
                 *btnPrevPage = nullptr, *btnNextPage = nullptr, *btnLast = nullptr,
-                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr,
-                *btnFind = nullptr, *btnPageSetup = nullptr;
+                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnFind = nullptr,
+                *btnPageSetup = nullptr;
     QMenu* ProcMenu = nullptr;
     QScrollArea* QRPreview1 = nullptr;
     QStatusBar* StatusBar = nullptr;

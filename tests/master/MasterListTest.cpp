@@ -60,8 +60,8 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     {
         TFrmPayModeData money;
         TFrmAccountData accounts;
-        for (TMDIBaseData* list : {static_cast<TMDIBaseData*>(&money),
-                                   static_cast<TMDIBaseData*>(&accounts)}) {
+        for (TMDIBaseData* list :
+             {static_cast<TMDIBaseData*>(&money), static_cast<TMDIBaseData*>(&accounts)}) {
             list->show();
             QApplication::processEvents();
             list->closeForm();
@@ -73,11 +73,12 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
                                              "ORDER BY LogId"));
     QStringList rows;
     while (q.next()) rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("仓库资料进入系统管理员"),
-                                 QStringLiteral("仓库资料退出系统管理员"),
-                                 QStringLiteral("员工资料进入系统管理员"),
-                                 QStringLiteral("员工资料退出系统管理员"),
-                                 QStringLiteral("退出系统管理员"), QStringLiteral("退出系统管理员")}));
+    EXPECT_EQ(
+        rows,
+        (QStringList{
+            QStringLiteral("仓库资料进入系统管理员"), QStringLiteral("仓库资料退出系统管理员"),
+            QStringLiteral("员工资料进入系统管理员"), QStringLiteral("员工资料退出系统管理员"),
+            QStringLiteral("退出系统管理员"), QStringLiteral("退出系统管理员")}));
 
     // Refused rights end the action before any dialog.
     deny(QStringLiteral("frmStorageData"), QStringLiteral("RAdd"));

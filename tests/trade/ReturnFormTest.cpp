@@ -353,7 +353,8 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
         << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT OriginalNo FROM GoodsInP")).toString(),
               QStringLiteral("FP-").leftJustified(30, QLatin1Char('9')));
-    EXPECT_EQ(value(QStringLiteral("SELECT Supplier FROM GoodsInP")).toString(), QStringLiteral("S01"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Supplier FROM GoodsInP")).toString(),
+              QStringLiteral("S01"));
     EXPECT_DOUBLE_EQ(
         value(QStringLiteral("SELECT BePiaoQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
         10);

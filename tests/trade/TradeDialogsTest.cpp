@@ -464,8 +464,9 @@ TEST_P(TradeDialogsTest, SalesOrderPickerCarriesTheDeliveryPlace) {
 // below takes changes; its buttons stand below the lists.
 TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
     test::MasterRows(dm()).supplier(QStringLiteral("02"), QStringLiteral("苏州电器"));
-    for (const auto& [no, supplier] : {std::pair{"JH240305001", "01"}, std::pair{"JH240306001", "001"},
-                                       std::pair{"JH240307001", "02"}}) {
+    for (const auto& [no, supplier] :
+         {std::pair{"JH240305001", "01"}, std::pair{"JH240306001", "001"},
+          std::pair{"JH240307001", "02"}}) {
         dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) "
                                     "VALUES (?, '2024-03-05', ?, 10)"),
                      {QString::fromLatin1(no), QString::fromLatin1(supplier)});

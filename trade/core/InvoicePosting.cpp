@@ -100,7 +100,6 @@ void InvoicePosting::PostLine(DataSet& line) {
            LineText(line, "GoodsId"), LineNumber(line, "Quantity"), LineNumber(line, "Sums"), +1);
 }
 
-
 void InvoicePosting::ReverseLine(DataSet& storedLine) {
     follow(LineText(storedLine, names().sourceColumn.toLatin1().constData()).toUpper(),
            LineText(storedLine, "GoodsId"), LineNumber(storedLine, "Quantity"),
