@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrint.h"
@@ -44,6 +46,8 @@ namespace erp::report {
 namespace {
 
 const int kPreviewMinZoom = 10;
+// How long a preview about to make its pages waits for the window system to show it.
+const int kPreviewShowWaitMs = 500;
 const int kPreviewMaxZoom = 400;
 const double kPreviewScreenDpi = 96.0;
 
@@ -175,7 +179,8 @@ TfrmNetScapePreview::TfrmNetScapePreview(QString title, ReportGenerator generate
     generate_ = std::move(generate);
     firstPage_ = true;
     setStatus(Status::Preparing);
-    setReportCaption();
+    // The report's title until its pages come.
+    setWindowTitle(title_.isEmpty() ? QStringLiteral("无标题") : title_);
 }
 
 TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
@@ -347,6 +352,15 @@ void TfrmNetScapePreview::Generate() {
     busy_ = true;
     stopAsked_ = false;
     PreviewInputGuard guard(this);
+    refresh();
+    // The window shows, preparing, before the report's data is read: the window system is
+    // given a moment to put it on screen.
+    QElapsedTimer shown;
+    shown.start();
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
+           shown.elapsed() < kPreviewShowWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
     Observer observer(*this);
     try {
         PreparedReport made = generate_(&observer);

@@ -217,6 +217,7 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_FALSE(preview.btnPrint->isEnabled());
         EXPECT_EQ(preview.btnClose->text(), QStringLiteral("停止"));
         EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("终止预览处理"));
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单"));
         preview.show();
         preview.Generate();
         ASSERT_EQ(seen.size(), 3);
