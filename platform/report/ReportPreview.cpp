@@ -666,6 +666,7 @@ bool TfrmNetScapePreview::OpenReport(QString path) {
     }
     page_ = report_.pages.isEmpty() ? 0 : 1;
     generate_ = nullptr;  // the file's pages are the report now
+    stopAsked_ = busy_;   // and no more of the report's own are made
     setStatus(Status::Finished);
     refresh();
     setWindowTitle(QStringLiteral("查看已保存文件 - %1 - 共 %2 页")
