@@ -974,9 +974,7 @@ class PrintPartObserver : public erp::report::PrepareObserver {
     PrintPartObserver(erp::report::PrepareObserver* whole, int parts)
         : whole_(whole), parts_(std::max(1, parts)) {}
     void nextPart() { ++part_; }
-    bool pageDone(const erp::report::PreparedPage& page) override {
-        return whole_->pageDone(page);
-    }
+    bool pageDone(const erp::report::PreparedPage& page) override { return whole_->pageDone(page); }
     bool progress(int percent) override {
         const int share = int((part_ * 100LL + percent) / parts_);
         if (share == told_) return true;
@@ -1100,8 +1098,7 @@ bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
         if (!hasRecords()) return false;
         if (preview) {
             erp::report::previewReport(
-                Title,
-                [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
+                Title, [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
                 parent);
             return true;
         }

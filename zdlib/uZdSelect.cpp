@@ -91,6 +91,7 @@ class ZdMenuColumns : public QWidget {
                 Qt::QueuedConnection);
         });
     }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;

@@ -10,8 +10,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,8 +171,7 @@ class TfrmNetScapePreview::Observer : public PrepareObserver {
     TfrmNetScapePreview& preview_;
 };
 
-TfrmNetScapePreview::TfrmNetScapePreview(QString title, ReportGenerator generate,
-                                         QWidget* parent)
+TfrmNetScapePreview::TfrmNetScapePreview(QString title, ReportGenerator generate, QWidget* parent)
     : TfrmNetScapePreview(PreparedReport{}, parent) {
     title_ = std::move(title);
     report_.name = title_;
@@ -512,9 +511,8 @@ void TfrmNetScapePreview::refresh() {
     } else {
         // While the pages are being made, the count so far stands for the page count.
         const PreparedPage& page = report_.pages[page_ - 1];
-        QImage img =
-            pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page,
-                      kPreviewScreenDpi * zoom_ / 100.0);
+        QImage img = pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page,
+                               kPreviewScreenDpi * zoom_ / 100.0);
         pageView_->setPixmap(QPixmap::fromImage(img));
         pageView_->resize(img.size());
     }

@@ -351,9 +351,11 @@ TEST_P(BillBrowseTest, LinePrintDataLeavesOutWithheldColumnsAndPrintsThroughTheM
     EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
     f.ADOqPrintDlt->close();
     // A title with a tab and a line break prints as it was typed.
-    dm().execute(QStringLiteral("UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
-                                "ColumnsCode = 'GoodsId'"),
-                 {QStringLiteral("商品\t编号\n(内部)")});
+    dm().execute(
+        QStringLiteral(
+            "UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
+            "ColumnsCode = 'GoodsId'"),
+        {QStringLiteral("商品\t编号\n(内部)")});
     f.BuildPrintSql();
     f.ADOqPrintDlt->open();
     EXPECT_EQ(f.ADOqPrintDlt->fieldNames().first(), QStringLiteral("商品\t编号\n(内部)"));

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,7 +123,8 @@ TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
         preview.btnPrint->click();
         EXPECT_FALSE(QFile::exists(dir.filePath("never.pdf"))) << range;
     }
-    EXPECT_EQ(dialogs.messages(), QStringList(2, QStringLiteral("指定的打印范围内没有页，没有打印。")));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList(2, QStringLiteral("指定的打印范围内没有页，没有打印。")));
     // A bound that is no number keeps the dialog open with a message.
     dialogs.clear();
     dialogs.onDialog([&](QDialog* d) {
@@ -135,7 +136,8 @@ TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
         return int(QDialog::Rejected);
     });
     preview.btnPrint->click();
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("打印范围应为 1 到 3 页之间的页码。")});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("打印范围应为 1 到 3 页之间的页码。")});
 
     // typed letters empty the first bound and pick the range; the defaults are 1 and the count
     TRptPrintForm form(3, 1);
@@ -151,8 +153,7 @@ TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
     EXPECT_TRUE(form.RB3->isChecked());
     EXPECT_EQ(form.CB1->itemText(form.CB1->count() - 1), QStringLiteral("打印到 PDF 文件"));
     // Each printer of the list has the printer picture before its name.
-    for (int i = 0; i < form.CB1->count(); ++i)
-        EXPECT_FALSE(form.CB1->itemIcon(i).isNull()) << i;
+    for (int i = 0; i < form.CB1->count(); ++i) EXPECT_FALSE(form.CB1->itemIcon(i).isNull()) << i;
     EXPECT_EQ(form.CB1->iconSize(), QSize(18, 16));
 }
 
@@ -192,11 +193,9 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
                 TfrmNetScapePreview& w = *shown;
                 QTest::keyClicks(&elsewhere, "x");
                 EXPECT_FALSE(w.close()) << "no closing while the pages are made";
-                seen << Seen{w.statusText(),         w.windowTitle(),
-                             w.btnClose->text(),     w.btnClose->toolTip(),
-                             w.btnPrint->isEnabled(), w.isVisible(),
-                             w.currentPage(),        w.ProgressBar->value(),
-                             elsewhere.text()};
+                seen << Seen{w.statusText(),        w.windowTitle(),         w.btnClose->text(),
+                             w.btnClose->toolTip(), w.btnPrint->isEnabled(), w.isVisible(),
+                             w.currentPage(),       w.ProgressBar->value(),  elsewhere.text()};
                 if (int(seen.size()) == stopAt) QTest::keyClick(w.QRPreview1, Qt::Key_Escape);
                 return goOn && !(int(seen.size()) == stopAt);
             };
@@ -241,7 +240,8 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_EQ(preview.report().pageCount(), 3);
         QString lastPage;
         for (const PreparedItem& it : preview.report().pages[2].items) lastPage += it.text;
-        EXPECT_TRUE(squeeze(lastPage).contains(QStringLiteral("第3页共3页"))) << lastPage.toStdString();
+        EXPECT_TRUE(squeeze(lastPage).contains(QStringLiteral("第3页共3页")))
+            << lastPage.toStdString();
         QTest::keyClick(preview.QRPreview1, Qt::Key_End);
         EXPECT_EQ(preview.currentPage(), 3);
         QTest::keyClicks(&elsewhere, "y");

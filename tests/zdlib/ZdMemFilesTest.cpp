@@ -186,9 +186,11 @@ TEST(ZdMemText, AFileCutAnywhereReadsWhatItHoldsAndSaysWhere) {
     ASSERT_EQ(lineEnds.size(), 1001);  // the header and 1000 records
     for (int kept : {1, 2, 500, 998, 999}) {
         SCOPED_TRACE(kept);
-        EXPECT_EQ(reading(file.left(lineEnds[kept])),
-                  std::pair(kept, QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）")
-                                      .arg(kept + 1)));
+        EXPECT_EQ(
+            reading(file.left(lineEnds[kept])),
+            std::pair(
+                kept,
+                QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1)));
     }
     // Record 500 is line 501 and ends with "499",CR LF; the last line ends "999"CR LF.
     struct Cut {
@@ -225,14 +227,15 @@ TEST(ZdMemText, AFileCutAnywhereReadsWhatItHoldsAndSaysWhere) {
     const ZdFileContent widened = zdMemReadText(wide, fields);
     ASSERT_EQ(widened.rows.size(), 1000u);
     EXPECT_EQ(widened.rows[298][0], QStringLiteral("C298")) << "the first values are kept";
-    EXPECT_EQ(widened.notices,
-              QStringList{QStringLiteral(
-                  "表文件已损坏：第300行的值多于表的2个字段，多出的值没有载入")});
+    EXPECT_EQ(
+        widened.notices,
+        QStringList{QStringLiteral("表文件已损坏：第300行的值多于表的2个字段，多出的值没有载入")});
     // A file without a definition block read into a table without fields.
     const ZdFileContent none = zdMemReadText(file, {});
     EXPECT_EQ(none.rows.size(), 1000u);
-    EXPECT_TRUE(none.notices.join(QLatin1Char('|'))
-                    .contains(QStringLiteral("第2行的值多于表的0个字段，多出的值没有载入（共1000行）")));
+    EXPECT_TRUE(
+        none.notices.join(QLatin1Char('|'))
+            .contains(QStringLiteral("第2行的值多于表的0个字段，多出的值没有载入（共1000行）")));
 }
 
 // A definition part that cannot be read refuses the file; a value its field cannot take
@@ -388,7 +391,8 @@ TEST(ZdMemBinary, ACutOrCorruptFileKeepsTheWholeRecordsBeforeTheDamage) {
     bad[second] = char(0x07);  // no such value tag
     ZdFileContent c = zdMemReadBinary(bad, {});
     EXPECT_EQ(c.rows.size(), 1u);
-    EXPECT_TRUE(c.failure.contains(QStringLiteral("unexpected value tag 7"))) << c.failure.toStdString();
+    EXPECT_TRUE(c.failure.contains(QStringLiteral("unexpected value tag 7")))
+        << c.failure.toStdString();
     bad[second] = char(0x09);  // a boolean where the integer field's value belongs
     c = zdMemReadBinary(bad, {});
     EXPECT_EQ(c.rows.size(), 1u);

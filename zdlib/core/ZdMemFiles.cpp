@@ -290,7 +290,8 @@ QString zdMemLoadNotice(const ZdFileContent& c) {
     QStringList lines = c.notices;
     if (const QString cut = zdMemCutNotice(c); !cut.isEmpty()) lines << cut;
     if (!c.failure.isEmpty())
-        lines << c.failure + QStringLiteral("\n载入在此停止，之前的%1条记录已载入。").arg(c.rows.size());
+        lines << c.failure +
+                     QStringLiteral("\n载入在此停止，之前的%1条记录已载入。").arg(c.rows.size());
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -468,9 +469,10 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
                 part = Part::Data;  // the header line: not interpreted but for its width
                 headerSeparators = zdMemSeparators(line);
                 if (!zdMemLooksLikeHeader(line, *columns))
-                    damage.note(ZdMemDamage::NotAHeader,
-                                QStringLiteral("表文件缺少标题行：第%1行被当作标题行，它的记录没有载入")
-                                    .arg(thisLine));
+                    damage.note(
+                        ZdMemDamage::NotAHeader,
+                        QStringLiteral("表文件缺少标题行：第%1行被当作标题行，它的记录没有载入")
+                            .arg(thisLine));
             }
             continue;
         }
@@ -512,10 +514,11 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
             lastSurplus = false;
             if (qsizetype rest = pos; zdMemReadLineValue(line, rest, value, isNull, &cutQuote)) {
                 lastSurplus = true;
-                damage.note(ZdMemDamage::MoreValues,
-                            QStringLiteral("表文件已损坏：第%1行的值多于表的%2个字段，多出的值没有载入")
-                                .arg(thisLine)
-                                .arg(columns->size()));
+                damage.note(
+                    ZdMemDamage::MoreValues,
+                    QStringLiteral("表文件已损坏：第%1行的值多于表的%2个字段，多出的值没有载入")
+                        .arg(thisLine)
+                        .arg(columns->size()));
             }
             if (cutQuote)
                 damage.note(ZdMemDamage::CutValue,
