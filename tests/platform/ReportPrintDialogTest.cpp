@@ -386,6 +386,10 @@ TEST(ReportPreviewWindow, ASavedReportOpensAgainAndPrintsAndTheTextSaveWritesIt)
     ASSERT_TRUE(other.OpenReport(dir.filePath("receipt.QRP")));
     EXPECT_EQ(other.windowTitle(), QStringLiteral("查看已保存文件 - receipt.QRP - 共 3 页"));
     EXPECT_EQ(other.currentPage(), 1);
+    QTest::keyClick(other.QRPreview1, Qt::Key_PageDown);
+    EXPECT_EQ(other.currentPage(), 2);
+    EXPECT_EQ(other.windowTitle(), QStringLiteral("查看已保存文件 - receipt.QRP - 共 3 页"))
+        << "the file's caption stays on page moves";
     answerPrintDialog(dialogs, dir.filePath("again.pdf"), {"all", 1, false});
     other.btnPrint->click();
     EXPECT_EQ(printedPages(dir.filePath("again.pdf")), QList<int>({1, 2, 3}));
