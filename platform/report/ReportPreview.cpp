@@ -116,7 +116,8 @@ namespace {
 // they are until the pages are made.
 class PreviewInputGuard : public QObject {
   public:
-    explicit PreviewInputGuard(QWidget* preview) : preview_(preview) {
+    explicit PreviewInputGuard(QWidget* preview)
+        : preview_(preview), modalBefore_(QApplication::activeModalWidget()) {
         qApp->installEventFilter(this);
     }
     ~PreviewInputGuard() override { qApp->removeEventFilter(this); }
@@ -140,14 +141,19 @@ class PreviewInputGuard : public QObject {
         }
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
+        // A box shown meanwhile (a message of the report's own) still takes its answer; the
+        // window that asked for the report, modal or not, does not.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == modalBefore_) modal = nullptr;
         for (QWidget* p = w; p; p = p->parentWidget())
-            if (p == preview_) return false;
+            if (p == preview_ || (modal && p == modal)) return false;
         event->ignore();  // a close refused
         return true;
     }
 
   private:
     QWidget* preview_;
+    QPointer<QWidget> modalBefore_;
 };
 
 }  // namespace
