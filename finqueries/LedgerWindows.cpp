@@ -695,9 +695,9 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     EditAccount = AddLookup(QStringLiteral("EditAccount"), QStringLiteral("帐户："),
                             QStringLiteral("SpeedButton3"), forms::TFrmFindAccount);
     EditAccount->setMaxLength(20);
-    // The tool bar's " 查询(&F)" is hidden: its key goes to "查询确定".
-    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据(&Q)"));
-    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定(&F)"));
+    // The tool bar's " 查询(&F)" is hidden: "查询确定" runs its step.
+    BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
+    BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     Caculate = AddButton(QStringLiteral("Caculate"), QStringLiteral("计算器"));
     Caculate->setToolTip(QStringLiteral("计算器"));
     Caculate->setEnabled(!CalculatorProgram().isEmpty());
@@ -854,24 +854,20 @@ void TFrmOtherAccount::BtFindClick() {
 
 void TFrmOtherAccount::BtAdjustClick() {
     if (!CheckRight(QStringLiteral("FrmOtherAccount"), QStringLiteral("REdit"), true)) return;
-    // The current row's account; over an empty list none (the dialog then
-    // refuses to adjust).
-    const QString account = ADOQueryBill->active() && !ADOQueryBill->isEmpty()
-                                ? ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString()
-                                : QString();
-    // The adjustment sets the account's balance now, not the period's end.
-    const double now =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT COALESCE(BalanceSum, 0) FROM AccountSet WHERE Id = ?"),
-                    {account})
-            .toDouble();
+    // The current row's account and its balance at the end of the period
+    // shown, as the balance now and the proposed new one; over an empty list
+    // none (the dialog then refuses to adjust). The dialog moves the account
+    // from the balance it holds when it saves.
+    const bool row = ADOQueryBill->active() && !ADOQueryBill->isEmpty();
+    const QString account =
+        row ? ADOQueryBill->fieldByName(QStringLiteral("AccountNo")).asString() : QString();
+    const double last = row ? ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat() : 0.0;
     std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmQryAccountEdit));
     if (auto* dialog = qobject_cast<funds::TFrmQryAccountEdit*>(form.get())) {
         form->setParent(this, form->windowFlags() | Qt::Dialog);
         dialog->EditAccount->setText(account);
-        dialog->EditSum->setText(QString::number(now, 'f', 2));
-        dialog->EditNewSum->setText(QString::number(now, 'f', 2));
+        dialog->EditSum->setText(QString::number(last, 'f', 2));
+        dialog->EditNewSum->setText(QString::number(last, 'f', 2));
         ui::ExecModal(dialog);
     }
     form.reset();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -964,11 +965,38 @@ void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QStri
 
 }  // namespace
 
-erp::report::PreparedReport TZdPrintGrid::Prepare() const {
-    return prepare(false);
+namespace {
+
+// The observer of the whole report told of each prepare of a part (a span of columns of a
+// master record): its pages as they come, its progress as the share of all the parts.
+class PrintPartObserver : public erp::report::PrepareObserver {
+  public:
+    PrintPartObserver(erp::report::PrepareObserver* whole, int parts)
+        : whole_(whole), parts_(std::max(1, parts)) {}
+    void nextPart() { ++part_; }
+    bool pageDone(const erp::report::PreparedPage& page) override { return whole_->pageDone(page); }
+    bool progress(int percent) override {
+        const int share = int((part_ * 100LL + percent) / parts_);
+        if (share == told_) return true;
+        told_ = share;
+        return whole_->progress(share);
+    }
+
+  private:
+    erp::report::PrepareObserver* whole_;
+    int parts_;
+    int part_ = 0;
+    int told_ = -1;
+};
+
+}  // namespace
+
+erp::report::PreparedReport TZdPrintGrid::Prepare(erp::report::PrepareObserver* observer) const {
+    return prepare(false, observer);
 }
 
-erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
+erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
+                                                  erp::report::PrepareObserver* observer) const {
     erp::db::DataSet* ds = printDataSet();
     if (!ds || !ds->active()) throw erp::report::ReportError(QStringLiteral("没有可打印的数据!"));
     erp::report::PreparedReport result;
@@ -993,6 +1021,10 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
     std::vector<int> spanPages(size_t(spanCount), 0);
 
     PrintGridRows rows;
+    std::optional<PrintPartObserver> parts;
+    if (observer)
+        parts.emplace(observer,
+                      spanCount * (MasterDataSet ? std::max(1, MasterDataSet->recordCount()) : 1));
     erp::report::PrepareContinuation continuation;
     bool continuing = false;
     // lastRecord: this prepare ends the report (its last span makes the report's last page).
@@ -1013,8 +1045,10 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput) const {
                 options.continueState = &next;
                 options.titleBelowPageHeader = true;
             }
+            options.observer = parts ? &*parts : nullptr;
             report.setPrepareOptions(options);
             erp::report::PreparedReport part = report.prepare();
+            if (parts) parts->nextPart();
             if (continuing) {  // the continued page comes back with the new rows on it
                 result.pages.removeLast();
                 spanPages[size_t(s)] -= 1;
@@ -1062,12 +1096,14 @@ bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
     PrintBusyGuard busy;
     try {
         if (!hasRecords()) return false;
-        const erp::report::PreparedReport pages = Prepare();
-        if (pages.pages.isEmpty()) return false;
         if (preview) {
-            erp::report::previewReport(pages, parent);
+            erp::report::previewReport(
+                Title, [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
+                parent);
             return true;
         }
+        const erp::report::PreparedReport pages = Prepare();
+        if (pages.pages.isEmpty()) return false;
         return erp::report::printReportWithDialog(pages, parent);
     } catch (const erp::report::ReportError& e) {
         // The reason follows on a line of its own: the user learns what to change.

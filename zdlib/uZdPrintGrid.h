@@ -28,6 +28,10 @@
 class QWidget;
 class TZdCustomDBGrid;
 
+namespace erp::report {
+class PrepareObserver;
+}
+
 namespace erp::db {
 class DataSet;
 }
@@ -174,11 +178,14 @@ class TZdPrintGrid {
     QList<erp::report::ReportTemplate> BuildTemplates() const;
     // The first span's template (the master lists' default layout).
     erp::report::ReportTemplate BuildTemplate() const;
-    // The pages of all spans. Throws erp::report::ReportError when the source is closed or the
-    // report cannot be laid out; an empty source gives no page.
-    erp::report::PreparedReport Prepare() const;
+    // The pages of all spans, each told to the observer when there is one (the preview shows
+    // them as they are made). Throws erp::report::ReportError when the source is closed or the
+    // report cannot be laid out (ReportStopped when the observer stops it); an empty source
+    // gives no page.
+    erp::report::PreparedReport Prepare(erp::report::PrepareObserver* observer = nullptr) const;
     // Each reports a failure to the user; Print and Preview go through the dialog facade and
-    // print nothing for an empty source.
+    // print nothing for an empty source. The preview shows at once and makes its pages on
+    // screen; the call returns once they are made, the window staying open.
     bool Print(QWidget* parent = nullptr) const;
     void Preview(QWidget* parent = nullptr) const;
     // Preview or print; a second call while one runs does nothing (false).
@@ -208,7 +215,8 @@ class TZdPrintGrid {
     // band, which opens each master record's part (records following on shared pages).
     QList<erp::report::ReportTemplate> buildTemplates(bool textOutput,
                                                       bool recordHeading = false) const;
-    erp::report::PreparedReport prepare(bool textOutput) const;
+    erp::report::PreparedReport prepare(bool textOutput,
+                                        erp::report::PrepareObserver* observer = nullptr) const;
     erp::db::DataSet* printDataSet() const;
     bool hasRecords() const;
 };

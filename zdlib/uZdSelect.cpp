@@ -1,12 +1,15 @@
 #include "zdlib/uZdSelect.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
@@ -56,6 +59,76 @@ void zdSelTake(Field* f, const QVariant& v) {
         f->setAsString(v.toString());
     zdSelRunSetText(f);
 }
+
+// How many entries a column of a menu holds before the next column starts.
+constexpr int kZdMenuColumnEntries = 15;
+
+// The entries of a menu laid out in columns of kZdMenuColumnEntries, as a menu of many entries
+// is: one flat button per entry, the arrows moving between them, Enter or a click choosing one
+// and closing the menu.
+class ZdMenuColumns : public QWidget {
+  public:
+    ZdMenuColumns(QMenu* menu, const QList<QAction*>& entries) {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        for (int i = 0; i < entries.size(); ++i) {
+            auto* b = new QToolButton(this);
+            b->setDefaultAction(entries[i]);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::StrongFocus);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            connect(b, &QToolButton::triggered, menu, &QMenu::close);
+            grid->addWidget(b, i % kZdMenuColumnEntries, i / kZdMenuColumnEntries);
+            b->installEventFilter(this);  // a button's own arrows only step along the chain
+            buttons_ << b;
+        }
+        // The first entry has the keyboard when the menu opens.
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { buttons_.first()->setFocus(Qt::PopupFocusReason); },
+                Qt::QueuedConnection);
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int at = int(buttons_.indexOf(qobject_cast<QToolButton*>(watched)));
+        return at >= 0 && step(at, static_cast<QKeyEvent*>(event)->key());
+    }
+
+  private:
+    // Moves from entry `at` by the key, or chooses it; false for any other key.
+    bool step(int at, int key) {
+        int to = -1;
+        switch (key) {
+            case Qt::Key_Up:
+                to = at - 1;
+                break;
+            case Qt::Key_Down:
+                to = at + 1;
+                break;
+            case Qt::Key_Left:
+                to = at - kZdMenuColumnEntries;
+                break;
+            case Qt::Key_Right:
+                to = std::min(at + kZdMenuColumnEntries, int(buttons_.size()) - 1);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                buttons_[at]->click();
+                return true;
+            default:
+                return false;
+        }
+        if (to >= 0 && to < buttons_.size()) buttons_[to]->setFocus();
+        return true;
+    }
+
+    QList<QToolButton*> buttons_;
+};
 
 TZdButton* zdSelToolButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new TZdButton(parent);
@@ -389,19 +462,21 @@ bool TFrmSelect::OnFindPage() const {
     return Notebook->currentWidget() == PageFind;
 }
 
-bool TFrmSelect::Prepare() {
+void TFrmSelect::Prepare() {
     auto* grid = qobject_cast<TZdDBGrid*>(m_control);  // a data grid, not the vertical one
     const bool stockAction = zdSelIs(m_action, "BMaterial") || zdSelIs(m_action, "BStock");
     Field* selected = grid ? grid->GetSelectedField() : nullptr;
     BtnAddRct->setVisible(ResultFieldName.isEmpty() && selected &&
                           zdSelIs(selected->fieldName(), "ItemCode") && stockAction);
     BtnAdd->setVisible(stockAction);
+    LoadPlacement();
     try {
         ActionStore.LoadStructure(m_action);
     } catch (const std::exception& e) {
+        // The error is shown and the dialog opens without conditions or rows.
         ShowErrorBox(erp::zdlib::TranslateDbError(QString::fromUtf8(e.what())),
                      QStringLiteral("错误"), this);
-        return false;
+        return;
     }
     MMTCondition.emptyTable();
     for (const erp::zdlib::TFindsection& s : ActionStore.FindSections) {
@@ -418,7 +493,6 @@ bool TFrmSelect::Prepare() {
         MMTCondition.post();
     }
     MMTCondition.first();
-    LoadPlacement();
     if (!MMTCondition.isEmpty()) {
         BtnPre->show();
         Notebook->setCurrentWidget(PageCondition);
@@ -426,7 +500,6 @@ bool TFrmSelect::Prepare() {
         BtnPre->hide();
         RunSearch();
     }
-    return true;
 }
 
 void TFrmSelect::RunSearch() {
@@ -438,7 +511,8 @@ void TFrmSelect::RunSearch() {
         conditions << TZdCondition{MMTCondition.fieldByName("FieldName").asString(),
                                    MMTCondition.fieldByName("OperateChar").asString(),
                                    MMTCondition.fieldByName("FieldValue").asString(),
-                                   MMTCondition.fieldByName("FieldType").asString()};
+                                   MMTCondition.fieldByName("FieldType").asString(),
+                                   MMTCondition.fieldByName("TableName").asString()};
     if (!place.isNull()) MMTCondition.gotoBookmark(place);
     int limit = 0;
     if (erp::zdlib::InCommaList(erp::zdlib::LibrarySettings().LimitedActions, m_action))
@@ -459,24 +533,30 @@ void TFrmSelect::RunSearch() {
 }
 
 void TFrmSelect::FillFieldMenu() {
+    qDeleteAll(FieldEntries);
+    FieldEntries.clear();
     FieldMenu->clear();
-    QMenu* column = FieldMenu;
-    int entries = 0;
     TZdDBGridColumns* cols = DBGrid->Columns();
     for (int i = 0; i < cols->Count(); ++i) {
         TZdColumn* c = (*cols)[i];
         Field* f = TblSelect->findField(c->FieldName());
         if (!f || !erp::db::isTextType(f->dataType())) continue;
-        if (entries > 0 && entries % 15 == 0)
-            column = FieldMenu->addMenu(QStringLiteral("更多..."));
         const QString field = c->FieldName();
         const QString title = c->Title()->GetCaption();
-        QAction* a = column->addAction(title);
+        auto* a = new QAction(title, FieldMenu);
         a->setData(field);
         connect(a, &QAction::triggered, this,
                 [this, field, title] { SetSearchColumn(field, title + QStringLiteral("输入:")); });
-        ++entries;
+        FieldEntries << a;
     }
+    if (FieldEntries.size() <= kZdMenuColumnEntries) {
+        FieldMenu->addActions(FieldEntries);
+        return;
+    }
+    // More than a column holds: a new column starts at every fifteenth entry.
+    auto* columns = new QWidgetAction(FieldMenu);
+    columns->setDefaultWidget(new ZdMenuColumns(FieldMenu, FieldEntries));
+    FieldMenu->addAction(columns);
 }
 
 void TFrmSelect::SetSearchColumn(const QString& field, const QString& tip) {
@@ -499,27 +579,17 @@ void TFrmSelect::SwitchSearchIme() {
         case 2:
             SetSearchColumn(QStringLiteral("WBH"), QStringLiteral("五笔划输入:"));
             break;
-        default: {
-            const QList<QAction*> actions = FieldMenu->actions();
-            for (QAction* a : actions)
-                if (!a->menu()) {
-                    a->trigger();
-                    break;
-                }
-        }
+        default:
+            if (!FieldEntries.isEmpty()) FieldEntries.first()->trigger();
     }
 }
 
 void TFrmSelect::FindText(const QString& typed) {
     if (!TblSelect->active()) return;
-    if (m_searchColumn.isEmpty() || !TblSelect->findField(m_searchColumn)) {
-        const QList<QAction*> actions = FieldMenu->actions();
-        for (QAction* a : actions)
-            if (!a->menu()) {
-                m_searchColumn = a->data().toString();
-                LblTip->setText(a->text() + QStringLiteral("输入:"));
-                break;
-            }
+    if ((m_searchColumn.isEmpty() || !TblSelect->findField(m_searchColumn)) &&
+        !FieldEntries.isEmpty()) {
+        m_searchColumn = FieldEntries.first()->data().toString();
+        LblTip->setText(FieldEntries.first()->text() + QStringLiteral("输入:"));
     }
     Field* f = TblSelect->findField(m_searchColumn);
     if (f && f->size() > 0 && EdtFind->maxLength() != f->size()) EdtFind->setMaxLength(f->size());
@@ -556,10 +626,10 @@ void TFrmSelect::Confirm() {
         if (Field* source = TblSelect->findField(target->fieldName()))
             zdSelTake(target, source->value());
         erp::db::DataSet* ds = target->dataSet();
+        // A worker is taken by name: the calling field then holds the worker's name.
         if (zdSelIs(m_action, "BWorker"))
             if (Field* name = TblSelect->findField(QStringLiteral("Name")))
-                if (Field* dest = ds->findField(QStringLiteral("Name")))
-                    zdSelTake(dest, name->value());
+                zdSelTake(target, name->value());
         if (qobject_cast<TZdDBGrid*>(m_control) && zdSelIs(m_action, "BStock"))
             if (Field* s = TblSelect->findField(QStringLiteral("StockIndex")))
                 if (Field* d = ds->findField(QStringLiteral("StockIndex"))) {
@@ -649,7 +719,7 @@ void TFrmSelect::FormKeyDown(QKeyEvent* e) {
     switch (k) {
         case Qt::Key_F2:
             e->accept();
-            if (BtnAdd->isVisible()) BtnAdd->click();
+            BtnAdd->click();  // the new-part dialog, also when the button is not shown
             return;
         case Qt::Key_F3:
             e->accept();
@@ -696,10 +766,7 @@ void TFrmSelect::FormKeyDown(QKeyEvent* e) {
 QString PickFromSelect(const QString& resultFieldName, const QString& action) {
     auto* dlg = new TFrmSelect(nullptr, action, QApplication::activeWindow());
     dlg->ResultFieldName = resultFieldName;
-    if (!dlg->Prepare()) {
-        dlg->close();
-        return {};
-    }
+    dlg->Prepare();
     QString value;
     QObject::connect(dlg, &QDialog::accepted, dlg, [&value, dlg] { value = dlg->ResultValue; });
     erp::ui::ExecModal(dlg);
@@ -734,10 +801,7 @@ bool ZdFieldLookup(QWidget* control) {
         return true;
     }
     auto* dlg = new TFrmSelect(control, action, control ? control->window() : nullptr);
-    if (!dlg->Prepare()) {
-        dlg->close();
-        return true;
-    }
+    dlg->Prepare();
     erp::ui::ExecModal(dlg);
     return true;
 }

@@ -5,6 +5,7 @@
 // the conditions of the action's find sections, then the matching rows to pick from), and
 // ShowFieldLookup, which offers the help that a field's section names.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "zdlib/uBase.h"
 #include "zdlib/udlgBase.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -83,6 +85,9 @@ class TFrmSelect : public TFrmBase {
     TZdPanel* PnlHot;
     TZdButton *BtnAddRct, *BtnOk, *BtnPre, *BtnNext;
     QMenu* FieldMenu;
+    // The entries of FieldMenu, one per text column of the results: shown as the menu's own
+    // items, or in columns of fifteen when there are more.
+    QList<QAction*> FieldEntries;
 
     // The action's structure (its find sections and statement).
     erp::zdlib::TZdRctStr ActionStore;
@@ -92,8 +97,10 @@ class TFrmSelect : public TFrmBase {
     const QString& Action() const { return m_action; }
     QString SearchColumn() const { return m_searchColumn; }
 
-    // Loads the conditions; opens on them or, without any, on the results.
-    bool Prepare();
+    // Places the dialog and loads the conditions; opens on them or, without any, on the
+    // results. A structure that cannot be loaded is shown as an error, the dialog opening
+    // without conditions or rows.
+    void Prepare();
     void RunSearch();
     void SetSearchColumn(const QString& field, const QString& tip);
     void FindText(const QString& text);

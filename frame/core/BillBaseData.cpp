@@ -11,13 +11,12 @@ namespace erp {
 
 namespace {
 
-// A column title chosen by the users, as a quoted alias: quotes doubled, and
-// nothing that could end the statement's text (control characters) accepted.
+// A column title chosen by the users, as a quoted alias: quotes doubled, any
+// other character (a tab, a line break) kept as typed. A zero character, which
+// no quoted name can hold, is refused.
 QString billPrintAlias(const QString& title) {
-    for (QChar c : title)
-        if (c.isNull() || c.category() == QChar::Other_Control)
-            throw db::DbError(db::DbError::Kind::Usage,
-                              QStringLiteral("列标题含有控制字符,不能打印!"));
+    if (title.contains(QChar(0)))
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("列标题含有控制字符,不能打印!"));
     QString t = title;
     t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');

@@ -10,9 +10,9 @@ QList<int> printPageOrder(const PrintRequest& request, int pageCount, int curren
     int first = 1, last = pageCount;
     if (request.fromPage == -1 && request.toPage == -1) {
         first = last = std::clamp(currentPage, 1, pageCount);
-    } else if (request.fromPage > 0 || request.toPage > 0) {
-        first = std::clamp(request.fromPage > 0 ? request.fromPage : 1, 1, pageCount);
-        last = std::clamp(request.toPage > 0 ? request.toPage : pageCount, 1, pageCount);
+    } else if (request.fromPage != 0 || request.toPage != 0) {
+        first = std::max(request.fromPage, 1);
+        last = std::min(request.toPage, pageCount);
     }
     if (first > last) return out;
     const int copies = std::max(1, request.copies);
@@ -28,7 +28,6 @@ QList<int> printPageOrder(const PrintRequest& request, int pageCount, int curren
 
 QString checkPageRange(const QString& from, const QString& to, int pageCount, int* fromPage,
                        int* toPage) {
-    const QString outside = QStringLiteral("打印范围应为 1 到 %1 页之间的页码。").arg(pageCount);
     auto read = [&](const QString& text, int empty, int* out) {
         const QString t = text.trimmed();
         if (t.isEmpty()) {
@@ -40,10 +39,8 @@ QString checkPageRange(const QString& from, const QString& to, int pageCount, in
         return ok;
     };
     int a = 0, b = 0;
-    if (!read(from, 1, &a) || !read(to, pageCount, &b) || a < 1 || b < 1 || a > pageCount ||
-        b > pageCount)
-        return outside;
-    if (a > b) return QStringLiteral("打印范围的起始页 %1 在结束页 %2 之后。").arg(a).arg(b);
+    if (!read(from, 1, &a) || !read(to, pageCount, &b))
+        return QStringLiteral("打印范围应为 1 到 %1 页之间的页码。").arg(pageCount);
     *fromPage = a;
     *toPage = b;
     return {};

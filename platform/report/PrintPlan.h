@@ -19,12 +19,13 @@ struct PrintRequest {
 
 // The page numbers (from 1) in printing order. Not collated, each page is
 // followed by its other copies (1, 1, 2, 2, ...); collated, the whole range
-// comes once per copy (2, 3, 2, 3, ...). A range is kept inside 1..pageCount.
+// comes once per copy (2, 3, 2, 3, ...). A range prints the pages it holds:
+// none when it lies beyond the pages or runs backwards.
 QList<int> printPageOrder(const PrintRequest& request, int pageCount, int currentPage);
 
-// Reads the two bounds typed for a page range. An empty bound stands for the
-// first or the last page. Returns the message for the user when the range is
-// not whole numbers inside 1..pageCount or runs backwards; empty when it is good.
+// Reads the two bounds typed for a page range, taken as typed. An empty bound
+// stands for the first or the last page. Returns the message for the user when
+// a bound is not a whole number; empty when both are.
 QString checkPageRange(const QString& from, const QString& to, int pageCount, int* fromPage,
                        int* toPage);
 

@@ -312,6 +312,7 @@ class ReportLayouter {
             options_.continueState->y = y_;
         }
         finishPage(options_.lastPageFooter);
+        tellProgress(100);
 
         const QString total = QString::number(out_.pages.size());
         const QString perSpan = QString::number(
@@ -322,6 +323,8 @@ class ReportLayouter {
                 if (!options_.keepPageCountMark && it.text.contains(pageCountMark()))
                     it.text.replace(pageCountMark(), perSpan);
             }
+        // A last page that the next prepare goes on with is told when that one finishes it.
+        if (!options_.continueState) tellPage(out_.pages.last());
         return std::move(out_);
     }
 
@@ -473,6 +476,7 @@ class ReportLayouter {
         const int perPage = innermost && !groupHeader_ ? band.rowsPerPage : 0;
         QString lastKey;
         groupRows_.clear();
+        const bool outermost = bandDepth_++ == 0;
         for (int r = 0; r < set.rows.size(); ++r) {
             set.current = r;
             if (innermost && groupHeader_) {
@@ -493,7 +497,9 @@ class ReportLayouter {
             place(band, {key, r + 1});
             ++rowsOnPage_;
             if (after) after();
+            if (outermost) tellProgress(int((r + 1) * 100LL / set.rows.size()));
         }
+        --bandDepth_;
         if (innermost && groupHeader_ && !set.rows.isEmpty())
             closeGroup(set, int(set.rows.size()) - 1);
         if (perPage > 0 && band.pad) {
@@ -505,6 +511,17 @@ class ReportLayouter {
                 placePadding(band);
             }
         }
+    }
+
+    // ---- the observer
+    void tellPage(const PreparedPage& page) {
+        if (options_.observer && !options_.observer->pageDone(page)) throw ReportStopped();
+    }
+
+    void tellProgress(int percent) {
+        if (!options_.observer || percent == percentTold_) return;
+        percentTold_ = percent;
+        if (!options_.observer->progress(percent)) throw ReportStopped();
     }
 
     void closeGroup(ReportRowSet& set, int lastRow) {
@@ -520,6 +537,7 @@ class ReportLayouter {
 
     void newPage() {
         finishPage();
+        tellPage(out_.pages.last());
         startPage();
         if (const ReportBand* header = t_.band(BandType::PageHeader)) place(*header, {});
     }
@@ -868,6 +886,8 @@ class ReportLayouter {
     QHash<QString, QList<int>> pageRows_;
     QList<int> groupRows_;
     int rowsOnPage_ = 0;
+    int bandDepth_ = 0;     // bands running over their rows, the outermost first
+    int percentTold_ = -1;  // the progress last told to the observer
     QString aggregateSet_;
     const ReportBand* groupHeader_ = nullptr;
     const ReportBand* groupFooter_ = nullptr;
@@ -898,6 +918,16 @@ void resolvePageCount(PreparedReport& report, int spanCount) {
     for (PreparedPage& p : report.pages)
         for (PreparedItem& it : p.items)
             if (it.text.contains(pageCountMark())) it.text.replace(pageCountMark(), perSpan);
+}
+
+PreparedPage pageWithCountSoFar(const PreparedPage& page, int pagesSoFar) {
+    PreparedPage out = page;
+    const QString count = QString::number(std::max(1, pagesSoFar));
+    for (PreparedItem& it : out.items) {
+        if (it.text.contains(kReportPagesMark)) it.text.replace(kReportPagesMark, count);
+        if (it.text.contains(pageCountMark())) it.text.replace(pageCountMark(), count);
+    }
+    return out;
 }
 
 PreparedReport Report::prepare() const {

@@ -18,6 +18,19 @@ struct PrepareContinuation {
     double y = 0;       // where the next band goes, mm from the page's top
 };
 
+// Told of a prepare's pages as they are made, and asked each time whether to go on: a preview
+// shows the first pages while the rest are being made, and stops the prepare when the user
+// says so (the prepare then throws ReportStopped).
+class PrepareObserver {
+  public:
+    virtual ~PrepareObserver() = default;
+    // A page is finished; its page-count marks may still stand (pageWithCountSoFar).
+    // False stops the prepare.
+    virtual bool pageDone(const PreparedPage& page) = 0;
+    // The share of the rows laid out, 0 to 100; told when it changes. False stops the prepare.
+    virtual bool progress(int percent) = 0;
+};
+
 // How one prepare numbers its pages for PAGENUM, SPANPAGENUM and SPANPAGECOUNT:
 // a wide grid report prepares one template per span of columns and joins the pages.
 struct PrepareOptions {
@@ -39,10 +52,17 @@ struct PrepareOptions {
     PrepareContinuation* continueState = nullptr;
     // Off: the last page goes without its page footer.
     bool lastPageFooter = true;
+    // Set: told of each finished page (the last one only when no continueState takes it
+    // on) and of the progress.
+    PrepareObserver* observer = nullptr;
 };
 
 // Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.
 void resolvePageCount(PreparedReport& report, int spanCount);
+
+// A page told to an observer as it will read once its report is finished, with the pages
+// made so far standing for the page count.
+PreparedPage pageWithCountSoFar(const PreparedPage& page, int pagesSoFar);
 
 // The report: a template plus the datasets bound to it by name ("RPrintmst",
 // "Rprintdlt", "RTitle", ...). Prepare lays the bands out on pages:

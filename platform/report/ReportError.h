@@ -8,4 +8,10 @@ namespace erp::report {
 // whose message() is the text shown to the user.
 using ReportError = erp::Refusal;
 
+// A prepare that its watcher stopped (the user's "停止" in the preview).
+class ReportStopped : public ReportError {
+  public:
+    ReportStopped() : ReportError(QStringLiteral(" 用户终止")) {}
+};
+
 }  // namespace erp::report

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrint.h"
@@ -44,6 +48,8 @@ namespace erp::report {
 namespace {
 
 const int kPreviewMinZoom = 10;
+// How long a preview about to make its pages waits for the window system to show it.
+const int kPreviewShowWaitMs = 500;
 const int kPreviewMaxZoom = 400;
 const double kPreviewScreenDpi = 96.0;
 
@@ -54,6 +60,9 @@ const char* const kPreviewFilters[][2] = {
     {"Excel 文件 (*.xlsx)", "xlsx"},
     {"文本文件 (*.TXT)", "TXT"},
 };
+
+// A range typed beyond the pages, or backwards, holds none.
+const QString kPreviewNoPagesInRange = QStringLiteral("指定的打印范围内没有页，没有打印。");
 
 QString previewFailure(const std::exception& e) {
     if (auto* r = dynamic_cast<const ReportError*>(&e)) return r->message();
@@ -79,11 +88,107 @@ QPixmap collatePicture(bool collated) {
     return pm;
 }
 
+// The printer before each name of the printer list: a small printer of 18 by 16 pixels.
+QIcon printerIcon() {
+    QPixmap pm(18, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(5, 1, 7, 5);  // the paper going in
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(1, 6, 15, 6);  // the body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 9, 5);  // the paper coming out
+    p.setPen(QColor(0, 128, 0));
+    p.drawPoint(14, 8);  // the lamp
+    return QIcon(pm);
+}
+
 }  // namespace
 
 // =============================================================================================
 // the preview
 // =============================================================================================
+
+namespace {
+
+// While a preview makes its pages the other windows take no input (keys, clicks, wheel,
+// closing): the window that asked for the report, and the data it is made from, stay as
+// they are until the pages are made.
+class PreviewInputGuard : public QObject {
+  public:
+    explicit PreviewInputGuard(QWidget* preview)
+        : preview_(preview), modalBefore_(QApplication::activeModalWidget()) {
+        qApp->installEventFilter(this);
+    }
+    ~PreviewInputGuard() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::Close:
+                break;
+            default:
+                return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        // A box shown meanwhile (a message of the report's own) still takes its answer; the
+        // window that asked for the report, modal or not, does not.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == modalBefore_) modal = nullptr;
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (p == preview_ || (modal && p == modal)) return false;
+        event->ignore();  // a close refused
+        return true;
+    }
+
+  private:
+    QWidget* preview_;
+    QPointer<QWidget> modalBefore_;
+};
+
+}  // namespace
+
+// Tells the preview of the pages as they are made.
+class TfrmNetScapePreview::Observer : public PrepareObserver {
+  public:
+    explicit Observer(TfrmNetScapePreview& preview) : preview_(preview) {}
+    bool pageDone(const PreparedPage& page) override {
+        preview_.pageAvailable(page);
+        QCoreApplication::processEvents();
+        return !preview_.stopAsked_;
+    }
+    bool progress(int percent) override {
+        preview_.progressUpdate(percent);
+        QCoreApplication::processEvents();
+        return !preview_.stopAsked_;
+    }
+
+  private:
+    TfrmNetScapePreview& preview_;
+};
+
+TfrmNetScapePreview::TfrmNetScapePreview(QString title, ReportGenerator generate, QWidget* parent)
+    : TfrmNetScapePreview(PreparedReport{}, parent) {
+    title_ = std::move(title);
+    report_.name = title_;
+    generate_ = std::move(generate);
+    firstPage_ = true;
+    setStatus(Status::Preparing);
+    // The report's title until its pages come.
+    setWindowTitle(title_.isEmpty() ? QStringLiteral("无标题") : title_);
+}
 
 TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     : QDialog(parent), report_(std::move(report)) {
@@ -163,7 +268,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
     ToolBar1->addSeparator();
     button(btnClose, "btnClose", "退出", "关闭预览窗口");
-    connect(btnClose, &QToolButton::clicked, this, [this] { reject(); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
 
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("PageView"));
@@ -203,16 +308,154 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     resize(900, 700);
 
     page_ = report_.pages.isEmpty() ? 0 : 1;
-    statusText_ = QStringLiteral(" 预览处理完成");
+    // Pages made already are all available at once.
+    if (page_ > 0) {
+        pressZoomButton(btnPageWidth);
+        firstPage_ = false;
+    }
+    setStatus(Status::Finished);
+    setReportCaption();
     refresh();
 }
 
 void TfrmNetScapePreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The first page shows at the page width: the button says so, the zoom stays.
-    pressZoomButton(btnPageWidth);
     setWindowState(windowState() | Qt::WindowMaximized);
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmNetScapePreview::setReportCaption() {
+    setWindowTitle((title_.isEmpty() ? QStringLiteral("无标题") : title_) +
+                   QStringLiteral(" - 共 %1 页").arg(report_.pageCount()));
+}
+
+void TfrmNetScapePreview::setCloseButton(bool stops) {
+    btnClose->setText(stops ? QStringLiteral("停止") : QStringLiteral("退出"));
+    btnClose->setToolTip(stops ? QStringLiteral("终止预览处理") : QStringLiteral("关闭预览窗口"));
+}
+
+void TfrmNetScapePreview::setStatus(Status status) {
+    status_ = status;
+    switch (status) {
+        case Status::Preparing:
+        case Status::Generating:
+            statusText_ = status == Status::Preparing ? QStringLiteral(" 正在准备...")
+                                                      : QStringLiteral(" 正在生成...");
+            btnPrint->setEnabled(false);
+            setCloseButton(true);
+            break;
+        case Status::Finished:
+            statusText_ = QStringLiteral(" 预览处理完成");
+            ProgressBar->setValue(0);
+            btnPrint->setEnabled(true);
+            setCloseButton(false);
+            break;
+        case Status::Stopped:
+            statusText_ = QStringLiteral(" 用户终止");
+            btnPrint->setEnabled(true);
+            setCloseButton(false);
+            break;
+    }
+    refreshStatus();
+}
+
+void TfrmNetScapePreview::Generate() {
+    if (!generate_ || busy_ || status_ != Status::Preparing) return;
+    busy_ = true;
+    stopAsked_ = false;
+    PreviewInputGuard guard(this);
+    refresh();
+    // The window shows, preparing, before the report's data is read: the window system is
+    // given a moment to put it on screen.
+    QElapsedTimer shown;
+    shown.start();
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
+           shown.elapsed() < kPreviewShowWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    Observer observer(*this);
+    try {
+        PreparedReport made = generate_(&observer);
+        busy_ = false;
+        report_ = std::move(made);
+        if (report_.name.isEmpty()) report_.name = title_;
+        page_ = report_.pages.isEmpty() ? 0 : std::clamp(page_, 1, report_.pageCount());
+        if (page_ > 0 && firstPage_) {
+            pressZoomButton(btnPageWidth);
+            firstPage_ = false;
+        }
+        setReportCaption();
+        setStatus(stopAsked_ ? Status::Stopped : Status::Finished);
+        refresh();
+    } catch (const ReportStopped&) {
+        // The pages made so far stay, counted as they are.
+        busy_ = false;
+        for (PreparedPage& p : report_.pages) p = pageWithCountSoFar(p, report_.pageCount());
+        setStatus(Status::Stopped);
+        refresh();
+    } catch (...) {
+        busy_ = false;
+        close();
+        throw;
+    }
+}
+
+void TfrmNetScapePreview::pageAvailable(const PreparedPage& page) {
+    report_.pages.append(page);
+    const int count = report_.pageCount();
+    if (firstPage_) {
+        // The first page shows at the page width: the button says so, the zoom stays.
+        pressZoomButton(btnPageWidth);
+        firstPage_ = false;
+        page_ = 1;
+    }
+    setReportCaption();
+    if (!stopAsked_) setStatus(Status::Generating);
+    // The page on show is drawn again only when it is the new one.
+    if (page_ == count)
+        refresh();
+    else
+        refreshStatus();
+}
+
+void TfrmNetScapePreview::progressUpdate(int percent) {
+    ProgressBar->setValue(percent == 100 ? 0 : percent);
+    if (percent == 100) {
+        statusText_ = QStringLiteral(" 预览处理完成");
+        setCloseButton(false);
+    }
+    refreshStatus();
+}
+
+void TfrmNetScapePreview::btnCloseClick() {
+    if (busy_) {
+        // "停止": the pages made so far stay; the rest are not made.
+        stopAsked_ = true;
+        setStatus(Status::Stopped);
+        return;
+    }
+    close();
+}
+
+void TfrmNetScapePreview::done(int result) {
+    if (busy_) return;  // no closing while the pages are being made
+    QDialog::done(result);
+}
+
+void TfrmNetScapePreview::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmNetScapePreview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        btnClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmNetScapePreview::resizeEvent(QResizeEvent* event) {
@@ -276,13 +519,15 @@ void TfrmNetScapePreview::refresh() {
         zoom_ = std::clamp(int(z * 100), kPreviewMinZoom, kPreviewMaxZoom);
     }
     if (page_ == 0) {
-        pageView_->setText(QStringLiteral("报表没有内容。"));
+        pageView_->setText(busy_ ? QString() : QStringLiteral("报表没有内容。"));
         pageView_->adjustSize();
     } else {
+        // While the pages are being made, the count so far stands for the page count.
         const double dpi = kPreviewScreenDpi * zoom_ / 100.0;
-        QImage img = pageImage(report_.pages[page_ - 1], dpi);
+        const PreparedPage& page = report_.pages[page_ - 1];
+        QImage img = pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page, dpi);
         // The text found last is marked on its page.
-        const QList<PreparedItem>& items = report_.pages[page_ - 1].items;
+        const QList<PreparedItem>& items = page.items;
         if (foundPage_ == page_ && foundItem_ >= 0 && foundItem_ < items.size()) {
             const double k = dpi / 25.4;
             const QRectF r = items[foundItem_].rect;
@@ -299,13 +544,10 @@ void TfrmNetScapePreview::refresh() {
 
 void TfrmNetScapePreview::refreshStatus() {
     const int count = report_.pageCount();
-    setWindowTitle((title_.isEmpty() ? QStringLiteral("无标题") : title_) +
-                   QStringLiteral(" - 共 %1 页").arg(count));
     btnPrevPage->setEnabled(page_ > 1);
     btnTop->setEnabled(page_ > 1);
     btnNextPage->setEnabled(page_ < count);
     btnLast->setEnabled(page_ < count);
-    btnPrint->setEnabled(count > 0);
     statusPanel_->setText(statusText_);
     pagePanel_->setText(QStringLiteral("    第 %1 页 / 共 %2 页").arg(page_).arg(count));
 }
@@ -359,11 +601,14 @@ void TfrmNetScapePreview::btnPrintClick() {
     if (report_.pages.isEmpty()) return;
     TRptPrintForm dialog(report_.pageCount(), page_, this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    const QList<int> pages = printPageOrder(dialog.request(), report_.pageCount(), page_);
+    if (pages.isEmpty()) {
+        ui::ShowInfo(kPreviewNoPagesInRange, this);
+        return;
+    }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        printPages(report_, dialog.printer(),
-                   printPageOrder(dialog.request(), report_.pageCount(), page_),
-                   paper_ ? &*paper_ : nullptr);
+        printPages(report_, dialog.printer(), pages, paper_ ? &*paper_ : nullptr);
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
@@ -524,6 +769,9 @@ bool TfrmNetScapePreview::OpenReport(QString path) {
         return false;
     }
     page_ = report_.pages.isEmpty() ? 0 : 1;
+    generate_ = nullptr;  // the file's pages are the report now
+    stopAsked_ = busy_;   // and no more of the report's own are made
+    setStatus(Status::Finished);
     refresh();
     setWindowTitle(QStringLiteral("查看已保存文件 - %1 - 共 %2 页")
                        .arg(QFileInfo(path).fileName())
@@ -636,11 +884,13 @@ TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
     // the system's printers, the default one chosen; printing into a PDF file last
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const QString defaultName = programPrinterName();
+    CB1->setIconSize(QSize(18, 16));
+    const QIcon icon = printerIcon();
     for (const QPrinterInfo& info : printers) {
-        CB1->addItem(info.printerName(), info.printerName());
+        CB1->addItem(icon, info.printerName(), info.printerName());
         if (info.printerName() == defaultName) openedIndex_ = CB1->count() - 1;
     }
-    CB1->addItem(QStringLiteral("打印到 PDF 文件"), QString());
+    CB1->addItem(icon, QStringLiteral("打印到 PDF 文件"), QString());
     CB1->setCurrentIndex(openedIndex_);
     choosePrinter(openedIndex_);
     FromEdt->setText(QStringLiteral("1"));
@@ -867,9 +1117,19 @@ void TPrintProgressForm::PrintAll() {
 // entry points
 // =============================================================================================
 
+void previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
+    auto* preview = new TfrmNetScapePreview(title, std::move(generate), parent);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TfrmNetScapePreview> window(preview);
+    ui::ShowNonModal(preview, [window] {
+        if (window) window->Generate();
+    });
+}
+
 void previewReport(const PreparedReport& report, QWidget* parent) {
-    TfrmNetScapePreview preview(report, parent);
-    ui::ExecModal(&preview);
+    auto* preview = new TfrmNetScapePreview(report, parent);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    ui::ShowNonModal(preview);
 }
 
 bool printReportWithDialog(const PreparedReport& report, QWidget* parent, int currentPage) {
@@ -879,10 +1139,15 @@ bool printReportWithDialog(const PreparedReport& report, QWidget* parent, int cu
     }
     TRptPrintForm dialog(report.pageCount(), std::max(1, currentPage), parent);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return false;
+    const QList<int> pages =
+        printPageOrder(dialog.request(), report.pageCount(), std::max(1, currentPage));
+    if (pages.isEmpty()) {
+        ui::ShowInfo(kPreviewNoPagesInRange, parent);
+        return false;
+    }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        printPages(report, dialog.printer(),
-                   printPageOrder(dialog.request(), report.pageCount(), std::max(1, currentPage)));
+        printPages(report, dialog.printer(), pages);
         QApplication::restoreOverrideCursor();
         return true;
     } catch (const std::exception& e) {

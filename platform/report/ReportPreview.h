@@ -3,7 +3,9 @@
 // The engine's preview window and its print windows:
 // - TfrmNetScapePreview: pages, zoom (menu and buttons), page moves, printing
 //   through the print dialog, saving (the prepared report, PDF, Excel, text) and
-//   opening a saved prepared report;
+//   opening a saved prepared report; it shows before its pages are made and makes
+//   them on screen (" 正在准备...", " 正在生成...", its progress bar), "停止" ending
+//   the making;
 // - TRptPrintForm "打印...": printer, page range and copies;
 // - TPrintProgressForm "正在打印...": a print without preview, with its cancel button.
 // Every report of the system previews and prints through them.
@@ -12,11 +14,13 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintPlan.h"
+#include "platform/report/ReportEngine.h"
 
 class QActionGroup;
 class QCheckBox;
@@ -36,10 +40,28 @@ class QToolButton;
 
 namespace erp::report {
 
+// Makes a report's pages, telling the observer of each page as it is finished; throws
+// ReportStopped when the observer stops it and ReportError when the report cannot be made.
+using ReportGenerator = std::function<PreparedReport(PrepareObserver* observer)>;
+
 class TfrmNetScapePreview : public QDialog {
     Q_OBJECT
   public:
+    // A report whose pages are made already.
     explicit TfrmNetScapePreview(PreparedReport report, QWidget* parent = nullptr);
+    // A report made while the window shows (Generate), captioned `title` ("无标题" when empty).
+    TfrmNetScapePreview(QString title, ReportGenerator generate, QWidget* parent = nullptr);
+
+    // Where the making of the pages stands.
+    enum class Status { Preparing, Generating, Finished, Stopped };
+    Status status() const { return status_; }
+    // True while the pages are being made: the window does not close then.
+    bool Busy() const { return busy_; }
+    // Makes the pages with the window on screen: each page shows as soon as it is finished
+    // and events are processed between pages, the other windows getting no input meanwhile;
+    // "停止" (or Esc) stops it, keeping the pages made. A report that cannot be made closes
+    // the window and throws its ReportError. Once only; nothing for a report made already.
+    void Generate();
 
     const PreparedReport& report() const { return report_; }
     int currentPage() const { return page_; }  // from 1; 0 without pages
@@ -80,13 +102,25 @@ class TfrmNetScapePreview : public QDialog {
     QStatusBar* StatusBar = nullptr;
     QProgressBar* ProgressBar = nullptr;
 
+    // "退出": closes; while the pages are being made, "停止" stops the making instead.
+    void btnCloseClick();
+    void done(int result) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     enum class ZoomMode { Percent, PageWidth, WholePage };
+    class Observer;
+    void setStatus(Status status);
+    void setCloseButton(bool stops);
+    void pageAvailable(const PreparedPage& page);
+    void progressUpdate(int percent);
+    void setReportCaption();
     void refresh();
     void refreshStatus();
     void pressZoomButton(QToolButton* button);
@@ -95,6 +129,11 @@ class TfrmNetScapePreview : public QDialog {
 
     PreparedReport report_;
     QString title_;
+    ReportGenerator generate_;
+    Status status_ = Status::Finished;
+    bool busy_ = false;
+    bool stopAsked_ = false;
+    bool firstPage_ = true;
     int page_ = 0;
     int zoom_ = 100;
     ZoomMode mode_ = ZoomMode::Percent;
@@ -201,7 +240,11 @@ class TPrintProgressForm : public QDialog {
     std::unique_ptr<Painting> painting_;
 };
 
-// Shows the preview modally (through the dialog facade).
+// Shows the preview without waiting for it to close (through the dialog facade): its pages
+// are made with the window on screen, which then stays over `parent` until the user closes
+// it and frees itself. Throws ReportError when the report cannot be made.
+void previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr);
+// The same for pages made already.
 void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
 
 // Asks for the printer, pages and copies with the print dialog and prints them.

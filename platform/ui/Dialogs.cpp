@@ -118,6 +118,14 @@ bool DialogHost::okCancel(QWidget* parent, const QString& title, const QString& 
     return messageBox(&box, title, text, {QStringLiteral("确定"), QStringLiteral("取消")}, 1) == 0;
 }
 
+void DialogHost::showNonModal(QDialog* dialog, const std::function<void()>& work) {
+    dialog->setModal(false);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    if (work) work();
+}
+
 int DialogHost::messageBox(QDialog* box, const QString&, const QString&, const QStringList&, int) {
     const int r = exec(box);
     return r > 0 ? r - 1 : -1;
@@ -167,6 +175,11 @@ int ExecModal(QDialog* dialog) {
     if (before && before != dialog && before->isVisible() && (!now || now == dialog))
         before->activateWindow();
     return result;
+}
+
+void ShowNonModal(QDialog* dialog, const std::function<void()>& work) {
+    EnterPressesFocusedButton();
+    dialogHost().showNonModal(dialog, work);
 }
 
 int ExecMessageBox(QDialog* box, const QString& title, const QString& text,

@@ -33,6 +33,9 @@ class DialogHost {
     virtual bool okCancel(QWidget* parent, const QString& title, const QString& text);
     // Runs a modal dialog and returns its result code (QDialog::Accepted ...).
     virtual int exec(QDialog* dialog) = 0;
+    // Shows a window that leaves the others usable, runs `work` with it on screen and returns
+    // without waiting for it to close. By default: show, then the work.
+    virtual void showNonModal(QDialog* dialog, const std::function<void()>& work);
     // A message box built by its caller (the library's own box): `buttons` are its captions
     // from left to right; the box ends with done(n + 1) for button n and with 0 when closed
     // without one. Returns the number of the chosen button, -1 when none was chosen. The
@@ -60,6 +63,8 @@ int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent = 
 bool AskOkCancel(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Shows any modal dialog through the host.
 int ExecModal(QDialog* dialog);
+// Shows a window without waiting for it through the host, running `work` once it is on screen.
+void ShowNonModal(QDialog* dialog, const std::function<void()>& work = {});
 // Shows a message box of the caller's making through the host (see DialogHost::messageBox).
 int ExecMessageBox(QDialog* box, const QString& title, const QString& text,
                    const QStringList& buttons, int defaultButton);

@@ -276,13 +276,19 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     journal->BitBtn1->click();
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     EXPECT_EQ(journal->CondText, QStringLiteral("帐户：A1  "));
-    // By keys: "清理数据(&Q)" empties it, F5 in 帐户 opens the account lookup,
-    // "查询确定(&F)" runs the journal again.
+    // By keys: Tab from 帐户 to "清理数据", Space empties it; F5 in 帐户
+    // opens the account lookup; Tab twice to "查询确定", Space runs the
+    // journal again.
+    EXPECT_EQ(journal->BtClear->text(), QStringLiteral("清理数据"));
+    EXPECT_EQ(journal->BitBtn1->text(), QStringLiteral("查询确定"));
     test::KeyboardClerk clerk(main_.get());
     clerk.activate();
     journal->EditAccount->setFocus();
-    clerk.press(Qt::Key_Q, Qt::AltModifier);
+    clerk.press(Qt::Key_Tab);
+    ASSERT_EQ(clerk.focus(), journal->BtClear);
+    clerk.press(Qt::Key_Space);
     EXPECT_TRUE(journal->EditAccount->text().isEmpty());
+    EXPECT_FALSE(journal->ADOQueryBill->active());
     RegisterForm(forms::TFrmFindAccount, [] { return new TFrmFindCode; });
     dialogs_.onDialog([](QDialog* d) {
         auto* lookup = dynamic_cast<TFrmFindCode*>(d);
@@ -297,7 +303,10 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("A1"));
     ASSERT_EQ(clerk.focus(), journal->EditAccount);
-    clerk.press(Qt::Key_F, Qt::AltModifier);
+    clerk.press(Qt::Key_Tab);
+    clerk.press(Qt::Key_Tab);
+    ASSERT_EQ(clerk.focus(), journal->BitBtn1);
+    clerk.press(Qt::Key_Space);
     ASSERT_TRUE(journal->ADOQueryBill->active());
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
     // The journal's rows open their vouchers read-only; the opening row none.
@@ -332,7 +341,9 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     EXPECT_EQ(journal->DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_DOUBLE_EQ(column(*journal, "Balance").last(), 5100);
 
-    // The adjustment shows the account's balance now; cancelled, the list is read again.
+    // The adjustment shows the row's balance at the end of the period shown,
+    // as the balance and as the new one; cancelled, the list is read again
+    // with the window's own dates.
     balances->ADOQueryBill->first();
     dialogs_.onDialog([](QDialog* d) {
         auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);
@@ -340,12 +351,31 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
         if (edit) {
             EXPECT_EQ(edit->EditAccount->text(), QStringLiteral("A1"));
             EXPECT_EQ(edit->EditSum->text(), QStringLiteral("1980.00"));
+            EXPECT_EQ(edit->EditNewSum->text(), QStringLiteral("1980.00"));
         }
         return int(QDialog::Rejected);
     });
     balances->BtAdjust->click();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(balances->ADOQueryBill->recordCount(), 3);
+    // A period that ends before the account's later movements: its end balance.
+    balances->DateFrom->setDate(QDate(2026, 11, 1));
+    balances->DateTo->setDate(QDate(2026, 11, 30));
+    balances->RunQuery();
+    balances->ADOQueryBill->first();
+    const QString endOfNovember = QString::number(
+        balances->ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat(), 'f', 2);
+    dialogs_.onDialog([endOfNovember](QDialog* d) {
+        auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            EXPECT_EQ(edit->EditSum->text(), endOfNovember);
+        }
+        return int(QDialog::Rejected);
+    });
+    balances->BtAdjust->click();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_NE(endOfNovember, QStringLiteral("1980.00"));
     // Over an empty list the dialog opens on no account.
     exec("DELETE FROM FirstAccount");
     balances->RunMenuQuery();

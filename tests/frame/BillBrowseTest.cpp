@@ -350,6 +350,17 @@ TEST_P(BillBrowseTest, LinePrintDataLeavesOutWithheldColumnsAndPrintsThroughTheM
     EXPECT_TRUE(f.ADOqPrintDlt->fieldNames().first().contains(QStringLiteral("FROM GoodsIn; --")));
     EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
     f.ADOqPrintDlt->close();
+    // A title with a tab and a line break prints as it was typed.
+    dm().execute(
+        QStringLiteral(
+            "UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
+            "ColumnsCode = 'GoodsId'"),
+        {QStringLiteral("商品\t编号\n(内部)")});
+    f.BuildPrintSql();
+    f.ADOqPrintDlt->open();
+    EXPECT_EQ(f.ADOqPrintDlt->fieldNames().first(), QStringLiteral("商品\t编号\n(内部)"));
+    EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
+    f.ADOqPrintDlt->close();
 
     QString reportClass, detail;
     QVariantMap detailParams;

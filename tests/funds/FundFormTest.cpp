@@ -237,6 +237,11 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
         EXPECT_FALSE(shown.BtEdit->isEnabled());
         EXPECT_FALSE(shown.BtDelete->isEnabled());
         EXPECT_TRUE(shown.BtPrint->isEnabled());
+        // Its lines stay on screen and in its print: F3 and "删除明细(F3)" take none away.
+        int f3 = Qt::Key_F3;
+        shown.DBGrid1KeyDown(f3, Qt::NoModifier);
+        shown.N2Click();
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 2);
     }
 
     // Changed: the new rows alone count.

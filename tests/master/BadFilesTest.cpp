@@ -17,6 +17,7 @@
 
 #include "frame/ConSqlIni.h"
 #include "master/core/ListImport.h"
+#include "platform/AppMessages.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
 #include "platform/server/AccountServer.h"
@@ -114,6 +115,8 @@ struct BadFile {
     Road road;
     std::function<QString(const QString& dir)> make;  // writes the file, returns its path
     const char* message;  // part of what the user is told; empty: the file is read as it stands
+    // A table file: the rows of the table afterwards, its own 3 and those the file holds.
+    int tableRows = 3;
 };
 
 class BadFilesTest : public MasterTest {
@@ -153,13 +156,18 @@ class BadFilesTest : public MasterTest {
             t.appendRecord({QString::fromLatin1(f), QString::fromLatin1(f)});
         return &t;
     }
+    // What the user is told: the damage found, or why the load stopped.
     static QString loadMapping(zdlib::TZdMemTable& t, const QString& path) {
+        QStringList told;
+        const AppMessageHandler before =
+            SetAppMessageHandler([&](AppMessageKind, const QString& text) { told << text; });
         try {
             t.loadFromFile(path);
-            return {};
         } catch (const zdlib::EMemTableError& e) {
-            return e.message();
+            told << e.message();
         }
+        SetAppMessageHandler(before);
+        return told.join(QLatin1Char('\n'));
     }
 
     // Opening the account set as the start-up does.
@@ -193,6 +201,8 @@ class BadFilesTest : public MasterTest {
     }
 };
 
+// Each bad file is refused with its message, in bounded memory, leaving everything as it was;
+// a damaged table file is read as far as it holds, the user told what was damaged.
 TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverythingAsItWas) {
     const auto memTableText = [](const QString& dir) {
         zdlib::TZdMemTable t;
@@ -297,7 +307,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.left(at));  // the header and 500 of the 1000 records
              return path;
          },
-         "表文件不完整：第501行之后的记录缺失"},
+         "表文件不完整：第501行之后的记录缺失", 503},
         {"a table file cut inside a value", Road::MemTable,
          [&](const QString& dir) {
              const QString path = memTableText(dir);
@@ -305,7 +315,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.left(all.lastIndexOf("\"S") + 3));
              return path;
          },
-         "表文件已损坏：第1004行在引号内的值中间结束"},
+         "表文件已损坏：第1004行在引号内的值中间结束", 1006},
         // Cut one character either side of the separator of record 500 of
         // 1000: the rest reads like a whole table of 500 records.
         {"a table file cut just before a record's separator", Road::MemTable,
@@ -316,7 +326,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.left(at - 3));
              return path;
          },
-         "表文件不完整：第501行没有结束"},
+         "表文件不完整：第501行没有结束", 503},
         {"a table file cut just after a record's separator", Road::MemTable,
          [&](const QString& dir) {
              const QString path = memTableText(dir);
@@ -325,14 +335,14 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.left(at - 2));
              return path;
          },
-         "表文件不完整：第501行没有结束"},
+         "表文件不完整：第501行没有结束", 503},
         {"an empty table file", Road::MemTable,
          [](const QString& dir) {
              const QString path = dir + QStringLiteral("/empty.txt");
              writeBytes(path, QByteArray());
              return path;
          },
-         "表文件已损坏：没有标题行"},
+         "表文件已损坏：没有标题行", 3},
         {"a table file with a record of too few values", Road::MemTable,
          [&](const QString& dir) {
              const QString path = memTableText(dir);
@@ -342,7 +352,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.remove(last, end - last));  // its second value and separator go
              return path;
          },
-         "表文件已损坏：第301行的值少于标题行的2列"},
+         "表文件已损坏：第301行的值少于标题行的2列", 1006},
         {"a table file with a line of more values than fields", Road::MemTable,
          [&](const QString& dir) {
              const QString path = memTableText(dir);
@@ -351,7 +361,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
              writeBytes(path, all.insert(at - 2, "\"X\","));
              return path;
          },
-         "表文件已损坏：第301行的值多于表的2个字段"},
+         "表文件已损坏：第301行的值多于表的2个字段", 1006},
         {"an account set missing its last byte", Road::AccountSet,
          [&](const QString&) {
              const QString path = accountSetFile(QStringLiteral("cut.db"));
@@ -447,7 +457,8 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
                 break;
             case Road::MemTable:
                 message = loadMapping(*mappingTable(table), path);
-                EXPECT_EQ(table.recordCount(), 3) << "the table keeps its rows";
+                EXPECT_EQ(table.recordCount(), c.tableRows)
+                    << "the table keeps its rows and takes those the file holds";
                 break;
             case Road::AccountSet:
                 message = openAccountSet(path);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,6 +92,10 @@ TEST(ReportPrintDialog, CopiesCollationRangeAndCurrentPageGiveTheirPageOrders) {
         {{"2-3", 3, true}, {2, 3, 2, 3, 2, 3}},
         {{"current", 1, false}, {2}},
         {{"-2", 1, false}, {1, 2}},  // an empty bound is the first page
+        // A range is taken as typed and prints the pages it holds.
+        {{"2-9", 1, false}, {2, 3}},
+        {{"0-2", 2, false}, {1, 1, 2, 2}},
+        {{"0-0", 1, false}, {1, 2, 3}},  // 0 and 0: all pages
     };
     QTemporaryDir dir;
     erp::test::ScriptedDialogs dialogs;
@@ -105,22 +110,34 @@ TEST(ReportPrintDialog, CopiesCollationRangeAndCurrentPageGiveTheirPageOrders) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
 }
 
-TEST(ReportPrintDialog, ARangeOutsideThePagesKeepsTheDialogOpenWithAMessage) {
+TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
     ReportFixture fx(26);
     Report report(fx.receiptTemplate());
     fx.bindAll(report);
     TfrmNetScapePreview preview(report.prepare());
     QTemporaryDir dir;
     erp::test::ScriptedDialogs dialogs;
-    for (const char* range : {"0-2", "2-4", "3-2"}) {
+    for (const char* range : {"4-9", "3-2"}) {
         answerPrintDialog(dialogs, dir.filePath("never.pdf"),
                           {QString::fromLatin1(range), 1, false});
         preview.btnPrint->click();
         EXPECT_FALSE(QFile::exists(dir.filePath("never.pdf"))) << range;
     }
-    ASSERT_EQ(dialogs.messages().size(), 3);
-    EXPECT_EQ(dialogs.messages()[1], QStringLiteral("打印范围应为 1 到 3 页之间的页码。"));
-    EXPECT_EQ(dialogs.messages()[2], QStringLiteral("打印范围的起始页 3 在结束页 2 之后。"));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList(2, QStringLiteral("指定的打印范围内没有页，没有打印。")));
+    // A bound that is no number keeps the dialog open with a message.
+    dialogs.clear();
+    dialogs.onDialog([&](QDialog* d) {
+        auto* form = qobject_cast<TRptPrintForm*>(d);
+        form->RB3->setChecked(true);
+        form->ToEdt->setText(QStringLiteral("2x"));
+        form->Button1->click();
+        EXPECT_TRUE(form->isVisible());
+        return int(QDialog::Rejected);
+    });
+    preview.btnPrint->click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("打印范围应为 1 到 3 页之间的页码。")});
 
     // typed letters empty the first bound and pick the range; the defaults are 1 and the count
     TRptPrintForm form(3, 1);
@@ -135,6 +152,169 @@ TEST(ReportPrintDialog, ARangeOutsideThePagesKeepsTheDialogOpenWithAMessage) {
     EXPECT_TRUE(form.FromEdt->text().isEmpty());
     EXPECT_TRUE(form.RB3->isChecked());
     EXPECT_EQ(form.CB1->itemText(form.CB1->count() - 1), QStringLiteral("打印到 PDF 文件"));
+    // Each printer of the list has the printer picture before its name.
+    for (int i = 0; i < form.CB1->count(); ++i) EXPECT_FALSE(form.CB1->itemIcon(i).isNull()) << i;
+    EXPECT_EQ(form.CB1->iconSize(), QSize(18, 16));
+}
+
+// A preview shows before its pages are made and makes them on screen: preparing, then
+// generating page by page (print off, the close button stopping), the other windows taking
+// no input and the window not closing meanwhile; "停止" keeps the pages made so far.
+TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
+    ReportFixture fx(90);  // 8 pages
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    const PreparedReport whole = report.prepare();
+    ASSERT_EQ(whole.pageCount(), 8);
+
+    // What the generation shows after each page it makes; at `stopAt` the user stops it.
+    struct Seen {
+        QString status, caption, close, closeHint;
+        bool print = true, stillOpen = false;
+        int page = 0, progress = 0;
+        QString typedElsewhere;
+    };
+    QList<Seen> seen;
+    QLineEdit elsewhere;  // another window of the program
+    elsewhere.show();
+    TfrmNetScapePreview* shown = nullptr;
+    const auto generator = [&](int stopAt) {
+        return [&, stopAt](PrepareObserver* preview) {
+            class Spy : public PrepareObserver {
+              public:
+                std::function<bool(const PreparedPage&)> onPage;
+                PrepareObserver* preview = nullptr;
+                bool pageDone(const PreparedPage& p) override { return onPage(p); }
+                bool progress(int percent) override { return preview->progress(percent); }
+            } spy;
+            spy.preview = preview;
+            spy.onPage = [&](const PreparedPage& p) {
+                const bool goOn = preview->pageDone(p);
+                TfrmNetScapePreview& w = *shown;
+                QTest::keyClicks(&elsewhere, "x");
+                EXPECT_FALSE(w.close()) << "no closing while the pages are made";
+                seen << Seen{w.statusText(),        w.windowTitle(),         w.btnClose->text(),
+                             w.btnClose->toolTip(), w.btnPrint->isEnabled(), w.isVisible(),
+                             w.currentPage(),       w.ProgressBar->value(),  elsewhere.text()};
+                if (int(seen.size()) == stopAt) QTest::keyClick(w.QRPreview1, Qt::Key_Escape);
+                return goOn && !(int(seen.size()) == stopAt);
+            };
+            PrepareOptions options;
+            options.observer = &spy;
+            Report r(fx.receiptTemplate());
+            fx.bindAll(r);
+            r.setPrepareOptions(options);
+            return r.prepare();
+        };
+    };
+
+    {
+        TfrmNetScapePreview preview(QStringLiteral("进货单"), generator(3));
+        shown = &preview;
+        EXPECT_EQ(preview.status(), TfrmNetScapePreview::Status::Preparing);
+        EXPECT_EQ(preview.statusText(), QStringLiteral(" 正在准备..."));
+        EXPECT_FALSE(preview.btnPrint->isEnabled());
+        EXPECT_EQ(preview.btnClose->text(), QStringLiteral("停止"));
+        EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("终止预览处理"));
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单"));
+        preview.show();
+        preview.Generate();
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(seen[0].status, QStringLiteral(" 正在生成..."));
+        EXPECT_EQ(seen[0].caption, QStringLiteral("进货单 - 共 1 页"));
+        EXPECT_EQ(seen[1].caption, QStringLiteral("进货单 - 共 2 页"));
+        EXPECT_EQ(seen[1].close, QStringLiteral("停止"));
+        EXPECT_FALSE(seen[1].print);
+        EXPECT_TRUE(seen[1].stillOpen);
+        EXPECT_EQ(seen[1].page, 1) << "the first page shows while the others are made";
+        EXPECT_GT(seen[1].progress, 0);
+        EXPECT_LT(seen[1].progress, 100);
+        EXPECT_EQ(seen[2].typedElsewhere, QString()) << "other windows take no input meanwhile";
+        // Stopped after the third page: its pages stay, counted as they are.
+        EXPECT_EQ(preview.status(), TfrmNetScapePreview::Status::Stopped);
+        EXPECT_EQ(preview.statusText(), QStringLiteral(" 用户终止"));
+        EXPECT_EQ(preview.btnClose->text(), QStringLiteral("退出"));
+        EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("关闭预览窗口"));
+        EXPECT_TRUE(preview.btnPrint->isEnabled());
+        EXPECT_FALSE(preview.Busy());
+        EXPECT_EQ(preview.report().pageCount(), 3);
+        QString lastPage;
+        for (const PreparedItem& it : preview.report().pages[2].items) lastPage += it.text;
+        EXPECT_TRUE(squeeze(lastPage).contains(QStringLiteral("第3页共3页")))
+            << lastPage.toStdString();
+        QTest::keyClick(preview.QRPreview1, Qt::Key_End);
+        EXPECT_EQ(preview.currentPage(), 3);
+        QTest::keyClicks(&elsewhere, "y");
+        EXPECT_EQ(elsewhere.text(), QStringLiteral("y")) << "input comes back";
+        QTest::keyClick(preview.QRPreview1, Qt::Key_Escape);
+        EXPECT_FALSE(preview.isVisible());
+    }
+
+    // Made to the end: every page, the status and buttons of a finished preview.
+    seen.clear();
+    TfrmNetScapePreview preview(QStringLiteral("进货单"), generator(0));
+    shown = &preview;
+    preview.show();
+    preview.Generate();
+    EXPECT_EQ(seen.size(), 8);
+    EXPECT_EQ(preview.report(), whole);
+    EXPECT_EQ(preview.status(), TfrmNetScapePreview::Status::Finished);
+    EXPECT_EQ(preview.statusText(), QStringLiteral(" 预览处理完成"));
+    EXPECT_EQ(preview.ProgressBar->value(), 0);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单 - 共 8 页"));
+    EXPECT_EQ(preview.btnClose->text(), QStringLiteral("退出"));
+    EXPECT_TRUE(preview.btnPrint->isEnabled());
+    EXPECT_TRUE(preview.btnPageWidth->isChecked());
+    preview.Generate();  // once only
+    EXPECT_EQ(seen.size(), 8);
+}
+
+// previewReport shows the window without waiting for it and leaves it open; a report that
+// cannot be made closes it and reaches the caller.
+TEST(ReportPreviewWindow, ShownWithoutWaitingAndAFailedReportClosesIt) {
+    ReportFixture fx(26);
+    erp::test::ScriptedDialogs dialogs;
+    bool modal = true;
+    int pages = 0;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<TfrmNetScapePreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (!preview) return 0;
+        modal = preview->isModal() || preview->windowModality() != Qt::NonModal;
+        pages = preview->report().pageCount();
+        return 0;
+    });
+    previewReport(QStringLiteral("进货单"), [&](PrepareObserver* o) {
+        Report r(fx.receiptTemplate());
+        fx.bindAll(r);
+        PrepareOptions options;
+        options.observer = o;
+        r.setPrepareOptions(options);
+        return r.prepare();
+    });
+    EXPECT_FALSE(modal);
+    EXPECT_EQ(pages, 3);
+
+    QPointer<TfrmNetScapePreview> failed;
+    dialogs.onDialog([&](QDialog* d) {
+        ADD_FAILURE() << "a report that cannot be made is not shown to the user";
+        return 0;
+    });
+    try {
+        previewReport(QStringLiteral("坏报表"), [&](PrepareObserver*) -> PreparedReport {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TfrmNetScapePreview*>(w);
+                    p && p->windowTitle().startsWith(QStringLiteral("坏报表")))
+                    failed = p;
+            throw ReportError(QStringLiteral("报表格式有错"));
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("报表格式有错"));
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->isVisible());
+    EXPECT_FALSE(failed->Busy());
 }
 
 TEST(ReportPreviewWindow, ZoomMenuButtonsCaptionStatusAndKeys) {
@@ -206,6 +386,10 @@ TEST(ReportPreviewWindow, ASavedReportOpensAgainAndPrintsAndTheTextSaveWritesIt)
     ASSERT_TRUE(other.OpenReport(dir.filePath("receipt.QRP")));
     EXPECT_EQ(other.windowTitle(), QStringLiteral("查看已保存文件 - receipt.QRP - 共 3 页"));
     EXPECT_EQ(other.currentPage(), 1);
+    QTest::keyClick(other.QRPreview1, Qt::Key_PageDown);
+    EXPECT_EQ(other.currentPage(), 2);
+    EXPECT_EQ(other.windowTitle(), QStringLiteral("查看已保存文件 - receipt.QRP - 共 3 页"))
+        << "the file's caption stays on page moves";
     answerPrintDialog(dialogs, dir.filePath("again.pdf"), {"all", 1, false});
     other.btnPrint->click();
     EXPECT_EQ(printedPages(dir.filePath("again.pdf")), QList<int>({1, 2, 3}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 namespace erp::test {
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -67,6 +69,23 @@ int ScriptedDialogs::exec(QDialog* dialog) {
     dialog->setResult(r);
     dialog->hide();
     return r;
+}
+
+void ScriptedDialogs::showNonModal(QDialog* dialog, const std::function<void()>& work) {
+    shown_ << Shown{QStringLiteral("dialog"), dialog->windowTitle(), dialog->objectName()};
+    if (dialogs_.empty()) {
+        ADD_FAILURE() << "unscripted window: " << dialog->windowTitle().toStdString() << " ("
+                      << dialog->metaObject()->className() << ")";
+        dialog->close();
+        return;
+    }
+    auto handler = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    const QPointer<QDialog> window(dialog);
+    dialog->show();
+    if (work) work();
+    if (window) handler(dialog);
+    if (window) dialog->close();
 }
 
 int ScriptedDialogs::messageBox(QDialog*, const QString& title, const QString& text,

@@ -45,6 +45,9 @@ class ScriptedDialogs : public ui::DialogHost {
                   ui::DefaultButton defaultButton) override;
     int questionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
     int exec(QDialog* dialog) override;
+    // A window that does not wait: shown, its work run, then handed to the next queued dialog
+    // handler (the user at it) and closed as the user would close it.
+    void showNonModal(QDialog* dialog, const std::function<void()>& work) override;
     // A box with one button is recorded as a message; with more, as a question answered from
     // the queue: Yes chooses the first button, No the second, Cancel closes the box without one.
     int messageBox(QDialog* box, const QString& title, const QString& text,

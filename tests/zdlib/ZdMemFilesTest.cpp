@@ -158,11 +158,12 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
 }
 
 // The last record line is the one without its final separator, and every
-// line, the last one too, ends with its line break: a file cut after any
-// whole record line is refused, wherever the cut falls, and so is one cut
-// either side of a record's separator or inside a value; the whole file reads
-// back. A line of more values than the table has fields is refused too.
-TEST(ZdMemText, RefusesAFileCutAnywhereAndALineOfTooManyValues) {
+// line, the last one too, ends with its line break: a file cut anywhere reads
+// the records it holds and says where it was cut, wherever the cut falls (after
+// a whole record line, either side of a record's separator, inside a value);
+// the whole file reads back without a word. A line of more values than fields
+// gives its first values, and a file that lost its header line its first record.
+TEST(ZdMemText, AFileCutAnywhereReadsWhatItHoldsAndSaysWhere) {
     const QVector<ZdFileField> fields = {fieldOf("Code", FieldType::String, 8),
                                          fieldOf("Qty", FieldType::Integer)};
     std::vector<std::vector<QVariant>> data;
@@ -170,83 +171,121 @@ TEST(ZdMemText, RefusesAFileCutAnywhereAndALineOfTooManyValues) {
         data.push_back({QStringLiteral("C%1").arg(i), i % 7 ? QVariant(qint64(i)) : QVariant()});
     VectorRows rows(data);
     const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
-    EXPECT_EQ(zdMemReadText(file, fields).rows.size(), 1000u);
+    const auto reading = [&](const QByteArray& bytes) {
+        const ZdFileContent c = zdMemReadText(bytes, fields);
+        EXPECT_TRUE(c.failure.isEmpty()) << c.failure.toStdString();
+        return std::pair{int(c.rows.size()), c.notices.join(QLatin1Char('|'))};
+    };
+    EXPECT_EQ(reading(file), std::pair(1000, QString()));
     // A line ended by its carriage return alone lost nothing.
-    EXPECT_EQ(zdMemReadText(file.left(file.size() - 1), fields).rows.size(), 1000u);
+    EXPECT_EQ(reading(file.left(file.size() - 1)), std::pair(1000, QString()));
 
     QList<qsizetype> lineEnds;  // the offset after each CR LF
     for (qsizetype at = file.indexOf("\r\n"); at >= 0; at = file.indexOf("\r\n", at + 2))
         lineEnds << at + 2;
     ASSERT_EQ(lineEnds.size(), 1001);  // the header and 1000 records
-    const auto refusal = [&](const QByteArray& cut) {
-        try {
-            return QString::number(zdMemReadText(cut, fields).rows.size()) + " records read";
-        } catch (const EMemTableError& e) {
-            return e.message();
-        }
-    };
     for (int kept : {1, 2, 500, 998, 999}) {
         SCOPED_TRACE(kept);
-        EXPECT_EQ(refusal(file.left(lineEnds[kept])),
-                  QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1));
+        EXPECT_EQ(
+            reading(file.left(lineEnds[kept])),
+            std::pair(
+                kept,
+                QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(kept + 1)));
     }
     // Record 500 is line 501 and ends with "499",CR LF; the last line ends "999"CR LF.
     struct Cut {
         const char* where;
-        qsizetype length;
-        const char* message;
+        QByteArray bytes;
+        int records;
+        const char* notices;
+        QVariant lastQty;  // of the last record read
     } cuts[] = {
-        {"before the separator", lineEnds[500] - 3, "表文件不完整：第501行没有结束（文件被截断）"},
-        {"after the separator", lineEnds[500] - 2, "表文件不完整：第501行没有结束（文件被截断）"},
-        {"in a value", lineEnds[500] - 5,
-         "表文件已损坏：第501行在引号内的值中间结束（文件被截断）"},
-        {"before the last line break", file.size() - 2,
-         "表文件不完整：第1001行没有结束（文件被截断）"},
+        {"before the separator", file.left(lineEnds[500] - 3), 500,
+         "表文件不完整：第501行没有结束（文件被截断）", qint64(499)},
+        {"after the separator", file.left(lineEnds[500] - 2), 500,
+         "表文件不完整：第501行没有结束（文件被截断）", qint64(499)},
+        // "49 without its closing quote: no complete piece of it is left.
+        {"in a value", file.left(lineEnds[500] - 5), 500,
+         "表文件已损坏：第501行在引号内的值中间结束（文件被截断）|"
+         "表文件不完整：第501行没有结束（文件被截断）",
+         QVariant()},
+        {"before the last line break", file.left(file.size() - 2), 1000,
+         "表文件不完整：第1001行没有结束（文件被截断）", qint64(999)},
+        {"without its header line", file.mid(lineEnds[0]), 999,
+         "表文件缺少标题行：第1行被当作标题行，它的记录没有载入", qint64(999)},
     };
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.where);
-        EXPECT_EQ(refusal(file.left(c.length)), QString::fromUtf8(c.message));
+        const ZdFileContent back = zdMemReadText(c.bytes, fields);
+        EXPECT_EQ(int(back.rows.size()), c.records);
+        EXPECT_EQ(back.notices.join(QLatin1Char('|')), QString::fromUtf8(c.notices));
+        ASSERT_FALSE(back.rows.empty());
+        EXPECT_EQ(back.rows.back().size() > 1 ? back.rows.back()[1] : QVariant(), c.lastQty);
     }
     QByteArray wide = file;
-    wide.insert(lineEnds[299] - 2, "\"x\",");
-    EXPECT_EQ(refusal(wide), QStringLiteral("表文件已损坏：第300行的值多于表的2个字段"));
+    wide.insert(lineEnds[299] - 2, "\"x\",\"y\",");
+    const ZdFileContent widened = zdMemReadText(wide, fields);
+    ASSERT_EQ(widened.rows.size(), 1000u);
+    EXPECT_EQ(widened.rows[298][0], QStringLiteral("C298")) << "the first values are kept";
+    EXPECT_EQ(
+        widened.notices,
+        QStringList{QStringLiteral("表文件已损坏：第300行的值多于表的2个字段，多出的值没有载入")});
     // A file without a definition block read into a table without fields.
-    try {
-        zdMemReadText(file, {});
-        ADD_FAILURE() << "values without fields were read";
-    } catch (const EMemTableError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("表文件已损坏：第2行的值多于表的0个字段"));
-    }
+    const ZdFileContent none = zdMemReadText(file, {});
+    EXPECT_EQ(none.rows.size(), 1000u);
+    EXPECT_TRUE(
+        none.notices.join(QLatin1Char('|'))
+            .contains(QStringLiteral("第2行的值多于表的0个字段，多出的值没有载入（共1000行）")));
 }
 
-TEST(ZdMemText, RefusesBrokenFiles) {
+// A definition part that cannot be read refuses the file; a value its field cannot take
+// stops the reading there, and a value cut inside its quotes keeps its complete pieces.
+TEST(ZdMemText, BrokenFiles) {
     const QVector<ZdFileField> one = {fieldOf("D", FieldType::Date)};
     struct Case {
         const char* file;
-        const char* message;
+        const char* refusal;  // thrown; empty: read
+        const char* failure;  // where the reading stopped
+        const char* notices;
+        int records;
     } cases[] = {
-        {"\"D\",\r\n\"2025-13-45\"\r\n", "'2025-13-45' is not a valid date (line 2, field D)"},
-        {"\"D\",\r\n\"01/01/2025\r\n", "表文件已损坏：第2行在引号内的值中间结束（文件被截断）"},
+        {"\"D\",\r\n\"01/02/2025\",\r\n\"2025-13-45\"\r\n", "",
+         "'2025-13-45' is not a valid date (line 3, field D)", "", 1},
+        {"\"D\",\r\n\"01/01/2025\r\n", "", "",
+         "表文件已损坏：第2行在引号内的值中间结束（文件被截断）", 1},
+        {"", "", "", "表文件已损坏：没有标题行（文件是空的或不完整）", 0},
         {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n",
-         "表文件不完整：表定义没有结束（文件被截断）"},
+         "表文件不完整：表定义没有结束（文件被截断）", "", "", 0},
+        {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n",
+         "", "", "表文件不完整：表定义之后没有标题行（文件被截断）", 0},
         {"\"@@TABLEDEF START@@\"\r\n\"A=Cursor,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
          "END@@\"\r\n",
-         "Unknown field type (Cursor) in CSV file. (A=Cursor,0,\"A\",\"\",0)"},
+         "Unknown field type (Cursor) in CSV file. (A=Cursor,0,\"A\",\"\",0)", "", "", 0},
         {"\"@@TABLEDEF START@@\"\r\n\"A=integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
          "END@@\"\r\n",
-         "Unknown field type (integer) in CSV file. (A=integer,0,\"A\",\"\",0)"},
+         "Unknown field type (integer) in CSV file. (A=integer,0,\"A\",\"\",0)", "", "", 0},
         {"\"@@TABLEDEF START@@\"\r\n\"A=Integer,x,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
          "END@@\"\r\n",
-         "'x' is not a valid integer value (A=Integer,x,\"A\",\"\",0)"},
+         "'x' is not a valid integer value (A=Integer,x,\"A\",\"\",0)", "", "", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         try {
-            zdMemReadText(QByteArray(c.file), one);
-            ADD_FAILURE() << c.file;
+            const ZdFileContent back = zdMemReadText(QByteArray(c.file), one);
+            EXPECT_STREQ("", c.refusal);
+            EXPECT_EQ(back.failure, QString::fromUtf8(c.failure));
+            EXPECT_EQ(back.notices.join(QLatin1Char('|')), QString::fromUtf8(c.notices));
+            EXPECT_EQ(int(back.rows.size()), c.records);
         } catch (const EMemTableError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
         }
     }
+    // The complete pieces of a cut value: up to its last doubled quote.
+    const QVector<ZdFileField> text = {fieldOf("S", FieldType::String, 20)};
+    const ZdFileContent cut = zdMemReadText("\"S\",\r\n\"a\"\"b\"\"c", text);
+    ASSERT_EQ(cut.rows.size(), 1u);
+    EXPECT_EQ(cut.rows[0][0], QStringLiteral("a\"b\""));
 }
 
 TEST(ZdMemBinary, WritesTheExactBytesOfASmallTable) {
@@ -315,24 +354,49 @@ TEST(ZdMemBinary, ValuesLineUpWithTheWrittenFieldsOnly) {
     const ZdFileContent back = zdMemReadBinary(file, {fields[0], fields[3]});
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0], (std::vector<QVariant>{qint64(7), QStringLiteral("z")}));
-    // Told the wrong fields, the reader refuses instead of shifting values.
-    EXPECT_THROW(zdMemReadBinary(file, fields), EMemTableError);
+    // Told the wrong fields, the reader stops instead of shifting values into a record.
+    const ZdFileContent wrong = zdMemReadBinary(file, fields);
+    EXPECT_TRUE(wrong.rows.empty());
+    EXPECT_FALSE(wrong.failure.isEmpty());
 }
 
-TEST(ZdMemBinary, RefusesEveryTruncationAndCorruption) {
+// The signature and the version are not looked at; a file cut anywhere in its records, or a
+// value that cannot be read there, keeps the whole records before it and says why it stopped.
+TEST(ZdMemBinary, ACutOrCorruptFileKeepsTheWholeRecordsBeforeTheDamage) {
     const QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer), fieldOf("S", FieldType::String, 9)};
     VectorRows rows({{qint64(1), QStringLiteral("x")}, {qint64(100000), QString::fromUtf8("中文")}});
     const QByteArray file = zdMemWriteBinary(fields, {}, mtfSaveData | mtfSaveDef, rows);
     ASSERT_EQ(zdMemReadBinary(file, {}).rows.size(), 2u);
-    for (int n = 0; n < file.size(); ++n)
-        EXPECT_THROW(zdMemReadBinary(file.left(n), {}), EMemTableError) << "cut at " << n;
+    QByteArray other = file;
+    other.replace(0, 4, "ABCD");
+    other.replace(4, 3, QByteArray::fromHex("032c01"));  // another version: 300
+    EXPECT_EQ(zdMemReadBinary(other, {}).rows.size(), 2u);
+
+    const qsizetype second = file.indexOf(QByteArray::fromHex("04a0860100"));  // the integer 100000
+    ASSERT_GT(second, 0);
+    int lastRecords = 0;
+    for (int n = 0; n < file.size(); ++n) {
+        SCOPED_TRACE(n);
+        try {
+            const ZdFileContent c = zdMemReadBinary(file.left(n), {});
+            EXPECT_FALSE(c.failure.isEmpty());
+            const int expected = n >= file.size() - 1 ? 2 : n >= second ? 1 : 0;
+            EXPECT_EQ(int(c.rows.size()), expected);
+            lastRecords = int(c.rows.size());
+        } catch (const EMemTableError&) {
+            EXPECT_EQ(lastRecords, 0) << "the definitions are cut, no record read yet";
+        }
+    }
     QByteArray bad = file;
-    const qsizetype at = bad.lastIndexOf(QByteArray::fromHex("04a0860100"));  // the integer 100000
-    ASSERT_GT(at, 0);
-    bad[at] = char(0x07);  // no such value tag
-    EXPECT_THROW(zdMemReadBinary(bad, {}), EMemTableError);
-    bad[at] = char(0x09);  // a boolean where the integer field's value belongs
-    EXPECT_THROW(zdMemReadBinary(bad, {}), EMemTableError);
+    bad[second] = char(0x07);  // no such value tag
+    ZdFileContent c = zdMemReadBinary(bad, {});
+    EXPECT_EQ(c.rows.size(), 1u);
+    EXPECT_TRUE(c.failure.contains(QStringLiteral("unexpected value tag 7")))
+        << c.failure.toStdString();
+    bad[second] = char(0x09);  // a boolean where the integer field's value belongs
+    c = zdMemReadBinary(bad, {});
+    EXPECT_EQ(c.rows.size(), 1u);
+    EXPECT_FALSE(c.failure.isEmpty());
     try {
         QByteArray unknown = file;
         unknown.replace("Integer", "Integex");

@@ -297,19 +297,19 @@ TEST(ZdMemTable, TextFileRoundTripAndDataOnlyAppend) {
     EXPECT_EQ(codes(back), (QStringList{"c", "a", "b", "q"}));
 }
 
-TEST(ZdMemTable, ABrokenFileIsRefusedAndTheTableKeepsItsRows) {
+TEST(ZdMemTable, AFileThatStopsKeepsTheRecordsBeforeAndSaysWhy) {
     QTemporaryDir dir;
     OpenGoods g;
     const QString bin = dir.filePath("t.bin");
     g.t.saveToBinaryFile(bin, mtfSaveData | mtfSaveDef);
     QFile f(bin);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() - 3);
+    f.resize(f.size() - 3);  // into the last record
     f.close();
     const QString msg = errorOf([&] { g.t.loadFromBinaryFile(bin); });
-    EXPECT_EQ(msg, QStringLiteral("Table file is truncated"));
+    EXPECT_EQ(msg, QStringLiteral("Table file is truncated\n载入在此停止，之前的2条记录已载入。"));
     EXPECT_TRUE(g.t.active());
-    EXPECT_EQ(codes(g.t), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "a"})) << "the file's structure and its whole records";
 
     const QString txt = dir.filePath("t.txt");
     QFile tf(txt);
@@ -317,7 +317,7 @@ TEST(ZdMemTable, ABrokenFileIsRefusedAndTheTableKeepsItsRows) {
     tf.write("\"Code\",\"Name\",\"Qty\",\r\n\"x\",\"y\",\"not a number\"\r\n");
     tf.close();
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(txt); }).isEmpty());
-    EXPECT_EQ(g.t.recordCount(), 3);
+    EXPECT_EQ(g.t.recordCount(), 2) << "stopped at its first record";
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(dir.filePath("missing.txt")); }).isEmpty());
 }
 
@@ -426,7 +426,7 @@ TEST(ZdMemTable, ABinaryDataFileReadsBackIntoTheOpenTable) {
     EXPECT_EQ(codes(back), (QStringList{"c", "a", "b"}));
     EXPECT_EQ(back.lookup("Code", "b", "Qty").toLongLong(), 2);
     EXPECT_TRUE(back.lookup("Code", "b", "Name").isNull());
-    // Read as if the hidden field were in it, the file is refused, not misread.
+    // Read as if the hidden field were in it, the file stops at once, nothing misread.
     EXPECT_FALSE(errorOf([&] { back.loadFromBinaryFile(path); }).isEmpty());
     EXPECT_EQ(back.recordCount(), 3);
 }
@@ -724,30 +724,80 @@ TEST(ZdMemTable, AnErrorWhileAFreedBlobStreamStoresItsBytesReachesTheUser) {
     EXPECT_EQ(t.fieldByName("Pic").asBytes(), QByteArray("ok"));
 }
 
-TEST(ZdMemTable, DamagedTextFilesAreRefusedTheTableKeepingItsRowsAndACutValueIsTold) {
+// A damaged text file appends the records it holds, each with the values it has, and the user
+// is told what was damaged or cut; a value its field cannot take stops the load there.
+TEST(ZdMemTable, DamagedTextFilesLoadWhatTheyHoldAndTheUserIsTold) {
     QTemporaryDir dir;
     const QByteArray header = "\"Code\",\"Name\",\"Qty\",\r\n";
     const QByteArray longName(100000, 'n');
     struct Case {
         const char* what;
         QByteArray file;
-        const char* refusal;  // empty: read
+        const char* refusal;  // empty: read to the end
         const char* notice;
         QStringList codes;
+        const char* name = "";  // of the record "x"
     };
     const QStringList kept{"c", "a", "b"};
     const Case cases[] = {
-        {"a file of 0 bytes", "", "表文件已损坏：没有标题行（文件是空的或不完整）", "", kept},
-        {"line ends only", "\r\n\r\n", "表文件已损坏：没有标题行（文件是空的或不完整）", "", kept},
-        {"a record of too few values", header + "\"x\",\"y\",\r\n\"z\",\"w\",\"1\"\r\n",
-         "表文件已损坏：第2行的值少于标题行的3列", "", kept},
-        {"the last record short of two values", header + "\"x\",\"y\",\"1\",\r\n\"z\"\r\n",
-         "表文件已损坏：第3行的值少于标题行的3列", "", kept},
-        {"the last record without its final separator", header + "\"x\",\"y\",\"1\"\r\n", "", "",
-         {"c", "a", "b", "x"}},
-        {"a value of 100,000 characters", header + "\"x\",\"" + longName + "\",\"1\"\r\n", "",
+        {"a file of 0 bytes", "", "", "表文件已损坏：没有标题行（文件是空的或不完整）", kept},
+        {"line ends only", "\r\n\r\n", "", "表文件已损坏：没有标题行（文件是空的或不完整）", kept},
+        {"a record of too few values",
+         header + "\"x\",\"y\",\r\n\"z\",\"w\",\"1\"\r\n",
+         "",
+         "表文件已损坏：第2行的值少于标题行的3列",
+         {"c", "a", "b", "x", "z"},
+         "y"},
+        {"the last record short of two values",
+         header + "\"x\",\"y\",\"1\",\r\n\"z\"\r\n",
+         "",
+         "表文件已损坏：第3行的值少于标题行的3列",
+         {"c", "a", "b", "x", "z"},
+         "y"},
+        {"the last record without its final separator",
+         header + "\"x\",\"y\",\"1\"\r\n",
+         "",
+         "",
+         {"c", "a", "b", "x"},
+         "y"},
+        {"a last line without its line end",
+         header + "\"x\",\"y\",\"1\"",
+         "",
+         "表文件不完整：第2行没有结束（文件被截断）",
+         {"c", "a", "b", "x"},
+         "y"},
+        {"a value cut inside its quotes",
+         header + "\"x\",\"y\"\"z",
+         "",
+         "表文件已损坏：第2行在引号内的值中间结束（文件被截断）\n"
+         "表文件不完整：第2行没有结束（文件被截断）",
+         {"c", "a", "b", "x"},
+         "y\""},
+        {"more values than fields",
+         header + "\"x\",\"y\",\"1\",\"surplus\"\r\n",
+         "",
+         "表文件已损坏：第2行的值多于表的3个字段，多出的值没有载入",
+         {"c", "a", "b", "x"},
+         "y"},
+        {"no header line",
+         "\"q\",\"r\",\"1\",\r\n\"x\",\"y\",\"2\"\r\n",
+         "",
+         "表文件缺少标题行：第1行被当作标题行，它的记录没有载入",
+         {"c", "a", "b", "x"},
+         "y"},
+        {"a value of 100,000 characters",
+         header + "\"x\",\"" + longName + "\",\"1\"\r\n",
+         "",
          "表文件中有1个值超过了字段的长度，已截断（第一个是第1条记录的“Name”，最多20个字）。",
-         {"c", "a", "b", "x"}},
+         {"c", "a", "b", "x"},
+         "nnnnnnnnnnnnnnnnnnnn"},
+        {"a number that is none",
+         header + "\"x\",\"y\",\"1\",\r\n\"z\",\"w\",\"many\"\r\n",
+         "'many' is not a valid integer value (line 3, field Qty)\n"
+         "载入在此停止，之前的1条记录已载入。",
+         "",
+         {"c", "a", "b", "x"},
+         "y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -761,10 +811,8 @@ TEST(ZdMemTable, DamagedTextFilesAreRefusedTheTableKeepingItsRowsAndACutValueIsT
         EXPECT_EQ(errorOf([&] { g.t.loadFromFile(path); }), QString::fromUtf8(c.refusal));
         EXPECT_EQ(codes(g.t), c.codes);
         EXPECT_EQ(told.notices.join(QLatin1Char('|')), QString::fromUtf8(c.notice));
-        if (g.t.locate("Code", "x")) {
-            EXPECT_EQ(g.t.fieldByName("Name").asString().size(),
-                      c.notice[0] ? 20 : 1);  // the long value cut, "y" whole
-        }
+        if (g.t.locate("Code", "x"))
+            EXPECT_EQ(g.t.fieldByName("Name").asString(), QString::fromUtf8(c.name));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportText.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -70,6 +71,34 @@ QString PageText(const erp::report::PreparedPage& page) {
     for (const auto& it : page.items)
         if (!it.text.isEmpty()) texts << it.text;
     return texts.join(QLatin1Char('|'));
+}
+
+// The pages and progress a preview is told while the report is made: the pages in the order
+// of the report, each as it reads once finished, all of them but a last page that a following
+// record goes on with; the progress rising to 100.
+void ExpectToldInOrder(const TZdPrintGrid& p, int spans) {
+    struct Told : erp::report::PrepareObserver {
+        QList<erp::report::PreparedPage> pages;
+        QList<int> shares;
+        bool pageDone(const erp::report::PreparedPage& page) override {
+            pages << page;
+            return true;
+        }
+        bool progress(int percent) override {
+            shares << percent;
+            return true;
+        }
+    } told;
+    const PreparedReport whole = p.Prepare(&told);
+    EXPECT_GE(told.pages.size(), whole.pageCount() - 1);
+    ASSERT_LE(told.pages.size(), whole.pageCount());
+    for (int i = 0; i < told.pages.size(); ++i)
+        EXPECT_EQ(erp::report::pageWithCountSoFar(told.pages[i], whole.pageCount() / spans),
+                  whole.pages[i])
+            << "page " << i + 1;
+    ASSERT_FALSE(told.shares.isEmpty());
+    EXPECT_EQ(told.shares.last(), 100);
+    for (int i = 1; i < told.shares.size(); ++i) EXPECT_GT(told.shares[i], told.shares[i - 1]);
 }
 
 const erp::report::PreparedItem* Find(const erp::report::PreparedPage& page, const QString& text) {
@@ -146,6 +175,7 @@ TEST(ZdPrintGrid, WideColumnsPrintAsSpansRepeatingTheFixedColumns) {
     EXPECT_FALSE(lastOfFirst.contains(QStringLiteral("续页")));
     EXPECT_TRUE(last.contains(QStringLiteral("第 %1 页 (续页)").arg(perSpan)))
         << last.toStdString();
+    ExpectToldInOrder(p, 2);
 
     p.AllowSpanPage = false;
     const auto one = p.BuildTemplates();
@@ -401,6 +431,7 @@ TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
     EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第二张")));
     EXPECT_TRUE(PageText(r.pages[1]).contains(QStringLiteral("第 2 页")));
     EXPECT_EQ(master.recNo(), 2) << "the master is back on its record";
+    ExpectToldInOrder(p, 1);
 
     // Without a forced new page the records follow one another on the pages: each with its
     // titles, rows and foot line, in order; the pages numbered on.
@@ -426,6 +457,7 @@ TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
             EXPECT_LE(it.rect.bottom(), many.pages[n].size.height() - 20 + 1e-6) << n;
     }
     EXPECT_EQ(next, 41) << "every record once, in order";
+    ExpectToldInOrder(p, 1);
     // In spans each record still starts its pages.
     p.ColumnsLayout = QStringList{"Dept,400", "Name,400", "N,400"};
     EXPECT_EQ(p.Prepare().pageCount() % 40, 0);

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
@@ -77,9 +79,11 @@ class ZdSelectTest : public erp::test::EngineTest {
         erp::zdlib::TFindsection byName;
         byName.FieldName = "ItemName";
         byName.CFieldName = "名称";
+        byName.TableName = "tMaterial";  // the statement's own column, by its table
         byName.OperateChar = "包含于";
         byName.FieldType = "Varchar";
         erp::zdlib::TFindsection byModel = byName;
+        byModel.TableName.clear();  // a field of the store's sections
         byModel.FieldName = "Model";
         byModel.CFieldName = "车型";
         byModel.OperateChar = "等于";
@@ -312,6 +316,118 @@ TEST_P(ZdSelectTest, TheFieldLookupOfABoundEdit) {
     EXPECT_EQ(store.fieldByName("ItemName").asString(), "零件03");
     edit.SetDataSource(nullptr);
     plainEdit.SetDataSource(nullptr);
+}
+
+// Results of more text columns than a menu column holds: the search menu lays them out in
+// columns of fifteen, the arrows moving across and Enter choosing.
+TEST_P(ZdSelectTest, TheSearchMenuStandsInColumnsOfFifteen) {
+    conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('BWide')");
+    TZdRctStr wide;
+    wide.SysDB = &conn();
+    QStringList columns;
+    for (int i = 1; i <= 20; ++i) {
+        columns << QStringLiteral("ItemName AS C%1").arg(i);
+        wide.MstSections << section(QStringLiteral("C%1").arg(i), QStringLiteral("列%1").arg(i));
+    }
+    wide.SQLMstSQL = "SELECT " + columns.join(", ") + " FROM tMaterial";
+    wide.SaveStructure("BWide");
+    dialogs.onDialog([&](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        EXPECT_EQ(sel->FieldEntries.size(), 20);
+        EXPECT_EQ(sel->FieldMenu->actions().size(), 1) << "one block of columns";
+        sel->FieldMenu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        const QList<QToolButton*> buttons = sel->FieldMenu->findChildren<QToolButton*>();
+        EXPECT_EQ(buttons.size(), 20);
+        if (buttons.size() != 20) return 0;
+        EXPECT_EQ(buttons[14]->x(), buttons[0]->x()) << "fifteen in the first column";
+        EXPECT_GT(buttons[15]->x(), buttons[0]->x()) << "the sixteenth starts the next";
+        EXPECT_EQ(buttons[15]->y(), buttons[0]->y());
+        buttons[0]->setFocus();
+        QTest::keyClick(buttons[0], Qt::Key_Right);
+        EXPECT_TRUE(buttons[15]->hasFocus());
+        QTest::keyClick(buttons[15], Qt::Key_Down);
+        QTest::keyClick(buttons[16], Qt::Key_Return);
+        EXPECT_EQ(sel->SearchColumn(), "C17");
+        EXPECT_EQ(sel->LblTip->text(), "列17输入:");
+        EXPECT_FALSE(sel->FieldMenu->isVisible());
+        return 0;
+    });
+    PickFromSelect("C1", "BWide");
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// "BWorker" writes the worker's name into the calling field; F2 opens the new-part dialog
+// whether or not its button shows; a structure that cannot be read is shown, the dialog
+// opening without conditions.
+TEST_P(ZdSelectTest, AWorkerByNameF2AndAStructureThatCannotBeRead) {
+    conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('BWorker')");
+    TZdRctStr workers;
+    workers.SysDB = &conn();
+    workers.MstSections = {section("Charger", "编号"), section("Name", "姓名")};
+    workers.SQLMstSQL = "SELECT ItemCode AS Charger, ItemName AS Name FROM tMaterial";
+    workers.SaveStructure("BWorker");
+    TZdRctStr store;
+    store.MstSections = {section("Charger", "经手人"), section("Name", "名称")};
+    store.MstSections[0].ActionType = "BWorker";
+    store.fieldDefs().add("Charger", FieldType::String, 40);
+    store.fieldDefs().add("Name", FieldType::String, 40);
+    store.open();
+    store.append();
+    erp::db::DataSource src(&store);
+    TZdDBEDIT edit;
+    edit.SetDataSource(&src);
+    edit.SetDataField("Charger");
+    dialogs.onDialog([](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        EXPECT_FALSE(sel->BtnAdd->isVisibleTo(sel));
+        sel->TblSelect->locate("Charger", "A-002");
+        QTest::keyClick(sel, Qt::Key_Return);
+        return sel->result();
+    });
+    EXPECT_TRUE(ZdFieldLookup(&edit));
+    EXPECT_EQ(store.fieldByName("Charger").asString(), "刹车盘");
+    EXPECT_TRUE(store.fieldByName("Name").isNull()) << "only the calling field";
+
+    conn().execute("INSERT INTO tRctStr (RctCode) VALUES ('EMaterial')");
+    TZdRctStr material;
+    material.SysDB = &conn();
+    material.MstSections = {section("ItemCode", "编号"), section("ItemName", "名称")};
+    material.SQLMstSQL = "SELECT ItemCode, ItemName FROM tMaterial";
+    material.MstTableName = "tMaterial";
+    material.SaveStructure("EMaterial");
+    QString opened;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        dialogs.onDialog([&](QDialog* part) {
+            opened = part->windowTitle();
+            return 0;
+        });
+        QTest::keyClick(sel, Qt::Key_F2);
+        return 0;
+    });
+    PickFromSelect("ItemCode", "BNoFind");
+    EXPECT_EQ(opened, "新件");
+
+    edit.SetDataSource(nullptr);
+    conn().execute("DROP TABLE tRctStr");
+    bool shown = false;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* sel = qobject_cast<TFrmSelect*>(d);
+        if (!sel) return 0;
+        shown = true;
+        EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageCondition);
+        EXPECT_TRUE(sel->MMTCondition.isEmpty());
+        return 0;
+    });
+    dialogs.clear();
+    EXPECT_EQ(PickFromSelect("ItemCode", "BMaterial"), "");
+    EXPECT_TRUE(shown) << "the dialog stays open after the error";
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 ERP_ON_BOTH_ENGINES(ZdSelectTest);

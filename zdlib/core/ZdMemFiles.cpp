@@ -1,5 +1,6 @@
 #include "zdlib/core/ZdMemFiles.h"
 
+#include <QMap>
 #include <QStringList>
 #include <bit>
 #include <cmath>
@@ -188,8 +189,10 @@ qsizetype zdMemSeparators(const QString& line) {
 }
 
 // Reads one value of a text line from `pos`. Returns false when the line has
-// no more values.
-bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, bool& isNull, int lineNo) {
+// no more values. A value whose closing quote is missing keeps the complete
+// pieces read before it (up to its last doubled quote) and sets `cut`.
+bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, bool& isNull,
+                        bool* cut = nullptr) {
     const qsizetype n = line.size();
     while (pos < n && line.at(pos) != QLatin1Char('"') && line.at(pos) != QLatin1Char(',')) ++pos;
     if (pos >= n) return false;
@@ -203,10 +206,11 @@ bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, boo
     ++pos;
     for (;;) {
         const qsizetype q = line.indexOf(QLatin1Char('"'), pos);
-        if (q < 0)
-            throw EMemTableError(
-                QStringLiteral("表文件已损坏：第%1行在引号内的值中间结束（文件被截断）")
-                    .arg(lineNo));
+        if (q < 0) {
+            if (cut) *cut = true;
+            pos = n;
+            return true;
+        }
         value += QStringView(line).mid(pos, q - pos);
         pos = q + 1;
         if (pos < n && line.at(pos) == QLatin1Char('"')) {
@@ -241,7 +245,55 @@ void zdMemNoteCut(ZdFileContent& c, const ZdFileField& f) {
     }
 }
 
+// Damage of one kind noted while a file is read: its first place and how often.
+class ZdMemDamage {
+  public:
+    enum Kind { NoHeader, NotAHeader, FewValues, MoreValues, CutValue, LineNotEnded, CutAfter };
+    void note(Kind kind, const QString& text) {
+        Entry& e = entries_[kind];
+        if (e.count++ == 0) e.text = text;
+    }
+    void into(QStringList& notices) const {
+        for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+            notices << it->text + (it->count > 1 ? QStringLiteral("（共%1行）").arg(it->count)
+                                                 : QString());
+    }
+
+  private:
+    struct Entry {
+        QString text;
+        int count = 0;
+    };
+    QMap<Kind, Entry> entries_;
+};
+
+// Whether a line read as the header holds the titles of the columns, as every file written has
+// it: a first line of record values means the file lost its header.
+bool zdMemLooksLikeHeader(const QString& line, const QVector<ZdFileField>& columns) {
+    qsizetype pos = 0;
+    QString value;
+    bool isNull = false;
+    while (zdMemReadLineValue(line, pos, value, isNull)) {
+        if (isNull) return false;
+        bool known = false;
+        for (const ZdFileField& f : columns)
+            known = known || value.compare(f.displayName, Qt::CaseInsensitive) == 0 ||
+                    value.compare(f.name, Qt::CaseInsensitive) == 0;
+        if (!known) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString zdMemLoadNotice(const ZdFileContent& c) {
+    QStringList lines = c.notices;
+    if (const QString cut = zdMemCutNotice(c); !cut.isEmpty()) lines << cut;
+    if (!c.failure.isEmpty())
+        lines << c.failure +
+                     QStringLiteral("\n载入在此停止，之前的%1条记录已载入。").arg(c.rows.size());
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString zdMemCutNotice(const ZdFileContent& c) {
     if (c.cutValues == 0) return {};
@@ -340,6 +392,8 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
     int shortLine = -1;  // a record line one separator short: right only for the last line
     bool lastLineEnded = true;  // whether the last line read had its line end
     int lastLine = 0;
+    ZdMemDamage damage;
+    bool lastSurplus = false;  // the last record line held more values than fields
     auto isEnd = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0; };
     while (p < n) {
         qsizetype e = p;
@@ -361,9 +415,9 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
         QString value;
         bool isNull = false;
         if (part != Part::Data) {
-            if (!zdMemReadLineValue(line, pos, value, isNull, thisLine)) continue;
+            if (!zdMemReadLineValue(line, pos, value, isNull)) continue;
             if (!isNull && value == QLatin1String("@@FILE VERSION@@")) {
-                zdMemReadLineValue(line, pos, value, isNull, thisLine);
+                zdMemReadLineValue(line, pos, value, isNull);
             } else if (!isNull && value == QLatin1String("@@TABLEDEF START@@")) {
                 c.hasFieldDefs = true;
                 c.fields.clear();
@@ -414,6 +468,11 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
             } else {
                 part = Part::Data;  // the header line: not interpreted but for its width
                 headerSeparators = zdMemSeparators(line);
+                if (!zdMemLooksLikeHeader(line, *columns))
+                    damage.note(
+                        ZdMemDamage::NotAHeader,
+                        QStringLiteral("表文件缺少标题行：第%1行被当作标题行，它的记录没有载入")
+                            .arg(thisLine));
             }
             continue;
         }
@@ -422,55 +481,82 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
 
         // A record line has a separator for every column of the header; the
         // last line of the file loses its final one (and a line of one
-        // column without a value keeps it). Fewer: values are missing.
+        // column without a value keeps it). Fewer: values are missing, and the
+        // fields without them stay without value.
         if (headerSeparators > 0) {
-            const auto tooFew = [&](int lineNo) {
-                return EMemTableError(QStringLiteral("表文件已损坏：第%1行的值少于标题行的%2列")
-                                          .arg(lineNo)
-                                          .arg(headerSeparators));
+            const auto few = [&](int lineNo) {
+                damage.note(ZdMemDamage::FewValues,
+                            QStringLiteral("表文件已损坏：第%1行的值少于标题行的%2列")
+                                .arg(lineNo)
+                                .arg(headerSeparators));
             };
-            if (shortLine >= 0) throw tooFew(shortLine);  // short by one, yet not the last
-            const qsizetype separators = zdMemSeparators(line);
-            if (separators < headerSeparators - 1) throw tooFew(thisLine);
-            shortLine = separators == headerSeparators - 1 ? thisLine : -1;
+            if (shortLine >= 0) few(shortLine);  // short by one, yet not the last
+            shortLine = -1;
+            // A line without its line end was cut: that is what it is told for.
+            if (lastLineEnded) {
+                const qsizetype separators = zdMemSeparators(line);
+                if (separators < headerSeparators - 1) few(thisLine);
+                shortLine = separators == headerSeparators - 1 ? thisLine : -1;
+            }
         }
 
         std::vector<QVariant> row;
-        while (pos < line.size() && row.size() < size_t(columns->size())) {
-            if (!zdMemReadLineValue(line, pos, value, isNull, thisLine)) break;
-            const ZdFileField& f = (*columns)[int(row.size())];
-            bool cut = false;
-            row.push_back(isNull ? QVariant() : zdMemTextToValue(f, value, thisLine, &cut));
-            if (cut) zdMemNoteCut(c, f);
+        try {
+            bool cutQuote = false;
+            while (pos < line.size() && row.size() < size_t(columns->size())) {
+                if (!zdMemReadLineValue(line, pos, value, isNull, &cutQuote)) break;
+                const ZdFileField& f = (*columns)[int(row.size())];
+                bool cut = false;
+                row.push_back(isNull ? QVariant() : zdMemTextToValue(f, value, thisLine, &cut));
+                if (cut) zdMemNoteCut(c, f);
+            }
+            // Values with no field to take them are left out.
+            lastSurplus = false;
+            if (qsizetype rest = pos; zdMemReadLineValue(line, rest, value, isNull, &cutQuote)) {
+                lastSurplus = true;
+                damage.note(
+                    ZdMemDamage::MoreValues,
+                    QStringLiteral("表文件已损坏：第%1行的值多于表的%2个字段，多出的值没有载入")
+                        .arg(thisLine)
+                        .arg(columns->size()));
+            }
+            if (cutQuote)
+                damage.note(ZdMemDamage::CutValue,
+                            QStringLiteral("表文件已损坏：第%1行在引号内的值中间结束（文件被截断）")
+                                .arg(thisLine));
+        } catch (const EMemTableError& e) {
+            c.failure = e.message();  // the records before this line stay
+            break;
         }
-        // A value with no field to take it would be lost.
-        if (qsizetype rest = pos; zdMemReadLineValue(line, rest, value, isNull, thisLine))
-            throw EMemTableError(QStringLiteral("表文件已损坏：第%1行的值多于表的%2个字段")
-                                     .arg(thisLine)
-                                     .arg(columns->size()));
         c.rows.push_back(std::move(row));
     }
     if (part == Part::TableDef || part == Part::IndexDef)
         throw EMemTableError(QStringLiteral("表文件不完整：表定义没有结束（文件被截断）"));
-    if (c.hasFieldDefs && part != Part::Data)
-        throw EMemTableError(QStringLiteral("表文件不完整：表定义之后没有标题行（文件被截断）"));
-    // Every file written holds its header line, an empty table's too.
-    if (part != Part::Data)
-        throw EMemTableError(QStringLiteral("表文件已损坏：没有标题行（文件是空的或不完整）"));
-    // Every line is written with its line end, the last one too: a last line
-    // without one was cut, wherever the cut fell (a cut just before a
-    // record's separator leaves a line that reads like a whole last record).
-    if (!lastLineEnded)
-        throw EMemTableError(
-            QStringLiteral("表文件不完整：第%1行没有结束（文件被截断）").arg(lastLine));
-    // Every record line ends with a separator but the last, which loses its
-    // final comma: a file whose last record still has all the header's
-    // separators was cut at a record boundary. (A table of one field whose
-    // last value is empty writes "," there and cannot tell.)
-    if (headerSeparators > 0 && !lastRecord.isEmpty() &&
-        zdMemSeparators(lastRecord) == headerSeparators && lastRecord != QLatin1String(","))
-        throw EMemTableError(
-            QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）").arg(lastRecordLine));
+    if (part != Part::Data) {
+        // Every file written holds its header line, an empty table's too.
+        damage.note(ZdMemDamage::NoHeader,
+                    c.hasFieldDefs
+                        ? QStringLiteral("表文件不完整：表定义之后没有标题行（文件被截断）")
+                        : QStringLiteral("表文件已损坏：没有标题行（文件是空的或不完整）"));
+    } else if (c.failure.isEmpty()) {
+        // Every line is written with its line end, the last one too: a last line
+        // without one was cut, wherever the cut fell (a cut just before a
+        // record's separator leaves a line that reads like a whole last record).
+        if (!lastLineEnded)
+            damage.note(ZdMemDamage::LineNotEnded,
+                        QStringLiteral("表文件不完整：第%1行没有结束（文件被截断）").arg(lastLine));
+        // Every record line ends with a separator but the last, which loses its
+        // final comma: a file whose last record still has all the header's
+        // separators was cut at a record boundary. (A table of one field whose
+        // last value is empty writes "," there and cannot tell.)
+        else if (headerSeparators > 0 && !lastRecord.isEmpty() && !lastSurplus &&
+                 zdMemSeparators(lastRecord) == headerSeparators &&
+                 lastRecord != QLatin1String(","))
+            damage.note(ZdMemDamage::CutAfter,
+                        QStringLiteral("表文件不完整：第%1行之后的记录缺失（文件被截断）")
+                            .arg(lastRecordLine));
+    }
+    damage.into(c.notices);
     if (!c.hasFieldDefs) c.fields = current;
     return c;
 }
@@ -825,11 +911,10 @@ QByteArray zdMemWriteBinary(const QVector<ZdFileField>& fields, const QVector<Zd
 ZdFileContent zdMemReadBinary(const QByteArray& file, const QVector<ZdFileField>& carried) {
     ZdFileContent c;
     ZdMemBinReader rd(file);
-    if (file.size() < 4 || file.left(4) != "TPF0")
-        throw EMemTableError(QStringLiteral("Table file is corrupt: it does not begin with the signature TPF0"));
+    // The signature and the version are read and not looked at.
     rd.le(4);
     ZdMemBinValue version;
-    if (!rd.value(version) || version.kind != ZdMemBinValue::Int) rd.corrupt(QStringLiteral("no version"));
+    rd.value(version);
 
     const auto defs = rd.list();
     if (defs.size() % 8 != 0) rd.corrupt(QStringLiteral("incomplete field definitions"));
@@ -874,23 +959,28 @@ ZdFileContent zdMemReadBinary(const QByteArray& file, const QVector<ZdFileField>
     c.hasIndexDefs = !idx.empty();
     if (!c.hasFieldDefs) c.fields = carried;
 
-    rd.expectList();
     const int width = int(c.fields.size());
     ZdMemBinValue v;
     std::vector<QVariant> row;
-    for (;;) {
-        if (!rd.value(v)) break;
-        if (width == 0) rd.corrupt(QStringLiteral("values without fields"));
-        const ZdFileField& f = c.fields[int(row.size())];
-        bool cut = false;
-        row.push_back(zdMemBinToValue(rd, f, v, &cut));
-        if (cut) zdMemNoteCut(c, f);
-        if (int(row.size()) == width) {
-            c.rows.push_back(std::move(row));
-            row.clear();
+    // A value that cannot be read ends the records there: the whole ones before it stay.
+    try {
+        rd.expectList();
+        for (;;) {
+            if (!rd.value(v)) break;
+            if (width == 0) rd.corrupt(QStringLiteral("values without fields"));
+            const ZdFileField& f = c.fields[int(row.size())];
+            bool cut = false;
+            row.push_back(zdMemBinToValue(rd, f, v, &cut));
+            if (cut) zdMemNoteCut(c, f);
+            if (int(row.size()) == width) {
+                c.rows.push_back(std::move(row));
+                row.clear();
+            }
         }
+        if (!row.empty()) rd.corrupt(QStringLiteral("the last record is incomplete"));
+    } catch (const EMemTableError& e) {
+        c.failure = e.message();
     }
-    if (!row.empty()) rd.corrupt(QStringLiteral("the last record is incomplete"));
     return c;
 }
 

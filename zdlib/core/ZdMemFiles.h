@@ -4,11 +4,14 @@
 // fields and rows: the comma-separated text form with its definition block and
 // the tagged binary form, plus the six-bit code for bytes in text.
 //
-// Readers parse and convert the whole file before anything is handed back, so
-// a truncated or corrupt file is refused as a whole.
+// Readers hand back what a file holds: a damaged or cut file gives the records
+// read up to the damage, with notices of what was damaged, and a value that its
+// field cannot take ends the reading there (`failure`), the records before it
+// kept. A definition part that cannot be read refuses the file as a whole.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <vector>
@@ -78,10 +81,17 @@ struct ZdFileContent {
     int cutValues = 0;
     int firstCutRecord = 0;
     ZdFileField firstCutField;
+    // What was found damaged or cut while the file was read (one line each).
+    QStringList notices;
+    // Why the reading stopped before the end of the file; empty when it did not.
+    QString failure;
 };
 
 // What the user is told of the values a load cut; empty when none was.
 QString zdMemCutNotice(const ZdFileContent& content);
+// What the user is told of a load: the damage and the cut values, then why it stopped;
+// empty when the file was whole.
+QString zdMemLoadNotice(const ZdFileContent& content);
 
 // Six bits to a character, least significant bit first, characters from the
 // blank to the underscore.
@@ -93,16 +103,23 @@ QString zdMemEscape(const QString& text);
 QString zdMemUnescape(const QString& text);
 
 // The text form in the Chinese code page, lines ended by CR LF. The reader
-// refuses ("表文件已损坏：...") a file without a header line (an empty one
-// among them) and a record line with fewer values than the header has
-// columns, as it refuses a cut file; the table then keeps what it holds.
+// takes the first line after the definitions for the header without reading
+// it, and every further line for a record, its values by position: it notes
+// (notices) a first line that is no header, a line of fewer values than the
+// header or more than the fields (the surplus ignored), a value whose closing
+// quote is missing (its complete pieces kept), a last line without its line
+// end (read) and a file cut after a whole record. A definition block that does
+// not end, or a definition it cannot read, refuses the file.
 QByteArray zdMemWriteText(const QVector<ZdFileField>& fields, const QVector<ZdIndexDef>& indexes,
                           TZdMemTableSaveFlags flags, ZdFileRowSource& rows);
 // `current` are the table's present fields, used when the file has no
 // definition block.
 ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& current);
 
-// The binary form. Only the written fields are carried.
+// The binary form. Only the written fields are carried. The reader takes the
+// signature and the version without looking at them; a value it cannot read
+// among the records ends the reading there (`failure`), the whole records
+// before it kept.
 QByteArray zdMemWriteBinary(const QVector<ZdFileField>& fields, const QVector<ZdIndexDef>& indexes,
                             TZdMemTableSaveFlags flags, ZdFileRowSource& rows);
 // `carried` are the fields whose values a file without field definitions holds.

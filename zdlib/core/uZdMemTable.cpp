@@ -801,7 +801,7 @@ void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName, TZdMemTableS
 
 void TZdCustomMemTable::loadFromStream(QIODevice& stream) {
     const QByteArray bytes = readSource(stream, mtstText);
-    // The whole file is read and checked before the table changes.
+    // The definitions are read and checked before the table changes.
     applyContent(zdMemReadText(bytes, fileFields()));
 }
 
@@ -874,7 +874,6 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
             gotoBookmark(noted);
         else
             first();
-        tellCut(c);
     } catch (...) {
         if (state() == DataSetState::Insert) cancel();
         restore();
@@ -887,11 +886,14 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
         throw;
     }
     enableControls();
+    tellLoad(c);
 }
 
-void TZdCustomMemTable::tellCut(const ZdFileContent& c) {
-    if (const QString notice = zdMemCutNotice(c); !notice.isEmpty())
-        TellUser(AppMessageKind::Notice, notice);
+void TZdCustomMemTable::tellLoad(const ZdFileContent& c) {
+    const QString notice = zdMemLoadNotice(c);
+    // A load that stopped fails with all it has to say; one that read to the end tells it.
+    if (!c.failure.isEmpty()) throw EMemTableError(notice);
+    if (!notice.isEmpty()) TellUser(AppMessageKind::Notice, notice);
 }
 
 void TZdCustomMemTable::loadPersistentIntoStore() {
@@ -917,7 +919,7 @@ void TZdCustomMemTable::loadPersistentIntoStore() {
     }
     bringIndexesUpToDate();
     for (int i = 1; i < indexes_.count(); ++i) rebuild(indexes_.at(i));
-    tellCut(c);
+    tellLoad(c);
 }
 
 void TZdCustomMemTable::savePersistent() {

@@ -68,6 +68,9 @@ public:
     // Files are written to a temporary file that replaces the old one only
     // when it is complete, so a failure never destroys the previous file.
     void saveToFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
+    // The loads take what a damaged or cut file holds and tell the user what was damaged
+    // (TellUser); a value a field cannot take stops a load with EMemTableError, the
+    // records before it kept.
     void loadFromFile(const QString& fileName);
     void saveToBinaryFile(const QString& fileName, TZdMemTableSaveFlags flags = mtfSaveData);
     // A binary file without field definitions does not say which fields it
@@ -149,8 +152,9 @@ private:
     void writeFile(const QString& fileName, bool binary, TZdMemTableSaveFlags flags);
     QByteArray readSource(QIODevice& stream, int storageType);
     void applyContent(const ZdFileContent& content);
-    // Tells the user of the values a load cut to their field's size.
-    static void tellCut(const ZdFileContent& content);
+    // Tells the user what a load found damaged or cut; a load that stopped throws
+    // EMemTableError saying so, the records read before the damage kept.
+    static void tellLoad(const ZdFileContent& content);
     void loadPersistentIntoStore();
     void savePersistent();
     void detachFromStore();

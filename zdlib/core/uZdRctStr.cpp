@@ -256,15 +256,23 @@ TZdConditionSql TZdRctStr::ConditionSql(const QList<TZdCondition>& conditions,
         if (value.isEmpty()) continue;
         QString name = c.FieldName.trimmed();
         const int as = zdAsPosition(name);
-        if (as >= 0) name = name.mid(as + 4).trimmed();
-        if (name.contains(u'.')) name = name.mid(name.lastIndexOf(u'.') + 1);
-        // Only the store's own columns: its sections, or its fields when it has no sections.
-        const bool known =
-            FindMstSection(MstSections, name) >= 0 || (MstSections.isEmpty() && findField(name));
-        if (!known)
-            throw DbError(DbError::Kind::Usage,
-                          QStringLiteral("条件字段 %1 不在数据浏览结构中").arg(c.FieldName));
-        const QString column = conn.dialect().quotedIdentifier(name);
+        QString column;
+        if (!c.TableName.trimmed().isEmpty()) {
+            // A column of the statement's own tables, named by its table.
+            if (as >= 0) name = name.left(as).trimmed();
+            column = conn.dialect().quotedIdentifier(c.TableName.trimmed()) + u'.' +
+                     conn.dialect().quotedIdentifier(name);
+        } else {
+            if (as >= 0) name = name.mid(as + 4).trimmed();
+            if (name.contains(u'.')) name = name.mid(name.lastIndexOf(u'.') + 1);
+            // Only the store's own columns: its sections, or its fields when it has no sections.
+            const bool known = FindMstSection(MstSections, name) >= 0 ||
+                               (MstSections.isEmpty() && findField(name));
+            if (!known)
+                throw DbError(DbError::Kind::Usage,
+                              QStringLiteral("条件字段 %1 不在数据浏览结构中").arg(c.FieldName));
+            column = conn.dialect().quotedIdentifier(name);
+        }
         const QString op = c.OperateChar.trimmed();
         const QString like = column + QStringLiteral(" LIKE ?") + conn.dialect().likeEscapeClause();
         const QString escaped = db::Dialect::escapeLike(value);
@@ -317,6 +325,65 @@ void zdSetStatement(db::SqlQuery& query, const QString& sql, const QVariantList&
     query.close();
     query.setSql(sql, params);
 }
+
+// The words of a statement that end its WHERE clause, or stand where a WHERE of its own goes.
+bool zdEndsWhere(const QString& word) {
+    static const QStringList words = {
+        QStringLiteral("GROUP"),  QStringLiteral("HAVING"), QStringLiteral("ORDER"),
+        QStringLiteral("LIMIT"),  QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+        QStringLiteral("UNION"),  QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"),
+        QStringLiteral("WINDOW"), QStringLiteral("FOR")};
+    return words.contains(word, Qt::CaseInsensitive);
+}
+
+// A statement with a condition added: after its own WHERE, the stored condition kept whole in
+// parentheses beside it, or, without one, as a WHERE of its own before GROUP BY, ORDER BY and
+// the like. Words inside parentheses, quotes and comments do not count.
+QString zdWithCondition(const QString& statement, const QString& condition) {
+    const qsizetype n = statement.size();
+    qsizetype where = -1, end = n;
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = statement.at(i);
+        if (ch == u'\'' || ch == u'"' || ch == u'[' || ch == u'`') {
+            const QChar close = ch == u'[' ? u']' : ch;
+            i = statement.indexOf(close, i + 1);
+            i = i < 0 ? n : i + 1;
+        } else if (ch == u'-' && i + 1 < n && statement.at(i + 1) == u'-') {
+            i = statement.indexOf(u'\n', i);
+            i = i < 0 ? n : i + 1;
+        } else if (ch == u'/' && i + 1 < n && statement.at(i + 1) == u'*') {
+            i = statement.indexOf(QStringLiteral("*/"), i + 2);
+            i = i < 0 ? n : i + 2;
+        } else if (ch == u'(') {
+            ++depth, ++i;
+        } else if (ch == u')') {
+            --depth, ++i;
+        } else if (ch.isLetter() || ch == u'_') {
+            qsizetype j = i;
+            while (j < n && (statement.at(j).isLetterOrNumber() || statement.at(j) == u'_')) ++j;
+            const QString word = statement.mid(i, j - i);
+            if (depth == 0) {
+                if (where < 0 && word.compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0) {
+                    where = i;
+                } else if (zdEndsWhere(word)) {
+                    end = i;
+                    break;
+                }
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (where >= 0) {
+        const QString stored = statement.mid(where + 5, end - where - 5).trimmed();
+        return statement.left(where) + QStringLiteral("WHERE (") + condition +
+               QStringLiteral(") AND (") + stored + QStringLiteral(") ") + statement.mid(end);
+    }
+    return statement.left(end).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' +
+           statement.mid(end);
+}
 }  // namespace
 
 void TZdRctStr::OpenStructure(const QString& code, db::SqlQuery& query) {
@@ -336,12 +403,19 @@ void TZdRctStr::OpenData(const QList<TZdCondition>& conditions, db::SqlQuery& qu
         throw DbError(DbError::Kind::Usage, QStringLiteral("没有连接业务数据库"));
     const db::Connection& conn = *query.connection();
     // Placeholders in the stored statement would be taken for the condition's.
-    const QString statement = zdStatement(MstSQL());
+    QString statement = zdStatement(MstSQL());
+    // A condition on a column of the statement's own tables goes into the statement; one on
+    // a field of the store's sections narrows the statement's rows.
+    QList<TZdCondition> ofTables, ofStore;
+    for (const TZdCondition& c : conditions)
+        (c.TableName.trimmed().isEmpty() ? ofStore : ofTables) << c;
+    const TZdConditionSql inner = ConditionSql(ofTables, conn);
+    const TZdConditionSql outer = ConditionSql(ofStore, conn);
+    if (!inner.IsEmpty()) statement = zdWithCondition(statement, inner.Sql);
     QString sql = QStringLiteral("SELECT * FROM (%1) zd_rct").arg(statement);
-    const TZdConditionSql where = ConditionSql(conditions, conn);
-    if (!where.IsEmpty()) sql += QStringLiteral(" WHERE ") + where.Sql;
+    if (!outer.IsEmpty()) sql += QStringLiteral(" WHERE ") + outer.Sql;
     if (topRows > 0) sql += conn.dialect().limit(topRows);
-    zdSetStatement(query, sql, where.Params);
+    zdSetStatement(query, sql, inner.Params + outer.Params);
     query.open();
 }
 

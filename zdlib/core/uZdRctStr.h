@@ -80,14 +80,17 @@ using TFindsections = QVector<TFindsection>;
 // The position of the first section whose field name equals `name` (letter case ignored); -1.
 int FindMstSection(const TMstSections& sections, const QString& name);
 
-// One comparison of a search: the column (a field of the store's own sections), the operator
-// word ("等于", "不等于", "大于", "小于", "小于等于", "大于等于", "前几位字符为", "后几位字符为",
-// "包含于") and the value with its field type ("Datetime", "Varchar", "Char", "Boolean", ...).
+// One comparison of a search: the column, the operator word ("等于", "不等于", "大于", "小于",
+// "小于等于", "大于等于", "前几位字符为", "后几位字符为", "包含于") and the value with its field
+// type ("Datetime", "Varchar", "Char", "Boolean", ...). With a table name the column is
+// `TableName`.`FieldName` of the statement's own tables; without one, a field of the store's
+// own sections.
 struct TZdCondition {
     QString FieldName;
     QString OperateChar;
     QString FieldValue;
     QString FieldType;
+    QString TableName = {};
 };
 
 // A condition as SQL: " AND "-joined comparisons with '?' placeholders and their values.
@@ -137,8 +140,9 @@ class TZdRctStr : public TZdMemTable {
     // carries only the field definitions.
     void OpenStructure(const QString& code, db::SqlQuery& query);
     // The query opened on the statement, limited to `topRows` rows when positive and narrowed
-    // by the conditions. The statement is read as a derived table, so a stored OR or WHERE of
-    // its own keeps its meaning.
+    // by the conditions: those naming a table go into the statement, after its WHERE (its
+    // own condition kept whole beside them, a stored OR keeping its meaning) or as a WHERE of
+    // their own; the others narrow the statement's rows, read as a derived table.
     void OpenData(const QList<TZdCondition>& conditions, db::SqlQuery& query, int topRows = 0);
     // The structure and, when its query opened, the store rebuilt on the query's fields
     // (numbered lines: the index "ItemIdx" on ItemIndex and ItemField "itemindex") and opened,

@@ -100,7 +100,7 @@ TEST_P(ZdRctStrTest, AStructureIsSavedAndReadBackEqual) {
     EXPECT_TRUE(other.SQLMstSQL.isEmpty());
 }
 
-TEST_P(ZdRctStrTest, ConditionsNarrowTheStatementAsADerivedTable) {
+TEST_P(ZdRctStrTest, ConditionsGoIntoTheStatementByTableOrNarrowItAsADerivedTable) {
     partsStructure();
     store.SaveStructure("BMaterial");
     erp::db::SqlQuery q(&conn());
@@ -122,6 +122,10 @@ TEST_P(ZdRctStrTest, ConditionsNarrowTheStatementAsADerivedTable) {
         {{{"Price", "大于等于", "12.5", "Numeric"}, {"Model", "不等于", "东风", "Char"}},
          {"A-001"}},
         {{{"Price", "小于", "", "Numeric"}}, {"A-001", "A-002", "B-100"}},  // empty: no condition
+        // Named by its table, a column goes into the statement beside its own condition.
+        {{{"ItemName", "前几位字符为", "刹车", "Varchar", "tMaterial"}}, {"A-001", "A-002"}},
+        {{{"Price", "小于", "50", "Numeric", "tMaterial"}, {"Model", "等于", "解放", "Varchar"}},
+         {"A-001", "B-100"}},
     };
     for (const Case& c : cases) {
         store.OpenData(c.conditions, q);
@@ -130,8 +134,22 @@ TEST_P(ZdRctStrTest, ConditionsNarrowTheStatementAsADerivedTable) {
     }
     store.OpenData({}, q, 2);  // a row limit
     EXPECT_EQ(q.recordCount(), 2);
-    // A column that names none of the store's sections never reaches the statement.
+    // A column that names none of the store's sections never reaches the statement; one named
+    // by its table is only a name.
     EXPECT_THROW(store.OpenData({{"Price) OR (1=1", "等于", "1", "Numeric"}}, q), erp::db::DbError);
+    EXPECT_THROW(store.OpenData({{"Price) OR (1=1", "等于", "1", "Numeric", "tMaterial"}}, q),
+                 erp::db::DbError);
+
+    // A column of a joined table that the statement does not show, in a statement without a
+    // WHERE of its own: the condition goes before its ORDER BY.
+    conn().execute("INSERT INTO tMaterialName (ItemName, PY) VALUES ('刹车盘', 'SCP')");
+    store.SQLMstSQL =
+        "SELECT tMaterial.ItemCode, tMaterial.ItemName FROM tMaterial LEFT JOIN tMaterialName "
+        "ON tMaterialName.ItemName = tMaterial.ItemName ORDER BY tMaterial.ItemCode";
+    store.OpenData({{"PY", "等于", "SCP", "Varchar", "tMaterialName"}}, q);
+    EXPECT_EQ(codes(q), QStringList{"A-002"});
+    store.OpenData({{"ItemName", "包含于", "棉纱", "Varchar", "tMaterial"}}, q);
+    EXPECT_EQ(codes(q), (QStringList{"B-100", "B-101"}));
     EXPECT_THROW(store.OpenData({{"Model", "像", "1", "Varchar"}}, q), erp::db::DbError);
 }
 
