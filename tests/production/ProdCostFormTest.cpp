@@ -5,19 +5,19 @@
 // acceptance then locked. Both engines; the books agree.
 
 #include <QApplication>
-#include <QTableWidget>
-#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
 #include "frame/uReport.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportPreview.h"
 #include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
