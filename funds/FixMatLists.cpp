@@ -33,12 +33,16 @@ master::MasterEditConfig assetConfig(const char* table, const char* caption,
     master::MasterEditConfig c;
     c.table = QString::fromLatin1(table);
     c.caption = QString::fromUtf8(caption);
+    // At most 15 characters; a new code follows the highest of the table,
+    // after "保存增加" too.
     c.codeMaxBytes = 15;
+    c.codeLengthInCharacters = true;
     c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
     c.requiredMessage = QStringLiteral("编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("编码不能超过15位！");
     c.duplicateMessage = QString::fromUtf8(duplicate);
     c.wideCodeNumbers = true;
+    c.nextFromSaved = false;
     return c;
 }
 

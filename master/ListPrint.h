@@ -1,8 +1,7 @@
 #pragma once
 
-// Printing of a master-data list: the print columns of the user's layout,
-// the print dataset that shows them under their print titles, and the plain
-// list template used while the list has no template file of its own.
+// Printing of a master-data list: the print columns of the user's layout and
+// the print dataset that shows them under their print titles.
 
 #include <QHash>
 #include <QList>
@@ -42,11 +41,5 @@ class ListPrintSource : public report::ReportSource {
     QStringList titles_;
     QHash<QString, QString> codes_;  // lower-case title -> column code
 };
-
-// A plain list: the caption as title, the column titles as page header, one
-// detail line per row of the print dataset, page numbers in the footer. Wide
-// lists print on landscape paper.
-report::ReportTemplate DefaultListTemplate(const QString& caption,
-                                           const QList<ListPrintColumn>& columns);
 
 }  // namespace erp::master

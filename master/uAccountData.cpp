@@ -66,11 +66,14 @@ TFrmAccountData::TFrmAccountData(QWidget* parent)
     HelpPage = QStringLiteral("other.htm");
     FixedColumns = {{"Id", "帐户名称", 224}, {"BalanceSum", "金额", 193}};
     BtPrint->hide();
+    // The list's own set-up: no module name, no entry row.
+    setWindowTitle(QStringLiteral("现金银行设置"));
+    WritesEntryLog = false;
+    ReadsModuleName = false;
 }
 
 void TFrmAccountData::InitForm() {
     TFrmMasterList::InitForm();
-    setWindowTitle(QStringLiteral("现金银行设置"));
     // Once a month is closed the opening balances stay as they are.
     BtEdit->setEnabled(!Rt().HasClosedMonth);
 }

@@ -17,6 +17,7 @@
 #include "frame/uFunction.h"
 #include "master/uSortData.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -41,16 +42,16 @@ QLineEdit* priceEdit(QWidget* parent, const QString& name, int decimals) {
     return e;
 }
 
-// The number of an edit: empty is `empty`; false for a text that is no number.
-bool editNumber(const QLineEdit* e, double empty, double& out) {
-    const QString text = e->text().trimmed();
-    if (text.isEmpty()) {
-        out = empty;
-        return true;
-    }
+// The number an edit puts into the change's statement. A text that is no
+// number (a lone "-", or an addend left empty) makes the statement invalid:
+// it fails as a statement the server refuses, before anything is written.
+double statementNumber(const QLineEdit* e) {
     bool ok = false;
-    out = text.toDouble(&ok);
-    return ok;
+    const double value = e->text().trimmed().toDouble(&ok);
+    if (!ok)
+        throw db::DbError(db::DbError::Kind::Other,
+                          QStringLiteral("price change: \"%1\" is no number").arg(e->text()));
+    return value;
 }
 
 // Enter moves to the next control.
@@ -100,18 +101,10 @@ void TFrmChangeSingle::InitForm() {
 }
 
 void TFrmChangeSingle::BtOkClick() {
+    for (QLineEdit* e : EditPrices)
+        if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
     std::array<double, kGoodsPriceCount> prices{};
-    for (int i = 0; i < kGoodsPriceCount; ++i) {
-        if (!editNumber(EditPrices[i], 0, prices[size_t(i)])) {
-            ui::ShowMessage(QStringLiteral("提示"),
-                            QStringLiteral("%1不是有效的数字！")
-                                .arg(QString::fromUtf8(kSingleLabels[i]).chopped(1)),
-                            this);
-            EditPrices[i]->setFocus();
-            return;
-        }
-        if (EditPrices[i]->text().trimmed().isEmpty()) EditPrices[i]->setText(QStringLiteral("0"));
-    }
+    for (int i = 0; i < kGoodsPriceCount; ++i) prices[size_t(i)] = statementNumber(EditPrices[i]);
     ChangePriceSingle(DMData().ADOConnection1(), GoodsId, prices);
     accept();
 }
@@ -160,33 +153,22 @@ TFrmChangeBatch::TFrmChangeBatch(GoodsCondition condition, QWidget* parent)
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-bool TFrmChangeBatch::CollectAssignments(QList<PriceAssignment>& out) {
-    out.clear();
+QList<PriceAssignment> TFrmChangeBatch::CollectAssignments() const {
+    QList<PriceAssignment> out;
     for (int i = 0; i < kGoodsPriceCount; ++i) {
         if (EditFactors[i]->text().trimmed().isEmpty()) continue;
         PriceAssignment a;
         a.target = i;
         a.source = qMax(0, CbxSources[i]->currentIndex());
-        QLineEdit* bad = nullptr;
-        if (!editNumber(EditFactors[i], 1, a.factor))
-            bad = EditFactors[i];
-        else if (EditAddends[i]->text().trimmed().isEmpty() ||  // the change would be invalid
-                 !editNumber(EditAddends[i], 0, a.addend))
-            bad = EditAddends[i];
-        if (bad) {
-            ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("请输入正确的数字！"), this);
-            bad->setFocus();
-            return false;
-        }
+        a.factor = statementNumber(EditFactors[i]);
+        a.addend = statementNumber(EditAddends[i]);
         out << a;
     }
-    return true;
+    return out;
 }
 
 void TFrmChangeBatch::BtOkClick() {
-    QList<PriceAssignment> assignments;
-    if (!CollectAssignments(assignments)) return;
-    ChangePriceBatch(DMData().ADOConnection1(), assignments, Condition);
+    ChangePriceBatch(DMData().ADOConnection1(), CollectAssignments(), Condition);
     accept();
 }
 

@@ -48,9 +48,10 @@ class TFrmChangeBatch : public TFrmBaseD {
     QList<QLineEdit*> EditAddends;  // EditAddend1 .. 8, preset 0
     QPushButton* BtOk = nullptr;
     QPushButton* BtCancel = nullptr;
-    // The rows whose factor is filled, in price order; false after telling
-    // the user of an unreadable number.
-    bool CollectAssignments(QList<PriceAssignment>& out);
+    // The rows whose factor is filled, in price order. A factor or addend
+    // that is no number (an empty addend too) raises db::DbError: the change
+    // cannot be made.
+    QList<PriceAssignment> CollectAssignments() const;
     void BtOkClick();
 
   protected:

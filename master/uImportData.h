@@ -25,6 +25,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class TDBGridEh;
+class TZdCustomDBGrid;
 
 namespace erp::db {
 class DataSource;
@@ -45,7 +46,7 @@ class TFrmImportData : public TFrmDlgBase {
     // code into the target table; "Rct": appended to the grid's dataset) and
     // the target.
     TMDIBaseData* List = nullptr;
-    TDBGridEh* Grid = nullptr;
+    TZdCustomDBGrid* Grid = nullptr;
     QString Mode;
     QString TargetTable;
     QString TemplateFile;

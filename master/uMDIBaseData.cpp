@@ -43,8 +43,8 @@
 #include "platform/ui/Dialogs.h"
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
-#include "zdlib/DBGridEh.h"
-#include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdExcelExport1.h"
 #include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
@@ -150,7 +150,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     PanelLeft->setFixedWidth(180);
     PanelLeft->hide();
     body->addWidget(PanelLeft);
-    DBGrid1 = new TDBGridEh(this);
+    DBGrid1 = new TZdDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetOptions((DBGrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
                         ~(dgEditing | dgAlwaysShowEditor));
@@ -236,9 +236,11 @@ void TMDIBaseData::InitForm() {
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     ModuleCode = objectName();
     db::Connection& conn = DMData().ADOConnection1();
-    ModuleNameText = ReadModuleName(conn, ModuleCode);
-    Rt().ModuleName = ModuleNameText;
-    if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
+    if (ReadsModuleName) {
+        ModuleNameText = ReadModuleName(conn, ModuleCode);
+        Rt().ModuleName = ModuleNameText;
+        if (!ModuleNameText.isEmpty()) setWindowTitle(ModuleNameText);
+    }
     if (!logged_) {
         EnterTime = baseDataNow();
         if (WritesEntryLog)
@@ -442,8 +444,8 @@ void TMDIBaseData::N2Click() {
 
 QString TMDIBaseData::Excel1Click() {
     RequirePrintRight();
-    uZdExcelExport::TZdExcelExport exporter;
-    if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
+    uZdExcelExport1::TZdExcelExport exporter;
+    if (!exporter.ExportGrid(DBGrid1)) return {};
     return exporter.LastPath();
 }
 
@@ -453,7 +455,13 @@ void TMDIBaseData::ReportClick(const QString& action) {
     if (action == QStringLiteral("N5")) {
         OpenPrintQuery();
         const QString path = ReportTemplatePath();
-        report::ReportDesigner designer(LoadReportTemplate(), path, this);
+        // A list without its template designs a new one.
+        report::ReportTemplate layout;
+        if (QFileInfo::exists(path))
+            layout = report::ReportTemplate::loadFile(path);
+        else
+            layout.name = QFileInfo(path).completeBaseName();
+        report::ReportDesigner designer(layout, path, this);
         ListPrintSource source(*AdoqPrint, PrintColumns());
         designer.setFieldList({{kListPrintDataset, source.fieldNames()}});
         ui::ExecModal(&designer);
@@ -494,16 +502,10 @@ QString TMDIBaseData::ReportTemplatePath() const {
     return report::templatePath(Paths::reportDir(), stem);
 }
 
-report::ReportTemplate TMDIBaseData::LoadReportTemplate() const {
-    const QString path = ReportTemplatePath();
-    if (QFileInfo::exists(path)) return report::ReportTemplate::loadFile(path);
-    return DefaultListTemplate(ModuleNameText.isEmpty() ? windowTitle() : ModuleNameText,
-                               PrintColumns());
-}
-
 report::PreparedReport TMDIBaseData::PrepareReport() {
     OpenPrintQuery();
-    report::Report rep(LoadReportTemplate());
+    // A missing template is told (ReportError), not printed as nothing.
+    report::Report rep(report::ReportTemplate::loadFile(ReportTemplatePath()));
     ListPrintSource source(*AdoqPrint, PrintColumns());
     rep.bind(kListPrintDataset, &source);
     return rep.prepare();

@@ -1,13 +1,13 @@
 #pragma once
 
 // TMDIBaseData: the base of every master-data list window. It lists the rows
-// of the module's table in the query grid with the user's column layout, logs
-// the opening and closing, guards add, change, delete and print with the
-// user's rights, deletes the current row in one transaction after the checks
-// of the subclass and of the master-code registry, sorts by a click on a
-// column title, prints through report templates (a plain list template while
-// the list has none of its own), exports the grid to Excel, filters through the
-// condition builder and imports goods, partners and staff from a sheet.
+// of the module's table in the in-house data grid with the user's column
+// layout, logs the opening and closing, guards add, change, delete and print
+// with the user's rights, deletes the current row in one transaction after the
+// checks of the subclass and of the master-code registry, sorts by a click on
+// a column title, prints through the list's report template, exports the grid
+// to Excel, filters through the condition builder and imports goods, partners
+// and staff from a sheet.
 
 #include <QString>
 #include <QVariantList>
@@ -26,7 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class TDBGridEh;
+class TZdDBGrid;
 
 namespace erp::db {
 class Connection;
@@ -65,6 +65,9 @@ public:
     std::optional<MasterKind> RefKind;
     // False: the set-up writes no "进入" row (the close still writes "退出").
     bool WritesEntryLog = true;
+    // False: the set-up reads no module name, so the caption stays the list's
+    // own and the "退出" row names no module.
+    bool ReadsModuleName = true;
 
     // Controls (objectName = component name).
     QFrame* PanelBt = nullptr;
@@ -80,7 +83,7 @@ public:
     QCheckBox* ChkAdd = nullptr;
     QFrame* PanelTop = nullptr;  // subclasses put their search controls here
     QFrame* PanelLeft = nullptr;  // and their category tree here (hidden when empty)
-    TDBGridEh* DBGrid1 = nullptr;
+    TZdDBGrid* DBGrid1 = nullptr;
     db::SqlQuery* ADOqData = nullptr;
     db::DataSource* DSData = nullptr;
     db::SqlQuery* AdoqPrint = nullptr;  // the print query
@@ -121,9 +124,8 @@ public:
     // The list's template file in the report folder (ReportFile; the module
     // code when the list names none).
     QString ReportTemplatePath() const;
-    // The template file when it exists, else the plain list template.
-    report::ReportTemplate LoadReportTemplate() const;
-    // Opens the print query and prepares the template over it.
+    // Opens the print query and prepares the template over it; raises
+    // report::ReportError when the template is missing or unreadable.
     report::PreparedReport PrepareReport();
 
     // "查找" with the condition builder on the list's table: unless cancelled

@@ -24,6 +24,7 @@
 #include "master/core/MasterCodes.h"
 #include "master/core/MasterRows.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -279,8 +280,9 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
     }
     // The code after the highest one (after the one just saved), whether or not another row
     // holds it already: the save then refuses the duplicate.
-    const QString after =
-        afterSave ? LastCode : HighestCode(DMData().ADOConnection1(), config_.table);
+    const QString after = afterSave && config_.nextFromSaved
+                              ? LastCode
+                              : HighestCode(DMData().ADOConnection1(), config_.table);
     ds->fieldByName(QStringLiteral("Id")).setAsString(NextCode(after, config_.wideCodeNumbers));
 }
 
@@ -424,7 +426,9 @@ bool TFrmMasterEdit::ValidateData() {
         }
     }
     const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
-    if (CodeByteLength(code) > config_.codeMaxBytes) {
+    const int codeLength =
+        config_.codeLengthInCharacters ? db::textLength(code) : CodeByteLength(code);
+    if (codeLength > config_.codeMaxBytes) {
         refuse(config_.lengthMessage);
         controls_.value(0)->setFocus();
         return false;

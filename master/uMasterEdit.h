@@ -38,6 +38,9 @@ struct MasterEditConfig {
     QString caption;
     std::optional<MasterKind> kind;  // renames follow the registry
     int codeMaxBytes = 30;
+    // The code's length counts characters (the column's own measure) rather
+    // than bytes of the Chinese code page; codeMaxBytes is then the most characters.
+    bool codeLengthInCharacters = false;
     QStringList required;            // columns that must be filled
     QString requiredMessage;
     QString lengthMessage;
@@ -59,6 +62,9 @@ struct MasterEditConfig {
     QStringList enterToSaveAdd;
     bool codeReadOnlyOnModify = false;
     bool nextCode = true;
+    // After "保存增加" the proposed code follows the code just saved; false:
+    // the highest code of the table, as on opening.
+    bool nextFromSaved = true;
     bool wideCodeNumbers = false;    // the proposed code's number may be 64-bit
     bool uniqueCode = true;          // false: the code may repeat (a member's gifts)
     // Whether a changed code is checked against the other rows (on leaving the code and on

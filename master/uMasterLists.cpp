@@ -266,6 +266,10 @@ TFrmPayModeData::TFrmPayModeData(QWidget* parent)
                      MoneySortEditConfig(), parent) {
     HelpPage = QStringLiteral("other.htm");
     FixedColumns = {{"Id", "币种", 189}, {"ExRate", "汇率", 138}};
+    // The list's own set-up: no module name, no entry row.
+    setWindowTitle(QStringLiteral("币种汇率"));
+    WritesEntryLog = false;
+    ReadsModuleName = false;
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmPayModeData::createEdit() {
@@ -273,11 +277,6 @@ std::unique_ptr<TFrmMasterEdit> TFrmPayModeData::createEdit() {
     dlg->setObjectName(QStringLiteral("FrmMoneySortDataEdit"));
     dlg->AddNote(QStringLiteral("ExRate"), QStringLiteral("(原币 % 本位币)"));
     return dlg;
-}
-
-void TFrmPayModeData::InitForm() {
-    TFrmMasterList::InitForm();
-    setWindowTitle(QStringLiteral("币种汇率"));
 }
 
 }  // namespace erp::master

@@ -95,8 +95,7 @@ class TFrmPayModeData : public TFrmMasterList {
 public:
     explicit TFrmPayModeData(QWidget* parent = nullptr);
 
-protected:
-    void InitForm() override;
+  protected:
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 

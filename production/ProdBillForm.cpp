@@ -82,6 +82,9 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
     }
     // Leaving an issued quantity warns of the warehouse's stock.
     if (kind_ == ProdKind::MatOut) WatchIssueQuantity();
+    if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn)
+        connect(PopupMenu4, &QMenu::aboutToShow, this,
+                [this] { runAction([this] { PopupMenu4Popup(); }); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -91,6 +94,16 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
 
 TProdBillForm::~TProdBillForm() {
     if (LineGrid) LineGrid->OnColExit = nullptr;
+}
+
+void TProdBillForm::PopupMenu4Popup() {
+    QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    if (!nstock || !ExportStock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
+    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    const QString storage =
+        AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (goods.isEmpty() || storage.isEmpty()) return;
+    nstock->setText(stock::StockQuantityCaption(*ExportStock, goods, storage));
 }
 
 // ---------------------------------------------------------------- layout

@@ -34,6 +34,8 @@ TInvoiceBillForm::TInvoiceBillForm(TradeDoc doc, QWidget* parent) : TTradeBillFo
     EditPlace = new QLineEdit(Panel2);
     EditPlace->setObjectName(QStringLiteral("EditPlace"));
     EditPlace->setMaxLength(200);
+    // The invoice number takes what its column holds.
+    EditOriginal->setMaxLength(30);
     EditRemark = new QLineEdit(Panel2);
     EditRemark->setObjectName(QStringLiteral("EditRemark"));
     EditRemark->setMaxLength(200);
@@ -84,10 +86,6 @@ void TInvoiceBillForm::ClearHeader() {
 }
 
 void TInvoiceBillForm::BtEditClick() {
-    if (StoredRefused([this](const QString& no) {
-            return CanModifyInvoice(DMData().ADOConnection1(), invoiceKind(), no);
-        }))
-        return;
     TMDIBaseBill::BtEditClick();
     if (EditState == Modify) EditPartner->setFocus();
 }
@@ -97,10 +95,7 @@ void TInvoiceBillForm::BtCopyClick() {
 }
 
 bool TInvoiceBillForm::CanDeleteBill() {
-    const DocRefusal r =
-        CanDeleteInvoice(DMData().ADOConnection1(), invoiceKind(), EditNo->text().trimmed());
-    ShowRefusal(r);
-    return !r;
+    return true;
 }
 
 bool TInvoiceBillForm::ValidateBill() {

@@ -486,7 +486,7 @@ void TTradeBillForm::InitForm() {
         if (leftOut) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    const bool invoice = doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut;
+    const bool invoice = isInvoice();
     if (AdoqBillDlt->sql().isEmpty() && invoice) {
         // An invoice line keeps its own second unit and rate.
         AdoqBillDlt->setSql(
@@ -771,23 +771,31 @@ void TTradeBillForm::BuildPrintSql() {
 }
 
 void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                                       db::SqlQuery& partnerRow) {
+                                       db::SqlQuery& partnerRow, bool layoutColumns) {
     ADOqPrint->close();
+    // What the installed default layout of the class reads besides.
+    QString layout;
+    if (layoutColumns)
+        layout = QStringLiteral(
+                     ", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
+                     "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
+                     "m.CheckStr AS \"审核否\"")
+                     .arg(texts().storage ? QStringLiteral("MIN(s.Name)")
+                                          : QStringLiteral("MIN(o.Name)"));
     ADOqPrint->setSql(
-        QStringLiteral("SELECT %1, "
-                       // What the installed default layout of the class reads besides.
-                       "m.Dates AS \"日期\", o.Name AS \"经办人\", %6 AS \"仓库名称\", "
-                       "m.Remarks AS \"备注\", m.Operator AS \"制单人\", m.CheckStr AS \"审核否\" "
+        QStringLiteral("SELECT %1%6 "
                        "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
                        "LEFT JOIN Operationer o ON o.Id = m.Operationer "
                        "%7"
                        "LEFT JOIN Client c ON c.Id = m.%5 "
                        "WHERE m.BillNo = :BillNo "
-                       "GROUP BY %2, m.Remarks, m.CheckStr")
+                       "GROUP BY %2%8")
             .arg(columns, groupBy, texts().masterTable, texts().detailTable, texts().partnerColumn,
-                 texts().storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"),
-                 texts().storage ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                                 : QString()));
+                 layout,
+                 texts().storage && layoutColumns
+                     ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
+                     : QString(),
+                 layoutColumns ? QStringLiteral(", m.Remarks, m.CheckStr") : QString()));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
     partnerRow.setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
@@ -812,7 +820,11 @@ void TTradeBillForm::SpeedButton2Click() {
     QString id, name;
     const bool chosen = RunCodeLookup(texts_.partnerLookup, EditPartner, &id, &name);
     if (chosen) {
-        setLookupResult(EditPartner, id, name);
+        // An invoice's partner edit shows the chosen code until it is left.
+        if (isInvoice())
+            EditPartner->ShowRow(id, id);
+        else
+            setLookupResult(EditPartner, id, name);
         showPartnerBalance(id, EditPartner->text());
     }
     EditPartner->setFocus();
@@ -1077,7 +1089,8 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
             f->OnSetText = [this](db::Field& fl, const QString& t) {
                 AdoqBillDltQuantitySetText(fl, t);
             };
-    if (db::Field* f = ds.findField(QStringLiteral("Sums")))
+    // A typed amount gives the price, except in an invoice, which keeps it.
+    if (db::Field* f = ds.findField(QStringLiteral("Sums")); f && !isInvoice())
         f->OnSetText = [this](db::Field& fl, const QString& t) { AdoqBillDltSumsSetText(fl, t); };
     if (db::Field* f = ds.findField(QStringLiteral("QtyUnit")))
         f->OnSetText = [this](db::Field& fl, const QString& t) {
@@ -1091,8 +1104,7 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
 }
 
 LineAmountSettings TTradeBillForm::LineArithmetic() const {
-    return LineAmountSettings::Trade(PostingSettingsFromRuntime(),
-                                     doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut);
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime(), isInvoice());
 }
 
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {

@@ -72,6 +72,7 @@ class TTradeBillForm : public TMDIBaseBill {
     TradeKind kind() const { return isSales() ? TradeKind::Issue : TradeKind::Receipt; }
     // The receipt and the issue (stock-moving, with the invoice and payment footer).
     bool isPosting() const { return doc_ == TradeDoc::Receipt || doc_ == TradeDoc::Issue; }
+    bool isInvoice() const { return doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut; }
     // The headless posting of this window (receipt and issue, after InitForm).
     TradePosting* Posting() const { return posting_.get(); }
 
@@ -243,12 +244,12 @@ class TTradeBillForm : public TMDIBaseBill {
     // The master print statement (ADOqPrint) of the form.
     virtual void BuildMasterPrintSql() = 0;
     // Sets ADOqPrint to one row for the shown number: the form's own print
-    // columns, then what the installed default layout reads besides, over the
-    // master joined with its lines, the clerk, the warehouse and the partner,
-    // grouped by the form's columns (groupBy); reopens partnerRow on the
-    // partner shown.
-    void SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                           db::SqlQuery& partnerRow);
+    // columns, then (with `layoutColumns`) what the installed default layout
+    // reads besides, over the master joined with its lines, the clerk, the
+    // warehouse and the partner, grouped by the form's columns (groupBy);
+    // reopens partnerRow on the partner shown.
+    void SetMasterPrintSql(const QString& columns, const QString& groupBy, db::SqlQuery& partnerRow,
+                           bool layoutColumns = true);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 

@@ -90,14 +90,14 @@ TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, 
     DBGrid1->AddColumn(partner + QStringLiteral("Name"), partnerTitle, 124);
     DBGrid1->AddColumn(QStringLiteral("OriginalNo"), QStringLiteral("票号"), 95);
     DBGrid2->AddColumn(QStringLiteral("IsSelect"), QStringLiteral("选定"), 33);
-    DBGrid2->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 68, true);
-    DBGrid2->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 104, true);
-    DBGrid2->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 37, true);
-    DBGrid2->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 53, true);
-    DBGrid2->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 51, true);
+    DBGrid2->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 68);
+    DBGrid2->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 104);
+    DBGrid2->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 37);
+    DBGrid2->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 53);
+    DBGrid2->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 51);
     DBGrid2->AddColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 62);
     DBGrid2->AddColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60);
-    DBGrid2->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 68, true);
+    DBGrid2->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 68);
     if (invoice) DBGrid2->AddColumn(QStringLiteral("NotQty"), QStringLiteral("未开数"), 62);
     resize(900, 520);
 }
@@ -120,8 +120,12 @@ TradeStatement TFrmFindSourceBill::ListStatement() {
     f.billNo = ed_billno->text();
     f.partnerCode = EditObj->property("code").toString();
     // The list the dialog opens with holds the preset partner's documents
-    // only; "查询" also takes the partners whose code contains the text.
-    if (Searching()) f.partnerText = EditObj->text();
+    // only; "查询" also takes the partners whose code contains the text, and
+    // an emptied partner edit names no partner at all.
+    if (Searching()) {
+        f.partnerText = EditObj->text();
+        if (f.partnerText.trimmed().isEmpty()) f.partnerCode.clear();
+    }
     f.goodsText = EditGoods->text();
     f.goodsCode = EditGoods->property("code").toString();
     return fsbStatement(SourceBillsStatement(pick_, f));

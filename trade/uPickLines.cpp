@@ -56,12 +56,6 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
     bt_find = NamedButton(QStringLiteral("bt_find"), QStringLiteral("查询"), Panel1);
     bar->addWidget(bt_find);
     bar->addStretch();
-    BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选"), Panel1);
-    bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel1);
-    bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
-    bar->addWidget(BtAll);
-    bar->addWidget(bt_ok);
-    bar->addWidget(bt_cancel);
     outer->addWidget(Panel1);
 
     db::Connection* conn = HasDMData() ? &DMData().ADOConnection1() : nullptr;
@@ -95,6 +89,20 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->SetDataSource(linesSource_.get());
     outer->addWidget(DBGrid2, 3);
+
+    // The buttons below the lists.
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* buttons = new QHBoxLayout(Panel2);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->addStretch();
+    BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选"), Panel2);
+    bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel2);
+    bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel2);
+    buttons->addWidget(BtAll);
+    buttons->addWidget(bt_ok);
+    buttons->addWidget(bt_cancel);
+    outer->addWidget(Panel2);
 
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(); }); };
     DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {

@@ -8,9 +8,9 @@
 // are never written back; moving to another document reloads it.
 //
 // The condition bar (Panel1) holds the dates Date1 and Date2 ("开始日期",
-// "结束日期"), what a picker adds, and "查询"; below the lists "全选",
-// "确定", "取消". Enter or a double click in the document list confirms; Esc
-// in a condition, a button or the list closes without a choice.
+// "结束日期"), what a picker adds, and "查询"; below the lists (Panel2)
+// "全选", "确定", "取消". Enter or a double click in the document list
+// confirms; Esc in a condition, a button or the list closes without a choice.
 //
 // The pickers built on it: the order-line pickers of the receipt and the
 // issue (uSelectOrder.h), the source-bill pickers of the returns and the
@@ -42,6 +42,7 @@ class TFrmPickLinesBase : public TFrmBaseD {
     ~TFrmPickLinesBase() override;
 
     QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;  // the buttons below the lists
     QDateEdit* Date1 = nullptr;
     QDateEdit* Date2 = nullptr;
     QPushButton* bt_find = nullptr;

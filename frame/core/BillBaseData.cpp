@@ -93,11 +93,15 @@ QString LinePrintSql(db::Connection& conn, const QString& detailTable, const QSt
         columns << d.identifier(q.value(0).toString()) + QStringLiteral(" AS ") +
                        billPrintAlias(title);
     }
+    // Lines that name no warehouse. The completion acceptance prints its
+    // material lines from QueryProdChkLine: QueryProdCheck holds one row per
+    // acceptance for the production queries.
     static const QStringList noStorage = {
-        QStringLiteral("QueryInBj"),      QStringLiteral("QueryOutBj"),
-        QStringLiteral("QueryInPiao"),    QStringLiteral("QueryOutPiao"),
-        QStringLiteral("QueryProj"),      QStringLiteral("QueryTaskMar"),
-        QStringLiteral("QueryProdCheck"), QStringLiteral("QueryProdFare")};
+        QStringLiteral("QueryInBj"),       QStringLiteral("QueryOutBj"),
+        QStringLiteral("QueryInPiao"),     QStringLiteral("QueryOutPiao"),
+        QStringLiteral("QueryProj"),       QStringLiteral("QueryTaskMar"),
+        QStringLiteral("QueryProdCheck"),  QStringLiteral("QueryProdFare"),
+        QStringLiteral("QueryProdChkLine")};
     if (!noStorage.contains(printView, Qt::CaseInsensitive)) {
         if (printView.compare(QStringLiteral("QueryMove"), Qt::CaseInsensitive) == 0)
             columns << QStringLiteral("StorageName1 AS \"转出仓名称\"")

@@ -67,8 +67,8 @@ int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignm
         if (a.target < 0 || a.target >= kGoodsPriceCount || a.source < 0 ||
             a.source >= kGoodsPriceCount)
             throw std::invalid_argument("price index outside the eight goods prices");
-        // A missing price counts as 0, as the goods dialog stores it.
-        sets << QStringLiteral("%1 = COALESCE(%2, 0) * ? + ?").arg(cols[a.target], cols[a.source]);
+        // As the server computes it: a source without a price gives none.
+        sets << QStringLiteral("%1 = %2 * ? + ?").arg(cols[a.target], cols[a.source]);
         params << a.factor << a.addend;
     }
     QString sql = QStringLiteral("UPDATE Goods SET ") + sets.join(QStringLiteral(", "));

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -259,6 +261,11 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     button(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件");
     connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenReport(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveReport(); });
+    ToolBar1->addSeparator();
+    button(btnFind, "btnFind", "查找", "查找报表中的文字");
+    button(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距");
+    connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
+    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
     ToolBar1->addSeparator();
     button(btnClose, "btnClose", "退出", "关闭预览窗口");
     connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
@@ -516,9 +523,19 @@ void TfrmNetScapePreview::refresh() {
         pageView_->adjustSize();
     } else {
         // While the pages are being made, the count so far stands for the page count.
+        const double dpi = kPreviewScreenDpi * zoom_ / 100.0;
         const PreparedPage& page = report_.pages[page_ - 1];
-        QImage img = pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page,
-                               kPreviewScreenDpi * zoom_ / 100.0);
+        QImage img = pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page, dpi);
+        // The text found last is marked on its page.
+        const QList<PreparedItem>& items = page.items;
+        if (foundPage_ == page_ && foundItem_ >= 0 && foundItem_ < items.size()) {
+            const double k = dpi / 25.4;
+            const QRectF r = items[foundItem_].rect;
+            QPainter mark(&img);
+            mark.setPen(QPen(Qt::red, 2));
+            mark.setBrush(QColor(255, 255, 0, 80));
+            mark.drawRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
+        }
         pageView_->setPixmap(QPixmap::fromImage(img));
         pageView_->resize(img.size());
     }
@@ -591,12 +608,95 @@ void TfrmNetScapePreview::btnPrintClick() {
     }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        printPages(report_, dialog.printer(), pages);
+        printPages(report_, dialog.printer(), pages, paper_ ? &*paper_ : nullptr);
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::ShowInfo(previewFailure(e), this);
     }
+}
+
+void TfrmNetScapePreview::btnFindClick() {
+    if (report_.pages.isEmpty()) return;
+    TFindTextForm dialog(findText_, this);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.text().isEmpty()) return;
+    FindText(dialog.text());
+}
+
+bool TfrmNetScapePreview::FindText(const QString& text) {
+    if (text.isEmpty() || report_.pages.isEmpty()) return false;
+    // Again the same text: on from the one found last; else from the page shown.
+    int page = std::max(page_, 1);
+    int item = 0;
+    if (text == findText_ && foundPage_ > 0) {
+        page = foundPage_;
+        item = foundItem_ + 1;
+    }
+    findText_ = text;
+    for (; page <= report_.pageCount(); ++page, item = 0) {
+        const QList<PreparedItem>& items = report_.pages[page - 1].items;
+        for (; item < items.size(); ++item) {
+            if (!items[item].text.contains(text, Qt::CaseInsensitive)) continue;
+            foundPage_ = page;
+            foundItem_ = item;
+            showPage(page);
+            return true;
+        }
+    }
+    foundPage_ = 0;
+    foundItem_ = -1;
+    refresh();
+    ui::ShowInfo(QStringLiteral("没有找到“%1”。").arg(text), this);
+    return false;
+}
+
+void TfrmNetScapePreview::btnPageSetupClick() {
+    if (report_.pages.isEmpty()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (paper_) {
+        printer.setPageLayout(*paper_);
+    } else {
+        // The pages' own paper to start from.
+        const QSizeF mm = report_.pages[std::max(page_, 1) - 1].size;
+        const bool landscape = mm.width() > mm.height();
+        printer.setPageLayout(
+            QPageLayout(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter),
+                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    }
+    QPageSetupDialog setup(&printer, this);
+    setup.setObjectName(QStringLiteral("PageSetupDialog"));
+    if (ui::ExecModal(&setup) != QDialog::Accepted) return;
+    paper_ = printer.pageLayout();
+}
+
+TFindTextForm::TFindTextForm(const QString& text, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FindTextForm"));
+    setWindowTitle(QStringLiteral("查找"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("查找内容:"), this));
+    EditText = new QLineEdit(text, this);
+    EditText->setObjectName(QStringLiteral("EditText"));
+    EditText->selectAll();
+    row->addWidget(EditText, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtFind = new QPushButton(QStringLiteral("查找"), this);
+    BtFind->setObjectName(QStringLiteral("BtFind"));
+    BtFind->setDefault(true);
+    BtCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+    buttons->addWidget(BtFind);
+    buttons->addWidget(BtCancel);
+    layout->addLayout(buttons);
+    connect(BtFind, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TFindTextForm::text() const {
+    return EditText->text();
 }
 
 bool TfrmNetScapePreview::SaveReport(QString path) {

@@ -12,9 +12,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPageLayout>
 #include <QPrinter>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PrintPlan.h"
@@ -77,13 +79,24 @@ class TfrmNetScapePreview : public QDialog {
     void btnPrintClick();
     bool SaveReport(QString path = {});
     bool OpenReport(QString path = {});
+    // "查找": asks the text (TFindTextForm) and finds it.
+    void btnFindClick();
+    // The next text of the pages after the one found last (the first: from the
+    // current page) that holds `text`, letter case ignored: the preview turns to
+    // its page and marks it. False, and the user told, when no further text holds it.
+    bool FindText(const QString& text);
+    // "页面设置": the paper the preview prints on, each page scaled to fit
+    // inside its margins (the pages' own paper until it is set up).
+    void btnPageSetupClick();
+    const std::optional<QPageLayout>& paper() const { return paper_; }
 
     // ---- components
     QToolBar* ToolBar1 = nullptr;
     QToolButton *tbLine = nullptr, *btn100 = nullptr, *btnOnePage = nullptr,
                 *btnPageWidth = nullptr, *btnPrint = nullptr, *btnTop = nullptr,
                 *btnPrevPage = nullptr, *btnNextPage = nullptr, *btnLast = nullptr,
-                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr;
+                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnFind = nullptr,
+                *btnPageSetup = nullptr;
     QMenu* ProcMenu = nullptr;
     QScrollArea* QRPreview1 = nullptr;
     QStatusBar* StatusBar = nullptr;
@@ -129,6 +142,21 @@ class TfrmNetScapePreview : public QDialog {
     QLabel* statusPanel_ = nullptr;
     QLabel* pagePanel_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
+    // The text found last: its page (0: none) and its item on the page.
+    QString findText_;
+    int foundPage_ = 0;
+    int foundItem_ = -1;
+    std::optional<QPageLayout> paper_;
+};
+
+// The preview's find dialog "查找": the text (EditText) and "查找"/"取消".
+class TFindTextForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TFindTextForm(const QString& text, QWidget* parent = nullptr);
+    QString text() const;
+    QLineEdit* EditText = nullptr;
+    QPushButton *BtFind = nullptr, *BtCancel = nullptr;
 };
 
 // Kept for the callers that know the preview by its former name.

@@ -23,11 +23,15 @@ QPageLayout printLayoutFor(const PreparedPage& page) {
 
 }  // namespace
 
-PrintSession::PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage)
+PrintSession::PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage,
+                           const QPageLayout* paper)
     : report_(report), printer_(printer) {
+    if (paper) paper_ = *paper;
     printer_.setFullPage(true);
     printer_.setDocName(report.name);
-    if (firstPage >= 1 && firstPage <= report.pageCount())
+    if (paper_)
+        printer_.setPageLayout(*paper_);
+    else if (firstPage >= 1 && firstPage <= report.pageCount())
         printer_.setPageLayout(printLayoutFor(report.pages[firstPage - 1]));
     if (!painter_.begin(&printer_)) throw ReportError(QStringLiteral("打印机无法开始打印。"));
     open_ = true;
@@ -40,11 +44,25 @@ PrintSession::~PrintSession() {
 void PrintSession::printPage(int page) {
     if (!open_ || page < 1 || page > report_.pageCount()) return;
     if (!first_) {
-        printer_.setPageLayout(printLayoutFor(report_.pages[page - 1]));
+        if (!paper_) printer_.setPageLayout(printLayoutFor(report_.pages[page - 1]));
         printer_.newPage();
     }
     first_ = false;
-    renderPage(painter_, report_.pages[page - 1], printer_.resolution());
+    const PreparedPage& prepared = report_.pages[page - 1];
+    if (!paper_) {
+        renderPage(painter_, prepared, printer_.resolution());
+        return;
+    }
+    // The page scaled to fit inside the set-up paper's margins.
+    const QRect room = paper_->paintRectPixels(printer_.resolution());
+    const double k = printer_.resolution() / 25.4;
+    const double scale = std::min(room.width() / (prepared.size.width() * k),
+                                  room.height() / (prepared.size.height() * k));
+    painter_.save();
+    painter_.translate(room.topLeft());
+    if (scale > 0) painter_.scale(scale, scale);
+    renderPage(painter_, prepared, printer_.resolution());
+    painter_.restore();
 }
 
 void PrintSession::finish(bool abort) {
@@ -54,9 +72,10 @@ void PrintSession::finish(bool abort) {
     painter_.end();
 }
 
-void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages) {
+void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages,
+                const QPageLayout* paper) {
     if (pages.isEmpty()) return;
-    PrintSession session(report, printer, pages.first());
+    PrintSession session(report, printer, pages.first(), paper);
     for (int p : pages) session.printPage(p);
     session.finish();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QPainter>
+#include <optional>
 
 #include "platform/report/PreparedReport.h"
 
@@ -10,11 +12,13 @@ class QPrinter;
 namespace erp::report {
 
 // A print in progress: the pages go to the printer one at a time, each on paper
-// of its own size and orientation.
+// of its own size and orientation, or all on the paper of a page set-up,
+// each scaled to fit inside its margins.
 class PrintSession {
   public:
     // Throws ReportError when the printer cannot start.
-    PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage);
+    PrintSession(const PreparedReport& report, QPrinter& printer, int firstPage,
+                 const QPageLayout* paper = nullptr);
     ~PrintSession();
     PrintSession(const PrintSession&) = delete;
     PrintSession& operator=(const PrintSession&) = delete;
@@ -27,13 +31,15 @@ class PrintSession {
     const PreparedReport& report_;
     QPrinter& printer_;
     QPainter painter_;
+    std::optional<QPageLayout> paper_;
     bool first_ = true;
     bool open_ = false;
 };
 
-// Prints the pages in the order given (numbers from 1; copies repeat them).
-// Throws ReportError when the printer cannot start.
-void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages);
+// Prints the pages in the order given (numbers from 1; copies repeat them),
+// on `paper` when given. Throws ReportError when the printer cannot start.
+void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages,
+                const QPageLayout* paper = nullptr);
 
 // Prints the pages `fromPage`..`toPage` (1-based; 0 for all) on a set-up printer.
 // Throws ReportError when the printer cannot start.

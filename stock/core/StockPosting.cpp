@@ -227,6 +227,12 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 // holding 0 (its shortage names the stock); only a new one
                 // names the missing row.
                 const TVQExportStock::Stock source = stock_.ReadStock(goods, from);
+                // A new transfer names a source without a stock row whichever
+                // way its line moves the goods.
+                if (isNew && !source.found && !rt.IfExcess) {
+                    refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
+                    break;
+                }
                 refusal = testStock(goods, from, source.found || !isNew, source.quantity,
                                     storedFrom - qty);
                 if (refusal) break;

@@ -204,13 +204,25 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
                    QStringLiteral("套"), q, p, q * p});
     }
     auto a = [&](const char* n) { return QStringLiteral("\"") + QString::fromUtf8(n) + QStringLiteral("\""); };
+    // The issue's layout reads these; the receipt's reads the receipt's own print row.
+    const QString documentSql =
+        QStringLiteral(
+            "SELECT BillNo AS %1, Dates AS %2, Supplier AS %3, Clerk AS %4, Storage AS %5, "
+            "OriginalNo AS %6, Remarks AS %7, Operator AS %8, CheckStr AS %9 FROM PrintMst "
+            "WHERE BillNo = :BillNo")
+            .arg(a("单号"), a("日期"), a("供应商"), a("经办人"), a("仓库名称"), a("票号"),
+                 a("备注"), a("制单人"), a("审核否"));
     TFrmReport f;
     f.ReportClass = QStringLiteral("GoodsIn");
-    f.MasterSql = QStringLiteral("SELECT BillNo AS %1, Dates AS %2, Supplier AS %3, Clerk AS %4, Storage AS %5, "
-                                 "OriginalNo AS %6, Remarks AS %7, Operator AS %8, CheckStr AS %9 FROM PrintMst "
-                                 "WHERE BillNo = :BillNo")
-                      .arg(a("单号"), a("日期"), a("供应商"), a("经办人"), a("仓库名称"), a("票号"), a("备注"),
-                           a("制单人"), a("审核否"));
+    f.MasterSql = QStringLiteral(
+                      "SELECT BillNo AS %1, Dates AS %2, Supplier AS %3, Clerk AS %4, "
+                      "OriginalNo AS %5, 0 AS %6, '' AS %7, 1050 AS %8, 14700 AS %9, ")
+                      .arg(a("单号"), a("录单日期"), a("供应商"), a("业务员"), a("票号"),
+                           a("付款额"), a("付款帐号"), a("总数量"), a("总金额")) +
+                  QStringLiteral(
+                      "Operator AS %1, '' AS %2, '' AS %3, 0 AS %4, '' AS %5 FROM PrintMst "
+                      "WHERE BillNo = :BillNo")
+                      .arg(a("操作员"), a("电话"), a("地址"), a("优惠金额"), a("部门"));
     f.MasterParams = {{QStringLiteral("BillNo"), QStringLiteral("JH20240315001")}};
     f.DetailSql = QStringLiteral("SELECT GoodsId AS %1, GoodsName AS %2, Spec AS %3, Unit AS %4, Quantity AS %5, "
                                  "Price AS %6, Sums AS %7 FROM PrintDlt WHERE BillNo = :BillNo ORDER BY ItemIndex")
@@ -239,7 +251,7 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     // The sales issue's layout over the same data, the partner as the customer.
     TFrmReport issueForm;
     issueForm.ReportClass = QStringLiteral("GoodsOut");
-    issueForm.MasterSql = QString(f.MasterSql).replace(a("供应商"), a("客户"));
+    issueForm.MasterSql = QString(documentSql).replace(a("供应商"), a("客户"));
     issueForm.MasterParams = f.MasterParams;
     issueForm.DetailSql = f.DetailSql;
     issueForm.DetailParams = f.DetailParams;

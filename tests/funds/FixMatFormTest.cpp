@@ -134,6 +134,17 @@ TEST_P(FixMatFormTest, RegisterProposesRenamesAndDeletesAssetsInUse) {
         setText(e, "EditCode", QStringLiteral("GD010"));
         edit.BtSaveAdd->click();  // saved; the next row proposes GD011
         EXPECT_EQ(text(e, "EditCode"), QStringLiteral("GD011"));
+        // Saved below the highest code: the proposal still follows the highest.
+        setText(e, "EditCode", QStringLiteral("GD0050"));
+        setText(e, "EditName", QStringLiteral("复印机"));
+        edit.BtSaveAdd->click();
+        EXPECT_EQ(text(e, "EditCode"), QStringLiteral("GD011"));
+        // Fifteen characters are accepted whatever their bytes; the highest
+        // code is then this one, which ends in no digit: no proposal.
+        setText(e, "EditCode", QStringLiteral("固定资产一号车间数控车床甲型号"));
+        setText(e, "EditName", QStringLiteral("车床"));
+        edit.BtSaveAdd->click();
+        EXPECT_EQ(text(e, "EditCode"), QString());
         setText(e, "EditCode", QStringLiteral("GD0123456789ABC"));  // 15: accepted
         setText(e, "EditName", QStringLiteral("电脑"));
         edit.BtSaveExit->click();
@@ -141,6 +152,9 @@ TEST_P(FixMatFormTest, RegisterProposesRenamesAndDeletesAssetsInUse) {
     });
     list.BtAdd->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id = 'GD0123456789ABC'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMatData WHERE Id IN ('GD0050', "
+                    "'固定资产一号车间数控车床甲型号')"),
+              2);
 
     // Renaming GD001, which the opening value and a movement hold.
     exec(

@@ -714,8 +714,28 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     staff.show();
     QApplication::processEvents();
 
-    // Without a template of its own the list prints the plain list of its
-    // print columns, with the list's filter.
+    // Without its template the list prints nothing and says so; "报表设计"
+    // starts a new template there.
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件")))
+        << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().endsWith(QStringLiteral("不存在。")));
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    dialogs.onDialog([&](QDialog* d) {
+        auto* designer = qobject_cast<report::ReportDesigner*>(d);
+        EXPECT_NE(designer, nullptr);
+        if (designer) {
+            EXPECT_EQ(designer->path(), staff.ReportTemplatePath());
+            EXPECT_TRUE(designer->reportTemplate().bands.isEmpty());
+        }
+        return int(QDialog::Rejected);
+    });
+    staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N5"))->trigger();
+
+    // The installed template prints the list's print columns, with the list's filter.
+    QDir().mkpath(Paths::reportDir());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/OperationerData.rmf"),
+                            staff.ReportTemplatePath()));
     staff.PrintWhere = QStringLiteral("Id <> ?");
     staff.PrintParams = {QStringLiteral("002")};
     report::PreparedReport prepared = staff.PrepareReport();
@@ -740,7 +760,7 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     o.text = QStringLiteral("名单:[AdoqPrint.姓名]/[AdoqPrint.部门]");
     o.w = 100;
     band.objects << o;
-    QDir().mkpath(Paths::reportDir());
+    QFile::remove(staff.ReportTemplatePath());
     own.saveFile(staff.ReportTemplatePath());
     staff.PrintWhere.clear();
     texts = listToolsTexts(staff.PrepareReport());

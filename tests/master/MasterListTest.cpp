@@ -13,6 +13,7 @@
 #include "frame/Abort.h"
 #include "frame/uFindCode.h"
 #include "master/core/MasterCodes.h"
+#include "master/uAccountData.h"
 #include "master/uMasterLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -54,14 +55,30 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     staff.show();
     QApplication::processEvents();
     staff.closeForm();
+    // The currency and account lists set themselves up: their own caption, no
+    // entry row, and an exit row that names no module.
+    {
+        TFrmPayModeData money;
+        TFrmAccountData accounts;
+        for (TMDIBaseData* list :
+             {static_cast<TMDIBaseData*>(&money), static_cast<TMDIBaseData*>(&accounts)}) {
+            list->show();
+            QApplication::processEvents();
+            list->closeForm();
+        }
+        EXPECT_EQ(money.windowTitle(), QStringLiteral("币种汇率"));
+        EXPECT_EQ(accounts.windowTitle(), QStringLiteral("现金银行设置"));
+    }
     QSqlQuery q = dm().select(QStringLiteral("SELECT ModuleCode, Type, UseCode FROM SystemLog "
                                              "ORDER BY LogId"));
     QStringList rows;
     while (q.next()) rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("仓库资料进入系统管理员"),
-                                 QStringLiteral("仓库资料退出系统管理员"),
-                                 QStringLiteral("员工资料进入系统管理员"),
-                                 QStringLiteral("员工资料退出系统管理员")}));
+    EXPECT_EQ(
+        rows,
+        (QStringList{
+            QStringLiteral("仓库资料进入系统管理员"), QStringLiteral("仓库资料退出系统管理员"),
+            QStringLiteral("员工资料进入系统管理员"), QStringLiteral("员工资料退出系统管理员"),
+            QStringLiteral("退出系统管理员"), QStringLiteral("退出系统管理员")}));
 
     // Refused rights end the action before any dialog.
     deny(QStringLiteral("frmStorageData"), QStringLiteral("RAdd"));

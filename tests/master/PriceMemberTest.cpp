@@ -180,11 +180,18 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
         EXPECT_TRUE(b.Condition.where.isEmpty());
         b.CbxSources[1]->setCurrentIndex(0);
         b.EditFactors[1]->setText(QStringLiteral("2"));
-        // An empty addend beside a factor makes the change invalid: refused, nothing written.
-        b.EditAddends[1]->clear();
-        b.BtOk->click();
-        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("请输入正确的数字！"));
-        EXPECT_EQ(count(doubled), doubledBefore);
+        // An empty addend beside a factor, or a factor that is no number, makes
+        // the change invalid: the platform's error box, nothing written, the
+        // dialog still open.
+        for (const auto& [factor, addend] : {std::pair{"2", ""}, std::pair{"-", "0"}}) {
+            b.EditFactors[1]->setText(QString::fromLatin1(factor));
+            b.EditAddends[1]->setText(QString::fromLatin1(addend));
+            b.BtOk->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数据库操作失败。"));
+            EXPECT_EQ(count(doubled), doubledBefore);
+            EXPECT_TRUE(b.isVisible());
+        }
+        b.EditFactors[1]->setText(QStringLiteral("2"));
         b.EditAddends[1]->setText(QStringLiteral("0"));
         b.BtOk->click();
         return d->result();
@@ -225,6 +232,12 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
         EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("9.0000"));
         EXPECT_EQ(s.EditPrices[6]->text(), QStringLiteral("1.2345"));
         s.EditPrices[7]->clear();
+        // A price that is no number: the change fails, writing nothing.
+        s.EditPrices[0]->setText(QStringLiteral("-"));
+        s.BtOk->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数据库操作失败。"));
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("0"));
         s.EditPrices[0]->setText(QStringLiteral("96.126"));
         s.BtOk->click();
         return d->result();

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -152,6 +154,70 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     }
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// "查找" turns to the page of the next text holding the words, and says when
+// there is none further; "页面设置" gives the paper the preview prints on.
+TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    TfrmNetScapePreview preview(report.prepare());
+    erp::test::ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* find = qobject_cast<TFindTextForm*>(d);
+        EXPECT_NE(find, nullptr);
+        if (!find) return int(QDialog::Rejected);
+        find->EditText->setText(QStringLiteral("二十六号"));
+        find->BtFind->click();
+        return find->result();
+    });
+    preview.btnFind->click();
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_FALSE(preview.FindText(QStringLiteral("二十六号")));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有找到“二十六号”。"));
+    // A new text starts from the page shown.
+    preview.showPage(1);
+    EXPECT_TRUE(preview.FindText(QStringLiteral("商品二号")));
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    // The A5 landscape pages set up on portrait paper (as the dialog leaves it
+    // in its printer): printed so.
+    dialogs.onDialog([](QDialog* d) {
+        auto* setup = qobject_cast<QPageSetupDialog*>(d);
+        EXPECT_NE(setup, nullptr);
+        if (!setup) return int(QDialog::Rejected);
+        EXPECT_EQ(setup->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        setup->printer()->setPageOrientation(QPageLayout::Portrait);
+        return int(QDialog::Accepted);
+    });
+    preview.btnPageSetup->click();
+    ASSERT_TRUE(preview.paper().has_value());
+    EXPECT_EQ(preview.paper()->orientation(), QPageLayout::Portrait);
+    QTemporaryDir dir;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* form = qobject_cast<TRptPrintForm*>(d);
+        EXPECT_NE(form, nullptr);
+        if (!form) return int(QDialog::Rejected);
+        form->CB1->setCurrentIndex(form->CB1->count() - 1);
+        form->EdtFileName->setText(dir.filePath("portrait.pdf"));
+        form->Button1->click();
+        return form->result();
+    });
+    preview.btnPrint->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {dir.filePath("portrait.pdf")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
+        const QRegularExpressionMatch m = size.match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble()) << info.toStdString();
+        EXPECT_EQ(reportPdfPageCount(dir.filePath("portrait.pdf")), 3);
+    }
 }
 
 TEST(ReportPrint, PrintsAPageRangeThroughQPrinter) {

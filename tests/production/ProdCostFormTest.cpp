@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportPreview.h"
 #include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 
@@ -101,6 +106,42 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     EXPECT_EQ(check.ADOqPrint->fieldByName(QStringLiteral("任务单号")).asString(),
               QStringLiteral("RW261210001"));
     EXPECT_DOUBLE_EQ(check.ADOqPrint->fieldByName(QStringLiteral("总金额")).asFloat(), 52);
+    // The line print: the user's columns and the barcode of each material
+    // line, no warehouse name.
+    check.ADOqPrintDlt->close();
+    check.ADOqPrintDlt->open();
+    EXPECT_EQ(check.ADOqPrintDlt->recordCount(), 2);
+    const QStringList printed = check.ADOqPrintDlt->fieldNames();
+    EXPECT_TRUE(printed.contains(QStringLiteral("条形码"))) << printed.join(' ').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("仓库名称")));
+    EXPECT_GT(printed.size(), 1);
+    // By keyboard: Alt+P opens the print dialog, F9 previews the lines.
+    auto reports = std::make_unique<TradeReportFolder>();
+    QStringList previewed;
+    dialogs_.onDialog([](QDialog* d) {
+        auto* report = qobject_cast<TFrmReport*>(d);
+        EXPECT_NE(report, nullptr);
+        if (!report) return int(QDialog::Rejected);
+        report->show();
+        QApplication::processEvents();
+        QTest::keyClick(report->DBGrid, Qt::Key_F9);
+        return int(QDialog::Rejected);
+    });
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (preview)
+            for (const report::PreparedPage& page : preview->report().pages)
+                for (const report::PreparedItem& item : page.items) previewed << item.text;
+        return int(QDialog::Rejected);
+    });
+    test::KeyboardClerk clerk(&check);
+    clerk.activate();
+    clerk.press(Qt::Key_P, Qt::AltModifier);  // "打印(&P)"
+    EXPECT_TRUE(dialogs_.allAnswersUsed()) << dialogs_.lastMessage().toStdString();
+    reports.reset();
+    for (const char* text : {"验 收 入 库 单", "M01", "M02", "铁芯", "线圈"})
+        EXPECT_TRUE(previewed.contains(QString::fromUtf8(text))) << text;
 
     {
         // The row of the allocation basis leaves the header edits their width.

@@ -260,6 +260,10 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     EXPECT_EQ(issueLines.fieldByName(QStringLiteral("StorageNo")).asString(),
               QStringLiteral("CK01"));
     type(issueLines, "Quantity", QStringLiteral("12"));
+    // The quantity's stock menu names the warehouse's stock of the line's goods.
+    emit issueForm.PopupMenu4->aboutToShow();
+    EXPECT_EQ(issueForm.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
+              QStringLiteral("库存数量:50.00"));
     issueForm.BtSave->click();
     const QString issueNo = issueForm.EditNo->text();
     EXPECT_EQ(issueNo, QStringLiteral("LC261214001"));
@@ -292,6 +296,9 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     ASSERT_EQ(returnLines.recordCount(), 1);
     EXPECT_DOUBLE_EQ(returnLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 12);
     type(returnLines, "Quantity", QStringLiteral("4"));
+    emit returnForm.PopupMenu4->aboutToShow();
+    EXPECT_EQ(returnForm.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
+              QStringLiteral("库存数量:38.00"));
     returnForm.BtSave->click();
     EXPECT_EQ(returnForm.EditNo->text(), QStringLiteral("LR261214001"));
     EXPECT_DOUBLE_EQ(

@@ -330,16 +330,31 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     EXPECT_FALSE(inv->EditOperationer->isVisibleTo(inv));
     inv->BtAdd->click();
     header(*inv, "S01");
+    // The partner lookup leaves the chosen code in the edit.
+    EXPECT_EQ(inv->EditPartner->text(), QStringLiteral("S01"));
+    EXPECT_EQ(inv->EditPartner->Hint(), QStringLiteral("S01"));
     pickFirstLine(0);
     inv->BtShort->click();
     db::SqlQuery& l = *inv->AdoqBillDlt;
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 6);  // what is still to invoice
     EXPECT_EQ(l.fieldByName("InBillNo").asString(), jh);
-    inv->EditOriginal->setText(QStringLiteral("FP-9"));
+    // A typed amount keeps the price.
+    const double price = l.fieldByName("Price").asFloat();
+    type(l, "Sums", QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(l.fieldByName("Price").asFloat(), price);
+    EXPECT_DOUBLE_EQ(l.fieldByName("Sums").asFloat(), 50);
+    // The invoice number takes 30 characters.
+    inv->EditOriginal->setFocus();
+    QTest::keyClicks(inv->EditOriginal, QStringLiteral("FP-").leftJustified(31, QLatin1Char('9')));
+    EXPECT_EQ(inv->EditOriginal->text().size(), 30);
     inv->BtSave->click();
     ASSERT_TRUE(inv->EditNo->text().startsWith(QStringLiteral("XP")))
         << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT OriginalNo FROM GoodsInP")).toString(),
+              QStringLiteral("FP-").leftJustified(30, QLatin1Char('9')));
+    EXPECT_EQ(value(QStringLiteral("SELECT Supplier FROM GoodsInP")).toString(),
+              QStringLiteral("S01"));
     EXPECT_DOUBLE_EQ(
         value(QStringLiteral("SELECT BePiaoQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
         10);

@@ -459,9 +459,14 @@ TEST_P(TradeDialogsTest, SalesOrderPickerCarriesTheDeliveryPlace) {
 }
 
 // The receipts picker of a purchase return opens on the preset supplier's
-// receipts only; "查询" then also takes the codes that contain the text.
+// receipts only; "查询" then also takes the codes that contain the text, and
+// with the supplier edit emptied every supplier's receipts. The line grid
+// below takes changes; its buttons stand below the lists.
 TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
-    for (const auto& [no, supplier] : {std::pair{"JH240305001", "01"}, std::pair{"JH240306001", "001"}}) {
+    test::MasterRows(dm()).supplier(QStringLiteral("02"), QStringLiteral("苏州电器"));
+    for (const auto& [no, supplier] :
+         {std::pair{"JH240305001", "01"}, std::pair{"JH240306001", "001"},
+          std::pair{"JH240307001", "02"}}) {
         dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) "
                                     "VALUES (?, '2024-03-05', ?, 10)"),
                      {QString::fromLatin1(no), QString::fromLatin1(supplier)});
@@ -476,7 +481,33 @@ TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
     EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), QStringList{"JH240305001"});
     d.bt_find->click();
     EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), (QStringList{"JH240306001", "JH240305001"}));
-    d.bt_cancel->click();
+
+    // The supplier emptied by keyboard: "查询" lists every supplier's receipts.
+    d.EditObj->setFocus();
+    QTest::keyClick(d.EditObj, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(d.EditObj, Qt::Key_Backspace);
+    d.bt_find->setFocus();
+    QTest::keyClick(d.bt_find, Qt::Key_Space);
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}),
+              (QStringList{"JH240307001", "JH240306001", "JH240305001"}));
+
+    // A line's name typed over in the lower grid goes back with the ticked line.
+    ASSERT_TRUE(d.ADOqFind->locate(QStringLiteral("BillNo"), QStringLiteral("JH240305001")));
+    d.DBGrid2->setFocus();
+    d.DBGrid2->SetSelectedIndex(2);
+    QTest::keyClick(d.DBGrid2, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("M6x20"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    d.BtAll->click();
+    const int gridBottom = d.DBGrid2->mapTo(&d, QPoint(0, d.DBGrid2->height())).y();
+    for (QPushButton* b : {d.BtAll, d.bt_ok, d.bt_cancel})
+        EXPECT_GE(b->mapTo(&d, QPoint(0, 0)).y(), gridBottom) << b->objectName().toStdString();
+    d.bt_ok->click();
+    EXPECT_EQ(d.ChosenBillNo, QStringLiteral("JH240305001"));
+    EXPECT_EQ(d.PartyId, QStringLiteral("01"));
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"IsSelect", "GoodsId", "GoodsName"}),
+              QStringList{"True G1 M6x20"});
 }
 
 TEST_P(TradeDialogsTest, DialogsOpenByClassName) {

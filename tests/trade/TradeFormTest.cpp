@@ -155,6 +155,10 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << "printing failed: " << e.what();
         }
+        // The receipt's one master row: its fourteen columns, in order.
+        EXPECT_EQ(report->ADOqPrint->fieldNames(),
+                  (QStringList{"单号", "录单日期", "供应商", "业务员", "票号", "付款额", "付款帐号",
+                               "总数量", "总金额", "操作员", "电话", "地址", "优惠金额", "部门"}));
         return int(QDialog::Accepted);
     });
     f.BtPrint->click();

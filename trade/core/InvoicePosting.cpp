@@ -64,11 +64,10 @@ DocRefusal InvoicePosting::Validate(DataSet& lines, const DocAsk& ask) {
     return {};
 }
 
-BillSteps InvoicePosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
+BillSteps InvoicePosting::Steps(BillStore& store, bool isNew, const QString&) {
     BillSteps s;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
-    s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
     return s;
 }
@@ -78,11 +77,7 @@ void InvoicePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool 
     const PostingSettings rt = stock_.settings();
     const QString billNo = masterRow.fieldByName(QStringLiteral("BillNo")).asString();
     lineIndex_ = 0;
-    if (!isNew) {
-        if (BillIsRedOrReversed(conn_, n.masterTable, billNo))
-            throw BillRefused(QStringLiteral("此单是红冲单,不能修改!"));
-        store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
-    }
+    if (!isNew) store.ForEachStoredLine(billNo, [this](DataSet& l) { ReverseLine(l); });
     auto set = [&](const QString& column, const QVariant& value) {
         if (db::Field* f = masterRow.findField(column)) f->setValue(value);
     };
@@ -105,11 +100,6 @@ void InvoicePosting::PostLine(DataSet& line) {
            LineText(line, "GoodsId"), LineNumber(line, "Quantity"), LineNumber(line, "Sums"), +1);
 }
 
-void InvoicePosting::BeforeDeleteBill(const QString& billNo) {
-    if (BillIsRedOrReversed(conn_, names().masterTable, billNo))
-        throw BillRefused(QStringLiteral("此单是红冲单,不能删除!"));
-}
-
 void InvoicePosting::ReverseLine(DataSet& storedLine) {
     follow(LineText(storedLine, names().sourceColumn.toLatin1().constData()).toUpper(),
            LineText(storedLine, "GoodsId"), LineNumber(storedLine, "Quantity"),
@@ -130,18 +120,6 @@ void InvoicePosting::follow(const QString& source, const QString& goods, double 
                                  "BePiaoSum = COALESCE(BePiaoSum, 0) + ? WHERE Id = ?")
                       .arg(n.sourceDetail),
                   {sign * qty, sign * sums, id});
-}
-
-DocRefusal CanModifyInvoice(Connection& conn, InvoiceKind kind, const QString& billNo) {
-    if (BillIsRedOrReversed(conn, InvoiceNames::Of(kind).masterTable, billNo))
-        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能修改!")};
-    return {};
-}
-
-DocRefusal CanDeleteInvoice(Connection& conn, InvoiceKind kind, const QString& billNo) {
-    if (BillIsRedOrReversed(conn, InvoiceNames::Of(kind).masterTable, billNo))
-        return {RefusalKind::Plain, QStringLiteral("此单是红冲单,不能删除!")};
-    return {};
 }
 
 InvoiceLineDefaults InvoiceDefaults(Connection& conn, InvoiceKind kind, const QString& goodsId,

@@ -10,8 +10,7 @@
 // gone is skipped.
 //
 // Saving into a closed month or changing an invoice of one is refused (the
-// month guard of the store and the date check here); a red reversal, or an
-// invoice that has been reversed, is neither changed nor deleted.
+// month guard of the store and the date check here).
 
 #include <QDate>
 #include <QList>
@@ -74,7 +73,6 @@ class InvoicePosting {
 
     void SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool isNew);
     void PostLine(db::DataSet& line);
-    void BeforeDeleteBill(const QString& billNo);
     // Takes one stored line's follow-up back (inside the caller's transaction).
     void ReverseLine(db::DataSet& storedLine);
 
@@ -85,10 +83,6 @@ class InvoicePosting {
     InvoiceKind kind_;
     int lineIndex_ = 0;
 };
-
-// "修改" and "删除" of a red reversal or a reversed invoice (Plain).
-DocRefusal CanModifyInvoice(db::Connection& conn, InvoiceKind kind, const QString& billNo);
-DocRefusal CanDeleteInvoice(db::Connection& conn, InvoiceKind kind, const QString& billNo);
 
 // The line defaults of a goods: the partner's price and discount, else
 // Goods.InPrice and no discount (both invoices); the price rounded with

@@ -109,6 +109,16 @@ TEST_P(PriceChangeTest, BatchReadsEverySourceAsItWasAndKeepsToItsCondition) {
         EXPECT_EQ(prices(), c.expected);
     }
     EXPECT_THROW(ChangePriceBatch(conn(), {{8, 0, 1, 0}}, {}), std::invalid_argument);
+    // A goods item without a source price gets none, not the addend.
+    conn().execute(QStringLiteral("UPDATE Goods SET InPrice = NULL WHERE Id = 'A02'"));
+    ChangePriceBatch(conn(), {{1, 0, 2, 1}}, {});
+    QSqlQuery q =
+        conn().select(QStringLiteral("SELECT Id, SinglePrice FROM Goods WHERE Id IN ('A01', 'A02') "
+                                     "ORDER BY Id"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 21);
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(1).isNull());
 }
 
 TEST_P(PriceChangeTest, SingleChangeSetsTheEightPricesOfOneGoodsItem) {

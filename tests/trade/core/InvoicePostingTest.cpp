@@ -70,18 +70,12 @@ TEST_P(InvoicePostingTest, FollowUpThroughSaveChangeAndDelete) {
     }
 }
 
-TEST_P(InvoicePostingTest, RedAndClosedInvoicesAreRefusedNotAClosedMonthsDate) {
+TEST_P(InvoicePostingTest, ClosedInvoicesAreRefusedNotAClosedMonthsDate) {
     const QString jh = saveNew(ipReceipt, header(ipReceipt), {{"G1", "01", 10, 10, 0, 0, {}}});
     auto lines = invoiceLines(InvoiceKind::Purchase);
     addRiLine(*lines, {"G1", "", 2, 10, 0, jh});
     const QString no = saveInvoice(InvoiceKind::Purchase, *lines);
-    exec("UPDATE GoodsInP SET isRed = 1");
-    EXPECT_EQ(CanModifyInvoice(conn(), InvoiceKind::Purchase, no).message,
-              QStringLiteral("此单是红冲单,不能修改!"));
-    EXPECT_EQ(CanDeleteInvoice(conn(), InvoiceKind::Purchase, no).message,
-              QStringLiteral("此单是红冲单,不能删除!"));
-    EXPECT_THROW(removeInvoice(InvoiceKind::Purchase, no), BillRefused);
-    exec("UPDATE GoodsInP SET isRed = 0, Confirms = 1");
+    exec("UPDATE GoodsInP SET Confirms = 1");
     EXPECT_THROW(removeInvoice(InvoiceKind::Purchase, no), BillRefused);
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").piaoQty, 2);
     // An invoice tests no closed month: a date in one passes the checks.
