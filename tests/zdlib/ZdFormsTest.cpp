@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -22,10 +22,10 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/XlsBuilder.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/core/uZdRctStr.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uBase.h"
 #include "zdlib/uZdDataModule.h"
-#include "zdlib/core/uZdRctStr.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdLabelEdit.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -362,8 +362,9 @@ TEST(ZdForms, LibraryDataModuleQueriesAndRefusesANestedTransaction) {
     EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
     // Setting RefreshField takes the dictionary's captions and required flags.
     erp::zdlib::CreateZdLibrarySystemTables(*conn);
-    conn->execute("INSERT INTO tDictDlt (Tablename, FieldName, CFieldName, CanNull) VALUES "
-                  "('T', 'B', '名称', 0)");
+    conn->execute(
+        "INSERT INTO tDictDlt (Tablename, FieldName, CFieldName, CanNull) VALUES "
+        "('T', 'B', '名称', 0)");
     module.QryBusinessTemp->setSql("SELECT A, B FROM T");
     module.QryBusinessTemp->open();
     module.QryBusinessTemp->SetRefreshField(true);  // no table name: nothing

@@ -269,8 +269,9 @@ TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
     // The row-order index has no fields to follow the master with.
     g.t.setMasterSource(nullptr);
     g.t.setIndexName("");
-    EXPECT_EQ(errorOf([&] { g.t.setMasterSource(&src); }),
-              QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
+    EXPECT_EQ(
+        errorOf([&] { g.t.setMasterSource(&src); }),
+        QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
     g.t.setMasterFields("");
     EXPECT_EQ(g.t.recordCount(), 4) << "without master fields nothing is filtered";
 }

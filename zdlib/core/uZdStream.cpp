@@ -108,7 +108,8 @@ void TZdStream::ReadFromField() {
         const QString className = o.value(QStringLiteral("class")).toString();
         const auto make = m_classes.constFind(className);
         if (make == m_classes.constEnd())
-            throw std::runtime_error(QStringLiteral("Class %1 not found").arg(className).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Class %1 not found").arg(className).toStdString());
         QObject* c = (*make)();
         QString name = o.value(QStringLiteral("name")).toString();
         const auto taken = [&](const QString& n) {

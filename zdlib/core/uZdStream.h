@@ -36,8 +36,7 @@ class TZdStream : public QObject {
         OnWriteToStream;
     std::function<void(TZdStream&, QObject*)> OnAddComponent, OnRemoveComponent, OnReadComponent,
         OnWriteComponent;
-    std::function<void(TZdStream&, QObject*, bool& accept)> OnReadingComponent,
-        OnWritingComponent;
+    std::function<void(TZdStream&, QObject*, bool&accept)> OnReadingComponent, OnWritingComponent;
 
     // The listed components, by name.
     void AddComponent(QObject* component);
