@@ -31,6 +31,10 @@ void TdmDatabase::StartTransaction() {
     BusinessConnection->begin();
 }
 
+void TdmDatabase::CommitTransaction() {
+    if (BusinessConnection) BusinessConnection->commit();
+}
+
 void TdmDatabase::RollbackTransaction() {
     if (BusinessConnection && BusinessConnection->inTransaction()) BusinessConnection->rollback();
 }

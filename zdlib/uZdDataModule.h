@@ -35,6 +35,8 @@ class TdmDatabase {
     // Begins a transaction on the business connection; refused (DbError) while one is open,
     // so that nobody else's work is committed on the way.
     void StartTransaction();
+    // Commits the business connection's transaction.
+    void CommitTransaction();
     // Rolls back when a transaction is open.
     void RollbackTransaction();
 };

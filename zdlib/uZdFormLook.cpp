@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QWidget>
 #include <cmath>
@@ -49,15 +49,13 @@ void zdLookLabel(QLabel* label) {
 // The toolkit's own captioned components.
 bool zdLookToolkit(QObject* o) {
     if (auto* label = qobject_cast<QLabel*>(o)) {
-        zdLookLabel(label);
+        if (!label->property(kZdBoundLabelProperty).toBool()) zdLookLabel(label);
         return true;
     }
+    // Check boxes, library buttons and bitmap buttons; radio buttons keep their captions.
     if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+        if (qobject_cast<QRadioButton*>(o)) return true;
         zdConvert([&] { return button->text(); }, [&](const QString& t) { button->setText(t); });
-        return true;
-    }
-    if (auto* group = qobject_cast<QGroupBox*>(o)) {
-        zdConvert([&] { return group->title(); }, [&](const QString& t) { group->setTitle(t); });
         return true;
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
@@ -157,4 +155,17 @@ int DbcsTextWidth(const QFontMetrics& fm, const QString& text) {
         }
     }
     return w;
+}
+
+QFontMetrics GetFontMetrics(const QFont& font) {
+    return QFontMetrics(font, static_cast<QPaintDevice*>(nullptr));
+}
+
+int FontLineHeight(const QFont& font) {
+    const int h = GetFontMetrics(font).height();
+    return int(std::nearbyint(h + h / 8.0));  // the default rounding mode: halves to even
+}
+
+int FontAverageCharWidth(const QFont& font) {
+    return GetFontMetrics(font).averageCharWidth();
 }

@@ -16,8 +16,12 @@ class QWidget;
 using TZdFormLookStep = std::function<bool(QObject* component)>;
 // A control family registers its step once (the first of its controls does), under its name; a
 // second registration under the same name changes nothing. The toolkit's labels, buttons,
-// check boxes, group boxes, tab pages and menu items need none.
+// check boxes, tab pages and menu items need none.
 void RegisterFormLookStep(const QString& family, TZdFormLookStep step);
+
+// A label that belongs to a labelled control carries this property: the control's step looks
+// after it.
+inline constexpr char kZdBoundLabelProperty[] = "zdBoundLabel";
 
 // Passes the form's caption and every component's captions through ToUILanguage, visiting the
 // components in creation order; green labels take the library's label colour.
@@ -55,3 +59,11 @@ void BroadcastToParent(QWidget* control, int message, qintptr value);
 
 // The width of the text, character by character.
 int DbcsTextWidth(const QFontMetrics& metrics, const QString& text);
+
+// The text metrics of the font, measured on the screen.
+QFontMetrics GetFontMetrics(const QFont& font);
+// The font's height plus one eighth of it, rounded to the nearest integer (halves to the even
+// neighbour).
+int FontLineHeight(const QFont& font);
+// The font's average character width.
+int FontAverageCharWidth(const QFont& font);

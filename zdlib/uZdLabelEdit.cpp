@@ -13,14 +13,17 @@ const QColor kZdNavy(0, 0, 128);
 
 // The library look of a labelled control: its label takes the library's label colour where it
 // is green; over a bill-structure store the section of `field` decides whether the control
-// shows, whether its label is navy (a value is required) and what the label says.
+// shows, whether its label is navy (a value is required) and what the label says. Without a
+// section the caption passes through ToUILanguage, unless `ownSourceKeeps` and the control has
+// a data source that is not a store (a labelled edit's caption then stays as it is).
 void zdLookLabelled(QWidget* control, TZdBoundLabel& label, erp::db::DataSource* source,
-                    const QString& field) {
+                    const QString& field, bool ownSourceKeeps = false) {
     if (IsZdGreen(label.Color())) label.SetColor(ZdLabelColor());
     auto* store = source ? dynamic_cast<erp::zdlib::TZdRctStr*>(source->dataSet()) : nullptr;
     const int s = store ? erp::zdlib::FindMstSection(store->MstSections, field) : -1;
     if (s < 0) {
-        label.SetCaption(erp::zdlib::ToUILanguage(label.Caption()));
+        if (!(ownSourceKeeps && source && !store))
+            label.SetCaption(erp::zdlib::ToUILanguage(label.Caption()));
         return;
     }
     const erp::zdlib::TMstSection& section = store->MstSections.at(s);
@@ -34,6 +37,8 @@ void zdLookLabelled(QWidget* control, TZdBoundLabel& label, erp::db::DataSource*
 TZdBoundLabel::TZdBoundLabel(QWidget* control) : QObject(control), m_control(control) {
     m_label = new QLabel(control->parentWidget());
     m_label->setObjectName(QStringLiteral("SubLabel"));
+    // The look of the form reaches this label through its control, never by itself.
+    m_label->setProperty(kZdBoundLabelProperty, true);
     m_label->setBuddy(control);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setFont(control->font());
@@ -118,7 +123,7 @@ tZdDBLabelEdit::tZdDBLabelEdit(QWidget* parent)
         // The edit's lookup code field names its section (its field when it has no lookup).
         const QString field = e->LookupField.CodeField.isEmpty() ? e->DataField()
                                                                  : e->LookupField.CodeField;
-        zdLookLabelled(e, *e->m_label, e->DataSource(), field);
+        zdLookLabelled(e, *e->m_label, e->DataSource(), field, true);
         e->SetLineColor(ZdLineColor());
         return true;
     });

@@ -138,17 +138,25 @@ QDialog* TZdMsgdlg::CreateBox(QWidget* parent) const {
         const int shift = (formWidth - rowEnd) / 2;
         for (QPushButton* b : buttons) b->move(b->x() + shift, b->y());
     }
-    box->setFixedSize(formWidth, height + 25 + 12);
+    // The form grows by 60 below the buttons' top; its height counts the caption bar.
+    const int caption = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    box->setFixedSize(formWidth, height + 60 - caption);
     // Centred on the screen, not over the window that opened it.
     const QScreen* on = parent && parent->screen() ? parent->screen() : screen;
     if (on) box->move(on->geometry().center() - box->rect().center());
     return box;
 }
 
-int TZdMsgdlg::Execute() {
+int TZdMsgdlg::ShowBox() {
     std::unique_ptr<QDialog> box(CreateBox(Parent));
     return erp::ui::ExecMessageBox(box.get(), Title, Message.join(QLatin1Char('\n')),
                                    ShownButtons(), Default);
+}
+
+int TZdMsgdlg::Execute() {
+    const int clicked = ShowBox();
+    if (clicked >= 0) m_result = clicked;
+    return m_result;
 }
 
 int TZdMsgdlg::AskOkCancel(const QString& text, const QString& title, int mode) {
@@ -159,7 +167,8 @@ int TZdMsgdlg::AskOkCancel(const QString& text, const QString& title, int mode) 
     Icon = icConfirmation;
     WAV = wavQuestion;
     Default = mode == 2 ? 1 : 0;
-    return Execute() == 0 ? kZdIdOk : kZdIdCancel;
+    // As the system's box answers: closed without a button is Cancel.
+    return ShowBox() == 0 ? kZdIdOk : kZdIdCancel;
 }
 
 void ShowMsgBox(TDefaultIcons icon, const QString& title, const QString& text, QWidget* parent) {
@@ -189,7 +198,7 @@ int AskYesNo(const QString& text, const QString& title, int mode, QWidget* paren
     box.Icon = icConfirmation;
     box.WAV = wavQuestion;
     box.Default = mode == 2 ? 1 : 0;
-    return box.Execute() == 0 ? kZdIdYes : kZdIdNo;
+    return box.ShowBox() == 0 ? kZdIdYes : kZdIdNo;
 }
 
 void ShowErrorBox(const QString& text, const QString& title, QWidget* parent) {

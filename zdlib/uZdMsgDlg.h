@@ -33,8 +33,8 @@ class TZdMsgdlg {
     int Default = 0;  // the button that has the focus first, counted from 0
     QWidget* Parent = nullptr;
 
-    // Shows the box modally; the number of the clicked button, counted from 0, or -1 when the
-    // box was closed without one.
+    // Shows the box modally; the number of the clicked button, counted from 0. Closed without a
+    // button, it answers what it answered the time before (0 the first time).
     int Execute();
     // The box that ConfirmBox shows: "确定" and "取消", mode 1 starting on OK and mode 2 on
     // Cancel. kZdIdOk or kZdIdCancel; 0 for any other mode (no box).
@@ -45,6 +45,11 @@ class TZdMsgdlg {
     QDialog* CreateBox(QWidget* parent = nullptr) const;
     // The captions the box shows: empty captions at the end dropped, "确定" when none is left.
     QStringList ShownButtons() const;
+    // Shows the box once: the clicked button, or -1 when it was closed without one.
+    int ShowBox();
+
+  private:
+    int m_result = 0;
 };
 
 // The library box with the one button "确定".

@@ -130,6 +130,12 @@ class ZdMenuColumns : public QWidget {
     QList<QToolButton*> buttons_;
 };
 
+// A database error of a query as the toolkit's error box shows it: its own text, under the
+// application's title.
+void ZdToolkitErrorBox(const std::exception& e, QWidget* parent) {
+    ShowErrorBox(QString::fromUtf8(e.what()), QString(), parent);
+}
+
 TZdButton* zdSelToolButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new TZdButton(parent);
     b->setObjectName(name);
@@ -248,8 +254,7 @@ void TFrmIME::RunQuery() {
             if (Field* f = QryIME->findField(c.first)) f->setDisplayLabel(c.second);
         dbgrid->LayoutChanged();
     } catch (const std::exception& e) {
-        ShowErrorBox(erp::zdlib::TranslateDbError(QString::fromUtf8(e.what())),
-                     QStringLiteral("错误"), this);
+        ZdToolkitErrorBox(e, this);
     }
 }
 
@@ -274,7 +279,6 @@ void TFrmIME::FormKeyDown(QKeyEvent* e) {
         case Qt::Key_F6:
             e->accept();
             SwitchImeMode();
-            RunQuery();
             return;
         case Qt::Key_F10:
             e->accept();
@@ -330,9 +334,8 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     BtnEdit = zdSelToolButton(strip, QStringLiteral("BtnEdit"), QStringLiteral("编辑"));
     BtnSave = zdSelToolButton(strip, QStringLiteral("BtnSave"), QStringLiteral("保存窗口"));
     BtnClose = zdSelToolButton(strip, QStringLiteral("BtnClose"), QStringLiteral("退出"));
-    for (TZdButton* b : {BtnAdd, BtnEdit, BtnSave}) tools->addWidget(b);
+    for (TZdButton* b : {BtnAdd, BtnEdit, BtnClose, BtnSave}) tools->addWidget(b);
     tools->addStretch(1);
-    tools->addWidget(BtnClose);
     BtnAdd->hide();
     BtnEdit->hide();
     lay->addWidget(strip);
@@ -407,12 +410,16 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     DBGrid->OnTitleClick = [this](TZdColumn* c) {
         if (c && TblSelect->active()) TblSelect->setSort(c->FieldName());
     };
-    findLay->addWidget(DBGrid, 1);
+    // The current row of the results, field by field, beside them.
+    auto* results = new QHBoxLayout;
+    results->addWidget(DBGrid, 1);
     dbvgrid = new TZdDBVGrid(PageFind);
     dbvgrid->setObjectName(QStringLiteral("dbvgrid"));
     dbvgrid->SetDataSource(m_selectSource.get());
-    dbvgrid->hide();
-    findLay->addWidget(dbvgrid);
+    dbvgrid->SetReadOnly(true);
+    dbvgrid->setFixedWidth(200);
+    results->addWidget(dbvgrid);
+    findLay->addLayout(results, 1);
     auto* buttons = new QHBoxLayout;
     BtnAddRct = new TZdButton(PageFind);
     BtnAddRct->setObjectName(QStringLiteral("BtnAddRct"));
@@ -474,8 +481,7 @@ void TFrmSelect::Prepare() {
         ActionStore.LoadStructure(m_action);
     } catch (const std::exception& e) {
         // The error is shown and the dialog opens without conditions or rows.
-        ShowErrorBox(erp::zdlib::TranslateDbError(QString::fromUtf8(e.what())),
-                     QStringLiteral("错误"), this);
+        ZdToolkitErrorBox(e, this);
         return;
     }
     MMTCondition.emptyTable();
@@ -522,8 +528,7 @@ void TFrmSelect::RunSearch() {
     try {
         ActionStore.OpenData(conditions, *TblSelect, limit);
     } catch (const std::exception& e) {
-        ShowErrorBox(erp::zdlib::TranslateDbError(QString::fromUtf8(e.what())),
-                     QStringLiteral("错误"), this);
+        ZdToolkitErrorBox(e, this);
         return;
     }
     Notebook->setCurrentWidget(PageFind);

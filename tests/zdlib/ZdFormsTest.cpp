@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 
@@ -18,10 +22,10 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/XlsBuilder.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/core/uZdRctStr.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uBase.h"
 #include "zdlib/uZdDataModule.h"
-#include "zdlib/core/uZdRctStr.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdLabelEdit.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -146,6 +150,35 @@ TEST(ZdForms, TheLookFollowsTheSectionsOfABillStructureStore) {
     remark->SetDataSource(nullptr);
 }
 
+TEST(ZdForms, TheLookConvertsTheCaptionsOfTheControlsItNames) {
+    erp::zdlib::TZdSysControl& sys = erp::zdlib::SysControl();
+    const erp::zdlib::TZdSysControl saved = sys;
+    sys.LanguageMode = erp::zdlib::kZdTraditionalLanguage;
+    sys.ConvertGBToBig5 = [](const QString& t) { return QStringLiteral("繁") + t; };
+    erp::zdlib::TZdMemTable plain;
+    plain.fieldDefs().add("A", erp::db::FieldType::String, 10);
+    plain.open();
+    erp::db::DataSource source(&plain);
+    QWidget form;
+    auto* check = new QCheckBox(QStringLiteral("选中"), &form);
+    auto* radio = new QRadioButton(QStringLiteral("单选"), &form);
+    auto* group = new QGroupBox(QStringLiteral("分组"), &form);
+    auto* bound = new tZdDBLabelEdit(&form);  // a data source that is not a store
+    bound->SetDataSource(&source);
+    bound->SetDataField("A");
+    bound->SetLabelCaption(QStringLiteral("数量"));
+    auto* unbound = new tZdDBLabelEdit(&form);
+    unbound->SetLabelCaption(QStringLiteral("备注"));
+    ApplyFormLook(&form);
+    sys = saved;
+    EXPECT_EQ(check->text(), QStringLiteral("繁选中"));
+    EXPECT_EQ(radio->text(), QStringLiteral("单选"));
+    EXPECT_EQ(group->title(), QStringLiteral("分组"));
+    EXPECT_EQ(bound->LabelCaption(), QStringLiteral("数量"));
+    EXPECT_EQ(unbound->LabelCaption(), QStringLiteral("繁备注"));
+    bound->SetDataSource(nullptr);
+}
+
 TEST(ZdForms, DialogBaseIsFreedHoweverItCloses) {
     const std::vector<std::function<void(TFrmDlgBase*)>> closers = {
         [](TFrmDlgBase* d) { QTest::keyClick(d->BtnClose, Qt::Key_Escape); },
@@ -185,6 +218,10 @@ TEST(ZdForms, BoxLayoutWrapsLongTextAndDropsEmptyCaptions) {
     EXPECT_EQ(buttons[1]->text(), QStringLiteral("否"));
     EXPECT_EQ(buttons[0]->size(), QSize(80, 25));
     EXPECT_EQ(buttons[1]->x() - buttons[0]->x(), 85);
+    // The form grows by 60 below the buttons' top, its caption bar counted.
+    const int caption = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    EXPECT_EQ(box->height() + caption - buttons[0]->y(), 60);
+    EXPECT_LT(buttons[0]->geometry().bottom(), box->height());
     // the label sits right of the picture
     auto* label = box->findChild<QLabel*>("LblMessage");
     EXPECT_EQ(label->x(), 10 + 32 + 10);
@@ -218,15 +255,17 @@ TEST(ZdForms, BoxLayoutWrapsLongTextAndDropsEmptyCaptions) {
     box.reset();  // before the window it belongs to
 }
 
-TEST(ZdForms, BoxAnswersWithTheClickedButtonAndMinusOneWhenClosed) {
+TEST(ZdForms, BoxAnswersWithTheClickedButtonOrItsPreviousAnswerWhenClosed) {
     DrivenBoxes host;
     TZdMsgdlg m;
     m.Buttons = {"是", "否", "", ""};
     m.Message = {"继续吗?"};
+    host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Escape); };
+    EXPECT_EQ(m.Execute(), 0);  // closed without a button the first time
     host.drive = [](QDialog* b) { b->findChild<QPushButton*>("btn1")->click(); };
     EXPECT_EQ(m.Execute(), 1);
     host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Escape); };
-    EXPECT_EQ(m.Execute(), -1);  // never the previous answer
+    EXPECT_EQ(m.Execute(), 1);  // the answer of the time before
     m.Default = 1;
     host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Return); };
     EXPECT_EQ(m.Execute(), 1);
@@ -246,6 +285,8 @@ TEST(ZdForms, BoxAnswersWithTheClickedButtonAndMinusOneWhenClosed) {
         const QStringList want = c.shown ? QStringList{"确定", "取消"} : QStringList();
         EXPECT_EQ(host.seenButtons, want);
     }
+    host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Escape); };
+    EXPECT_EQ(AskYesNo("删除吗?", "", 1), kZdIdNo) << "closed without a button";
     host.drive = [](QDialog* b) { pressKey(b, Qt::Key_Return); };
     EXPECT_EQ(AskYesNo("删除吗?", "", 1), kZdIdYes);
     EXPECT_EQ(AskYesNo("删除吗?", "", 2), kZdIdNo);
@@ -315,6 +356,25 @@ TEST(ZdForms, LibraryDataModuleQueriesAndRefusesANestedTransaction) {
     module.RollbackTransaction();
     EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
     module.RollbackTransaction();  // none open: nothing
+    module.StartTransaction();
+    conn->execute("INSERT INTO T VALUES (9, 'z')");
+    module.CommitTransaction();
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+    // Setting RefreshField takes the dictionary's captions and required flags.
+    erp::zdlib::CreateZdLibrarySystemTables(*conn);
+    conn->execute(
+        "INSERT INTO tDictDlt (Tablename, FieldName, CFieldName, CanNull) VALUES "
+        "('T', 'B', '名称', 0)");
+    module.QryBusinessTemp->setSql("SELECT A, B FROM T");
+    module.QryBusinessTemp->open();
+    module.QryBusinessTemp->SetRefreshField(true);  // no table name: nothing
+    EXPECT_EQ(module.QryBusinessTemp->fieldByName("B").displayLabel(), "B");
+    module.QryBusinessTemp->SetDictTableName("T");
+    module.QryBusinessTemp->SetRefreshField(true);
+    EXPECT_EQ(module.QryBusinessTemp->fieldByName("B").displayLabel(), QStringLiteral("名称"));
+    EXPECT_TRUE(module.QryBusinessTemp->fieldByName("B").required());
+    EXPECT_FALSE(module.QryBusinessTemp->fieldByName("A").required());
+    module.QryBusinessTemp->close();
     ProbeForm form;
     EXPECT_EQ(form.LibraryMsgBox(), &module.msgbox);
     dmDatabase = nullptr;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -198,15 +199,17 @@ TEST_P(ZdSelectTest, TheInputCodeDialogListsByCodeAndSwitchesWithF6) {
         seen << ime->QryIME->field(0).asString();  // ordered by orderID: the last first
         ime->EdtIME->setText("lj0");
         seen << QString::number(ime->QryIME->recordCount());
-        QTest::keyClick(ime, Qt::Key_F6);  // to wubi: no LJ codes there
+        QTest::keyClick(ime, Qt::Key_F6);  // to wubi: the list changes with the next text
         seen << ime->CodeColumn() << QString::number(ime->QryIME->recordCount());
+        ime->EdtIME->setText("LJ0");
+        seen << QString::number(ime->QryIME->recordCount());  // no LJ codes in wubi
         ime->EdtIME->setText("FW07");
         QTest::keyClick(ime, Qt::Key_Return);
         return ime->result();
     });
     EXPECT_EQ(ShowImeDialog("iitemname", nullptr, ""), "零件07");
     EXPECT_EQ(rows, 20);
-    EXPECT_EQ(seen, (QStringList{"零件24", "10", "WB", "0"}));
+    EXPECT_EQ(seen, (QStringList{"零件24", "10", "WB", "10", "0"}));  // F6 alone lists nothing anew
     EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");  // no dialog for other keys
     erp::zdlib::SysControl().ImeMode = savedMode;
 }
@@ -226,6 +229,10 @@ TEST_P(ZdSelectTest, TheSelectionDialogsConditionsAndResults) {
         QTest::keyClick(sel, Qt::Key_F12);
         EXPECT_EQ(sel->Notebook->currentWidget(), sel->PageFind);
         EXPECT_TRUE(sel->BtnPre->isVisibleTo(sel));
+        EXPECT_TRUE(sel->dbvgrid->isVisibleTo(sel)) << "the current row beside the results";
+        // The tool strip: 增加, 编辑, 退出, 保存窗口 from the left.
+        EXPECT_LT(sel->BtnClose->x(), sel->BtnSave->x());
+        EXPECT_LT(sel->BtnEdit->x(), sel->BtnClose->x());
         seen << QString::number(sel->TblSelect->recordCount());
         sel->EdtFind->setText("a-00");  // the first menu column, letter case ignored
         seen << sel->PnlHot->Caption();
@@ -426,7 +433,13 @@ TEST_P(ZdSelectTest, AWorkerByNameF2AndAStructureThatCannotBeRead) {
     dialogs.clear();
     EXPECT_EQ(PickFromSelect("ItemCode", "BMaterial"), "");
     EXPECT_TRUE(shown) << "the dialog stays open after the error";
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    // The database's own text under the application's title, as the toolkit's error box has it.
+    for (const auto& box : dialogs.shown()) {
+        if (box.kind != "dialog") {
+            EXPECT_EQ(box.title, QGuiApplication::applicationDisplayName());
+        }
+    }
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 

@@ -131,9 +131,11 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         for (int c = 1; c <= lastColumn; ++c) {
             const QString caption = cell(headerRow, c).trimmed();
             if (caption.isEmpty()) continue;
+            // A caption met again takes "1" after it; met once more, the name is taken.
             QString name = caption;
-            for (int n = 1; table.fieldDefs().indexOf(name) >= 0; ++n)
-                name = caption + QString::number(n);
+            if (table.fieldDefs().indexOf(name) >= 0) name = caption + QLatin1Char('1');
+            if (table.fieldDefs().indexOf(name) >= 0)
+                throw std::runtime_error("duplicate field name");
             int size = 100;  // the values decide when they need more: nothing is cut
             for (int r = headerRow + 1; r <= lastRow; ++r)
                 size = std::max(size, db::textLength(cell(r, c)));
@@ -206,12 +208,10 @@ std::vector<ZdSqlColumn> zdSqlColumns(const db::DataSet& source) {
             case FieldType::Boolean:
                 c.type = schema::ColType::Bool;
                 break;
-            case FieldType::Date:
-                c.type = schema::ColType::Date;
-                break;
             case FieldType::Time:
                 time = true;
                 [[fallthrough]];
+            case FieldType::Date:
             case FieldType::DateTime:
                 c.type = schema::ColType::DateTime;
                 break;
@@ -287,6 +287,8 @@ bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const 
                 if (c.time && !v.isNull())
                     v = QStringLiteral("1899-12-30 ") +
                         v.toTime().toString(QStringLiteral("hh:mm:ss"));
+                else if (!v.isNull() && c.field->dataType() == FieldType::Date)
+                    v = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
                 params << v;
             }
             conn.execute(insert, params);
@@ -310,6 +312,11 @@ void TZdADOQuery::ApplyDictionary() {
         f->setDisplayLabel(q.value(1).toString());
         f->setRequired(!q.value(2).toBool());
     }
+}
+
+void TZdADOQuery::SetRefreshField(bool v) {
+    refreshField_ = v;
+    if (!dictTableName_.isEmpty()) ApplyDictionary();
 }
 
 void TZdADOQuery::doFieldsCreated() {

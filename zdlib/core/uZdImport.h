@@ -31,7 +31,7 @@ inline constexpr int kZdMaxSheetRows = 1'048'576;
 
 // Reads `rowCount` rows below the header row `headerRow` of the workbook's first sheet (.xlsx
 // or .xls) into the table: one text field per non-empty caption among columns 1 to
-// `columnCount` + 1 (a repeated caption gets 1, 2, 3, ...), each as wide as its longest value
+// `columnCount` + 1 (a caption met again gets "1" after it), each as wide as its longest value
 // and at least 100; one record per row, an empty row included, as far as the sheet holds rows
 // (the estimate is an upper bound: rows past the sheet's last row make no records, so memory
 // follows the sheet whatever the estimate); cell values, never formulas.
@@ -44,7 +44,8 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
                       int* rowsBeyond = nullptr);
 
 // Writes the dataset into a new table `tableName` of the connection: text fields as text of
-// their size, numbers as amounts, Boolean, date and time fields, memos and pictures; other
+// their size, numbers as amounts, Boolean fields, date, time and date-time fields as date-time
+// columns, memos and pictures; other
 // fields are left out. A table of the account set's own schema is refused (DbError naming it);
 // another existing table is replaced only when `confirmReplace` agrees (false is returned
 // otherwise). Dropping, creating and copying are one transaction: a failure leaves the
@@ -62,6 +63,8 @@ class TZdADOQuery : public db::SqlQuery {
     const QString& DictTableName() const { return dictTableName_; }
     void SetDictTableName(const QString& name) { dictTableName_ = name; }
     bool RefreshField() const { return refreshField_; }
+    // Setting it applies the dictionary when the query has a dictionary table name.
+    void SetRefreshField(bool v);
     // The connection of the library's system database, which holds tDictDlt.
     db::Connection* DictConnection = nullptr;
     // Kept with the query; no operation of the query calls it.

@@ -327,8 +327,8 @@ const RecordValues& TZdCustomMemTable::storeValues(RecordId id) const {
 }
 
 RecordId TZdCustomMemTable::storeInsert(const RecordValues& values, int position, bool addRecord) {
-    // A record added in one call is checked against the unique indexes too.
-    ZdRecord* rec = store_->insert(values, calcFor(values), &indexes_, position, true);
+    // A record added in one call (appendRecord, insertRecord) goes in without the unique check.
+    ZdRecord* rec = store_->insert(values, calcFor(values), &indexes_, position, !addRecord);
     lastPos_ = position;
     storeChanged();
     return rec->serial;
@@ -508,10 +508,7 @@ public:
     ~TZdBlobStream() override {
         // Nothing can catch an error here: it goes to the user as the
         // application's error.
-        const auto tell = [this](const QString& why) {
-            TellUser(AppMessageKind::Error,
-                     QStringLiteral("字段“%1”的内容没有保存：%2").arg(field_.displayName(), why));
-        };
+        const auto tell = [](const QString& why) { TellUser(AppMessageKind::Error, why); };
         try {
             flushToField();
         } catch (const db::DbError& e) {
@@ -581,9 +578,10 @@ std::unique_ptr<QIODevice> TZdCustomMemTable::createBlobStream(Field& field, db:
 // ---- master/detail --------------------------------------------------------------------
 
 QStringList TZdCustomMemTable::detailFieldNames() const {
-    // A detail follows its master through the leading fields of its current index.
+    // A detail follows its master through the leading fields of its current index; the
+    // row-order index has none.
     const TZdIndex* idx = indexes_.current();
-    if (idx->isRowOrder() || masterFields().isEmpty()) return db::DataSet::detailFieldNames();
+    if (idx->isRowOrder()) return {};
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
     const QStringList names = idx->def().fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList out;
@@ -591,9 +589,14 @@ QStringList TZdCustomMemTable::detailFieldNames() const {
     return out;
 }
 
+bool TZdCustomMemTable::masterFiltersRecords() const {
+    // The master link filters only through a current index with fields.
+    return !indexes_.current()->isRowOrder();
+}
+
 bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
     const TZdIndex* idx = indexes_.current();
-    if (idx->isRowOrder()) return db::DataSet::acceptsMasterRecord(values);
+    if (idx->isRowOrder()) return true;
     const QVariantList wanted = masterValues();
     if (wanted.isEmpty()) return true;
     if (int(idx->keys().size()) < wanted.size()) return false;
@@ -613,7 +616,7 @@ bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
 void TZdCustomMemTable::masterChanged() {
     const TZdIndex* idx = indexes_.current();
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
-    if (n > 0 && !idx->isRowOrder() && int(idx->keys().size()) < n)
+    if (n > 0 && int(idx->keys().size()) < n)
         throw EMemTableError(QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
     db::DataSet::masterChanged();
 }

@@ -126,6 +126,7 @@ protected:
                    db::LocateOptions options) const override;
     QStringList detailFieldNames() const override;
     bool acceptsMasterRecord(const db::RecordValues& values) const override;
+    bool masterFiltersRecords() const override;
     void masterChanged() override;
     bool isIndexField(const db::Field& f) const override;
 

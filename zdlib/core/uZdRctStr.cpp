@@ -445,7 +445,7 @@ bool TZdRctStr::OpenByCode(const QString& code, bool numberedLines) {
     for (const db::FieldDef& d : query.fieldDefs()) fieldDefs().add(d.name, d.type, d.size);
     indexDefs.clear();
     ItemField.clear();
-    const bool numbered = numberedLines && fieldDefs().indexOf(QStringLiteral("ItemIndex")) >= 0;
+    const bool numbered = numberedLines;
     if (numbered) {
         ZdIndexDef idx;
         idx.name = QStringLiteral("Itemidx");
@@ -478,7 +478,7 @@ void TZdRctStr::ApplyFieldLooks() {
         if (OnNLGetText) f.OnGetText = OnNLGetText;
         if (OnNLSetText) f.OnSetText = OnNLSetText;
         if (f.dataType() == FieldType::Currency || f.dataType() == FieldType::BCD)
-            f.setDisplayFormat(QStringLiteral("#,##0.00"));
+            f.setDisplayFormat(QStringLiteral("#.##0.00"));
     }
 }
 

@@ -25,8 +25,8 @@ namespace {
 // A name longer than the 100 bytes a caption's field starts with.
 const QString kLongName = QString(120, QChar(0x94A2)) + QStringLiteral("板");  // 钢...板
 
-// The import sheet: a repeated caption (three times), an empty caption, a formula with its
-// value, an empty row in the middle, a long Chinese name and a date.
+// The import sheet: two captions met twice, an empty caption, a formula with its value, an
+// empty row in the middle, a long Chinese name and a date.
 QString writeXlsx(const QString& dir) {
     const QString path = dir + QStringLiteral("/导入.xlsx");
     lxw_workbook* wb = workbook_new(path.toUtf8().constData());
@@ -38,7 +38,7 @@ QString writeXlsx(const QString& dir) {
     const char* header[] = {"编号", "名称", "数量", "", "名称", "数量", "日期"};
     for (int c = 0; c < 7; ++c)
         if (*header[c]) worksheet_write_string(ws, 1, lxw_col_t(c), header[c], nullptr);
-    worksheet_write_string(ws, 1, 7, "名称", nullptr);
+    worksheet_write_string(ws, 1, 7, "备注", nullptr);
     worksheet_write_string(ws, 2, 0, "G01", nullptr);
     worksheet_write_string(ws, 2, 1, kLongName.toUtf8().constData(), nullptr);
     worksheet_write_number(ws, 2, 2, 38000, nullptr);
@@ -82,9 +82,9 @@ TEST(ZdImport, ExcelSheetTakesCaptionsValuesAndEmptyRows) {
     QStringList told;
     ASSERT_TRUE(zd::ImportExcelSheet(path, 2, t, 4, 7, [&](const QString& m) { told << m; }));
     EXPECT_TRUE(told.isEmpty());
-    // Columns 1..8 are read (the count plus one); a repeated caption gets 1, 2, ...
+    // Columns 1..8 are read (the count plus one); a caption met again gets "1" after it.
     EXPECT_EQ(fieldNames(t),
-              (std::vector<QString>{"编号", "名称", "数量", "名称1", "数量1", "日期", "名称2"}));
+              (std::vector<QString>{"编号", "名称", "数量", "名称1", "数量1", "日期", "备注"}));
     EXPECT_EQ(t.fieldByName("名称").size(), erp::db::textLength(kLongName));
     EXPECT_EQ(t.fieldByName("编号").size(), 100);
     const QStringList rows = {
@@ -128,6 +128,14 @@ TEST(ZdImport, ExcelSheetFailuresAndTheOlderFormat) {
     ASSERT_TRUE(zd::ImportExcelSheet(xls, 1, t, 2, 2, [&](const QString& m) { told << m; }));
     EXPECT_EQ(fieldNames(t), (std::vector<QString>{"编号", "名称", "编号1"}));
     EXPECT_EQ(rowTexts(t), (QStringList{"A1|螺丝|3", "∅|∅|2025-12-14"}));
+    // A caption met a third time names a field that is there already: the import ends.
+    const QString thrice = dir.filePath(QStringLiteral("三次.xls"));
+    ASSERT_TRUE(erp::test::XlsBuilder::write(
+        thrice, {{QStringLiteral("编号"), QStringLiteral("编号"), QStringLiteral("编号")},
+                 {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}}));
+    told.clear();
+    EXPECT_FALSE(zd::ImportExcelSheet(thrice, 1, t, 1, 2, [&](const QString& m) { told << m; }));
+    EXPECT_EQ(told, QStringList{zd::kZdExcelImportFailed});
 }
 
 TEST(ZdImport, DbfTableReplacesFieldsAndRows) {
@@ -218,7 +226,7 @@ TEST_P(ZdSqlTable, CreatesTheTableAndCopiesEveryRow) {
     EXPECT_DOUBLE_EQ(got[1][3].toDouble(), 3);
     EXPECT_EQ(got[1][4].toInt(), 1);
     EXPECT_EQ(got[0][4].toInt(), 0);
-    EXPECT_EQ(got[1][5].toString(), "2024-01-02");
+    EXPECT_EQ(got[1][5].toString(), "2024-01-02 00:00:00");  // a date-time column
     EXPECT_EQ(got[1][6].toString(), "1899-12-30 08:02:00");
     EXPECT_TRUE(got[3][1].isNull());
     EXPECT_TRUE(got[3][4].isNull());

@@ -183,6 +183,15 @@ TEST_P(ZdRctStrTest, OpenByCodeBuildsTheStoreWithNumberedLines) {
         lines << store.fieldByName("ItemIndex").asString() +
                      store.fieldByName("ItemCode").asString();
     EXPECT_EQ(lines, (QStringList{"1P1", "2P3"}));
+    // Numbered lines need the statement's ItemIndex: without it the index cannot be made.
+    store.SQLMstSQL = "SELECT ItemCode FROM tMaterial";
+    store.SaveStructure("BMaterial");
+    try {
+        store.OpenByCode("BMaterial", true);
+        ADD_FAILURE() << "opened numbered lines without ItemIndex";
+    } catch (const erp::zdlib::EMemTableError& e) {
+        EXPECT_EQ(e.message(), "Can't index on field ItemIndex");
+    }
 }
 
 TEST_P(ZdRctStrTest, DefaultsFillNewRecords) {
@@ -323,6 +332,11 @@ TEST(ZdRctStr, SectionsNamesAndSwaps) {
     sections.SwapSections(-1, 0);
     sections.SwapSections(0, 5);
     EXPECT_EQ(sections[0].FieldName, "ItemName");
+    // Currency fields of a store show "#.##0.00".
+    TZdRctStr store;
+    store.fieldDefs().add("Price", FieldType::Currency);
+    store.open();
+    EXPECT_EQ(store.fieldByName("Price").displayFormat(), "#.##0.00");
 }
 
 ERP_ON_BOTH_ENGINES(ZdRctStrTest);
