@@ -134,6 +134,11 @@ function(_erp_test_binary name)
   endif()
   # The source tree, for tests that read its files (the installed report templates).
   target_compile_definitions(${exe} PRIVATE ERP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Test code is compiled, not timed: -O1 builds it about twice as fast as -O2 and
+  # the code under test keeps its library's flags.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${exe} PRIVATE -O1)
+  endif()
   # ctest runs the program's cases in groups (cmake/ErpTestGroups.cmake), listed
   # from the program each time it is built: a new test file needs no entry here.
   set(groups ${CMAKE_CURRENT_BINARY_DIR}/${exe}_groups.cmake)

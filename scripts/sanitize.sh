@@ -8,11 +8,9 @@
 #
 # Why the headless part only: it holds the database layer, the report model,
 # the postings and the closings, where a memory or arithmetic fault corrupts
-# data. Built cold, one file takes about 11 s of a core here (Debug, -O0), so
-# the headless part (about 180 files) takes some 17 minutes on 2 cores and
-# the whole program (about 590 files) would take near an hour: CI would pass
-# its half hour. The window programs run whole in the unity build, and every
-# engineer builds them file by file (README).
+# data. Built cold, one file takes about 11 s of a core here (Debug, -O0), and
+# the whole program (about 590 files) would take near an hour on 2 cores. The
+# window programs run whole in the unity build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${ERP_SANITIZE_DIR:-build-sanitize}"
@@ -22,16 +20,48 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
     -DERP_UNITY=OFF -DERP_SANITIZE=ON -DERP_BENCH=OFF >/dev/null
 fi
-# The headless test programs, and the headless libraries no such program links.
-PROGRAMS=(test_platform_core test_schema test_zdlib_core test_master_core test_trade_core
-          test_stock_core test_production_core test_wages_core test_postings_core)
-LIBRARIES=(platform_render queries_core admin_core finqueries_core)
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${PROGRAMS[@]}" "${LIBRARIES[@]}"
+# The headless test programs (every test_<folder>_core and test_schema), most
+# telling first: the database layer, the postings and the stores. Each is built
+# and run in turn while it fits before ERP_SANITIZE_DEADLINE (seconds since the
+# epoch; none: all of them); what is left out is named at the end.
+FIRST=(test_platform_core test_schema test_postings_core test_trade_core test_stock_core
+       test_funds_core test_production_core test_wages_core test_master_core test_zdlib_core)
+mapfile -t FOUND < <(for d in tests/*/core; do [ -d "$d" ] && basename "$(dirname "$d")"; done |
+                     sed 's/.*/test_&_core/' | sort)
+PROGRAMS=()
+for p in "${FIRST[@]}"; do
+  if [ "$p" = test_schema ] || printf '%s\n' "${FOUND[@]}" | grep -qx "$p"; then PROGRAMS+=("$p"); fi
+done
+for p in "${FOUND[@]}"; do
+  printf '%s\n' "${PROGRAMS[@]}" | grep -qx "$p" || PROGRAMS+=("$p")
+done
 
 # Every report fails the test that caused it; leaks are reported too.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/.ci/lsan.supp:print_suppressions=0}"
-cd "$BUILD_DIR"
-labels="$(printf '%s|' "${PROGRAMS[@]#test_}")"
-ctest --output-on-failure -j "$(nproc)" -L "^(${labels%|})\$" "$@"
+
+deadline="${ERP_SANITIZE_DEADLINE:-0}"
+ran=(); left=(); longest=0
+for p in "${PROGRAMS[@]}"; do
+  now="$(date +%s)"
+  # A program is begun only when the longest one so far would still fit.
+  if [ "$deadline" != 0 ] && [ $(( now + longest )) -gt "$deadline" ]; then
+    left+=("$p"); continue
+  fi
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target "$p"
+  (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)" -L "^${p#test_}\$" "$@")
+  took=$(( $(date +%s) - now )); [ "$took" -gt "$longest" ] && longest="$took"
+  ran+=("$p")
+done
+# The headless libraries no test program links, built file by file when time is left.
+LIBRARIES=(platform_render queries_core admin_core finqueries_core)
+if [ "$deadline" = 0 ] || [ $(( $(date +%s) + longest )) -le "$deadline" ]; then
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${LIBRARIES[@]}"
+else
+  left+=("${LIBRARIES[@]}")
+fi
+echo "under the sanitizers: ${ran[*]:-none}"
+if [ "${#left[@]}" -gt 0 ]; then
+  echo "left out, no time before the deadline: ${left[*]}"
+fi
