@@ -5,6 +5,7 @@
 #include "app/Screenshots.h"
 #include "finqueries/FinStatWindows.h"
 #include "finqueries/LedgerWindows.h"
+#include "frame/ErpApplication.h"
 #include "frame/Startup.h"
 #include "frame/SystemCommands.h"
 #include "frame/uMain.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     if (screenshots && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    erp::TErpApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
     erp::RegisterFrameForms();

@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "tests/frame/MainWinFixture.h"
+#include "frame/ErpApplication.h"
 #include "frame/uMain.h"
 #include "platform/Refusal.h"
 #include "platform/ui/TextLimit.h"
@@ -28,6 +30,22 @@ TEST(FormBase, RefusalsAndFailuresAreToldApart) {
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("信息"));
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("单据已经审核,不能修改!"));
     EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("错误"));
+}
+
+// A handler connected past runAction (a plain slot, an event handler) ends at
+// the application's last-resort net: told the same way, and the program goes on.
+TEST(FormBase, TheLastResortNetTellsWhatAHandlerThrew) {
+    ScriptedDialogs dialogs;
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("broken"); });
+    EXPECT_TRUE(DeliverGuarded([&] { button.click(); return true; }));
+    EXPECT_TRUE(DeliverGuarded([] () -> bool { throw Refusal(QStringLiteral("请先选择仓库!")); }));
+    EXPECT_TRUE(DeliverGuarded([] () -> bool { Abort(); }));
+    EXPECT_FALSE(DeliverGuarded([] { return false; }));
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("信息"));
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("请先选择仓库!"));
 }
 
 // The edits of a fixed length of any form say so when a paste is longer.
