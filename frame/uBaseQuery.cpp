@@ -1,5 +1,6 @@
 #include "frame/uBaseQuery.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -327,11 +328,12 @@ void TMDIBaseQuery::BtClearClick() {
 
 void TMDIBaseQuery::BtPrintClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return;
-    PopupMenu2->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
+    PopupMenu2->popup(QCursor::pos());
 }
 
+// The tool buttons' menus open where the mouse is.
 void TMDIBaseQuery::BtInterfaceClick() {
-    PopupMenu1->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+    PopupMenu1->popup(QCursor::pos());
 }
 
 std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {

@@ -43,6 +43,11 @@ const QList<Section>& sections() {
 const QSize kButtonSize(120, 46);
 const QSize kTabSize(110, 42);
 
+// Half of a difference, rounded toward minus infinity.
+int floorHalf(int difference) {
+    return difference >= 0 ? difference / 2 : -((1 - difference) / 2);
+}
+
 }  // namespace
 
 const QList<NavigatorButton>& NavigatorButtons() {
@@ -276,6 +281,8 @@ void TFrmMainIDE::showEvent(QShowEvent* event) {
         white(panels_.value(QLatin1String(s.documents)));
         if (*s.reports) white(panels_.value(QLatin1String(s.reports)));
     }
+    panels_.value(QStringLiteral("PanelZ1"))->hide();
+    panels_.value(QStringLiteral("PanelZ2"))->hide();
     centrePanels();
 }
 
@@ -304,8 +311,10 @@ void TFrmMainIDE::centrePanels() {
         QFrame* p = panels_.value(QLatin1String(s.documents));
         const QSize size = p->sizeHint();
         p->resize(size);
-        p->move(std::max(0, (PanelDown->width() - size.width()) / 2),
-                std::max(0, (PanelDown->height() - size.height()) / 2));
+        // Centred, also when the panel is larger than the area: then it
+        // overhangs on both sides by the same amount (rounded down).
+        p->move(floorHalf(PanelDown->width() - size.width()),
+                floorHalf(PanelDown->height() - size.height()));
     }
 }
 

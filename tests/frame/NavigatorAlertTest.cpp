@@ -213,6 +213,27 @@ TEST_P(NavigatorTest, SectionsAndTheToggle) {
     EXPECT_EQ(navigator(), nullptr);
 }
 
+// A document panel sits in the middle of its area, also in an area smaller
+// than itself (then it overhangs both sides, the odd pixel on the far side).
+TEST_P(NavigatorTest, DocumentPanelsStayCentredInTheirArea) {
+    startMain();
+    TFrmMainIDE* nav = navigator();
+    ASSERT_NE(nav, nullptr);
+    QFrame* panel = nav->Panel(QStringLiteral("PanelX1"));
+    const QSize size = panel->size();
+    nav->PanelDown->setMinimumHeight(0);  // the area as small as a case needs
+    struct Case {
+        int extraWidth, extraHeight;  // the area's size less the panel's
+        QPoint at;
+    };
+    for (const Case& c : {Case{101, 40, {50, 20}}, Case{0, 1, {0, 0}}, Case{-1, -7, {-1, -4}},
+                          Case{-6, -2, {-3, -1}}}) {
+        SCOPED_TRACE(c.extraWidth);
+        nav->PanelDown->resize(size + QSize(c.extraWidth, c.extraHeight));
+        EXPECT_EQ(panel->pos(), c.at);
+    }
+}
+
 // The navigator opens inside a work area of 1,366 x 768 with its title bar
 // and buttons in view, and every section keeps it there.
 TEST_P(NavigatorTest, FitsTheWorkArea) {

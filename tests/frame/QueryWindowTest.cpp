@@ -3,6 +3,7 @@
 // found by name, lookups answered through the scripted dialogs.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -447,6 +448,17 @@ TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {
 
     setRight(QStringLiteral("001"), QStringLiteral("FrmTestQuery"), QStringLiteral("RPrint"),
              QStringLiteral("√"));
+    // Allowed, the print menu and the layout menu open where the mouse is.
+    const QPoint cursor = w.mapToGlobal(QPoint(40, 30));
+    QCursor::setPos(cursor);
+    for (auto [button, menu] :
+         {std::pair{w.BtPrint, w.PopupMenu2}, {w.BtInterface, w.PopupMenu1}}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->click();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), cursor);
+        menu->hide();
+    }
     QStringList opened;
     office::setDesktopOpener([&](const QString& p) {
         opened << p;
