@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "tests/frame/MainWinFixture.h"
 #include "frame/ErpApplication.h"
 #include "frame/uMain.h"
 #include "platform/Refusal.h"
 #include "platform/ui/TextLimit.h"
+#include "tests/frame/MainWinFixture.h"
 
 namespace erp::test {
 namespace {
@@ -38,9 +38,12 @@ TEST(FormBase, TheLastResortNetTellsWhatAHandlerThrew) {
     ScriptedDialogs dialogs;
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("broken"); });
-    EXPECT_TRUE(DeliverGuarded([&] { button.click(); return true; }));
-    EXPECT_TRUE(DeliverGuarded([] () -> bool { throw Refusal(QStringLiteral("请先选择仓库!")); }));
-    EXPECT_TRUE(DeliverGuarded([] () -> bool { Abort(); }));
+    EXPECT_TRUE(DeliverGuarded([&] {
+        button.click();
+        return true;
+    }));
+    EXPECT_TRUE(DeliverGuarded([]() -> bool { throw Refusal(QStringLiteral("请先选择仓库!")); }));
+    EXPECT_TRUE(DeliverGuarded([]() -> bool { Abort(); }));
     EXPECT_FALSE(DeliverGuarded([] { return false; }));
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
