@@ -612,6 +612,54 @@ TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
     w.closeForm();
 }
 
+// A layout of the user's own names the wage items by the titles he gave them;
+// an item whose title another item already has keeps its fixed name.
+TEST_P(WageFormsTest, AUserLayoutNamesTheWageItemsByTheirTitles) {
+    dm().execute(QStringLiteral(
+        "UPDATE SalaStru SET IsVisible = 1, TitleName = '高温补贴' WHERE FieldName = 'I6'"));
+    dm().execute(
+        QStringLiteral("UPDATE SalaStru SET TitleName = '奖金' WHERE FieldName IN "
+                       "('I1', 'I2')"));
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("I1"), 50.0},
+                             {QStringLiteral("I2"), 70.0},
+                             {QStringLiteral("I6"), 100.0}}}},
+                  {});
+    report::ReportTemplate layout;
+    layout.name = QStringLiteral("SalaTable");
+    report::ReportBand& detail = layout.addBand(report::BandType::Detail);
+    detail.dataset = QStringLiteral("RMPrintDlt");
+    const QStringList cells = {QStringLiteral("[RMPrintDlt.员工姓名]"),
+                               QStringLiteral("[RMPrintDlt.高温补贴|#,##0.00]"),
+                               QStringLiteral("[RMPrintDlt.奖金|#,##0.00]")};
+    for (int i = 0; i < cells.size(); ++i) {
+        report::ReportObject o;
+        o.x = i * 40;
+        o.text = cells[i];
+        detail.objects << o;
+    }
+    layout.saveFile(WageReportPath(QStringLiteral("SalaTable")));
+
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    dialogs.onDialog([](QDialog* d) { return int(d->result()); });  // the preview
+    ASSERT_TRUE(w.PrintReport(false, WageReportAction::Preview))
+        << dialogs.lastMessage().toStdString();
+    ASSERT_EQ(LastWageReport().pageCount(), 1);
+    QStringList printed;
+    for (const report::PreparedItem& item : LastWageReport().pages.first().items)
+        printed << item.text;
+    const QString name =
+        dm().scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '001'")).toString();
+    EXPECT_EQ(printed, (QStringList{name, QStringLiteral("100.00"), QStringLiteral("50.00")}));
+    w.closeForm();
+}
+
 ERP_ON_BOTH_ENGINES(WageFormsTest);
 
 }  // namespace
