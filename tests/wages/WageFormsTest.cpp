@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
@@ -647,13 +649,25 @@ TEST_P(WageFormsTest, AUserLayoutNamesTheWageItemsByTheirTitles) {
     w.TableId = QStringLiteral("三月");
     w.show();
     QApplication::processEvents();
-    dialogs.onDialog([](QDialog* d) { return int(d->result()); });  // the preview
-    ASSERT_TRUE(w.PrintReport(false, WageReportAction::Preview))
-        << dialogs.lastMessage().toStdString();
-    ASSERT_EQ(LastWageReport().pageCount(), 1);
+    // By keyboard: Alt+P opens the print menu, its first item "打印预览" previews.
     QStringList printed;
-    for (const report::PreparedItem& item : LastWageReport().pages.first().items)
-        printed << item.text;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (preview)
+            for (const report::PreparedPage& page : preview->report().pages)
+                for (const report::PreparedItem& item : page.items) printed << item.text;
+        return int(QDialog::Rejected);
+    });
+    KeyboardClerk clerk(&w);
+    clerk.activate();
+    clerk.press(Qt::Key_P, Qt::AltModifier);  // "打印工资表(&P)"
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, w.PopupMenu3);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.lastMessage().toStdString();
     const QString name =
         dm().scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '001'")).toString();
     EXPECT_EQ(printed, (QStringList{name, QStringLiteral("100.00"), QStringLiteral("50.00")}));
