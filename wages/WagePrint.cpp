@@ -180,13 +180,10 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                    const QHash<QString, QString>& captions, WageReportAction action) {
     lastPrepared = {};
     const QString path = WageReportPath(code);
-    const bool exists = QFileInfo::exists(path);
-    // A missing template is told rather than printed empty; the designer opens
-    // on an empty layout, from which the missing template is made.
-    if (!exists && action != WageReportAction::Design) {
-        ShowInfo(QStringLiteral("报表文件不存在: %1").arg(path), parent);
-        return false;
-    }
+    // A missing template is told (the load's ReportError) rather than printed as
+    // a blank page; the designer opens on an empty layout, from which the missing
+    // template is made.
+    const bool load = action != WageReportAction::Design || QFileInfo::exists(path);
     db::SqlQuery title(&DMData().ADOConnection1());
     title.setSql(QStringLiteral("SELECT * FROM AcctInfo"));
     title.open();
@@ -214,7 +211,7 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
     report::DataSetSource titleSource(title);
     try {
         report::ReportTemplate t;
-        if (exists)
+        if (load)
             t = report::ReportTemplate::loadFile(path);
         else
             t.name = code;

@@ -6,7 +6,7 @@
 // answering to its fixed name too), the account set's header row (RMTitle) and the
 // captions of the print columns (RMCaption: one row, one field per column,
 // holding the title the user gave the wage item). A missing report file is
-// reported and nothing is printed.
+// reported as the report engine's load reports it, and nothing is printed.
 
 #include <QHash>
 #include <QString>

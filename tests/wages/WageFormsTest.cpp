@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -547,7 +548,9 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     // A missing template is reported and nothing is printed.
     QFile::remove(WageReportPath(QStringLiteral("SalaTable")));
     EXPECT_FALSE(w.PrintReport(false, WageReportAction::Preview));
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件不存在")));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("报表文件“%1”不存在。")
+                  .arg(QDir::toNativeSeparators(WageReportPath(QStringLiteral("SalaTable")))));
     // "报表设计" opens the designer on an empty layout, to make it anew.
     bool designed = false;
     dialogs.onDialog([&](QDialog* d) {
