@@ -380,6 +380,10 @@ void TfrmNetScapePreview::Generate() {
     try {
         PreparedReport made = generate(&observer);
         busy_ = false;
+        if (!generate_) {  // a report file opened meanwhile stands
+            refresh();
+            return;
+        }
         report_ = std::move(made);
         if (report_.name.isEmpty()) report_.name = title_;
         page_ = report_.pages.isEmpty() ? 0 : std::clamp(page_, 1, report_.pageCount());
