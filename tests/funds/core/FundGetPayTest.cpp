@@ -482,9 +482,9 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
     for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(op);
         FundSteps s = p.Steps();
+        int lines = 0;  // outlives the steps that count on it
         if (op == 0) {  // a new voucher fails on its second line
             auto post = s.PostLine;
-            int lines = 0;
             s.PostLine = [post, &lines](const FundRow& l, const QString& n) {
                 post(l, n);
                 if (++lines == 2) throw Injected{};
