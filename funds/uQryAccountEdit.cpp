@@ -15,8 +15,8 @@
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundRuntime.h"
 #include "funds/core/FundBank.h"
+#include "funds/core/FundRuntime.h"
 
 namespace erp::funds {
 

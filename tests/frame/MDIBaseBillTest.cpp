@@ -7,10 +7,10 @@
 #include "frame/core/BookCheck.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/frame/BillKindFixture.h"
 #include "tests/frame/MainWinFixture.h"
-#include "tests/frame/PostingFixture.h"
 #include "tests/frame/TestGoodsBillForm.h"
+#include "tests/frame/core/BillKindFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGrid.h"
 
