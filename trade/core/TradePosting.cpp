@@ -16,6 +16,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/PartnerAccounts.h"
 #include "trade/core/PostingParts.h"
 
 namespace erp {
@@ -524,13 +525,10 @@ TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& 
 }
 
 double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const QString& text) {
-    const bool receipt = kind == TradeKind::Receipt;
+    // The partner's month figures, not his documents: as quick in a month of
+    // ten thousand documents as in one of ten.
     return conn
-        .scalar(QStringLiteral("SELECT SUM(COALESCE(Firstowe, 0) + COALESCE(TotalSum, 0) - "
-                               "COALESCE(PaySum, 0)) FROM %1 WHERE %2 = ? OR %2 = ?")
-                    .arg(receipt ? QStringLiteral("QueryPayAcct") : QStringLiteral("QueryGetAcct"),
-                         receipt ? QStringLiteral("Supplier") : QStringLiteral("Client")),
-                {code, text})
+        .scalar(schema::PartnerBalanceSql(kind != TradeKind::Receipt), {code, text, code, text})
         .toDouble();
 }
 
