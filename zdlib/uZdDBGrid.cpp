@@ -10,16 +10,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-
 #include <algorithm>
 
 #include "platform/db/Field.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdServices.h"
-#include "zdlib/uZdDBGridTools.h"
 
 using erp::db::Bookmark;
 using erp::db::DataSetState;
@@ -267,7 +267,11 @@ std::vector<Bookmark> TBookmarkList::Sorted() const {
 // =============================================================================================
 
 TPopupListbox::TPopupListbox(QWidget* parent) : QListWidget(parent) {
-    // a child of the form laid over it: the editor keeps the focus
+    // a borderless window of its own that stays on top, so that it may reach past the form
+    // to the screen's edge; it takes no focus: the editor keeps it
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     hide();
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -307,6 +311,7 @@ void TPopupListbox::keyPressEvent(QKeyEvent* e) {
 
 void TPopupListbox::mouseReleaseEvent(QMouseEvent* e) {
     QListWidget::mouseReleaseEvent(e);
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
     if (m_closeUp) m_closeUp(rect().contains(e->position().toPoint()));
 }
 
@@ -335,7 +340,7 @@ void TZdDBGridInplaceEdit::DetachGrid() {
 
 TPopupListbox* TZdDBGridInplaceEdit::PickList() {
     if (!m_pickList) {
-        m_pickList = new TPopupListbox(window());
+        m_pickList = new TPopupListbox(nullptr);  // freed with the editor
         m_pickList->m_closeUp = [this](bool accept) { CloseUp(accept); };
     }
     return m_pickList;
@@ -401,6 +406,9 @@ void TZdDBGridInplaceEdit::UpdateContents() {
     // two cells of one style side by side may differ.
     setReadOnly(col && col->GetReadOnly());
     TZdInplaceEdit::UpdateContents();
+    // the column's input method (after setReadOnly, which sets the editor's own)
+    if (col && m_reloadFont && !isReadOnly())
+        ZdApplyImeMode(this, col->GetImeMode(), col->GetImeName());
     if (IsBooleanField()) setText(QString());
 }
 
@@ -441,14 +449,20 @@ void TZdDBGridInplaceEdit::DropDown() {
     list->setCurrentRow(current);
     const QFontMetrics fm(font());
     const int itemH = std::max(11, fm.height() + 2);
-    const int rows = std::clamp(list->count(), 1, std::max(1, col->DropDownRows));
+    const int maxRows = std::max(1, col->DropDownRows);
+    int rows = maxRows;
     int w = width();
-    for (int i = 0; i < list->count(); ++i)
-        w = std::max(w, fm.horizontalAdvance(list->item(i)->text()) + 12);
+    if (m_editStyle == esPickList) {
+        // the pick list: as many rows as items, as wide as its widest item or the editor
+        rows = std::clamp(list->count(), 1, maxRows);
+        for (int i = 0; i < list->count(); ++i)
+            w = std::max(w, fm.horizontalAdvance(list->item(i)->text()) + 12);
+    }  // the lookup list: DropDownRows rows, as wide as the editor
     const int h = rows * itemH + 4;
-    QWidget* host = list->parentWidget();
-    QPoint pos = mapTo(host, QPoint(0, height()));
-    if (pos.y() + h > host->height()) pos = mapTo(host, QPoint(0, -h));
+    // below the editor, or above it when it would pass the bottom of the screen
+    QPoint pos = mapToGlobal(QPoint(0, height()));
+    const QScreen* scr = screen();
+    if (scr && pos.y() + h > scr->geometry().bottom() + 1) pos = mapToGlobal(QPoint(0, -h));
     list->setGeometry(QRect(pos, QSize(w, h)));
     m_activeList = list;
     m_listVisible = true;
@@ -534,6 +548,11 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
         if ((m_editStyle == esPickList || m_editStyle == esDataList) &&
             (key == Qt::Key_Down || t == QLatin1String("+")) && !ctrl) {
             DropDown();
+            if (key == Qt::Key_Down && m_listVisible && m_activeList) {
+                // the Down that opened the list moves its selection too
+                QKeyEvent copy(e->type(), key, mods);
+                QApplication::sendEvent(m_activeList, &copy);
+            }
             e->accept();
             return;
         }
@@ -612,6 +631,22 @@ void TZdDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
+    if (m_tracking && m_listVisible && m_activeList && (e->buttons() & Qt::LeftButton)) {
+        // dragged from the button onto the open list: the list takes the press (and the
+        // mouse), so that releasing over an item chooses it
+        QWidget* vp = m_activeList->viewport();
+        const QPoint gp = e->globalPosition().toPoint();
+        const QPoint lp = vp->mapFromGlobal(gp);
+        if (vp->rect().contains(lp)) {
+            m_tracking = m_pressed = false;
+            update();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(lp), QPointF(gp), Qt::LeftButton,
+                              Qt::LeftButton, e->modifiers());
+            QApplication::sendEvent(vp, &press);
+            vp->grabMouse();
+            return;
+        }
+    }
     if (m_tracking) {
         const bool over = ButtonRect().contains(e->position().toPoint());
         if (over != m_pressed) {
@@ -846,6 +881,18 @@ TZdColumn* TZdCustomDataGrid::ColumnByFieldName(const QString& name) const {
     return nullptr;
 }
 
+void TZdCustomDataGrid::SetImeMode(TImeMode value) {
+    if (value == m_imeMode) return;
+    m_imeMode = value;
+    if (InplaceEditor() && InplaceEditor()->isVisible()) InvalidateEditor();
+}
+
+void TZdCustomDataGrid::SetImeName(const QString& value) {
+    if (value == m_imeName) return;
+    m_imeName = value;
+    if (InplaceEditor() && InplaceEditor()->isVisible()) InvalidateEditor();
+}
+
 void TZdCustomDataGrid::SetReadOnly(bool value) {
     if (value == m_readOnly) return;
     m_readOnly = value;
@@ -885,9 +932,7 @@ void TZdCustomDataGrid::ColumnChanged(TZdColumn*) {
 }
 
 bool TZdCustomDataGrid::CanEditAcceptKey(QChar key) {
-    Field* f = GetSelectedField();
-    if (f && f->fieldKind() == FieldKind::Lookup) return false;  // picked from the list only
-    return m_dataLink->active() && zdDbFieldAccepts(f, key);
+    return m_dataLink->active() && zdDbFieldAccepts(GetSelectedField(), key);
 }
 
 bool TZdCustomDataGrid::CanEditModify() {
@@ -959,7 +1004,7 @@ void TZdCustomDataGrid::EditButtonClick() {
     if (m_readOnly) return;  // the popup grids of nested datasets need object fields
     Field* f = GetSelectedField();
     if (!f) return;
-    if (zdDbIsDateKind(f->dataType()))
+    if (f->dataType() == FieldType::Time || f->dataType() == FieldType::DateTime)
         ShowQueryDateDialog(f, this);
     else
         ShowFieldLookup(this);
@@ -1080,7 +1125,7 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
             m_bookmarks->Remove(bm);  // each record leaves the selection as it goes
         }
     } catch (...) {
-        m_bookmarks->Clear();
+        // the records not reached stay selected: the list is cleared only after all deletions
         ds->enableControls();
         throw;
     }
@@ -1510,9 +1555,16 @@ bool TZdCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&,
 }
 
 void TZdCustomDBGrid::DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                                   TAlignment alignment, bool figure) {
+                                   TAlignment alignment, bool figure, bool keepAlignment) {
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     QRect r = rect;
+    if (isRightToLeft() && !keepAlignment) {
+        // a right-to-left grid mirrors the alignment
+        if (alignment == taLeftJustify)
+            alignment = taRightJustify;
+        else if (alignment == taRightJustify)
+            alignment = taLeftJustify;
+    }
     switch (alignment) {
     case taRightJustify:
         flags |= Qt::AlignRight;
@@ -1663,8 +1715,9 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
     cell.setTop(rect.bottom() - leaf->Height + 1);
     if (!receipt) cell.setRight(cell.right() + 1);
     p.fillRect(cell, FixedColor());
-    const QColor titleColor = m_columns->GetColumn(dataCol)->Title()->GetFontColor();
-    p.setPen(titleColor.isValid() ? titleColor : palette().color(QPalette::WindowText));
+    // in the grid's title font and text colour: a title's own colour, font and alignment
+    // are not drawn
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, leaf->Text);
     if (!receipt) {
         p.setPen(Qt::white);
@@ -1812,9 +1865,10 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
 void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     // Space or + on a check box the user may change ticks or unticks it, as
-    // in the cell's editor; the key types nothing into the cell.
+    // in the cell's editor; the key types nothing into the cell. The + of the
+    // numeric keypad selects the record, on a check box too.
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        (e->key() == Qt::Key_Space || e->text() == QLatin1String("+"))) {
+        (e->key() == Qt::Key_Space || (e->text() == QLatin1String("+") && !keypad))) {
         Field* f = GetSelectedField();
         bool ticked = false;
         try {
@@ -1950,16 +2004,8 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 MoveCol(n, 0);
                 break;
             }
-            // Tab past the last cell of the last record leaves the grid for
-            // the control after it, where no record is added (inside a work
-            // window Ctrl+Tab belongs to the window switching).
-            if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
-                m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
-                    ds->recordCount() - 1) {
-                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
-                TZdCustomGrid::event(&leave);  // Ctrl+Tab's way out
-                break;
-            }
+            // past the end of the row: the next record (Down's rules, so the last record may
+            // append one) and its first column; Ctrl+Tab is the way out of the grid
             if (!MoveBy(1, false)) break;
             int f = firstCol;
             while (f <= last && !isStop(f)) ++f;
@@ -1969,16 +2015,6 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             while (n >= firstCol && !isStop(n)) --n;
             if (n >= firstCol) {
                 MoveCol(n, 0);
-                break;
-            }
-            if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) {
-                // Shift+Tab before the first cell leaves the grid, back to the
-                // control before it (Shift+Enter stays).
-                if (key == Qt::Key_Tab) {
-                    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Backtab,
-                                    Qt::ControlModifier | Qt::ShiftModifier);
-                    TZdCustomGrid::event(&leave);  // Ctrl+Shift+Tab's way out
-                }
                 break;
             }
             if (!MoveBy(-1, false)) break;
@@ -2185,10 +2221,15 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     if (!wasCurrent) HideEditor();
     const int delta = cell.Y - Row();
     if (delta != 0) {
-        if (ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified())
+        if (ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified()) {
+            // the untouched new record goes, and the rows below it move up: the clicked
+            // record is found by its bookmark rather than by the distance
+            const Bookmark clicked = m_dataLink->rowBookmark(cell.Y - m_titleOffset);
             ds->cancel();
-        else
+            if (!clicked.isNull() && ds->bookmarkValid(clicked)) ds->gotoBookmark(clicked);
+        } else {
             ds->moveBy(delta);
+        }
     }
     MoveCol(cell.X, 0);
     if (m_options & dgMultiSelect) {

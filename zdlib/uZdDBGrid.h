@@ -269,6 +269,11 @@ public:
     // Whether the captions of the columns (rows) are shown: a column's default width makes room
     // for its caption then.
     bool ShowsTitles() const { return m_options & dgTitles; }
+    // The input method the columns take unless they were given their own.
+    TImeMode ImeMode() const { return m_imeMode; }
+    void SetImeMode(TImeMode value);
+    QString ImeName() const { return m_imeName; }
+    void SetImeName(const QString& value);
     bool UpdateFields = true;
     bool AcquireFocus = true;
     // Without columns of its own the grid shows every visible field of the
@@ -350,8 +355,9 @@ protected:
     // True when the record the step reaches joins the selection.
     bool SelectionStep(int distance, bool select);
     // Deletes the selected records (from the last when asked), or the current one when none is
-    // selected. Each record leaves the selection as it goes; the selection is empty afterwards,
-    // also after a failure, and the cursor returns to the user's record when it still exists.
+    // selected. Each record leaves the selection as it goes, and the cursor returns to the user's
+    // record when it still exists. A deletion the dataset refuses ends the run with its error,
+    // the records not reached still selected.
     void RunDelete(bool fromLast);
     // Binds the columns (field rows) to the mapped fields. The fields' order decides: a column
     // already naming a field moves into its place, a field without one gets a default column,
@@ -369,6 +375,8 @@ protected:
     std::unique_ptr<TZdDBGridColumns> m_columns;
     std::unique_ptr<TBookmarkList> m_bookmarks;
     QFont m_titleFont;
+    TImeMode m_imeMode = imDontCare;
+    QString m_imeName;  // empty: the system's default input method
     bool m_readOnly = false;
     TZdDBGridOptions m_options = kZdDBGridDefaultOptions;
     int m_updateLock = 0;
@@ -513,8 +521,9 @@ private:
     void DrawIndicatorCell(QPainter& p, int row, const QRect& rect);
     void DrawDataCell(QPainter& p, int dataCol, int dataRow, const QRect& rect,
                       TKVGridDrawState state);
+    // On a right-to-left grid the alignment is mirrored unless keepAlignment.
     void DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                      TAlignment alignment, bool figure = false);
+                      TAlignment alignment, bool figure = false, bool keepAlignment = false);
     void OnRecordScrollAction(int action);
     void FindTextChanged(const QString& text);
 };

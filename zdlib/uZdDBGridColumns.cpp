@@ -1,8 +1,11 @@
 #include "zdlib/uZdDBGridColumns.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
+#include <QInputMethod>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 
@@ -58,6 +61,16 @@ QPixmap zdColGlyph(int kind) {
 }
 
 }  // namespace
+
+void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName) {
+    const bool off = mode == imDisable || mode == imClose;
+    control->setAttribute(Qt::WA_InputMethodEnabled, !off);
+    Qt::InputMethodHints hints = control->inputMethodHints() & ~Qt::ImhPreferLatin;
+    if (mode == imSAlpha || mode == imAlpha) hints |= Qt::ImhPreferLatin;
+    control->setInputMethodHints(hints);
+    control->setProperty("imeName", imeName);
+    if (control->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
 
 EListError::EListError(int index)
     : std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString()) {}
@@ -372,15 +385,35 @@ void TZdColumn::SetReadOnly(bool value) {
     Changed();
 }
 
-void TZdColumn::SetImeMode(int value) {
-    if (!(m_assigned & cvImeMode) && value == m_imeMode) return;
+TImeMode TZdColumn::DefaultImeMode() const {
+    if (TZdCustomDataGrid* g = GetGrid()) return g->ImeMode();
+    return m_imeMode;
+}
+
+QString TZdColumn::DefaultImeName() const {
+    if (TZdCustomDataGrid* g = GetGrid()) return g->ImeName();
+    return m_imeName;
+}
+
+TImeMode TZdColumn::GetImeMode() const {
+    return (m_assigned & cvImeMode) ? m_imeMode : DefaultImeMode();
+}
+
+QString TZdColumn::GetImeName() const {
+    return (m_assigned & cvImeName) ? m_imeName : DefaultImeName();
+}
+
+// Stored only when already assigned or different from the default (the grid's): a column
+// told the grid's own value keeps following the grid.
+void TZdColumn::SetImeMode(TImeMode value) {
+    if (!(m_assigned & cvImeMode) && value == DefaultImeMode()) return;
     m_imeMode = value;
     m_assigned |= cvImeMode;
     Changed();
 }
 
 void TZdColumn::SetImeName(const QString& value) {
-    if (!(m_assigned & cvImeName) && value == m_imeName) return;
+    if (!(m_assigned & cvImeName) && value == DefaultImeName()) return;
     m_imeName = value;
     m_assigned |= cvImeName;
     Changed();
@@ -399,8 +432,6 @@ void TZdColumn::SetButtonStyle(TZdColumnButtonStyle value) {
             else
                 m_glyph = zdColGlyph(2);
         }
-    // An edit button without a field still shows the button picture; other styles keep none.
-    if (value == cbsEllipsis && m_glyph.isNull()) m_glyph = zdColGlyph(2);
     Changed();
 }
 

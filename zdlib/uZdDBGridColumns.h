@@ -29,6 +29,22 @@ class Field;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TZdColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+// How a control wants the input method: off (imDisable, imClose), on, left as it is
+// (imDontCare), or on in one of its conversion modes.
+enum TImeMode {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
+};
 
 // The assigned-value flags of a column, in their order.
 enum TColumnValue : unsigned {
@@ -54,6 +70,12 @@ struct TColumnFooter {
     QString FieldName;      // the field summed (the column's field when empty)
     QString DisplayFormat;  // the sum's numeric format (empty: the sum as it is)
 };
+
+class QWidget;
+// Gives a control the input method of a TImeMode and a name: off (no input method at all) for
+// imDisable and imClose, Latin preferred for the alphanumeric modes, otherwise on; the name is
+// kept in the control's "imeName" property, where the forms keep the user's choice.
+void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName);
 
 // The list-index error of the collection.
 class EListError : public std::out_of_range {
@@ -128,7 +150,10 @@ class TZdColumn {
     virtual void SetAlignment(TAlignment value);
     bool GetReadOnly() const;
     virtual void SetReadOnly(bool value);
-    virtual void SetImeMode(int value);
+    // Assigned, else the grid's (the column's own without grid).
+    TImeMode GetImeMode() const;
+    virtual void SetImeMode(TImeMode value);
+    QString GetImeName() const;
     virtual void SetImeName(const QString& value);
 
     // ---- plain properties
@@ -163,6 +188,8 @@ class TZdColumn {
     QFont DefaultFont() const;
     TAlignment DefaultAlignment() const;
     bool DefaultReadOnly() const;
+    TImeMode DefaultImeMode() const;
+    QString DefaultImeName() const;
     virtual void RestoreDefaults();
 
   protected:
@@ -182,7 +209,7 @@ class TZdColumn {
     int m_width = 64;
     std::unique_ptr<TZdColumnTitle> m_title;
     QFont m_font;
-    int m_imeMode = 0;
+    TImeMode m_imeMode = imDontCare;
     QString m_imeName;
     QStringList m_pickList;
     QPointer<QMenu> m_popupMenu;

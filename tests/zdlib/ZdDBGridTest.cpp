@@ -405,10 +405,11 @@ TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     EXPECT_EQ(f.g->GetSelectedIndex(), 5);
 }
 
-// The keyboard leaves a grid whose Tab walks its cells: Tab past the last
-// cell of the last record, Shift+Tab before the first cell of the first,
-// Ctrl+Tab and Ctrl+Shift+Tab from any cell.
-TEST(ZdDBGrid, TheKeyboardLeavesTheGridAtItsEnds) {
+// Tab walks the cells of the records and stays in the grid at its ends: past the last
+// cell of the last record it comes to that record's first cell (no record is added
+// without dgAllowAdd), before the first cell of the first record to its last cell.
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid from any cell.
+TEST(ZdDBGrid, TabStaysInTheGridAndCtrlTabLeavesIt) {
     auto t = MakeGoods(3);
     Form f(t.get());
     auto* before = new QLineEdit(f.form.get());
@@ -422,20 +423,32 @@ TEST(ZdDBGrid, TheKeyboardLeavesTheGridAtItsEnds) {
         int record, column, key;
         Qt::KeyboardModifiers mods;
         QWidget* lands;
+        int landsColumn;
     };
-    for (const Case& c : {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, after},
-                          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, before},
-                          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after},
-                          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab,
-                               Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+    for (const Case& c :
+         {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, f.g, 0},
+          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, f.g, 5},
+          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after, 2},
+          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before,
+               2}}) {
         SCOPED_TRACE(c.what);
         f.g->setFocus();
         t->setRecNo(c.record);
         f.g->SetSelectedIndex(c.column);
         f.key(c.key, c.mods);
         EXPECT_EQ(QApplication::focusWidget(), c.lands);
-        EXPECT_EQ(t->recNo(), c.record) << "the cursor stays";
+        EXPECT_EQ(t->recNo(), c.record) << "the cursor stays on the record";
+        EXPECT_EQ(t->recordCount(), 3);
+        EXPECT_EQ(f.g->GetSelectedIndex(), c.landsColumn);
     }
+    // with dgAllowAdd, Tab past the end appends a record, as Down does
+    f.g->SetOptions(f.g->Options() | dgAllowAdd);
+    f.g->setFocus();
+    t->setRecNo(3);
+    f.g->SetSelectedIndex(5);
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
 }
 
 TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
@@ -511,16 +524,25 @@ TEST(ZdDBGrid, EllipsisButtonFiresTheHandlerAndDateColumnsGetTheDateGlyph) {
     EXPECT_EQ(clicks, 1);
     QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
     EXPECT_EQ(clicks, 2);
-    // without handler a date column asks the date dialog's hook
+    // without handler date-time and time columns ask the date dialog; a pure date column
+    // goes to the field lookup, which declines for an ordinary dataset
     f.g->OnEditButtonClick = nullptr;
-    int dateDialogs = 0;
-    SetQueryDateDialogHook([&](erp::db::Field* fld, QWidget*) {
-        EXPECT_EQ(fld->fieldName(), "Dates");
-        ++dateDialogs;
-    });
+    QStringList dateDialogs;
+    SetQueryDateDialogHook([&](erp::db::Field* fld, QWidget*) { dateDialogs << fld->fieldName(); });
     f.g->SetSelectedIndex(5);
     f.g->EditButtonClick();
-    EXPECT_EQ(dateDialogs, 1);
+    EXPECT_TRUE(dateDialogs.isEmpty()) << "a pure date";
+    TZdMemTable stamps;
+    stamps.fieldDefs().add("At", FieldType::DateTime);
+    stamps.fieldDefs().add("Hour", FieldType::Time);
+    stamps.open();
+    stamps.appendRecord({QDateTime(QDate(2024, 1, 2), QTime(8, 0)), QTime(9, 30)});
+    Form s(&stamps);
+    for (int col : {0, 1}) {
+        s.g->SetSelectedIndex(col);
+        s.g->EditButtonClick();
+    }
+    EXPECT_EQ(dateDialogs, (QStringList{"At", "Hour"}));
     SetQueryDateDialogHook(nullptr);
 }
 
@@ -560,7 +582,7 @@ TEST(ZdDBGrid, DeletingSelectedRecordsAsksOnceAndClearsTheSelection) {
     EXPECT_EQ(left, (QStringList{"G04", "G05", "G06"}));
 }
 
-TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
+TEST(ZdDBGrid, AFailedDeleteKeepsTheRecordsNotReachedSelected) {
     auto t = MakeGoods(5);
     Form f(t.get());
     f.g->SetOptions(f.g->Options() & ~dgConfirmDelete);
@@ -571,7 +593,7 @@ TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
     };
     f.key(Qt::Key_Delete);  // from the last: G04 goes, G02 refuses
     EXPECT_EQ(t->recordCount(), 4);
-    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 2) << "G02 and G01 stay selected";
     ASSERT_FALSE(f.dialogs.messages().isEmpty());
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("不能删除"));
     EXPECT_TRUE(t->locate("Code", "G01"));
@@ -778,8 +800,13 @@ TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
     f.key(Qt::Key_Down);
     ASSERT_TRUE(ed->ListVisible());
     EXPECT_EQ(ed->ActiveList()->count(), 3);
-    EXPECT_EQ(ed->ActiveList()->currentRow(), 0);  // preset to the record's key
-    f.key(Qt::Key_Down);
+    // preset to the record's key (Box), and the Down that opened it moved on
+    EXPECT_EQ(ed->ActiveList()->currentRow(), 1);
+    // DropDownRows rows high (more than the three items), as wide as the editor
+    const int itemH = std::max(11, QFontMetrics(ed->font()).height() + 2);
+    EXPECT_EQ(ed->ActiveList()->height(), 7 * itemH + 4);
+    EXPECT_EQ(ed->ActiveList()->width(), ed->width());
+    EXPECT_EQ(ed->ActiveList()->geometry().top(), ed->mapToGlobal(QPoint(0, ed->height())).y());
     f.key(Qt::Key_Return);
     EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U2");
     EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Crate");
