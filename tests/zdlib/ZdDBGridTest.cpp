@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -14,8 +15,8 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/zdlib/GridFormFixture.h"
-#include "zdlib/uZdDBGrid.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;
@@ -326,6 +327,16 @@ TEST(ZdDBGrid, DownAppendsAtTheEndAndAnUntouchedAppendedRowIsCancelled) {
     f.key(Qt::Key_Up);  // untouched and last: cancelled
     EXPECT_EQ(t->state(), DataSetState::Browse);
     EXPECT_EQ(t->recordCount(), 3);
+    // a click on another row while the new record is untouched drops it and lands on the
+    // clicked record
+    f.key(Qt::Key_Home, Qt::ControlModifier);
+    f.key(Qt::Key_Insert);  // before G01: the rows below move down by one
+    ASSERT_EQ(t->state(), DataSetState::Insert);
+    f.clickCell(1, f.g->TitleOffset() + 2);  // the row showing G02
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(t->fieldByName("Code").asString(), "G02");
+    f.key(Qt::Key_End, Qt::ControlModifier);
     // a typed row is kept
     f.key(Qt::Key_Down);
     ASSERT_EQ(t->state(), DataSetState::Insert);
@@ -449,6 +460,35 @@ TEST(ZdDBGrid, TabStaysInTheGridAndCtrlTabLeavesIt) {
     f.key(Qt::Key_Tab);
     EXPECT_EQ(t->state(), DataSetState::Insert);
     EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    t->cancel();
+    // inside a work-window area, which switches its windows with Ctrl+Tab, the grid's
+    // Ctrl+Tab still leaves it, from the grid and from its editor
+    QMdiArea area;
+    auto* work = new QWidget;
+    auto* lay = new QVBoxLayout(work);
+    auto* inner = new TZdDBGrid(work);
+    auto* next = new QLineEdit(work);
+    lay->addWidget(inner);
+    lay->addWidget(next);
+    DataSource src(t.get());
+    inner->SetDataSource(&src);
+    area.addSubWindow(work);
+    area.addSubWindow(new QLineEdit);
+    area.resize(640, 480);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    for (bool fromEditor : {false, true}) {
+        SCOPED_TRACE(fromEditor ? "from the editor" : "from the grid");
+        inner->setFocus();
+        QApplication::processEvents();
+        if (fromEditor) QTest::keyClick(inner, Qt::Key_F2);
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at == inner || inner->isAncestorOf(at));
+        QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
 }
 
 TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
@@ -490,6 +530,12 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
     t->post();
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), before) << "the key typed nothing over it";
+    // the + of the numeric keypad selects the record, on a check box too
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 1);
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
     f.key(Qt::Key_F2);
     ASSERT_TRUE(f.g->InplaceEditor()->isVisible());
     EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty());
@@ -714,6 +760,75 @@ TEST(ZdDBGrid, RecordScrollBarFollowsTheDatasetOpenedAfterTheGridIsShown) {
     EXPECT_FALSE(sb->isVisible());
 }
 
+// The columns' input method falls back to the grid's; a column told the grid's own value keeps
+// following the grid; the editor takes the current column's (none at all when it is off).
+TEST(ZdDBGrid, ColumnsTakeTheGridsInputMethodAndTheEditorFollowsIt) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    TZdColumn* code = f.g->Columns()->GetColumn(0);
+    TZdColumn* name = f.g->Columns()->GetColumn(1);
+    EXPECT_EQ(name->GetImeMode(), imDontCare);
+    f.g->SetImeMode(imOpen);
+    f.g->SetImeName(QStringLiteral("拼音"));
+    name->SetImeMode(imOpen);
+    name->SetImeName(QStringLiteral("拼音"));
+    EXPECT_EQ(name->AssignedValues() & (cvImeMode | cvImeName), 0u) << "the grid's values";
+    f.g->SetImeMode(imChinese);
+    EXPECT_EQ(name->GetImeMode(), imChinese);
+    code->SetImeMode(imClose);
+    EXPECT_EQ(code->AssignedValues() & cvImeMode, unsigned(cvImeMode));
+    f.g->SetImeMode(imOpen);
+    EXPECT_EQ(code->GetImeMode(), imClose);
+    f.g->SetSelectedIndex(0);
+    f.key(Qt::Key_F2);
+    TZdInplaceEdit* ed = f.g->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    EXPECT_FALSE(ed->testAttribute(Qt::WA_InputMethodEnabled)) << "input method off";
+    f.key(Qt::Key_Tab);
+    ASSERT_EQ(f.g->GetSelectedIndex(), 1);
+    f.key(Qt::Key_F2);
+    EXPECT_TRUE(ed->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(ed->property("imeName").toString(), QStringLiteral("拼音"));
+    // an edit button on a column without field shows no picture
+    TZdDBGrid bare;
+    TZdColumn* unbound = bare.Columns()->Add();
+    unbound->SetButtonStyle(cbsEllipsis);
+    EXPECT_TRUE(unbound->Glyph().isNull());
+}
+
+// Titles are drawn in the grid's title font and text colour, whatever a title's own colour;
+// a right-to-left grid mirrors the alignment of the cells' text.
+TEST(ZdDBGrid, TitleOwnColourIsNotDrawnAndRightToLeftMirrorsCellText) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->Columns()->GetColumn(0)->Title()->SetFontColor(QColor(255, 0, 0));
+    QApplication::processEvents();
+    const QRect title = f.g->CellRect(1, 0);
+    const QImage img = f.vp()->grab().toImage();
+    int red = 0;
+    for (int x = title.left(); x <= title.right(); ++x)
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            if (img.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 0);
+    // the text of a left-aligned cell: at the left, or at the right on a right-to-left grid
+    auto inkSide = [&] {
+        const QRect cell = f.g->CellRect(1, f.g->TitleOffset());
+        const QImage shot = f.vp()->grab().toImage();
+        int left = 0, right = 0;
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 100) (x < cell.center().x() ? left : right)++;
+        return left > right ? -1 : 1;
+    };
+    f.g->SetSelectedIndex(2);  // the cursor off the cell
+    f.g->Columns()->GetColumn(0)->SetWidth(200);
+    QApplication::processEvents();
+    EXPECT_EQ(inkSide(), -1);
+    f.g->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(inkSide(), 1);
+}
+
 TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
     auto t = MakeGoods(3);
     Form f(t.get());
@@ -811,6 +926,35 @@ TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
     EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U2");
     EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Crate");
     lines.post();
+    // the button pressed and the mouse dragged onto the open list: the list takes the press,
+    // and the release over an item chooses it
+    ASSERT_TRUE(ed->isVisible());
+    QTest::mousePress(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+    ASSERT_TRUE(ed->ListVisible());
+    TPopupListbox* list = ed->ActiveList();
+    QWidget* vp = list->viewport();
+    const QPoint over = vp->mapToGlobal(list->visualItemRect(list->item(0)).center());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(ed->mapFromGlobal(over)), QPointF(over),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed, &drag);
+    EXPECT_EQ(list->currentRow(), 0) << "the list took the press";
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, vp->mapFromGlobal(over));
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Box");
+    lines.post();
+    // near the bottom of the screen the list opens above the editor
+    const QRect screen = ed->screen()->geometry();
+    f.form->move(f.form->x(),
+                 screen.bottom() - ed->mapTo(f.form.get(), QPoint(0, ed->height())).y());
+    QApplication::processEvents();
+    f.key(Qt::Key_Down);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_EQ(ed->ActiveList()->geometry().bottom() + 1, ed->mapToGlobal(QPoint(0, 0)).y());
+    f.key(Qt::Key_Escape);
+    // a letter typed into the lookup cell is taken as the field accepts it
+    QTest::keyClick(ed, Qt::Key_End);
+    QTest::keyClick(ed, Qt::Key_Q);
+    EXPECT_EQ(ed->text(), "Boxq");
     // the locate edit finds "Bag" through the lookup dataset's key
     f.key(Qt::Key_Escape);
     f.key(Qt::Key_F, Qt::ControlModifier);
