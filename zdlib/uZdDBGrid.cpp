@@ -881,6 +881,16 @@ TZdColumn* TZdCustomDataGrid::ColumnByFieldName(const QString& name) const {
     return nullptr;
 }
 
+void TZdCustomDataGrid::MoveToShowingColumn(int from, int direction) {
+    const int n = m_columns->Count();
+    for (int pass = 0; pass < 2; ++pass, direction = -direction)
+        for (int i = from + direction; i >= 0 && i < n; i += direction)
+            if (m_columns->GetColumn(i)->Showing()) {
+                SetSelectedIndex(i);
+                return;
+            }
+}
+
 void TZdCustomDataGrid::SetImeMode(TImeMode value) {
     if (value == m_imeMode) return;
     m_imeMode = value;
@@ -1353,6 +1363,14 @@ void TZdCustomDBGrid::InternalLayout() {
             if (!c->Showing()) continue;
             QString cap = c->Title()->GetCaption();
             if (!m_multiTitles) cap.replace(QLatin1Char('_'), QChar(0x2017));  // kept whole
+            if (TZdColumn* p = c->ParentColumn()) {
+                // a nested column stands under the titles of the object columns it belongs
+                // to, one title level each
+                cap.replace(QLatin1Char('_'), QChar(0x2017));
+                for (; p; p = p->ParentColumn())
+                    cap = p->Title()->GetCaption().replace(QLatin1Char('_'), QChar(0x2017)) +
+                          QLatin1Char('_') + cap;
+            }
             captions << cap;
             widths.push_back(c->GetWidth());
             which.push_back(k);
@@ -1361,10 +1379,14 @@ void TZdCustomDBGrid::InternalLayout() {
         const int level0 = QFontMetrics(m_titleFont).height() + 4;
         std::vector<THeadTreeNode*> leaves =
             ZdBuildTitleTree(*m_root, captions, widths, level0, clw, m_titleFont);
-        for (size_t k = 0; k < which.size(); ++k) {
-            m_leaves[size_t(which[k])] = leaves[k];
-            if (!m_multiTitles) leaves[k]->Text.replace(QChar(0x2017), QLatin1Char('_'));
-        }
+        for (size_t k = 0; k < which.size(); ++k) m_leaves[size_t(which[k])] = leaves[k];
+        std::function<void(THeadTreeNode*)> unescape = [&](THeadTreeNode* node) {
+            for (THeadTreeNode* child : node->Children()) {
+                child->Text.replace(QChar(0x2017), QLatin1Char('_'));
+                unescape(child);
+            }
+        };
+        unescape(m_root.get());
         const int titleHeight = std::max(level0, m_root->Height - 1);
         SetRowHeights(0, titleHeight);
     } else {
@@ -1727,6 +1749,17 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
         p.drawLine(cell.topRight() - QPoint(1, 0), cell.bottomRight() - QPoint(1, 0));
         p.drawLine(cell.bottomLeft(), cell.bottomRight() - QPoint(1, 0));
     }
+    // an object column's expand button: the right end of its title cell
+    auto expandButton = [&](const QRect& area, bool expanded) {
+        const int bw = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const QRect b(area.right() - bw + 1, area.top(), bw, area.height());
+        DrawButtonFace(p, b, false);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(b, Qt::AlignCenter, expanded ? QStringLiteral("-") : QStringLiteral("+"));
+    };
+    TZdColumn* owner = m_columns->GetColumn(dataCol);
+    if (owner->IsObjectColumn()) expandButton(cell, owner->Expanded());
+    owner = owner->ParentColumn();  // the groups directly above: its object columns
     // the groups above the leaf
     const int indicatorEnd = m_indicatorOffset > 0 ? ColWidths(0) + clw : 0;
     int childLeft = rect.left();
@@ -1754,6 +1787,8 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
             p.setPen(QColor(128, 128, 128));
             p.drawLine(area.topRight(), area.bottomRight());
         }
+        if (owner && owner->IsObjectColumn()) expandButton(area, owner->Expanded());
+        owner = owner ? owner->ParentColumn() : nullptr;
         p.setPen(receipt ? LineColor() : QColor(Qt::black));
         p.drawLine(QPoint(area.left(), area.bottom() + 1), QPoint(area.right(), area.bottom() + 1));
         node = group;
@@ -2202,6 +2237,11 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         m_menuPending = true;
         return;
     }
+    if (button == Qt::LeftButton && cell.Y < m_titleOffset)
+        if (TZdColumn* object = ExpandButtonAt(x, y)) {
+            object->SetExpanded(!object->Expanded());
+            return;
+        }
     if (cell.Y < m_titleOffset) {
         if (m_options & dgColumnResize) {
             m_dataLink->UpdateData();
@@ -2255,6 +2295,39 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     }
     if (InplaceEditor()) InplaceEditor()->NoteGridClick();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+TZdColumn* TZdCustomDBGrid::ExpandButtonAt(int x, int y) const {
+    const TGridCoord at = MouseCoord(x, y);
+    const int dataCol = at.X - m_indicatorOffset;
+    if (at.Y != 0 || m_titleOffset == 0 || dataCol < 0 || dataCol >= m_columns->Count())
+        return nullptr;
+    THeadTreeNode* node = TitleLeaf(dataCol);
+    if (!node) return nullptr;
+    const int button = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int clw = (m_options & dgColLines) ? GridLineWidth() : 0;
+    const QRect cell = CellRect(at.X, 0);
+    // from the column's own title cell up through the groups above it: the groups directly
+    // above a nested column are the titles of its object columns, innermost first
+    TZdColumn* owner = m_columns->GetColumn(dataCol);
+    int left = cell.left(), right = cell.right();
+    int bottom = cell.bottom(), top = cell.bottom() - node->Height + 1;
+    for (;;) {
+        if (y >= top && y <= bottom)
+            return owner && owner->IsObjectColumn() && x > right - button && x <= right ? owner
+                                                                                        : nullptr;
+        THeadTreeNode* group = node->Host;
+        if (!group || group == m_root.get()) return nullptr;
+        for (THeadTreeNode* s : group->Children()) {
+            if (s == node) break;
+            left -= s->Width + clw;
+        }
+        right = left + group->Width - 1;
+        bottom = top - 1;
+        top -= group->Height;
+        owner = owner ? owner->ParentColumn() : nullptr;
+        node = group;
+    }
 }
 
 QMenu* TZdCustomDBGrid::ColumnPopupMenuAt(const QPoint& viewportPos) const {
@@ -2329,11 +2402,9 @@ void TZdCustomDBGrid::ColumnMoved(int fromIndex, int toIndex) {
     const int from = fromIndex - m_indicatorOffset;
     const int to = toIndex - m_indicatorOffset;
     if (from < 0 || to < 0 || from >= m_columns->Count()) return;
-    // The fields keep their order in the dataset: a column the user moved makes the layout the
-    // grid's own, so the move is not undone by the next layout from the fields.
-    if (m_columns->State() == csDefault)
-        for (int i = 0; i < m_columns->Count(); ++i) m_columns->GetColumn(i)->m_stored = true;
-    m_columns->Move(from, to);
+    // a column the grid built moves its field among the dataset's fields (the layout follows
+    // the fields); a stored column moves with its nested columns
+    m_columns->GetColumn(from)->SetIndex(to);
     if (OnColumnMoved) OnColumnMoved(this, from, to);
 }
 

@@ -310,6 +310,9 @@ public:
     void EditButtonClick();
     // The column-exit question; true when the cursor may leave.
     bool CanLeaveColumn();
+    // Moves the cursor to the showing column nearest to `from` in the direction (the other way
+    // when there is none that way).
+    void MoveToShowingColumn(int from, int direction);
     // Whether a move to another record asks the column-exit question too
     // (the default); a grid that asks it only when the column changes says no.
     void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
@@ -424,6 +427,9 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
       THeadTreeNode* TitleLeaf(int dataCol) const;
       // The number of records the grid can show at once.
       int VisibleRecordCount() const;
+      // The object column whose expand button (the right end of its title cell, on the title
+      // level of its depth) lies under the viewport point, or nullptr.
+      TZdColumn* ExpandButtonAt(int x, int y) const;
 
       // ---- events
       TGetCellTextStyle OnGetCellTextStyle;

@@ -165,9 +165,19 @@ class TZdColumn {
     TZdColumnButtonStyle ButtonStyle() const { return m_buttonStyle; }
     void SetButtonStyle(TZdColumnButtonStyle value);
     bool Visible() const { return m_visible; }
-    bool GetVisible() const { return m_visible; }
+    // Own Visible and, for a nested column, its parent column visible.
+    bool GetVisible() const;
     void SetVisible(bool value);
+    // Nested columns. A column whose field belongs to an object field (ADT or Array) nests
+    // under the nearest column before it bound to that object field. An expanded object column
+    // shows its nested columns in its place; collapsed, it shows itself and hides them.
+    bool IsObjectColumn() const;
+    TZdColumn* ParentColumn() const;
+    int Depth() const;
     bool Expanded() const { return m_expanded; }
+    // Lays the grid out again; when the current column stops showing, the cursor goes to the
+    // nearest showing column, leftwards after a collapse and rightwards after an expansion.
+    void SetExpanded(bool value);
     bool TabStop = true;
     bool FixedColumns = false;
     bool IMEControl = false;
@@ -179,9 +189,8 @@ class TZdColumn {
 
     bool IsStored() const { return m_stored; }
     TColumnValues AssignedValues() const { return m_assigned; }
-    // Visible, not an expanded object column, no collapsed ancestor.
-    bool Showing() const { return m_visible; }
-    int Depth() const { return 0; }
+    // Visible, not an expanded object column (one with nested columns), no collapsed ancestor.
+    bool Showing() const;
 
     virtual int DefaultWidth() const;
     QColor DefaultColor() const;
@@ -242,6 +251,9 @@ class TZdDBGridColumns {
     int Count() const { return int(m_items.size()); }
     int IndexOf(const TZdColumn* column) const;
     void Move(int fromIndex, int toIndex);
+    // Moves `count` columns from fromIndex so that the block stands where the column at
+    // toIndex stood (after it when moving right, as Move does).
+    void MoveBlock(int fromIndex, int count, int toIndex);
     void Delete(int index);
     void Clear();
     // Clears and adds one column per field of the grid's dataset.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -141,6 +142,92 @@ TEST(ZdDBGrid, StoredLayoutColumnsKeepTheirSettingsAcrossReopening) {
 }
 
 // ---------------------------------------------------------------- titles
+
+// Columns of an object field's fields nest under the object field's column: expanded, the
+// nested columns show under its title; the expand button collapses it to one column and back,
+// and the cursor follows to a showing column.
+TEST(ZdDBGrid, NestedColumnsOfAnObjectFieldExpandAndCollapse) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    erp::db::FieldDef& addr = t.fieldDefs().add("Addr", FieldType::ADT);
+    addr.addChild("City", FieldType::String, 20);
+    addr.addChild("Street", FieldType::String, 20);
+    t.fieldDefs().add("Qty", FieldType::Float);
+    t.open();
+    t.append();
+    t.fieldByName("Code").setAsString("A");
+    t.fieldByName("Addr.City").setAsString("Wuxi");
+    t.post();
+    Form f(&t);
+    TZdDBGridColumns* cols = f.g->Columns();
+    ASSERT_EQ(cols->Count(), 5);
+    TZdColumn* object = cols->GetColumn(1);
+    TZdColumn* city = cols->GetColumn(2);
+    EXPECT_TRUE(object->IsObjectColumn());
+    EXPECT_EQ(city->ParentColumn(), object);
+    EXPECT_EQ(city->Depth(), 1);
+    EXPECT_EQ(cols->GetColumn(4)->ParentColumn(), nullptr);
+    // expanded: the object column gives its place to City and Street, under its title
+    EXPECT_FALSE(object->Showing());
+    EXPECT_EQ(object->GetWidth(), -1);
+    EXPECT_EQ(f.g->TitleLeaf(2)->Host->Text, "Addr");
+    EXPECT_EQ(f.g->TitleLeaf(3)->Host, f.g->TitleLeaf(2)->Host);
+    EXPECT_EQ(f.g->TitleLeaf(4)->Host, f.g->TitleRoot());
+    // the expand button at the right end of "Addr" collapses it; the cursor on Street goes left
+    f.g->SetSelectedIndex(3);
+    THeadTreeNode* group = f.g->TitleLeaf(2)->Host;
+    const QRect cityTitle = f.g->CellRect(2 + f.g->IndicatorOffset(), 0);
+    // the middle of the button: its right end is the column border, where a press sizes
+    const int button = f.g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QPoint onGroupButton(cityTitle.left() + group->Width - button / 2, cityTitle.top() + 3);
+    EXPECT_EQ(f.g->ExpandButtonAt(onGroupButton.x(), onGroupButton.y()), object);
+    EXPECT_EQ(f.g->ExpandButtonAt(cityTitle.left() + 3, cityTitle.top() + 3), nullptr);
+    QTest::mouseClick(f.vp(), Qt::LeftButton, {}, onGroupButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(object->Expanded());
+    EXPECT_TRUE(object->Showing());
+    EXPECT_FALSE(city->Showing());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 1) << "to the nearest showing column on the left";
+    EXPECT_EQ(f.g->TitleLeaf(1)->Text, "Addr");
+    // its own title now holds the button: expanding again sends the cursor right, to City
+    const QRect objectTitle = f.g->CellRect(1 + f.g->IndicatorOffset(), 0);
+    QTest::mouseClick(f.vp(), Qt::LeftButton, {},
+                      QPoint(objectTitle.right() - button / 2, objectTitle.bottom() - 3));
+    QApplication::processEvents();
+    EXPECT_TRUE(object->Expanded());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 2);
+    // a hidden object column hides its nested columns
+    object->SetVisible(false);
+    EXPECT_FALSE(city->GetVisible());
+    EXPECT_EQ(city->GetWidth(), -1);
+}
+
+// Moving a column the grid built moves its field among the dataset's fields, and the columns
+// follow; a stored object column moves together with its nested columns.
+TEST(ZdDBGrid, MovingAColumnMovesItsFieldOrItsNestedColumns) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->Columns()->GetColumn(2)->SetIndex(0);  // Qty first
+    EXPECT_EQ(t->field(0).fieldName(), "Qty");
+    EXPECT_EQ(f.g->Columns()->State(), csDefault);
+    EXPECT_EQ(f.g->Columns()->GetColumn(0)->FieldName(), "Qty");
+    EXPECT_EQ(f.g->Columns()->GetColumn(1)->FieldName(), "Code");
+
+    TZdMemTable n;
+    n.fieldDefs().add("Code", FieldType::String, 10);
+    n.fieldDefs().add("Addr", FieldType::ADT).addChild("City", FieldType::String, 20);
+    n.open();
+    Form g(&n);
+    g.g->BeginLayout();
+    for (const char* name : {"Code", "Addr", "Addr.City"})
+        g.g->Columns()->Add()->SetFieldName(name);
+    g.g->EndLayout();
+    g.g->Columns()->GetColumn(1)->SetIndex(0);
+    QStringList order;
+    for (int i = 0; i < g.g->Columns()->Count(); ++i)
+        order << g.g->Columns()->GetColumn(i)->FieldName();
+    EXPECT_EQ(order, (QStringList{"Addr", "Addr.City", "Code"}));
+}
 
 TEST(ZdDBGrid, CaptionsSplitIntoTitleLevels) {
     struct Case {
