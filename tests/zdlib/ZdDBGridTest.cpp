@@ -476,6 +476,11 @@ TEST(ZdDBGrid, EditorHiddenWhileTheWindowIsInactiveLeavesTheFocusInTheGrid) {
     auto* after = new QLineEdit(f.form.get());
     f.form->layout()->addWidget(after);
     f.g->SetSelectedIndex(1);
+    // without the editor the focused grid draws its current cell highlighted
+    QApplication::processEvents();
+    const QRect cell = f.g->CellRect(f.g->Col(), f.g->Row());
+    EXPECT_EQ(f.vp()->grab().toImage().pixel(cell.left() + 2, cell.bottom() - 2),
+              f.g->palette().color(QPalette::Highlight).rgb());
     f.key(Qt::Key_F2);
     ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->hasFocus());
     QWidget other;
