@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -2225,6 +2226,11 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     }
     const TGridCoord cell = MouseCoord(x, y);
     if (cell.X < 0 || cell.Y < 0) return;
+    if (button == Qt::LeftButton && DragKind == dkDock && cell.X == 0 && cell.Y == 0 &&
+        FixedCols() > 0 && FixedRows() > 0) {
+        StartDocking();
+        return;
+    }
     if (button == Qt::LeftButton && cell.X < m_indicatorOffset) {
         if (cell.Y >= m_titleOffset) {
             m_indicatorPressedRow = cell.Y;
@@ -2295,6 +2301,39 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     }
     if (InplaceEditor()) InplaceEditor()->NoteGridClick();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TZdCustomDBGrid::StartDocking() {
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = parentWidget(); w && !dock; w = w->isWindow() ? nullptr : w->parentWidget())
+        dock = qobject_cast<QDockWidget*>(w);
+    if (!dock ||
+        !(dock->features() & (QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable)))
+        return;  // no dock window, or one that may not move
+    // the press becomes a press on the dock window's title, whose drag docks and floats it;
+    // the dock window takes the mouse until the button is released
+    QWidget* title = dock->titleBarWidget();
+    const QPoint local =
+        title ? title->geometry().center()
+              : QPoint(dock->width() / 2,
+                       dock->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dock) / 2);
+    const QPoint global = dock->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &press);
+    dock->grabMouse();
+    struct Release : QObject {
+        QDockWidget* dock;
+        explicit Release(QDockWidget* d) : QObject(d), dock(d) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                if (QWidget::mouseGrabber() == dock) dock->releaseMouse();
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    dock->installEventFilter(new Release(dock));
 }
 
 TZdColumn* TZdCustomDBGrid::ExpandButtonAt(int x, int y) const {

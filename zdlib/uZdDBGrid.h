@@ -430,6 +430,13 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
       // The object column whose expand button (the right end of its title cell, on the title
       // level of its depth) lies under the viewport point, or nullptr.
       TZdColumn* ExpandButtonAt(int x, int y) const;
+      // Drags the dock window holding the grid (DragKind dkDock).
+      void StartDocking();
+
+      // dkDock: a press on the top-left fixed cell drags the dock window holding the grid
+      // (none when the grid stands in no dock window).
+      enum TDragKind { dkDrag, dkDock };
+      TDragKind DragKind = dkDrag;
 
       // ---- events
       TGetCellTextStyle OnGetCellTextStyle;

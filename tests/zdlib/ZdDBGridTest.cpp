@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -919,6 +921,41 @@ TEST(ZdDBGrid, TitleOwnColourIsNotDrawnAndRightToLeftMirrorsCellText) {
     f.g->setLayoutDirection(Qt::RightToLeft);
     QApplication::processEvents();
     EXPECT_EQ(inkSide(), 1);
+}
+
+// With DragKind dkDock a press on the top-left cell drags the dock window holding the grid:
+// dragged out of its main window it floats. Elsewhere (no dock window) the press does nothing.
+TEST(ZdDBGrid, TopLeftCellDragsTheGridsDockWindow) {
+    auto t = MakeGoods(2);
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    auto* dock = new QDockWidget(QStringLiteral("商品"), &main);
+    auto* g = new TZdDBGrid;
+    DataSource src(t.get());
+    g->SetDataSource(&src);
+    g->DragKind = TZdCustomDBGrid::dkDock;
+    dock->setWidget(g);
+    main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    main.resize(800, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_FALSE(dock->isFloating());
+    const QRect topLeft = g->CellRect(0, 0);
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, topLeft.center());
+    EXPECT_EQ(QWidget::mouseGrabber(), dock);
+    QPoint at = dock->mapFromGlobal(g->viewport()->mapToGlobal(topLeft.center()));
+    for (int step = 0; step < 6; ++step) {
+        at += QPoint(40, 20);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(dock->mapToGlobal(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(dock->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &release);
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_NE(QWidget::mouseGrabber(), dock);
 }
 
 TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
