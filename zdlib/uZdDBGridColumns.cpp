@@ -81,7 +81,8 @@ void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName) {
     Qt::InputMethodHints hints = control->inputMethodHints() & ~Qt::ImhPreferLatin;
     if (mode == imSAlpha || mode == imAlpha) hints |= Qt::ImhPreferLatin;
     control->setInputMethodHints(hints);
-    control->setProperty("imeName", imeName);
+    // an empty name (the system's default) leaves the control the one its form gave it
+    if (!imeName.isEmpty()) control->setProperty("imeName", imeName);
     if (control->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 

@@ -73,8 +73,9 @@ struct TColumnFooter {
 
 class QWidget;
 // Gives a control the input method of a TImeMode and a name: off (no input method at all) for
-// imDisable and imClose, Latin preferred for the alphanumeric modes, otherwise on; the name is
-// kept in the control's "imeName" property, where the forms keep the user's choice.
+// imDisable and imClose, Latin preferred for the alphanumeric modes, otherwise on; a name is
+// kept in the control's "imeName" property, where the forms keep the user's choice (an empty
+// name, the system's default, leaves that property as it is).
 void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName);
 
 // The list-index error of the collection.
