@@ -1084,6 +1084,13 @@ TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
     QTest::keyClick(ed, Qt::Key_End);
     QTest::keyClick(ed, Qt::Key_Q);
     EXPECT_EQ(ed->text(), "Boxq");
+    // a text the lookup field cannot take is refused with the dataset's message when the
+    // cell is left; the cursor and the record's key stay
+    f.dialogs.clear();
+    f.key(Qt::Key_Tab);
+    EXPECT_FALSE(f.dialogs.messages().isEmpty());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 2);
+    EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U1");
     // the locate edit finds "Bag" through the lookup dataset's key
     f.key(Qt::Key_Escape);
     f.key(Qt::Key_F, Qt::ControlModifier);
