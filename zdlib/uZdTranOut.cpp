@@ -1,7 +1,9 @@
 #include "zdlib/uZdTranOut.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,11 +63,17 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
         erp::ui::ShowError(e.message(), grid);
         return false;
     }
-    if (!erp::office::openWithDesktop(path)) {
-        erp::ui::ShowInfo(QStringLiteral("WORD没有正确安装！"), grid);
-        return false;
-    }
+    ZdOpenWrittenFile(path, QStringLiteral("WORD没有正确安装！"), grid);
     return true;
+}
+
+bool ZdOpenWrittenFile(const QString& path, const QString& noProgram, QWidget* parent) {
+    if (erp::office::openWithDesktop(path)) return true;
+    erp::ui::ShowMessage(QString(),
+                         noProgram + QStringLiteral("\n文件已保存为：") +
+                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                         parent);
+    return false;
 }
 
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
@@ -76,10 +84,7 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
         erp::ui::ShowError(e.message(), parent);
         return false;
     }
-    if (!erp::office::openWithDesktop(path)) {
-        erp::ui::ShowMessage(QString(), QStringLiteral("没有发现Excel!"), parent);
-        return false;
-    }
+    ZdOpenWrittenFile(path, QStringLiteral("没有发现Excel!"), parent);
     return true;
 }
 
