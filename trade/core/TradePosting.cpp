@@ -102,6 +102,10 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                                            : QStringLiteral("请输入客户编码,否则不能保存!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    if (TradeRefusal r =
+            CheckHeaderPay(conn_, n.masterTable, Header.PayAmount(),
+                           receipt ? QStringLiteral("付款金额") : QStringLiteral("收款金额")))
+        return r;
     if (rt.IsSelAcct && Header.PayAmount() != 0 && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
                                            : QStringLiteral("请先选择收款帐号,否则不能保存!")};

@@ -106,6 +106,44 @@ TEST_P(FigureLimitsTest, ComputedAmountsBeyondTheLimitAreRefused) {
     EXPECT_EQ(fingerprint(), before);
 }
 
+// The money typed into a receipt's "付款金额" (an issue's "收款金额") is
+// stored as typed when it fits, else refused naming that field before
+// anything is written.
+TEST_P(FigureLimitsTest, PaidAmountIsStoredOrRefusedNamingItsField) {
+    auto saveWithPay = [&](TradeKind kind, const QString& pay, QString* no) {
+        auto lines = openLines(kind);
+        addLine(*lines, {"G1", "01", 1, 10});
+        TradeHeader h = header(kind);
+        h.Pay = pay.toDouble();
+        try {
+            return save(kind, h, *lines, QString(), no).message;
+        } catch (const Refusal& e) {
+            return e.message();
+        }
+    };
+    for (const HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = fingerprint();
+        QString no;
+        const QString refusal = saveWithPay(kReceipt, f.text, &no);
+        if (f.fits) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_DOUBLE_EQ(
+                number(QStringLiteral("SELECT PaySum FROM GoodsIn WHERE BillNo = ?"), {no}),
+                f.stored);
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("付款金额"), f));
+            EXPECT_EQ(fingerprint(), before);
+        }
+        expectBooksAgree();
+    }
+    saveNew(kReceipt, header(kReceipt), {{"G1", "01", 5, 10}});
+    const QString before = fingerprint();
+    EXPECT_EQ(saveWithPay(TradeKind::Issue, QStringLiteral("inf"), nullptr),
+              QStringLiteral("“收款金额”不是有效的数值,请修改后再存盘!"));
+    EXPECT_EQ(fingerprint(), before);
+}
+
 ERP_ON_BOTH_ENGINES(FigureLimitsTest);
 
 }  // namespace
