@@ -63,17 +63,16 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
         erp::ui::ShowError(e.message(), grid);
         return false;
     }
-    ZdOpenWrittenFile(path, QStringLiteral("WORD没有正确安装！"), grid);
+    if (!erp::office::openWithDesktop(path)) {
+        erp::ui::ShowInfo(ZdNotOpenedText(QStringLiteral("WORD没有正确安装！"), path), grid);
+        return false;
+    }
     return true;
 }
 
-bool ZdOpenWrittenFile(const QString& path, const QString& noProgram, QWidget* parent) {
-    if (erp::office::openWithDesktop(path)) return true;
-    erp::ui::ShowMessage(QString(),
-                         noProgram + QStringLiteral("\n文件已保存为：") +
-                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-                         parent);
-    return false;
+QString ZdNotOpenedText(const QString& noProgram, const QString& path) {
+    return noProgram + QStringLiteral("\n文件已保存为：") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
@@ -84,7 +83,9 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
         erp::ui::ShowError(e.message(), parent);
         return false;
     }
-    ZdOpenWrittenFile(path, QStringLiteral("没有发现Excel!"), parent);
+    if (!erp::office::openWithDesktop(path))
+        erp::ui::ShowMessage(QString(), ZdNotOpenedText(QStringLiteral("没有发现Excel!"), path),
+                             parent);
     return true;
 }
 

@@ -56,13 +56,13 @@ void ShowGridOutput(TZdCustomDBGrid* grid);
 QString ExportGridToText(TZdDatasetToText& writer, TZdCustomDBGrid* grid, const QString& fileName);
 void ExportGridToHTML(TZdDataSetToHTML& writer, TZdCustomDBGrid* grid, const QString& fileName);
 
-// Opens a file just written with the desktop's program for it. When none opens it the user is
-// told `noProgram` and where the file was written (it stays there); false then.
-bool ZdOpenWrittenFile(const QString& path, const QString& noProgram, QWidget* parent);
+// What the user is told when no program of the desktop opens the file just written at `path`:
+// `noProgram`, then where the file is (it stays there).
+QString ZdNotOpenedText(const QString& noProgram, const QString& path);
 
-// The grid as a word-processor table, saved in the output folder and opened by the desktop
-// ("WORD没有正确安装！" and the file's place when nothing opens it). True when it was written;
-// false when it could not be (the error is shown).
+// The grid as a word-processor table, saved in the output folder and opened by the desktop.
+// False when it could not be written (the error is shown) or nothing opens it
+// ("WORD没有正确安装！" and where the file was written).
 bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer);
 
 // The grid as an Excel sheet with borders, an optional merged title and footer, saved under

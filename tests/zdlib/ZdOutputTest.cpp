@@ -334,7 +334,7 @@ TEST(ZdOutputWord, TableOfVisibleColumnsOpenedByTheDesktop) {
 
     // Nothing opens it: the file is written all the same and the user told where.
     f.openerWorks = false;
-    EXPECT_TRUE(ExportGridToWord(f.g, {}, {}));
+    EXPECT_FALSE(ExportGridToWord(f.g, {}, {}));
     ASSERT_EQ(f.opened.size(), 2);
     EXPECT_TRUE(QFile::exists(f.opened.last()));
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("WORD没有正确安装！\n文件已保存为：") +
