@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
 #include "trade/core/PostingParts.h"
 
@@ -145,7 +146,8 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         const std::optional<QString> shortage =
             stockTest.Take(goods, storage, row.quantity, change);
         if (!rt.IfExcess) {
-            if (receipt && isNew && !row.found && before == 0 && qty < 0) {
+            // A quantity that is no figure is refused as such by the save.
+            if (receipt && isNew && !row.found && before == 0 && qty < 0 && db::FigureFits(qty)) {
                 refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
                 break;
             }

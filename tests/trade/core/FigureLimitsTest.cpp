@@ -144,6 +144,38 @@ TEST_P(FigureLimitsTest, PaidAmountIsStoredOrRefusedNamingItsField) {
     EXPECT_EQ(fingerprint(), before);
 }
 
+// A quantity beyond the limit, or no number, is refused by the figure's words
+// naming "数量", not as a shortage of stock or as a goods without stock.
+TEST_P(FigureLimitsTest, TypedQuantityBeyondTheLimitIsNoShortage) {
+    saveNew(kReceipt, header(kReceipt), {{"G1", "01", 5, 10}});
+    for (const HostileFigure& f : test::HostileFigures()) {
+        if (f.fits) continue;
+        // A receipt of a goods never stocked there, an issue of one in stock.
+        for (const auto& [kind, goods] :
+             {std::pair{kReceipt, "G2"}, std::pair{TradeKind::Issue, "G1"}}) {
+            SCOPED_TRACE(std::string(f.label) + " " + goods);
+            const QString before = fingerprint();
+            auto lines = openLines(kind);
+            lines->append();
+            lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+            lines->fieldByName(QStringLiteral("GoodsId")).setValue(QString::fromLatin1(goods));
+            lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+            const LineAmountSettings s = LineAmountSettings::Of(settings_);
+            ApplyLineText(*lines, LineField::Price, QStringLiteral("1"), s);
+            ApplyLineText(*lines, LineField::Quantity, f.text, s);
+            lines->post();
+            QString refusal;
+            try {
+                refusal = save(kind, header(kind), *lines).message;
+            } catch (const Refusal& e) {
+                refusal = e.message();
+            }
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("数量"), f));
+            EXPECT_EQ(fingerprint(), before);
+        }
+    }
+}
+
 ERP_ON_BOTH_ENGINES(FigureLimitsTest);
 
 }  // namespace
