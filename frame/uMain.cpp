@@ -406,7 +406,7 @@ bool TFrmMain::FormClose() {
     // Leaving never depends on the database: the row is written when it can be.
     WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                  DateTimeText(QDateTime::currentDateTime()));
-    // The backup is offered where the server is this computer by name.
+    // The backup is offered where the server is this computer.
     if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(forms::TFrmBackupExit);
     return true;
 }

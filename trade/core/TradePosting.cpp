@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/PartnerAccounts.h"
 #include "trade/core/PostingParts.h"
@@ -103,6 +104,10 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                                            : QStringLiteral("请输入客户编码,否则不能保存!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    if (TradeRefusal r =
+            CheckHeaderPay(conn_, n.masterTable, Header.PayAmount(),
+                           receipt ? QStringLiteral("付款金额") : QStringLiteral("收款金额")))
+        return r;
     if (rt.IsSelAcct && Header.PayAmount() != 0 && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
                                            : QStringLiteral("请先选择收款帐号,否则不能保存!")};
@@ -142,7 +147,8 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         const std::optional<QString> shortage =
             stockTest.Take(goods, storage, row.quantity, change);
         if (!rt.IfExcess) {
-            if (receipt && isNew && !row.found && before == 0 && qty < 0) {
+            // A quantity that is no figure is refused as such by the save.
+            if (receipt && isNew && !row.found && before == 0 && qty < 0 && db::FigureFits(qty)) {
                 refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
                 break;
             }
