@@ -151,7 +151,16 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
     setUp_ = true;
-    runAction([this] { InitForm(); });
+    try {
+        InitForm();
+    } catch (const SilentAbort&) {
+        // the refusing step has said why
+    } catch (const std::exception& e) {
+        ReportActionFailure(e, this);
+        // A work window half set up (no line columns, no date, every button
+        // on) would only fail again at each use.
+        loadFailed_ = isMdiChild();
+    }
     // An edit of a fixed length says so when a paste is longer.
     ui::LimitTextLengths(this);
 }
@@ -171,8 +180,8 @@ void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrmBaseD::closeEvent(QCloseEvent* event) {
-    bool allowed = false;
-    runAction([this, &allowed] { allowed = FormClose(); });
+    bool allowed = loadFailed_;
+    if (!allowed) runAction([this, &allowed] { allowed = FormClose(); });
     if (!allowed) {
         event->ignore();
         return;
