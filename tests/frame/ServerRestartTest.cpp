@@ -41,7 +41,9 @@ class ServerRestartTest : public ::testing::Test {
             auto admin = db::Connection::open(server_.settings(QStringLiteral("postgres")));
             admin->execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
         }
-        auto conn = db::Connection::open(server_.settings(kDatabase));
+        db::ConnectionSettings window = server_.settings(kDatabase);
+        window.commitCheckMs = 1500;  // how long a lost commit waits for the server's answer
+        auto conn = db::Connection::open(window);
         schema::Schema::accountSet().create(*conn);
         billkind_test::createTestBillKind(*conn, QStringLiteral("Admin"));
         test::MasterRows(*conn).row(QStringLiteral("Goods"), {{"Id", "G1"}, {"InPrice", 8}});
@@ -219,6 +221,38 @@ TEST_F(ServerRestartTest, TheFirstWindowAndBackupAfterARestartGoThroughAndFailur
         EXPECT_EQ(BackupFailedMessage(e), QStringLiteral("备份失败！\n") + lost);
     }
     ASSERT_TRUE(server_.resume());
+}
+
+// The connection goes after the server committed a new document and the
+// server stays down: the user is told that it cannot be said whether the
+// document was stored, never simply to save it again; it was stored.
+TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknown) {
+    auto* bill =
+        static_cast<TFrmTestGoodsBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")));
+    ASSERT_NE(bill, nullptr);
+    TFrmTestGoodsBill& f = *bill;
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    setLine(f, 1, 10, 100);
+    bool dropped = false;
+    DMData().ADOConnection1().setCommitHook([&](db::Connection::CommitStage at) {
+        if (at != db::Connection::CommitStage::AfterCommit || dropped) return;
+        dropped = true;
+        ASSERT_TRUE(server_.halt());
+        throw db::DbError(db::DbError::Kind::Connection, QStringLiteral("connection dropped"));
+    });
+    dialogs_.clear();
+    f.BtSave->click();
+    DMData().ADOConnection1().setCommitHook({});
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("存盘失败！\n") +
+                  db::DbError(db::DbError::Kind::CommitUnknown, QString()).userText());
+    ASSERT_TRUE(server_.resume());
+    auto c = check();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
+    expectCleanBooks();
+    f.SetState(TMDIBase::Browse);
 }
 
 }  // namespace
