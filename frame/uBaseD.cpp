@@ -151,14 +151,15 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
     setUp_ = true;
+    // A work window whose set-up ended half way (no line columns, no date,
+    // every button on) would only fail again at each use: it is closed.
     try {
         InitForm();
     } catch (const SilentAbort&) {
         // the refusing step has said why
+        loadFailed_ = isMdiChild();
     } catch (const std::exception& e) {
         ReportActionFailure(e, this);
-        // A work window half set up (no line columns, no date, every button
-        // on) would only fail again at each use.
         loadFailed_ = isMdiChild();
     }
     // An edit of a fixed length says so when a paste is longer.

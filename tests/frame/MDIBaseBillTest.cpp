@@ -2,9 +2,11 @@
 // buttons on the test document kind, with what the user is told.
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <optional>
 
+#include "frame/MainMenu.h"
 #include "frame/core/BookCheck.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
@@ -12,6 +14,7 @@
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/PostingFixture.h"
 #include "tests/frame/TestGoodsBillForm.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGrid.h"
 
@@ -243,6 +246,26 @@ TEST_P(MDIBaseBillTest, ASaveWhoseConnectionDropsDuringTheCommitIsToldHowItEnded
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 1);
     EXPECT_DOUBLE_EQ(stockQty(), 10);
     dm().setCommitHook({});
+}
+
+// A work window whose set-up fails (here its document kind has lost its
+// tables) says why once and closes: it is not left half set up, with no
+// line columns and every button on.
+TEST_P(MDIBaseBillTest, AWindowThatCannotLoadSaysWhyOnceAndCloses) {
+    MainWindowFixture main;
+    main.open(QDate(2026, 12, 14), dialogs_, [] {
+        RegisterForm(QStringLiteral("TFrmTestGoodsBill"), [] { return new TFrmTestGoodsBill; });
+    });
+    dm().execute(QStringLiteral("DELETE FROM ModuleTable WHERE ModuleCode = ?"),
+                 {billkind_test::kModule});
+    dialogs_.clear();
+    EXPECT_EQ(main->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")), nullptr);
+    ASSERT_EQ(dialogs_.shown().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("没有设置主表和明细表")))
+        << dialogs_.lastMessage().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->MdiArea->subWindowList().isEmpty());
+    main.close();
 }
 
 ERP_ON_BOTH_ENGINES(MDIBaseBillTest);
