@@ -64,7 +64,8 @@ QString BackupFailedMessage(const std::exception& error) {
     const QString failed = QStringLiteral("备份失败！");
     if (const auto* damaged = dynamic_cast<const server::DamagedDatabase*>(&error))
         return failed + QStringLiteral("\n\n") + DamagedAccountSetMessage(damaged->problems());
-    return failed;
+    // Why, in the class the saves name (server stopped or gone, disk, ...).
+    return db::FailureText(failed, error);
 }
 
 QString InspectBackup(server::AccountServer& server, const QString& file) {

@@ -151,7 +151,17 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
     setUp_ = true;
-    runAction([this] { InitForm(); });
+    // A work window whose set-up ended half way (no line columns, no date,
+    // every button on) would only fail again at each use: it is closed.
+    try {
+        InitForm();
+    } catch (const SilentAbort&) {
+        // the refusing step has said why
+        loadFailed_ = isMdiChild();
+    } catch (const std::exception& e) {
+        ReportActionFailure(e, this);
+        loadFailed_ = isMdiChild();
+    }
     // An edit of a fixed length says so when a paste is longer.
     ui::LimitTextLengths(this);
 }
@@ -171,8 +181,8 @@ void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrmBaseD::closeEvent(QCloseEvent* event) {
-    bool allowed = false;
-    runAction([this, &allowed] { allowed = FormClose(); });
+    bool allowed = loadFailed_;
+    if (!allowed) runAction([this, &allowed] { allowed = FormClose(); });
     if (!allowed) {
         event->ignore();
         return;

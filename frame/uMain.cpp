@@ -290,6 +290,11 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
                     std::max(0, (client.height() - frame->height()) / 4));
         frame->show();
     }
+    // A window whose set-up failed has said why: it goes again.
+    if (form->LoadFailed()) {
+        frame->close();
+        return nullptr;
+    }
     MdiArea->setActiveSubWindow(frame);
     return form;
 }
