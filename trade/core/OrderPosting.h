@@ -8,9 +8,8 @@
 // no stock. Each order line holds its quantity on the stock row of its goods
 // and warehouse (GoodsStock.OrdInQty / OrdOutQty): a save takes back the
 // stored lines' quantities and adds the new lines'; a delete takes the stored
-// lines' quantities back, whatever receipts or issues took from them. A warehouse without a stock
-// row gets an empty one at the goods' reference cost price, so that the
-// receipts and issues that follow the order up find the row they count on.
+// lines' quantities back, whatever receipts or issues took from them. Only a
+// stock row that exists keeps the quantity: an order makes no stock row.
 // A line taken from a quotation (BjNo) counts its quantity in the quotation
 // line's BeQuantity likewise.
 // The prepayment of a purchase order is a supplier payment document

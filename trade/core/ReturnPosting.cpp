@@ -183,7 +183,6 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
         refusal = CheckLineBasics(goods, storage, qty);
         if (refusal) break;
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
-        const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
             stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
             CostPrompts);
@@ -192,7 +191,9 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
             StoredQuantityOf(conn_, n.detailTable, isNew, editNo, lines, goods, storage);
         // A purchase return takes the goods out, a sales return brings them in.
         const double change = n.purchase ? stored - qty : qty - stored;
-        refusal = stockTest.Check(goods, storage, hadRow, row.quantity, change, rt.IfExcess);
+        // The stock is read again after the cost prompt: a row the prompt
+        // made holds nothing, so taking from it is a shortage of its 0.
+        refusal = stockTest.Check(goods, storage, row.found, row.quantity, change, rt.IfExcess);
         if (refusal) break;
     }
     lines.first();
