@@ -376,7 +376,8 @@ bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
             TMDIBase::BtLastClick();
             break;
     }
-    const bool backwards = how == Move::Prior || how == Move::Last;
+    // The button opposite the move: after Prior or First there is a next one.
+    const bool backwards = how == Move::Prior || how == Move::First;
     (backwards ? BtNext : BtPrior)->setEnabled(true);
     const BillBrowseOrder::Moved moved = order.move(how, onlyOperator);
     if (!moved.found) return false;
