@@ -108,7 +108,8 @@ void TMDIBase::buildForm() {
     auto* captionRow = new QHBoxLayout;
     LbCaption = new QLabel(Panel1);
     LbCaption->setObjectName(QStringLiteral("LbCaption"));
-    LbCaption->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-size: 19px;"));
+    LbCaption->setStyleSheet(QStringLiteral(
+        "color: navy; font-weight: bold; font-size: 19px; font-family: \"楷体_GB2312\";"));
     LbState = new QLabel(QStringLiteral("状态:"), Panel1);
     LbState->setObjectName(QStringLiteral("LbState"));
     LbState->setStyleSheet(QStringLiteral("color: navy; font-style: italic;"));
@@ -228,6 +229,8 @@ void TMDIBase::InitForm() {
     if (auto* view = qobject_cast<QTableView*>(DBGrid1))
         view->setStyleSheet(
             QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
+    else if (auto* lines = qobject_cast<TZdCustomGrid*>(DBGrid1))
+        lines->SetFixedColor(QColor(242, 228, 185));  // the families' line grids
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
     GiveInputMethod(this, Rt().CurrImeName);
@@ -373,7 +376,8 @@ bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
             TMDIBase::BtLastClick();
             break;
     }
-    const bool backwards = how == Move::Prior || how == Move::Last;
+    // The button opposite the move: after Prior or First there is a next one.
+    const bool backwards = how == Move::Prior || how == Move::First;
     (backwards ? BtNext : BtPrior)->setEnabled(true);
     const BillBrowseOrder::Moved moved = order.move(how, onlyOperator);
     if (!moved.found) return false;

@@ -88,14 +88,29 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->installEventFilter(this);
     connect(DBGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_ || item->column() != 1) return;
+        if (filling_) return;
         const int r = item->row();
         if (r < 0 || r >= rows_.size()) return;
+        if (item->column() == 0) {
+            // The position takes whole numbers only; anything else gives the old one back.
+            bool ok = false;
+            const int order = item->text().trimmed().toInt(&ok);
+            if (!ok) {
+                filling_ = true;
+                item->setText(QString::number(rows_[r].OrderId));
+                filling_ = false;
+                return;
+            }
+            if (order == rows_[r].OrderId) return;
+            rows_[r].OrderId = order;
+        } else {
+            rows_[r].ReportName = item->text();
+        }
         if (pending_ != r) {
+            if (pending_ >= 0) run(&TFrmReport::BtSaveClick);  // as leaving a row posts it
             pending_ = r;
             pendingInsert_ = false;
         }
-        rows_[r].ReportName = item->text();
         BtSave->setEnabled(true);
     });
     lay->addWidget(DBGrid, 1);
@@ -169,9 +184,7 @@ void TFrmReport::fillGrid() {
     filling_ = true;
     DBGrid->setRowCount(int(rows_.size()));
     for (int r = 0; r < rows_.size(); ++r) {
-        auto* order = new QTableWidgetItem(QString::number(rows_[r].OrderId));
-        order->setFlags(order->flags() & ~Qt::ItemIsEditable);
-        DBGrid->setItem(r, 0, order);
+        DBGrid->setItem(r, 0, new QTableWidgetItem(QString::number(rows_[r].OrderId)));
         DBGrid->setItem(r, 1, new QTableWidgetItem(rows_[r].ReportName));
     }
     filling_ = false;

@@ -27,10 +27,10 @@ void InsertReportRow(db::Connection& conn, const QString& reportClass, const Rep
 }
 
 void RenameReportRow(db::Connection& conn, const QString& reportClass, const ReportListRow& row) {
-    conn.execute(
-        QStringLiteral(
-            "UPDATE Reportbill SET ReportName = ? WHERE ReportClass = ? AND ReportCode = ?"),
-        {row.ReportName, reportClass, row.ReportCode});
+    conn.execute(QStringLiteral(
+                     "UPDATE Reportbill SET ReportName = ?, OrderId = ? WHERE ReportClass = ? AND "
+                     "ReportCode = ?"),
+                 {row.ReportName, row.OrderId, reportClass, row.ReportCode});
 }
 
 void DeleteReportRow(db::Connection& conn, const QString& reportClass, const QString& code,

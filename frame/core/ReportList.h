@@ -24,7 +24,8 @@ QList<ReportListRow> ReadReportList(db::Connection& conn, const QString& reportC
 // Adds a row of `reportClass`.
 void InsertReportRow(db::Connection& conn, const QString& reportClass, const ReportListRow& row);
 
-// Renames the row of `reportClass` with the row's ReportCode.
+// Writes the name and position of the row of `reportClass` with the row's
+// ReportCode.
 void RenameReportRow(db::Connection& conn, const QString& reportClass, const ReportListRow& row);
 
 // In one transaction: deletes the stored row `code` of `reportClass` (when

@@ -160,6 +160,15 @@ TEST_P(BillBrowseTest, PriorAndNextMoveThroughTheMasterQuery) {
     EXPECT_FALSE(f.BtNext->isEnabled());
     EXPECT_TRUE(f.BtPrior->isEnabled());
     EXPECT_EQ(f.shown.last(), QStringLiteral("JH004"));
+    // The first and last moves open the way back.
+    f.BtFirstClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH005"));
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    EXPECT_TRUE(f.BtNext->isEnabled());
+    f.BtLastClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH004"));
+    EXPECT_TRUE(f.BtPrior->isEnabled());
+    EXPECT_FALSE(f.BtNext->isEnabled());
 }
 
 TEST_P(BillBrowseTest, AnOperatorWhoSeesOnlyHisOwnSkipsTheOthers) {

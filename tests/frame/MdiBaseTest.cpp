@@ -14,6 +14,7 @@
 #include "platform/Refusal.h"
 #include "platform/ui/TextLimit.h"
 #include "tests/frame/MainWinFixture.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::test {
 namespace {
@@ -181,6 +182,22 @@ TEST_P(MdiBaseTest, OpenSetsUpBrowseStateAndLogsEntryAndExit) {
     EXPECT_EQ(rows[1][1], QStringLiteral("测试单"));
     EXPECT_EQ(rows[1][3], QStringLiteral("退出"));
     EXPECT_EQ(main_->FindMDIChild(QStringLiteral("TFrmTestBill")), nullptr);
+}
+
+// The button bar and the fixed cells of the line grid are sand, whichever
+// grid the family puts in.
+TEST_P(MdiBaseTest, ButtonBarAndLineGridTitlesAreSand) {
+    RegisterForm(QStringLiteral("TFrmTestGridBill"), [] {
+        auto* form = new TFrmTestBill;
+        form->SetLineGrid(new TDBGrid);
+        return form;
+    });
+    auto* bill = static_cast<TMDIBase*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGridBill")));
+    ASSERT_NE(bill, nullptr);
+    auto* lines = qobject_cast<TDBGrid*>(bill->DBGrid1);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->FixedColor(), QColor(242, 228, 185));
+    EXPECT_TRUE(bill->PanelBt->styleSheet().contains(QStringLiteral("rgb(242, 228, 185)")));
 }
 
 TEST_P(MdiBaseTest, ButtonStatesFollowTheEditState) {

@@ -140,6 +140,26 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     addTemplate(f, QStringLiteral("四联"));
     EXPECT_EQ(stored(QStringLiteral("GoodsIn")).last(), QStringLiteral("3 GoodsIn4 四联"));
     EXPECT_TRUE(QFileInfo::exists(f.DefaultTemplatePath()));  // the default is never touched
+
+    // After "编辑" the position is typed like the name: a whole number is
+    // stored on "保存" (the list's first row is the one current when the
+    // dialog opens), anything else gives the old position back.
+    f.DBGrid->item(2, 0)->setText(QStringLiteral("x"));
+    EXPECT_EQ(f.DBGrid->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_FALSE(f.BtSave->isEnabled());
+    f.DBGrid->item(2, 0)->setText(QStringLiteral("0"));
+    EXPECT_TRUE(f.BtSave->isEnabled());
+    f.DBGrid->item(0, 1)->setText(QStringLiteral("二联"));  // another row: the first is posted
+    f.BtSave->click();
+    EXPECT_EQ(stored(QStringLiteral("GoodsIn")),
+              (QStringList{QStringLiteral("0 GoodsIn4 四联"), QStringLiteral("1 GoodsIn2 二联"),
+                           QStringLiteral("2 GoodsIn3 三联单")}));
+    TFrmReport again;
+    again.ReportClass = QStringLiteral("GoodsIn");
+    again.show();
+    EXPECT_EQ(again.rows().first().ReportCode, QStringLiteral("GoodsIn4"));
+    // Before "编辑" no cell opens for typing.
+    EXPECT_EQ(again.DBGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST_P(ReportFormTest, DesignStartsFromTheDefaultAndRestoreBringsItBack) {
