@@ -70,6 +70,10 @@ TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
     setWindowTitle(QStringLiteral("摘要设置"));
     HelpPage = QStringLiteral("other.htm");
     ReturnsToRow = false;
+    // Its own set-up: one fixed column, no module name, no entry row.
+    FixedColumns = {{"Id", "摘要名称", 353}};
+    WritesEntryLog = false;
+    ReadsModuleName = false;
 }
 
 TFrmOtherTypeData::TFrmOtherTypeData(QWidget* parent)

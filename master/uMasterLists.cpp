@@ -240,6 +240,11 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
     importsFromSheet_ = true;
     EditOnEmptyAdds = true;  // "修改" on an empty list starts a new row
     AddQuickFind(QStringLiteral("员工编码/姓名:"), EditFind, SbtFind, [this] { SbtFindClick(); });
+    // Typing forgets the condition of the last find (the print takes every row again).
+    connect(EditFind, &QLineEdit::textEdited, this, [this] {
+        PrintWhere.clear();
+        PrintParams.clear();
+    });
     static_cast<QHBoxLayout*>(PanelTop->layout())->addStretch();
 }
 

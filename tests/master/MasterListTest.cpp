@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/Abort.h"
 #include "frame/uFindCode.h"
 #include "master/core/MasterCodes.h"
 #include "master/uAccountData.h"
+#include "master/uFareData.h"
 #include "master/uMasterLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -55,30 +57,37 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     staff.show();
     QApplication::processEvents();
     staff.closeForm();
-    // The currency and account lists set themselves up: their own caption, no
-    // entry row, and an exit row that names no module.
+    // The currency, account and summary-phrase lists set themselves up: their own
+    // caption, no entry row, and an exit row that names no module.
     {
         TFrmPayModeData money;
         TFrmAccountData accounts;
+        TFrmBriefSetData phrases;
         for (TMDIBaseData* list :
-             {static_cast<TMDIBaseData*>(&money), static_cast<TMDIBaseData*>(&accounts)}) {
+             {static_cast<TMDIBaseData*>(&money), static_cast<TMDIBaseData*>(&accounts),
+              static_cast<TMDIBaseData*>(&phrases)}) {
             list->show();
             QApplication::processEvents();
             list->closeForm();
         }
         EXPECT_EQ(money.windowTitle(), QStringLiteral("币种汇率"));
         EXPECT_EQ(accounts.windowTitle(), QStringLiteral("现金银行设置"));
+        EXPECT_EQ(phrases.windowTitle(), QStringLiteral("摘要设置"));
+        ASSERT_EQ(phrases.DBGrid1->Columns()->Count(), 1);
+        EXPECT_EQ(phrases.DBGrid1->Columns()->GetColumn(0)->Title()->GetCaption(),
+                  QStringLiteral("摘要名称"));
+        EXPECT_EQ(phrases.DBGrid1->Columns()->GetColumn(0)->GetWidth(), 353);
     }
     QSqlQuery q = dm().select(QStringLiteral("SELECT ModuleCode, Type, UseCode FROM SystemLog "
                                              "ORDER BY LogId"));
     QStringList rows;
     while (q.next()) rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
-    EXPECT_EQ(
-        rows,
-        (QStringList{
-            QStringLiteral("仓库资料进入系统管理员"), QStringLiteral("仓库资料退出系统管理员"),
-            QStringLiteral("员工资料进入系统管理员"), QStringLiteral("员工资料退出系统管理员"),
-            QStringLiteral("退出系统管理员"), QStringLiteral("退出系统管理员")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("仓库资料进入系统管理员"),
+                                 QStringLiteral("仓库资料退出系统管理员"),
+                                 QStringLiteral("员工资料进入系统管理员"),
+                                 QStringLiteral("员工资料退出系统管理员"),
+                                 QStringLiteral("退出系统管理员"), QStringLiteral("退出系统管理员"),
+                                 QStringLiteral("退出系统管理员")}));
 
     // Refused rights end the action before any dialog.
     deny(QStringLiteral("frmStorageData"), QStringLiteral("RAdd"));
@@ -246,6 +255,11 @@ TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
     staff.EditFind->setText(QStringLiteral("李"));
     staff.SbtFind->click();
     EXPECT_EQ(staff.Editreco->text(), QStringLiteral("1"));
+    EXPECT_FALSE(staff.PrintWhere.isEmpty());
+    // Typing in the find edit forgets the condition the print would use.
+    QTest::keyClicks(staff.EditFind, QStringLiteral("x"));
+    EXPECT_TRUE(staff.PrintWhere.isEmpty());
+    EXPECT_TRUE(staff.PrintParams.isEmpty());
     staff.EditFind->clear();
     staff.SbtFind->click();
     EXPECT_EQ(staff.Editreco->text(), QStringLiteral("3"));

@@ -167,10 +167,14 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare WHERE FareId = ?"),
                     {QStringLiteral("运费")}),
               1);
-    // Each list logs its entry and exit under its module name.
+    // The expense and type lists log entry and exit under their module names; the
+    // summary-phrase list sets itself up and logs only an exit that names no module.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE ModuleCode = ?"),
+                    {QStringLiteral("费用设置")}),
+              2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE ModuleCode = ?"),
                     {QStringLiteral("摘要设置")}),
-              2);
+              0);
 }
 
 TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
