@@ -610,6 +610,15 @@ TEST_P(TradeDialogsTest, UninvoicedPickerOffersWhatIsStillToInvoice) {
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_TRUE(s.ChosenBillNo.isEmpty());
     EXPECT_TRUE(s.PartyId.isEmpty());
+    // Esc in a condition, a button or either list closes it without a choice.
+    for (QWidget* w : std::initializer_list<QWidget*>{s.EditGoods, s.bt_find, s.DBGrid1, s.DBGrid2}) {
+        showDialog(&s);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(s.isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(s.result(), QDialog::Rejected) << w->objectName().toStdString();
+        EXPECT_TRUE(s.ChosenBillNo.isEmpty());
+    }
 }
 
 TEST_P(TradeDialogsTest, DialogsOpenByClassName) {
