@@ -611,7 +611,8 @@ TEST_P(TradeDialogsTest, UninvoicedPickerOffersWhatIsStillToInvoice) {
     EXPECT_TRUE(s.ChosenBillNo.isEmpty());
     EXPECT_TRUE(s.PartyId.isEmpty());
     // Esc in a condition, a button or either list closes it without a choice.
-    for (QWidget* w : std::initializer_list<QWidget*>{s.EditGoods, s.bt_find, s.DBGrid1, s.DBGrid2}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{s.EditGoods, s.bt_find, s.DBGrid1, s.DBGrid2}) {
         showDialog(&s);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Escape);
