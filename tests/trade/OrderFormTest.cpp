@@ -214,7 +214,15 @@ TEST_P(OrderFormTest, ConvertingAgainOffersOnlyWhatTheSavedOrderLeftOpen) {
     auto* quote = open<TFrmBillInbj>(forms::TFrmBillInbj);
     ASSERT_TRUE(quote);
     quote->BtAdd->click();
-    header(*quote, "S01");
+    // The lookups leave the chosen codes in the edits.
+    pick(QStringLiteral("S01"));
+    quote->SpeedButton2->click();
+    EXPECT_EQ(quote->EditPartner->text(), QStringLiteral("S01"));
+    EXPECT_EQ(quote->EditPartner->Hint(), QStringLiteral("S01"));
+    pick(QStringLiteral("Y01"));
+    quote->SpeedButton1->click();
+    EXPECT_EQ(quote->EditOperationer->text(), QStringLiteral("Y01"));
+    EXPECT_EQ(quote->EditOperationer->Hint(), QStringLiteral("Y01"));
     putGoods(*quote, {QStringLiteral("G001"), QStringLiteral("G002")});
     db::SqlQuery& ql = *quote->AdoqBillDlt;
     gotoLine(ql, QStringLiteral("G001"));
