@@ -45,6 +45,7 @@ MasterEditConfig ClientEditConfig() {
     c.caption = QStringLiteral("客户");
     c.kind = MasterKind::Partner;
     c.codeMaxBytes = 30;
+    c.codeLengthInCharacters = true;  // the column holds 30 characters, Chinese ones too
     c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
     c.requiredMessage = QStringLiteral("客户编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("客户编码不能超过30位！");

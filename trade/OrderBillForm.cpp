@@ -258,7 +258,8 @@ TTradeBillForm* TOrderBillForm::ConvertInto(
     const QString& targetClass, const QString& rightModule, const QString& unsavedText,
     const std::function<void(TTradeBillForm&, const StoredOrderHeader&)>& header,
     const QVariantMap& extra, const QString& numberColumn) {
-    if (!CheckRight(rightModule, QStringLiteral("RAdd"), true)) return nullptr;
+    if (!rightModule.isEmpty() && !CheckRight(rightModule, QStringLiteral("RAdd"), true))
+        return nullptr;
     const QString no = EditNo->text().trimmed();
     if (no.isEmpty() || no == kOrderNewBill) {
         ui::ShowMessage(QString(), unsavedText, this);
@@ -270,12 +271,14 @@ TTradeBillForm* TOrderBillForm::ConvertInto(
         ui::ShowMessage(QString(), unsavedText, this);
         return nullptr;
     }
-    const QList<OpenLine> lines = OpenLines(conn, orderKind(), no, Rt().QuantDeci, Rt().PriceDeci);
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     closeForm();
     auto* target = dynamic_cast<TTradeBillForm*>(main->ShowMDIChild(targetClass));
     if (!target || !target->BeginAdd()) return nullptr;
+    // The open rests are read after the add: it may just have saved a
+    // document of the target window that took from this one.
+    const QList<OpenLine> lines = OpenLines(conn, orderKind(), no, Rt().QuantDeci, Rt().PriceDeci);
     header(*target, stored);
     if (!stored.firstStorage.isEmpty())
         target->SetStorage(stored.firstStorage, stored.firstStorageName);
@@ -393,14 +396,13 @@ struct QuoteTexts {
     const char* title;
     const char* convertCaption;
     const char* targetClass;
-    const char* targetModule;
 };
 
 const QuoteTexts& quoteTexts(TradeDoc doc) {
     static const QuoteTexts purchase{"frmBillInbj", "采购报价单", "生成进货订单(&O)",
-                                     forms::TFrmOrderIn, "FrmOrderIn"};
+                                     forms::TFrmOrderIn};
     static const QuoteTexts sales{"frmBillOutBj", "销售报价单", "生成销售订单(&O)",
-                                  forms::TFrmOrderOut, "FrmOrderOut"};
+                                  forms::TFrmOrderOut};
     return doc == TradeDoc::QuoteIn ? purchase : sales;
 }
 
@@ -421,8 +423,8 @@ TQuoteBillForm::TQuoteBillForm(TradeDoc doc, QWidget* parent) : TOrderBillForm(d
 void TQuoteBillForm::BtConvertClick() {
     const QuoteTexts& t = quoteTexts(doc());
     ConvertInto(
-        QString::fromLatin1(t.targetClass), QString::fromLatin1(t.targetModule),
-        QStringLiteral("单号不存在,请先保存!"),
+        // The order's add asks for its right itself, after this window has closed.
+        QString::fromLatin1(t.targetClass), QString(), QStringLiteral("单号不存在,请先保存!"),
         [](TTradeBillForm& target, const StoredOrderHeader& h) {
             target.SetOriginal(h.originalNo);
             target.SetPartner(h.partnerId, h.partnerName);

@@ -58,7 +58,7 @@ class TOrderBillForm : public TTradeBillForm {
     // Converts the stored document shown into a new `targetClass` window:
     // closes this one, adds a new document there with the header `header`
     // gives and one line per open line (`extra` added to each). `rightModule`
-    // is checked for "RAdd" first; `unsavedText` is the message of an
+    // (when named) is checked for "RAdd" first; `unsavedText` is the message of an
     // unsaved document. Returns the target, nullptr when nothing was done.
     TTradeBillForm* ConvertInto(
         const QString& targetClass, const QString& rightModule, const QString& unsavedText,

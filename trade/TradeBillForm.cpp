@@ -820,8 +820,8 @@ void TTradeBillForm::SpeedButton2Click() {
     QString id, name;
     const bool chosen = RunCodeLookup(texts_.partnerLookup, EditPartner, &id, &name);
     if (chosen) {
-        // An invoice's partner edit shows the chosen code until it is left.
-        if (isInvoice())
+        // An invoice's or a quotation's partner edit shows the chosen code until it is left.
+        if (lookupShowsCode())
             EditPartner->ShowRow(id, id);
         else
             setLookupResult(EditPartner, id, name);
@@ -833,7 +833,10 @@ void TTradeBillForm::SpeedButton2Click() {
 void TTradeBillForm::SpeedButton1Click() {
     QString id, name;
     const bool chosen = RunCodeLookup(forms::TFrmFindOperationer, EditOperationer, &id, &name);
-    if (chosen) setLookupResult(EditOperationer, id, name);
+    if (chosen && lookupShowsCode())
+        EditOperationer->ShowRow(id, id);  // the name once the edit is left
+    else if (chosen)
+        setLookupResult(EditOperationer, id, name);
     EditOperationer->setFocus();
 }
 

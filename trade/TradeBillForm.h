@@ -279,6 +279,11 @@ class TTradeBillForm : public TMDIBaseBill {
     void buildFooter();
     void buildTools();
     void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
+    // The partner and clerk lookups of the invoices and quotations leave the
+    // chosen code in the edit's text (the edit shows the name once left).
+    bool lookupShowsCode() const {
+        return isInvoice() || doc_ == TradeDoc::QuoteIn || doc_ == TradeDoc::QuoteOut;
+    }
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(double owed);
     TradeDoc doc_;

@@ -493,6 +493,33 @@ TEST_P(MasterEditDialogTest, ANewCodeOthersHaveIsRefusedOnSavingAsEachDialogSays
     }
 }
 
+// A partner code counts characters: thirty Chinese ones are saved, a
+// thirty-first character is refused.
+TEST_P(MasterEditDialogTest, APartnerCodeTakesThirtyCharactersOfAnyKind) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        QString code;
+        const char* message;
+    };
+    const Case cases[] = {{QString(30, QChar(0x5ba2)), ""},
+                          {QString(31, QLatin1Char('K')), "客户编码不能超过30位！"}};
+    for (const Case& c : cases) {
+        TFrmClientDataEdit e;
+        e.EditMode = 1;
+        e.show();
+        QApplication::processEvents();
+        e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(c.code);
+        e.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("长编码单位"));
+        dialogs.clear();
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(dm().scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = ?"), {c.code})
+                      .toInt(),
+                  *c.message ? 0 : 1);
+        if (e.isVisible()) e.BtCancelExit->click();
+    }
+}
+
 }  // namespace
 
 ERP_ON_BOTH_ENGINES(MasterEditDialogTest);

@@ -206,6 +206,78 @@ TEST_P(OrderFormTest, ConversionStopsWhenTheTargetsDocumentCannotBeSaved) {
     order->SetState(TMDIBase::Browse);
 }
 
+// Converting a quotation again while the order window still holds the first
+// conversion's unsaved order: the add saves that order first, so the second
+// conversion offers only what is still open (10 - 4 of G001; G002 fully
+// ordered is left out); once everything is ordered, the new order has no lines.
+TEST_P(OrderFormTest, ConvertingAgainOffersOnlyWhatTheSavedOrderLeftOpen) {
+    auto* quote = open<TFrmBillInbj>(forms::TFrmBillInbj);
+    ASSERT_TRUE(quote);
+    quote->BtAdd->click();
+    // The lookups leave the chosen codes in the edits.
+    pick(QStringLiteral("S01"));
+    quote->SpeedButton2->click();
+    EXPECT_EQ(quote->EditPartner->text(), QStringLiteral("S01"));
+    EXPECT_EQ(quote->EditPartner->Hint(), QStringLiteral("S01"));
+    pick(QStringLiteral("Y01"));
+    quote->SpeedButton1->click();
+    EXPECT_EQ(quote->EditOperationer->text(), QStringLiteral("Y01"));
+    EXPECT_EQ(quote->EditOperationer->Hint(), QStringLiteral("Y01"));
+    putGoods(*quote, {QStringLiteral("G001"), QStringLiteral("G002")});
+    db::SqlQuery& ql = *quote->AdoqBillDlt;
+    gotoLine(ql, QStringLiteral("G001"));
+    type(ql, "Quantity", QStringLiteral("10"));
+    gotoLine(ql, QStringLiteral("G002"));
+    type(ql, "Quantity", QStringLiteral("5"));
+    quote->BtSave->click();
+    const QString quoteNo = quote->EditNo->text();
+    ASSERT_EQ(quoteNo, QStringLiteral("JB261214001"));
+
+    auto convertAgain = [&] {
+        auto* q = open<TFrmBillInbj>(forms::TFrmBillInbj);
+        ASSERT_TRUE(q);
+        q->BtLastClick();
+        ASSERT_EQ(q->EditNo->text(), quoteNo);
+        q->BtConvert->click();
+        EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillInbj), nullptr);
+    };
+    quote->BtConvert->click();
+    auto* order = dynamic_cast<TFrmOrderIn*>(main_->FindMDIChild(forms::TFrmOrderIn));
+    ASSERT_NE(order, nullptr);
+    db::SqlQuery& ol = *order->AdoqBillDlt;
+    ASSERT_EQ(ol.recordCount(), 2);
+    gotoLine(ol, QStringLiteral("G001"));
+    type(ol, "Quantity", QStringLiteral("4"));
+    type(ol, "StorageNo", QStringLiteral("CK01"));
+    gotoLine(ol, QStringLiteral("G002"));
+    type(ol, "StorageNo", QStringLiteral("CK01"));
+
+    ASSERT_NO_FATAL_FAILURE(convertAgain());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder")).toInt(), 1);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOrderIn), order);
+    EXPECT_EQ(order->EditState, TMDIBase::Add);
+    ASSERT_EQ(ol.recordCount(), 1);
+    ol.first();
+    EXPECT_EQ(ol.fieldByName("GoodsId").asString(), QStringLiteral("G001"));
+    EXPECT_DOUBLE_EQ(num(ol, "Quantity"), 6);
+    EXPECT_EQ(ol.fieldByName("BjNo").asString(), quoteNo);
+    type(ol, "StorageNo", QStringLiteral("CK01"));
+
+    ASSERT_NO_FATAL_FAILURE(convertAgain());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BeQuantity FROM DetailInbj WHERE GoodsId = 'G001'"))
+            .toDouble(),
+        10);
+    EXPECT_EQ(order->EditState, TMDIBase::Add);
+    int withGoods = 0;
+    if (ol.active())
+        for (ol.first(); !ol.eof(); ol.next())
+            if (!ol.fieldByName("GoodsId").asString().isEmpty()) ++withGoods;
+    EXPECT_EQ(withGoods, 0);
+    order->SetState(TMDIBase::Browse);
+}
+
 // The sales order: deposit, into an issue (delivery address) and into a
 // purchase order at the sales prices for what is still to deliver.
 TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {

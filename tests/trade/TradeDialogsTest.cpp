@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -32,6 +33,8 @@ namespace {
 
 using trade::TFrmAboutPrice;
 using trade::TFrmFindInBill;
+using trade::TFrmFindInPiaoBill;
+using trade::TFrmFindOutPiaoBill;
 using trade::TFrmGetProc;
 using trade::TFrmInputCostPrice;
 using trade::TFrmPayProc;
@@ -515,6 +518,108 @@ TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
     EXPECT_EQ(d.PartyId, QStringLiteral("01"));
     EXPECT_EQ(rows(*d.AdoqFindDlt, {"IsSelect", "GoodsId", "GoodsName"}),
               QStringList{"True G1 M6x20"});
+}
+
+// The un-invoiced line picker of a purchase invoice: receipts of the
+// business month with a line whose quantity differs from what was invoiced
+// (none counting as 0), each such line with what is still to invoice; ticks
+// live only while the receipt stays under the cursor; a goods condition picks
+// receipts but leaves their line lists whole.
+TEST_P(TradeDialogsTest, UninvoicedPickerOffersWhatIsStillToInvoice) {
+    struct Line {
+        const char* no;
+        const char* date;
+        const char* supplier;
+        const char* goods;
+        double quantity;
+        std::optional<double> invoiced;
+    };
+    for (const Line& l :
+         std::initializer_list<Line>{{"JH240305001", "2024-03-05", "01", "G1", 10, 10},
+                                     {"JH240305001", "2024-03-05", "01", "G2", 10, 4},
+                                     {"JH240306001", "2024-03-06", "01", "G1", 10, std::nullopt},
+                                     {"JH240306001", "2024-03-06", "01", "G2", 10, 12},
+                                     {"JH240307001", "2024-03-07", "01", "G1", 5, 5},
+                                     {"JH240308001", "2024-03-08", "001", "G2", 3, std::nullopt},
+                                     {"JH240228001", "2024-02-28", "01", "G1", 1, std::nullopt}}) {
+        const QString no = QString::fromLatin1(l.no);
+        if (dm().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE BillNo = ?"), {no})
+                .toInt() == 0)
+            dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum, "
+                                        "OriginalNo) VALUES (?, ?, ?, 100, ?)"),
+                         {no, QString::fromLatin1(l.date), QString::fromLatin1(l.supplier),
+                          QStringLiteral("P-") + no});
+        dm().execute(
+            QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, "
+                           "Quantity, Price, Sums%1) VALUES (?, ?, ?, 'S1', ?, 10, ?%2)")
+                .arg(l.invoiced ? QStringLiteral(", BePiaoQty") : QString(),
+                     l.invoiced ? QStringLiteral(", ?") : QString()),
+            QVariantList{no, QString::fromLatin1(l.goods).mid(1).toInt(),
+                         QString::fromLatin1(l.goods), l.quantity, l.quantity * 10} +
+                (l.invoiced ? QVariantList{*l.invoiced} : QVariantList{}));
+    }
+    TFrmFindInPiaoBill d;
+    d.PartyId = QStringLiteral("01");
+    d.PartyName = QStringLiteral("宁波精工");
+    showDialog(&d);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("单据查询"));
+    EXPECT_EQ(d.LbObj->text(), QStringLiteral("供应商"));
+    EXPECT_EQ(d.EditObj->text(), QStringLiteral("宁波精工"));
+    EXPECT_EQ(d.Date1->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(d.Date2->date(), QDate(2024, 3, 20));
+    EXPECT_EQ(d.DBGrid1->ColumnByFieldName(QStringLiteral("SupplierName"))->Title()->GetCaption(),
+              QStringLiteral("供应商"));
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), (QStringList{"JH240306001", "JH240305001"}));
+    d.ADOqFind->first();
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"GoodsId", "NotQty"}), (QStringList{"G1 10", "G2 -2"}));
+
+    // Ticks of one receipt are gone after a visit to another.
+    d.ADOqFind->last();
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"GoodsId", "NotQty"}), QStringList{"G2 6"});
+    d.BtAll->click();
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"IsSelect"}), QStringList{"True"});
+    d.ADOqFind->first();
+    d.ADOqFind->last();
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"IsSelect"}), QStringList{"False"});
+
+    // G1 still to invoice: the one receipt, with all its open lines.
+    d.EditGoods->setText(QStringLiteral("G1"));
+    d.bt_find->click();
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), QStringList{"JH240306001"});
+    EXPECT_EQ(rows(*d.AdoqFindDlt, {"GoodsId"}), (QStringList{"G1", "G2"}));
+    // No partner, no goods: every supplier's receipts of the month.
+    d.EditObj->clear();
+    d.EditGoods->clear();
+    d.bt_find->click();
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}),
+              (QStringList{"JH240308001", "JH240306001", "JH240305001"}));
+    ASSERT_TRUE(d.ADOqFind->locate(QStringLiteral("BillNo"), QStringLiteral("JH240308001")));
+    d.bt_ok->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.ChosenBillNo, QStringLiteral("JH240308001"));
+    EXPECT_EQ(d.PartyId, QStringLiteral("001"));
+    EXPECT_EQ(d.PartyName, QStringLiteral("杭州五金"));
+
+    // The sales picker on no issues: confirming yields nothing.
+    TFrmFindOutPiaoBill s;
+    showDialog(&s);
+    EXPECT_EQ(s.LbObj->text(), QStringLiteral("客户"));
+    EXPECT_EQ(s.DBGrid1->ColumnByFieldName(QStringLiteral("ClientName"))->Title()->GetCaption(),
+              QStringLiteral("客户"));
+    s.bt_ok->click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_TRUE(s.ChosenBillNo.isEmpty());
+    EXPECT_TRUE(s.PartyId.isEmpty());
+    // Esc in a condition, a button or either list closes it without a choice.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{s.EditGoods, s.bt_find, s.DBGrid1, s.DBGrid2}) {
+        showDialog(&s);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(s.isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(s.result(), QDialog::Rejected) << w->objectName().toStdString();
+        EXPECT_TRUE(s.ChosenBillNo.isEmpty());
+    }
 }
 
 TEST_P(TradeDialogsTest, DialogsOpenByClassName) {
