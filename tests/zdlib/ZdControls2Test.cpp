@@ -336,6 +336,23 @@ TEST(ZdWizardTree, StepsVetoAndBounds) {
     EXPECT_EQ(QColor(img.pixel(lineX, between)), QColor(Qt::red));
     EXPECT_EQ(QColor(img.pixel(tree.BoxRect(0).right() + 8, tree.BoxRect(0).top() + 8)),
               QColor(0, 128, 128));  // no branch to an indented column
+    // Colours, sizes and margins take effect on the next paint and click.
+    tree.SetBoxColor(Qt::blue);
+    tree.SetColor(Qt::black);
+    tree.SetLeftMargin(10);
+    tree.SetBoxWidth(40);
+    EXPECT_EQ(tree.BoxRect(1).left(), 14);
+    const QImage recoloured = tree.grab().toImage();
+    EXPECT_EQ(QColor(recoloured.pixel(tree.BoxRect(1).center())), QColor(Qt::blue));
+    EXPECT_EQ(QColor(recoloured.pixel(130, 135)), QColor(Qt::black));
+    tree.SetItemIndex(0);
+    tree.update();
+    tree.grab();  // laid out with the old width, then the width grows again
+    tree.SetBoxWidth(60);
+    const int caption = QFontMetrics(tree.font()).horizontalAdvance(QStringLiteral("完成"));
+    const QPoint pastOldReach(14 + caption + 40 + 4 + 10, tree.BoxRect(1).top() + 2);
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, pastOldReach);
+    EXPECT_EQ(tree.ItemIndex(), 1) << "the hit rectangles follow the new box width";
 }
 
 // ---- outlook bar ---------------------------------------------------------------------------
