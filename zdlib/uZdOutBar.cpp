@@ -1,6 +1,7 @@
 #include "zdlib/uZdOutBar.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
@@ -57,6 +58,7 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
                 b->setIcon(list.Icons.at(def.ImageIndex));
             b->setPalette(pal);
             b->hide();
+            bar->WatchPresses(b);
             connect(b, &QToolButton::clicked, this, [this, i] {
                 const TKVOutPanel& owner = m_bar->Panels().at(m_panel);
                 if (i < owner.Buttons.size() && owner.Buttons.at(i).onClick)
@@ -180,6 +182,7 @@ void TZdOutBar::PanelsChanged() {
         QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
     for (QAbstractButton* tab : tabs) {
         tab->setCursor(Qt::PointingHandCursor);
+        WatchPresses(tab);
         // The box has opened the clicked tab's panel by now.
         connect(tab, &QAbstractButton::clicked, this, [this] {
             const int i = currentIndex();
@@ -230,4 +233,36 @@ void TZdOutBar::Loaded() {
     }
     m_panels = std::move(kept);
     PanelsChanged();
+}
+
+void TZdOutBar::WatchPresses(QAbstractButton* button) {
+    button->installEventFilter(this);
+}
+
+bool TZdOutBar::eventFilter(QObject* watched, QEvent* e) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const bool press = e->type() == QEvent::MouseButtonPress;
+    const bool release = e->type() == QEvent::MouseButtonRelease;
+    if (!button || (!press && !release) || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+        return QToolBox::eventFilter(watched, e);
+    if (press) {
+        m_pressed = button;
+        return QToolBox::eventFilter(watched, e);
+    }
+    const bool wasPressed = m_pressed == button;
+    m_pressed = nullptr;
+    if (wasPressed &&
+        !button->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        // Released away from the tab or button it was pressed on: it still acts.
+        button->setDown(false);
+        emit button->clicked(false);
+    }
+    if (OnClick) OnClick(this);
+    return QToolBox::eventFilter(watched, e);
+}
+
+void TZdOutBar::mouseReleaseEvent(QMouseEvent* e) {
+    QToolBox::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+        OnClick(this);
 }

@@ -448,6 +448,51 @@ TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {
     EXPECT_EQ(tabs[1]->cursor().shape(), Qt::PointingHandCursor);
     bar.SetPanelIndex(2);
     EXPECT_EQ(opened, 2);  // only a click on the tab runs the panel's handler
+    // A tab pressed and released away from it still opens its panel; the bar's OnClick hears
+    // every click.
+    int barClicks = 0;
+    bar.OnClick = [&](TZdOutBar*) { ++barClicks; };
+    QTest::mousePress(tabs[1], Qt::LeftButton);
+    QTest::mouseMove(tabs[1], QPoint(tabs[1]->width() / 2, -40));
+    QTest::mouseRelease(tabs[1], Qt::LeftButton, Qt::NoModifier, QPoint(tabs[1]->width() / 2, -40));
+    EXPECT_EQ(bar.PanelIndex(), 1);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(barClicks, 1);
+}
+
+TEST(ZdOutBar, ButtonsActOnAReleaseAnywhereAndAssignCopiesWhatItShould) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    int clicked = -1;
+    panel.Buttons.push_back({QStringLiteral("销售单"), 0, [&clicked] { clicked = 0; }});
+    bar.Panels() = {panel};
+    bar.PanelsChanged();
+    bar.resize(150, 300);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QToolButton* b = bar.Page(0)->Buttons().at(0);
+    QTest::mousePress(b, Qt::LeftButton);
+    QTest::mouseMove(b, QPoint(-30, -30));
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+    EXPECT_EQ(clicked, 0);
+
+    TKVOutButton copy{QStringLiteral("旧"), 5, {}, 7};
+    copy.Assign(panel.Buttons.at(0));
+    EXPECT_EQ(copy.Text, QStringLiteral("销售单"));
+    EXPECT_EQ(copy.ImageIndex, 0);
+    EXPECT_EQ(copy.versionIndex, 7);
+    clicked = -1;
+    copy.onClick();
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(TKVOutButton{}.DisplayName(), QStringLiteral("TKVOutButton"));
+    TKVOutPanel other;
+    other.SmallImages = true;
+    other.Assign(panel);
+    EXPECT_EQ(other.DisplayName(), QStringLiteral("单据"));
+    EXPECT_TRUE(other.Buttons.isEmpty());
+    EXPECT_TRUE(other.SmallImages);
 }
 
 TEST(ZdFormLook, TraditionalModeConvertsTheControlsCaptions) {
