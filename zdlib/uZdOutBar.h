@@ -123,6 +123,7 @@ class TZdOutBar : public QToolBox {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:

@@ -460,6 +460,53 @@ TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {
     EXPECT_EQ(barClicks, 1);
 }
 
+TEST(ZdOutBar, PaintsItsTabsAreaButtonsAndArrowsInItsOwnColours) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    for (int i = 0; i < 12; ++i) panel.Buttons.push_back({QStringLiteral("按钮%1").arg(i), 0, {}});
+    TKVOutPanel second;
+    second.Text = "报表";
+    bar.Panels() = {panel, second};
+    bar.PanelsChanged();
+    bar.resize(150, 300);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(20);
+    const QImage img = bar.grab().toImage();
+    const QColor silver(192, 192, 192), gray(128, 128, 128);
+    // The bar's frame: black at the top and left.
+    EXPECT_EQ(QColor(img.pixel(0, 150)), QColor(Qt::black));
+    EXPECT_EQ(QColor(img.pixel(75, 0)), QColor(Qt::black));
+    QList<QAbstractButton*> tabs = bar.findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 2);
+    std::sort(tabs.begin(), tabs.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
+    ASSERT_FALSE(tabs[1]->underMouse());
+    const QImage tab = tabs[1]->grab().toImage();
+    EXPECT_EQ(QColor(tab.pixel(4, tab.height() / 2)), silver);
+    EXPECT_EQ(QColor(tab.pixel(tab.width() - 1, tab.height() / 2)).rgb(), ZdBtnShadow().rgb());
+    // The open panel's area is grey; a button's caption is white on it.
+    TZdOutPage* page = bar.Page(0);
+    const QImage area = page->grab().toImage();
+    EXPECT_EQ(QColor(area.pixel(2, area.height() / 2)), gray);
+    const QImage button = page->Buttons().at(0)->grab().toImage();
+    bool white = false;
+    for (int y = 44; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            white = white || QColor(button.pixel(x, y)) == QColor(Qt::white);
+    EXPECT_TRUE(white) << "caption in white below the picture";
+    // The down arrow: silver with a black triangle pointing down from (5, 8).
+    ASSERT_TRUE(page->DownShown());
+    const QImage arrow = page->DownArrow()->grab().toImage();
+    EXPECT_EQ(QColor(arrow.pixel(3, 3)), silver);
+    EXPECT_EQ(QColor(arrow.pixel(9, 8)), QColor(Qt::black));
+    EXPECT_EQ(QColor(arrow.pixel(9, 12)), QColor(Qt::black));
+    EXPECT_EQ(QColor(arrow.pixel(5, 12)), silver);
+}
+
 TEST(ZdOutBar, ButtonsActOnAReleaseAnywhereAndAssignCopiesWhatItShould) {
     TZdOutBar bar;
     bar.SetImages(icons(32));
