@@ -112,6 +112,24 @@ TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
     EXPECT_EQ(g.t.lookup("Code", "b", "Qty").toLongLong(), 20);
 }
 
+TEST(ZdMemTable, RowOrderTakesAnInsertAtTheCursorOnlyWhileItIsCurrent) {
+    OpenGoods g;  // c, a, b in the order added
+    g.t.locate("Code", "a");
+    g.t.insert();
+    g.t.fieldByName("Code").setAsString("z");
+    g.t.post();
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "z", "a", "b"}));
+    g.t.setIndexName("ByCode");
+    g.t.locate("Code", "b");
+    g.t.insert();
+    g.t.fieldByName("Code").setAsString("m");
+    g.t.post();
+    EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "c", "m", "z"}));
+    g.t.setIndexName("");
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "z", "a", "b", "m"}))
+        << "added under another index: at the end";
+}
+
 TEST(ZdMemTable, BookmarksStayOnTheirRecordsAcrossInsertsDeletesAndSorts) {
     OpenGoods g;
     ASSERT_TRUE(g.t.locate("Code", "b"));
