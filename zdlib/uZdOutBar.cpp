@@ -78,7 +78,7 @@ void zdPaintOutButton(QToolButton* b) {
     p.fillRect(r, kZdOutGray);
     const QSize image = b->iconSize();
     const bool small = b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
-    const QRect frame = small ? QRect(2, 2, image.width() + 5, image.height() + 5)
+    const QRect frame = small ? QRect(2, 2, image.width() + 4, image.height() + 4)
                               : QRect((r.width() - image.width() - 10) / 2, 4, image.width() + 10,
                                       image.height() + 8);
     if (b->isDown())
@@ -93,10 +93,10 @@ void zdPaintOutButton(QToolButton* b) {
     p.setPen(Qt::white);
     p.setFont(b->font());
     if (small)
-        p.drawText(QRect(frame.right() + 1 + 4, frame.top(), r.width(), r.height()),
+        p.drawText(QRect(frame.left() + frame.width() + 4, frame.top(), r.width(), r.height()),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, b->text());
     else
-        p.drawText(QRect(0, frame.bottom() + 1 + 2, r.width(), r.height()),
+        p.drawText(QRect(0, frame.top() + frame.height() + 2, r.width(), r.height()),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, b->text());
 }
 
