@@ -1,17 +1,104 @@
 #include "zdlib/uZdOutBar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdFormLook.h"
+#include "zdlib/uZdGraphics.h"
 
 namespace {
 
 const QColor kZdOutGray(128, 128, 128);
 const QColor kZdOutSilver(192, 192, 192);
+
+QColor zd3DLight() {
+    return QApplication::palette().color(QPalette::Midlight);
+}
+
+// A frame `width` pixels wide inside the rectangle: `topLeft` along its top and left,
+// `bottomRight` along its bottom and right.
+void zdFrame(QPainter& p, QRect r, const QColor& topLeft, const QColor& bottomRight, int width) {
+    for (int i = 0; i < width; ++i) {
+        p.setPen(topLeft);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        r.adjust(1, 1, -1, -1);
+    }
+}
+
+// A tab: silver, framed by its state, its caption black and centred on one line.
+void zdPaintTab(QAbstractButton* tab) {
+    QPainter p(tab);
+    const QRect r = tab->rect();
+    p.fillRect(r, kZdOutSilver);
+    if (tab->isDown())
+        zdFrame(p, r, ZdBtnShadow(), ZdBtnHighlight(), 2);
+    else if (tab->underMouse())
+        zdFrame(p, r, ZdBtnHighlight(), Qt::black, 1);
+    else
+        zdFrame(p, r, zd3DLight(), ZdBtnShadow(), 1);
+    p.setPen(Qt::black);
+    p.setFont(tab->font());
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, tab->text());
+}
+
+// A scroll arrow: a raised or pressed square on silver with a black triangle 9 pixels wide.
+void zdPaintArrow(QToolButton* arrow) {
+    QPainter p(arrow);
+    const QRect r = arrow->rect();
+    p.fillRect(r, kZdOutSilver);
+    if (arrow->isDown()) {
+        zdFrame(p, r, Qt::black, zd3DLight(), 1);
+        zdFrame(p, r.adjusted(1, 1, -1, -1), kZdOutGray, kZdOutSilver, 1);
+    } else {
+        zdFrame(p, r, zd3DLight(), Qt::black, 1);
+        zdFrame(p, r.adjusted(1, 1, -1, -1), Qt::white, kZdOutGray, 1);
+    }
+    p.setPen(Qt::black);
+    const bool up = arrow->arrowType() == Qt::UpArrow;
+    for (int i = 0; i < 5; ++i) {
+        const int y = up ? 11 - i : 8 + i;
+        p.drawLine(5 + i, y, 13 - i, y);
+    }
+}
+
+// A button of a panel: its picture frame by state, the picture centred in it, the caption white
+// beside the frame (small pictures) or centred below it.
+void zdPaintOutButton(QToolButton* b) {
+    QPainter p(b);
+    const QRect r = b->rect();
+    p.fillRect(r, kZdOutGray);
+    const QSize image = b->iconSize();
+    const bool small = b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+    const QRect frame = small ? QRect(2, 2, image.width() + 4, image.height() + 4)
+                              : QRect((r.width() - image.width() - 10) / 2, 4, image.width() + 10,
+                                      image.height() + 8);
+    if (b->isDown())
+        zdFrame(p, frame, Qt::black, kZdOutSilver, 1);
+    else if (b->underMouse())
+        zdFrame(p, frame, kZdOutSilver, Qt::black, 1);
+    const QPixmap picture = b->icon().pixmap(image);
+    if (!picture.isNull())
+        p.drawPixmap(frame.center() - QPoint(picture.width() / 2, picture.height() / 2) +
+                         QPoint(frame.width() % 2 ? 0 : 1, frame.height() % 2 ? 0 : 1),
+                     picture);
+    p.setPen(Qt::white);
+    p.setFont(b->font());
+    if (small)
+        p.drawText(QRect(frame.left() + frame.width() + 4, frame.top(), r.width(), r.height()),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, b->text());
+    else
+        p.drawText(QRect(0, frame.top() + frame.height() + 2, r.width(), r.height()),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, b->text());
+}
 
 QToolButton* zdArrow(QWidget* parent, Qt::ArrowType type, const QString& name) {
     auto* b = new QToolButton(parent);
@@ -57,6 +144,7 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
                 b->setIcon(list.Icons.at(def.ImageIndex));
             b->setPalette(pal);
             b->hide();
+            bar->WatchPresses(b);
             connect(b, &QToolButton::clicked, this, [this, i] {
                 const TKVOutPanel& owner = m_bar->Panels().at(m_panel);
                 if (i < owner.Buttons.size() && owner.Buttons.at(i).onClick)
@@ -67,6 +155,8 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
     }
     m_up = zdArrow(this, Qt::UpArrow, QStringLiteral("BtnScrollUp"));
     m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
+    m_up->installEventFilter(bar);
+    m_down->installEventFilter(bar);
     connect(m_up, &QToolButton::clicked, this, [this] { Scroll(-1); });
     connect(m_down, &QToolButton::clicked, this, [this] { Scroll(1); });
 }
@@ -137,8 +227,8 @@ void TZdOutPage::paintEvent(QPaintEvent*) {
 
 TZdOutBar::TZdOutBar(QWidget* parent) : QToolBox(parent) {
     resize(150, height());
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Sunken);
+    setFrameShape(QFrame::NoFrame);
+    setContentsMargins(1, 1, 1, 1);  // room for the bar's own one-pixel frame
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kZdOutGray);
     pal.setColor(QPalette::Button, kZdOutSilver);
@@ -180,6 +270,7 @@ void TZdOutBar::PanelsChanged() {
         QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
     for (QAbstractButton* tab : tabs) {
         tab->setCursor(Qt::PointingHandCursor);
+        WatchPresses(tab);
         // The box has opened the clicked tab's panel by now.
         connect(tab, &QAbstractButton::clicked, this, [this] {
             const int i = currentIndex();
@@ -230,4 +321,56 @@ void TZdOutBar::Loaded() {
     }
     m_panels = std::move(kept);
     PanelsChanged();
+}
+
+void TZdOutBar::WatchPresses(QAbstractButton* button) {
+    button->installEventFilter(this);
+}
+
+bool TZdOutBar::eventFilter(QObject* watched, QEvent* e) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && e->type() == QEvent::Paint) {
+        auto* tool = qobject_cast<QToolButton*>(button);
+        if (tool && tool->arrowType() != Qt::NoArrow)
+            zdPaintArrow(tool);
+        else if (tool)
+            zdPaintOutButton(tool);
+        else
+            zdPaintTab(button);
+        return true;
+    }
+    if (button && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) button->update();
+    const bool press = e->type() == QEvent::MouseButtonPress;
+    const bool release = e->type() == QEvent::MouseButtonRelease;
+    const bool arrow = qobject_cast<QToolButton*>(watched) &&
+                       static_cast<QToolButton*>(watched)->arrowType() != Qt::NoArrow;
+    if (!button || arrow || (!press && !release) ||
+        static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+        return QToolBox::eventFilter(watched, e);
+    if (press) {
+        m_pressed = button;
+        return QToolBox::eventFilter(watched, e);
+    }
+    const bool wasPressed = m_pressed == button;
+    m_pressed = nullptr;
+    if (wasPressed &&
+        !button->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        // Released away from the tab or button it was pressed on: it still acts.
+        button->setDown(false);
+        emit button->clicked(false);
+    }
+    if (OnClick) OnClick(this);
+    return QToolBox::eventFilter(watched, e);
+}
+
+void TZdOutBar::mouseReleaseEvent(QMouseEvent* e) {
+    QToolBox::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+        OnClick(this);
+}
+
+void TZdOutBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kZdOutGray);
+    zdFrame(p, rect(), Qt::black, ZdBtnHighlight(), 1);
 }

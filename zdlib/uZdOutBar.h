@@ -5,6 +5,7 @@
 // with the caption beside them). A click on a tab opens its panel; a click on a button runs its
 // handler. Up and down arrows scroll the buttons one at a time, repeating while held.
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <QVector>
 #include <functional>
 
+class QAbstractButton;
+class QMouseEvent;
 class QToolButton;
 class TZdOutBar;
 
@@ -21,6 +24,15 @@ struct TKVOutButton {
     int ImageIndex = -1;
     std::function<void()> onClick;
     int versionIndex = 0;
+
+    // Takes another button's text, picture and click handler.
+    void Assign(const TKVOutButton& other) {
+        Text = other.Text;
+        ImageIndex = other.ImageIndex;
+        onClick = other.onClick;
+    }
+    // The text, or the class name when there is none.
+    QString DisplayName() const { return Text.isEmpty() ? QStringLiteral("TKVOutButton") : Text; }
 };
 
 struct TKVOutPanel {
@@ -30,6 +42,10 @@ struct TKVOutPanel {
     bool SmallImages = false;
     int VersionIndex = 0;
     int IsService = 0;
+
+    // Takes another panel's text only.
+    void Assign(const TKVOutPanel& other) { Text = other.Text; }
+    QString DisplayName() const { return Text; }
 };
 
 // A list of pictures of one size.
@@ -99,14 +115,26 @@ class TZdOutBar : public QToolBox {
 
     TZdOutPage* Page(int panel) const;
 
+    // A click on the bar, its tabs or its buttons (after what the click itself does).
+    std::function<void(TZdOutBar*)> OnClick;
+
     static constexpr int kScrollInterval = 200;
     static constexpr int kMaxPanels = 128;
 
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
   private:
+    friend class TZdOutPage;
     void PanelOpened(int index);
+    // A tab or button pressed here acts on its release wherever the mouse then is.
+    void WatchPresses(QAbstractButton* button);
 
     QVector<TKVOutPanel> m_panels;
     int m_tabHeight = 23;
+    QPointer<QAbstractButton> m_pressed;
     TZdImageList m_images;
     TZdImageList m_smallImages;
 };

@@ -26,6 +26,10 @@ class TZdWizardTree : public QFrame {
     QColor SelectedBoxColor() const { return m_selectedBoxColor; }
     QColor LineColor() const { return m_lineColor; }
     QColor Color() const { return m_color; }
+    void SetBoxColor(const QColor& c) { SetAndRepaint(m_boxColor, c); }
+    void SetSelectedBoxColor(const QColor& c) { SetAndRepaint(m_selectedBoxColor, c); }
+    void SetLineColor(const QColor& c) { SetAndRepaint(m_lineColor, c); }
+    void SetColor(const QColor& c) { SetAndRepaint(m_color, c); }
 
     int BoxWidth() const { return m_boxWidth; }
     int BoxHeight() const { return m_boxHeight; }
@@ -33,6 +37,12 @@ class TZdWizardTree : public QFrame {
     int VerticalSpace() const { return m_vSpace; }
     int LeftMargin() const { return m_leftMargin; }
     int TopMargin() const { return m_topMargin; }
+    void SetBoxWidth(int v) { SetAndRepaint(m_boxWidth, v); }
+    void SetBoxHeight(int v) { SetAndRepaint(m_boxHeight, v); }
+    void SetHorizontalSpace(int v) { SetAndRepaint(m_hSpace, v); }
+    void SetVerticalSpace(int v) { SetAndRepaint(m_vSpace, v); }
+    void SetLeftMargin(int v) { SetAndRepaint(m_leftMargin, v); }
+    void SetTopMargin(int v) { SetAndRepaint(m_topMargin, v); }
 
     // The step's box and the rectangle a click hits (as of the last paint).
     QRect BoxRect(int index) const;
@@ -56,6 +66,14 @@ class TZdWizardTree : public QFrame {
     // The hit rectangles in the fonts the steps are drawn with.
     void Layout();
     void Changed();
+    // A colour, size or margin: the chart is laid out and painted anew.
+    template <typename T>
+    void SetAndRepaint(T& member, const T& value) {
+        if (member == value) return;
+        member = value;
+        m_hitRects.clear();
+        Changed();
+    }
 
     QStringList m_items;
     int m_itemIndex = 0;

@@ -336,6 +336,23 @@ TEST(ZdWizardTree, StepsVetoAndBounds) {
     EXPECT_EQ(QColor(img.pixel(lineX, between)), QColor(Qt::red));
     EXPECT_EQ(QColor(img.pixel(tree.BoxRect(0).right() + 8, tree.BoxRect(0).top() + 8)),
               QColor(0, 128, 128));  // no branch to an indented column
+    // Colours, sizes and margins take effect on the next paint and click.
+    tree.SetBoxColor(Qt::blue);
+    tree.SetColor(Qt::black);
+    tree.SetLeftMargin(10);
+    tree.SetBoxWidth(40);
+    EXPECT_EQ(tree.BoxRect(1).left(), 14);
+    const QImage recoloured = tree.grab().toImage();
+    EXPECT_EQ(QColor(recoloured.pixel(tree.BoxRect(1).center())), QColor(Qt::blue));
+    EXPECT_EQ(QColor(recoloured.pixel(130, 135)), QColor(Qt::black));
+    tree.SetItemIndex(0);
+    tree.update();
+    tree.grab();  // laid out with the old width, then the width grows again
+    tree.SetBoxWidth(60);
+    const int caption = QFontMetrics(tree.font()).horizontalAdvance(QStringLiteral("完成"));
+    const QPoint pastOldReach(14 + caption + 40 + 4 + 10, tree.BoxRect(1).top() + 2);
+    QTest::mouseClick(&tree, Qt::LeftButton, Qt::NoModifier, pastOldReach);
+    EXPECT_EQ(tree.ItemIndex(), 1) << "the hit rectangles follow the new box width";
 }
 
 // ---- outlook bar ---------------------------------------------------------------------------
@@ -431,6 +448,98 @@ TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {
     EXPECT_EQ(tabs[1]->cursor().shape(), Qt::PointingHandCursor);
     bar.SetPanelIndex(2);
     EXPECT_EQ(opened, 2);  // only a click on the tab runs the panel's handler
+    // A tab pressed and released away from it still opens its panel; the bar's OnClick hears
+    // every click.
+    int barClicks = 0;
+    bar.OnClick = [&](TZdOutBar*) { ++barClicks; };
+    QTest::mousePress(tabs[1], Qt::LeftButton);
+    QTest::mouseMove(tabs[1], QPoint(tabs[1]->width() / 2, -40));
+    QTest::mouseRelease(tabs[1], Qt::LeftButton, Qt::NoModifier, QPoint(tabs[1]->width() / 2, -40));
+    EXPECT_EQ(bar.PanelIndex(), 1);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(barClicks, 1);
+}
+
+TEST(ZdOutBar, PaintsItsTabsAreaButtonsAndArrowsInItsOwnColours) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    for (int i = 0; i < 12; ++i) panel.Buttons.push_back({QStringLiteral("按钮%1").arg(i), 0, {}});
+    TKVOutPanel second;
+    second.Text = "报表";
+    bar.Panels() = {panel, second};
+    bar.PanelsChanged();
+    bar.resize(150, 300);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(20);
+    const QImage img = bar.grab().toImage();
+    const QColor silver(192, 192, 192), gray(128, 128, 128);
+    // The bar's frame: black at the top and left.
+    EXPECT_EQ(QColor(img.pixel(0, 150)), QColor(Qt::black));
+    EXPECT_EQ(QColor(img.pixel(75, 0)), QColor(Qt::black));
+    QList<QAbstractButton*> tabs = bar.findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 2);
+    std::sort(tabs.begin(), tabs.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
+    ASSERT_FALSE(tabs[1]->underMouse());
+    const QImage tab = tabs[1]->grab().toImage();
+    EXPECT_EQ(QColor(tab.pixel(4, tab.height() / 2)), silver);
+    EXPECT_EQ(QColor(tab.pixel(tab.width() - 1, tab.height() / 2)).rgb(), ZdBtnShadow().rgb());
+    // The open panel's area is grey; a button's caption is white on it.
+    TZdOutPage* page = bar.Page(0);
+    const QImage area = page->grab().toImage();
+    EXPECT_EQ(QColor(area.pixel(2, area.height() / 2)), gray);
+    const QImage button = page->Buttons().at(0)->grab().toImage();
+    bool white = false;
+    for (int y = 44; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            white = white || QColor(button.pixel(x, y)) == QColor(Qt::white);
+    EXPECT_TRUE(white) << "caption in white below the picture";
+    // The down arrow: silver with a black triangle pointing down from (5, 8).
+    ASSERT_TRUE(page->DownShown());
+    const QImage arrow = page->DownArrow()->grab().toImage();
+    EXPECT_EQ(QColor(arrow.pixel(3, 3)), silver);
+    EXPECT_EQ(QColor(arrow.pixel(9, 8)), QColor(Qt::black));
+    EXPECT_EQ(QColor(arrow.pixel(9, 12)), QColor(Qt::black));
+    EXPECT_EQ(QColor(arrow.pixel(5, 12)), silver);
+}
+
+TEST(ZdOutBar, ButtonsActOnAReleaseAnywhereAndAssignCopiesWhatItShould) {
+    TZdOutBar bar;
+    bar.SetImages(icons(32));
+    TKVOutPanel panel;
+    panel.Text = "单据";
+    int clicked = -1;
+    panel.Buttons.push_back({QStringLiteral("销售单"), 0, [&clicked] { clicked = 0; }});
+    bar.Panels() = {panel};
+    bar.PanelsChanged();
+    bar.resize(150, 300);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QToolButton* b = bar.Page(0)->Buttons().at(0);
+    QTest::mousePress(b, Qt::LeftButton);
+    QTest::mouseMove(b, QPoint(-30, -30));
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+    EXPECT_EQ(clicked, 0);
+
+    TKVOutButton copy{QStringLiteral("旧"), 5, {}, 7};
+    copy.Assign(panel.Buttons.at(0));
+    EXPECT_EQ(copy.Text, QStringLiteral("销售单"));
+    EXPECT_EQ(copy.ImageIndex, 0);
+    EXPECT_EQ(copy.versionIndex, 7);
+    clicked = -1;
+    copy.onClick();
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(TKVOutButton{}.DisplayName(), QStringLiteral("TKVOutButton"));
+    TKVOutPanel other;
+    other.SmallImages = true;
+    other.Assign(panel);
+    EXPECT_EQ(other.DisplayName(), QStringLiteral("单据"));
+    EXPECT_TRUE(other.Buttons.isEmpty());
+    EXPECT_TRUE(other.SmallImages);
 }
 
 TEST(ZdFormLook, TraditionalModeConvertsTheControlsCaptions) {

@@ -112,6 +112,24 @@ TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
     EXPECT_EQ(g.t.lookup("Code", "b", "Qty").toLongLong(), 20);
 }
 
+TEST(ZdMemTable, RowOrderTakesAnInsertAtTheCursorOnlyWhileItIsCurrent) {
+    OpenGoods g;  // c, a, b in the order added
+    g.t.locate("Code", "a");
+    g.t.insert();
+    g.t.fieldByName("Code").setAsString("z");
+    g.t.post();
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "z", "a", "b"}));
+    g.t.setIndexName("ByCode");
+    g.t.locate("Code", "b");
+    g.t.insert();
+    g.t.fieldByName("Code").setAsString("m");
+    g.t.post();
+    EXPECT_EQ(codes(g.t), (QStringList{"a", "b", "c", "m", "z"}));
+    g.t.setIndexName("");
+    EXPECT_EQ(codes(g.t), (QStringList{"c", "z", "a", "b", "m"}))
+        << "added under another index: at the end";
+}
+
 TEST(ZdMemTable, BookmarksStayOnTheirRecordsAcrossInsertsDeletesAndSorts) {
     OpenGoods g;
     ASSERT_TRUE(g.t.locate("Code", "b"));
@@ -567,6 +585,42 @@ TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     EXPECT_EQ(calc.loadFromDataSet(&g.t, &calc), 3);
     calc.locate("Code", "b");
     EXPECT_EQ(calc.fieldByName("Name").asString(), "B");
+}
+
+TEST(ZdMemTable, ReadOnlyRefusesWritesButAFileStillLoads) {
+    OpenGoods g;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("goods.txt");
+    g.t.saveToFile(file);
+    g.t.emptyTable();
+    g.t.fieldByName("Name").setReadOnly(true);
+    g.t.append();
+    EXPECT_EQ(errorOf([&] { g.t.fieldByName("Name").setAsString("x"); }),
+              QStringLiteral("other: Field Name is read only"));  // the toolkit's error
+    g.t.cancel();
+    g.t.loadFromFile(file);  // the loading mark lets read-only fields take their values
+    EXPECT_EQ(g.t.lookup("Code", "b", "Name").toString(), QString::fromUtf8("乙"));
+    g.t.setReadOnly(true);
+    EXPECT_FALSE(g.t.canModify());
+    EXPECT_THROW(
+        {
+            g.t.edit();
+            g.t.fieldByName("Qty").setAsInteger(5);
+        },
+        erp::db::DataSetError);
+    g.t.cancel();
+
+    // The quiet copy gives its handlers back also when it fails half way.
+    TZdMemTable dest;
+    dest.fieldDefs().add("Code", FieldType::String, 10);
+    dest.indexDefs = {{"U", "Code", false, false, false, true}};
+    dest.open();
+    dest.appendRecord({"b"});
+    int posts = 0;
+    dest.AfterPost = [&](erp::db::DataSet&) { ++posts; };
+    EXPECT_THROW(dest.loadFromDataSetQuietly(&g.t, &dest), EMemTableError);  // "b" twice
+    EXPECT_TRUE(bool(dest.AfterPost));
+    EXPECT_EQ(posts, 0);
 }
 
 // What reached the user through the application's messages while it lived.
