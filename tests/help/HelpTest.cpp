@@ -236,7 +236,9 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         SCOPED_TRACE(c.formClass);
         TFrmBaseD* form = main.ShowMDIChild(QString::fromLatin1(c.formClass));
         ASSERT_NE(form, nullptr);
-        QApplication::processEvents();
+        // The keys go to the window in front.
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
         QWidget* focus = form->focusWidget() ? form->focusWidget() : form;
         QTest::keyClick(focus, Qt::Key_F1);
         EXPECT_EQ(shownPage(), QString::fromLatin1(c.page));
@@ -244,6 +246,7 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         const QString file = QString::fromLatin1(c.page).section(QLatin1Char('#'), 0, 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return contentsPage() == file; }))
             << contentsPage().toStdString();
+        help::ExistingHelpWindow()->close();
         form->closeForm();
     }
 
