@@ -3,7 +3,7 @@
 // sub-assemblies are shared (each level holds 100 goods, each using 10 of
 // the next level): unfolded, some 100,000 nodes per product. The explosion,
 // the netting and both suggestion lists, with the BOMs, goods and stock read
-// once: under 2 s. Demand is spread over 20 due dates.
+// once: under 200 ms. Demand is spread over 20 due dates.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf(
         "MRP of %d products, 5-level BOMs of %d components (%d report rows): %.1f ms "
-        "(limit 2000 ms) %s\n",
-        kProducts, kComponents, reportRows(), bestMs(), bestMs() < 2000 ? "ok" : "TOO SLOW");
+        "(limit 200 ms) %s\n",
+        kProducts, kComponents, reportRows(), bestMs(), bestMs() < 200 ? "ok" : "TOO SLOW");
     return 0;
 }

@@ -89,17 +89,16 @@ bool TMyEdit::Resolve() {
             ShowRow(code, name);
             return true;
         }
-        if (typed.isEmpty()) {
-            ShowRow(QString(), QString());
-            return false;
-        }
-        failure = QStringLiteral("找不到编码或名称为“%1”的数据,请重新输入或选择!").arg(typed);
+        // No row of that code or name: the field empties, without a message.
+        ShowRow(QString(), QString());
+        return false;
     } catch (const db::DbError& e) {
         failure = e.message();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    // Nothing chosen: the code goes, the typed text stays for correction.
+    // The table could not be read: the code goes (it no longer matches the
+    // text), the typed text stays for correction, and the user is told.
     hint_.clear();
     shownName_.clear();
     ui::ShowInfo(failure, window());

@@ -7,9 +7,9 @@
 // the control's hint. Without a TableName it is a plain edit. It draws the
 // underlined (or framed) look of all header fields.
 //
-// A failed resolution (no row, or a database error) clears the code the edit
-// holds, keeps the typed text and tells the user, so a document cannot be
-// saved with a partner or storage the user did not choose.
+// A text that names no row empties the field (text and code). A database
+// error clears the code the edit holds, keeps the typed text and tells the
+// user, so a document cannot be saved with a code the text does not show.
 
 #include <QLineEdit>
 #include <QString>
@@ -63,8 +63,9 @@ class TMyEdit : public QLineEdit {
     // Raises db::DbError when the table cannot be read.
     bool Lookup(const QString& text, QString* code, QString* name) const;
     // The resolution of leaving the control, run on demand: true when the text
-    // named a row (hint := code, text := name); otherwise the hint is cleared,
-    // the text kept and the user told. Plain edits return true.
+    // named a row (hint := code, text := name); no row: text and hint cleared;
+    // a database error: the hint cleared, the text kept and the user told.
+    // Plain edits return true.
     bool Resolve();
 
     // True from entering the field to leaving it; a dialog or menu that takes

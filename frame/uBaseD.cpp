@@ -167,10 +167,20 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     // again by its frame: it keeps what it holds.
     if (setUp_) return;
     setUp_ = true;
-    runAction([this] { InitForm(); });
+    // A work window whose set-up ended half way (no line columns, no date,
+    // every button on) would only fail again at each use: it is closed.
+    try {
+        InitForm();
+    } catch (const SilentAbort&) {
+        // the refusing step has said why
+        loadFailed_ = isMdiChild();
+    } catch (const std::exception& e) {
+        ReportActionFailure(e, this);
+        loadFailed_ = isMdiChild();
+    }
     // A work window opens with the keyboard where the work starts, never on
     // a button whose first Enter would close the window or open the help.
-    if (isMdiChild()) {
+    if (isMdiChild() && !loadFailed_) {
         QWidget* now = focusWidget();
         const bool placed = now && isAncestorOf(now) && !isCommandButton(now) && now->isEnabled() &&
                             now->isVisibleTo(this);
@@ -196,8 +206,8 @@ void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrmBaseD::closeEvent(QCloseEvent* event) {
-    bool allowed = false;
-    runAction([this, &allowed] { allowed = FormClose(); });
+    bool allowed = loadFailed_;
+    if (!allowed) runAction([this, &allowed] { allowed = FormClose(); });
     if (!allowed) {
         event->ignore();
         return;

@@ -34,6 +34,11 @@ public:
     // frame). Returns false when the form refused.
     bool closeForm();
 
+    // True when the work window's set-up failed (the user was told why): it
+    // holds nothing it could work on, and is closed by whoever showed it
+    // without its closing questions.
+    bool LoadFailed() const { return loadFailed_; }
+
     // Runs a user action: a SilentAbort ends it quietly, any other error is
     // reported in the standard error box. No exception leaves it.
     void runAction(const std::function<void()>& action);
@@ -62,6 +67,7 @@ protected:
 
 private:
   bool setUp_ = false;  // InitForm ran since the form was last opened
+  bool loadFailed_ = false;
   QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 

@@ -306,16 +306,16 @@ void TMDIBaseQuery::BtExitClick() {
 
 void TMDIBaseQuery::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
-    if (CondDialogClass.isEmpty()) return;
-    std::unique_ptr<TFrmBaseD> form(CreateForm(CondDialogClass));
-    auto* dialog = qobject_cast<TFrmBaseCond*>(form.get());
-    if (!dialog) return;
-    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     // The condition and its summary are given up before the dialog: a
     // cancelled dialog leaves the rows shown (and the date caption), but no
     // condition; a summary then hands its line list the row's key alone.
     WhereText = QueryCondition();
     CondText.clear();
+    if (CondDialogClass.isEmpty()) return;
+    std::unique_ptr<TFrmBaseD> form(CreateForm(CondDialogClass));
+    auto* dialog = qobject_cast<TFrmBaseCond*>(form.get());
+    if (!dialog) return;
+    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     if (ui::ExecModal(dialog) != QDialog::Accepted) return;
     TakeCondition(*dialog, CondTakeMode);
     form.reset();

@@ -15,11 +15,11 @@
 //   run it, so they always show the same rows.
 // - An opener hands over the condition with TakeCondition(dialog, how) (or sets
 //   WhereText / DateCaption / CondText itself) and then calls RunQuery().
-// - " 查询(&F)": the browse right of the window's module, then the window's
-//   condition dialog (CondDialogClass, how CondTake); a confirmed dialog
-//   replaces condition, date caption and summary and runs the query; a
-//   cancelled one leaves everything as it was, so printing and drill-downs go
-//   on matching the rows shown.
+// - " 查询(&F)": the browse right of the window's module; the condition and
+//   its summary are given up; then the window's condition dialog
+//   (CondDialogClass, how CondTake): a confirmed dialog sets condition, date
+//   caption and summary and runs the query; a cancelled one leaves the rows
+//   and the date caption as they were.
 // - DrillInto(): a summary row opens a line list with this window's condition
 //   plus the row's key, its date caption and summary.
 // - The result is read page by page: the first page shows at once, the footer

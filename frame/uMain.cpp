@@ -300,6 +300,11 @@ TFrmBaseD* TFrmMain::showChild(const char* className,
                     std::max(0, (client.height() - frame->height()) / 4));
         frame->show();
     }
+    // A window whose set-up failed has said why: it goes again.
+    if (form->LoadFailed()) {
+        frame->close();
+        return nullptr;
+    }
     MdiArea->setActiveSubWindow(frame);
     return form;
 }
@@ -416,7 +421,7 @@ bool TFrmMain::FormClose() {
     // Leaving never depends on the database: the row is written when it can be.
     WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kMainLogModule,
                  DateTimeText(QDateTime::currentDateTime()));
-    // The backup is offered where the server is this computer by name.
+    // The backup is offered where the server is this computer.
     if (Rt().IfBackup && ServerIsThisComputer()) showModalForm(forms::TFrmBackupExit);
     return true;
 }

@@ -117,8 +117,8 @@ void TFrmSetAccount::FormShow() {
             ShowInfo(ConnectFailureMessage(server::ConnectFailure::Other, settings_), this);
         }
     }
-    // Creating and deleting are offered only where the server's name is this
-    // computer's name (or no name is given).
+    // Creating and deleting are offered only where the server is this
+    // computer (or no name is given).
     const bool here = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
     BtNew->setEnabled(here);
     BtDelete->setEnabled(here);

@@ -70,6 +70,10 @@ QImage TEffectBmp::ToImage() const {
     return image;
 }
 
+void TEffectBmp::DrawTo(QPainter& painter, int x, int y) const {
+    painter.drawImage(x, y, ToImage());
+}
+
 // ---------------------------------------------------------------- TEffectGControl
 
 TEffectGControl::TEffectGControl(QWidget* parent) : QWidget(parent) {
@@ -121,6 +125,10 @@ void tZdGifButton::SetActiveGlyph(const QImage& image) {
 }
 void tZdGifButton::SetDownGlyph(const QImage& image) {
     DownGlyph = image;
+    update();
+}
+void tZdGifButton::SetGlyphsTransparent(bool value) {
+    glyphsTransparent_ = value;
     update();
 }
 int tZdGifButton::Interval() const {
@@ -224,7 +232,7 @@ void tZdGifButton::mouseReleaseEvent(QMouseEvent* event) {
 void tZdGifButton::DrawEffect(QPainter& painter) {
     if (UpGlyph.isNull() || ActiveGlyph.isNull()) return;
     const auto drawGlyph = [&](const QImage& image) {
-        if (GlyphsTransparent)
+        if (glyphsTransparent_)
             DrawTransparentBitmap(painter, 0, 0, image, BottomLeftPixelColor(image));
         else
             painter.drawImage(0, 0, image);
@@ -242,7 +250,10 @@ void tZdGifButton::DrawEffect(QPainter& painter) {
     }
     TEffectBmp up = TEffectBmp::CreateFromImage(UpGlyph);
     up.BlendWith(TEffectBmp::CreateFromImage(active), factor_);
-    drawGlyph(up.ToImage());
+    if (glyphsTransparent_)
+        drawGlyph(up.ToImage());
+    else
+        up.DrawTo(painter, 0, 0);
 }
 
 // ---------------------------------------------------------------- drawing helpers
@@ -267,6 +278,25 @@ void DrawTransparentToDC(QPainter& painter, const QImage& image, int x, int y, i
 void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image,
                            const QColor& key) {
     DrawTransparentToDC(painter, image, x, y, 0, 0, QRect(), key);
+}
+
+void DrawBitmapPart(QPainter& painter, int x, int y, int width, int height, const QRect& source,
+                    const QImage& image, const QColor& key) {
+    DrawTransparentToDC(painter, image, x, y, width, height, source,
+                        QColor(key.red(), key.green(), key.blue()));
+}
+
+void DrawBitmapPart(QPainter& painter, int x, int y, int width, int height, const QRect& source,
+                    const QImage& image, TSpecialColor key) {
+    if (image.isNull()) return;
+    if (key == clDefault)
+        return DrawBitmapPart(painter, x, y, width, height, source, image,
+                              BottomLeftPixelColor(image));
+    const QRect part = source.isEmpty() ? image.rect() : source.intersected(image.rect());
+    if (width > 0 && height > 0)
+        painter.drawImage(QRect(x, y, width, height), image, part);
+    else
+        painter.drawImage(QPoint(x, y), image, part);
 }
 
 QImage CaptionGlyph(const QString& text, const QSize& size, bool active, const QColor& plate) {

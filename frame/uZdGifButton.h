@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
 class QTimer;
 
 namespace erp {
@@ -40,6 +41,8 @@ class TEffectBmp {
     // differ.
     void BlendWith(const TEffectBmp& other, double factor);
     QImage ToImage() const;
+    // Sets the whole block's pixels onto the painter's device at x, y.
+    void DrawTo(QPainter& painter, int x, int y) const;
 
   private:
     int width_, height_, rowSize_;
@@ -73,7 +76,9 @@ class tZdGifButton : public TEffectGControl {
     void SetUpGlyph(const QImage& image);
     void SetActiveGlyph(const QImage& image);
     void SetDownGlyph(const QImage& image);
-    bool GlyphsTransparent = false;
+    // The pictures' bottom-left colour is drawn transparent; setting repaints.
+    bool GlyphsTransparent() const { return glyphsTransparent_; }
+    void SetGlyphsTransparent(bool value);
     int Interval() const;
     void SetInterval(int ms);
     QString caption;  // stored only
@@ -104,6 +109,7 @@ class tZdGifButton : public TEffectGControl {
     bool inside_ = false;
     bool held_ = false;
     bool fadingIn_ = false;
+    bool glyphsTransparent_ = false;
     QTimer* timer_;
 };
 
@@ -117,6 +123,16 @@ void DrawTransparentToDC(QPainter& painter, const QImage& image, int x, int y, i
 // The whole image at x, y, unstretched, `key` transparent.
 void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image,
                            const QColor& key);
+// The special colours of DrawBitmapPart: clNone draws opaquely, clDefault keys
+// out the picture's bottom-left colour.
+enum TSpecialColor { clNone, clDefault };
+// Draws `source` of the image (all of it when empty) at x, y, stretched to
+// width x height when both are given: opaquely for clNone, otherwise with the
+// given colour (or, for clDefault, the bottom-left pixel's) transparent.
+void DrawBitmapPart(QPainter& painter, int x, int y, int width, int height, const QRect& source,
+                    const QImage& image, const QColor& key);
+void DrawBitmapPart(QPainter& painter, int x, int y, int width, int height, const QRect& source,
+                    const QImage& image, TSpecialColor key);
 
 // A picture of a caption for the navigator's buttons: the text centred on a
 // rounded plate, `active` a lighter plate with a border.

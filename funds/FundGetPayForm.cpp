@@ -25,7 +25,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "funds/FrmSelectBill.h"
-#include "funds/FundRuntime.h"
+#include "funds/core/FundRuntime.h"
 #include "funds/uFundGet.h"
 #include "funds/uFundPay.h"
 #include "platform/db/Connection.h"

@@ -21,7 +21,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
-#include "funds/FundRuntime.h"
+#include "funds/core/FundRuntime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"

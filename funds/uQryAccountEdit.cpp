@@ -15,8 +15,8 @@
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "funds/FundRuntime.h"
 #include "funds/core/FundBank.h"
+#include "funds/core/FundRuntime.h"
 
 namespace erp::funds {
 
@@ -69,8 +69,13 @@ TFrmQryAccountEdit::TFrmQryAccountEdit(QWidget* parent) : TFrmBaseD(parent) {
     resize(320, 160);
 }
 
+TFrmQryAccountEdit::~TFrmQryAccountEdit() = default;
+
 void TFrmQryAccountEdit::InitForm() {
     TFrmBaseD::InitForm();
+    ExportStock =
+        std::make_unique<TVQExportStock>(&DMData().ADOConnection1(), QStringLiteral("GoodsStock"));
+    ExportStock->setSettingsSource(PostingSettingsFromRuntime);
     EditNewSum->setFocus();
     EditNewSum->selectAll();
 }
@@ -85,12 +90,10 @@ void TFrmQryAccountEdit::BtSaveClick() {
         return;
     }
     db::Connection& conn = DMData().ADOConnection1();
-    TVQExportStock stock(&conn, QStringLiteral("GoodsStock"));
-    stock.setSettingsSource(PostingSettingsFromRuntime);
     try {
         // The balance held now is read inside the transaction: the difference
         // recorded is what the account really moves by.
-        AdjustBalance(conn, stock, EditAccount->text().trimmed(), target,
+        AdjustBalance(conn, *ExportStock, EditAccount->text().trimmed(), target,
                       FundSettingsFromRuntime());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);

@@ -5,11 +5,16 @@
 // to the balance it shows, runs the dialog modally and re-reads its list.
 
 #include <QString>
+#include <memory>
 
 #include "frame/uBaseD.h"
 
 class QLineEdit;
 class QPushButton;
+
+namespace erp {
+class TVQExportStock;
+}  // namespace erp
 
 namespace erp::funds {
 
@@ -17,12 +22,15 @@ class TFrmQryAccountEdit : public TFrmBaseD {
     Q_OBJECT
   public:
     explicit TFrmQryAccountEdit(QWidget* parent = nullptr);
+    ~TFrmQryAccountEdit() override;
 
     QLineEdit* EditAccount = nullptr;  // "帐户名称：" (the code, read-only)
     QLineEdit* EditSum = nullptr;      // "帐户余额：" (read-only)
     QLineEdit* EditNewSum = nullptr;   // "调整后余额："
     QPushButton* BtSave = nullptr;
     QPushButton* BtCancel = nullptr;
+    // The dialog's own posting component, from its showing until it is released.
+    std::unique_ptr<TVQExportStock> ExportStock;
 
     void BtSaveClick();
 

@@ -112,6 +112,7 @@ void addFinQueryTables(Schema& s) {
     // amounts in one pass through these.
     addPartnerAccountIndexes(s);
     addOpenAmountColumns(s);
+    addPartnerMonths(s);
     // A partner's movements of a period: one index search per source.
     s.table(QStringLiteral("GoodsGet")).index({QStringLiteral("Client"), QStringLiteral("Dates")});
     s.table(QStringLiteral("GoodsPay"))

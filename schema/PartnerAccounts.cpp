@@ -1,9 +1,10 @@
 #include "schema/PartnerAccounts.h"
 
+#include <utility>
+
 #include "platform/db/Dialect.h"
 #include "schema/Schema.h"
-
-#include <utility>
+#include "schema/StockJournal.h"
 
 namespace erp::schema {
 
@@ -433,6 +434,139 @@ void addOpenAmountColumns(Schema& s) {
                                                  o.master + QStringLiteral(".DecSum")))},
                 QStringLiteral("OpenSum")});
     }
+}
+
+}  // namespace erp::schema
+
+namespace erp::schema {
+
+namespace {
+
+// The month figures' row values of movement `m` read from `from` (a table, or
+// a trigger's row made a table), `sign` 1 to add and -1 to take away.
+QString pmValues(const PartnerMovement& m, const QString& partner, const QString& from, int sign) {
+    const QString neg = sign < 0 ? QStringLiteral("-") : QString();
+    QString where = QStringLiteral("%1 IS NOT NULL").arg(partner);
+    if (!m.filter.isEmpty()) where += QStringLiteral(" AND (%1)").arg(m.filter);
+    return QStringLiteral("SELECT %1, '%2', COALESCE(%3, ''), %4%5, %4%6, %4 1 FROM %7 WHERE %8")
+        .arg(partner, m.table, StockJournalMonth(QStringLiteral("Dates")), neg,
+             StockJournalFixed(QStringLiteral("(%1)").arg(m.raised)),
+             StockJournalFixed(QStringLiteral("(%1)").arg(m.lowered)), from, where);
+}
+
+// Trigger row `row` ("NEW", "OLD") as a one-row table with the columns the
+// movement's expressions name.
+QString pmRow(const PartnerMovement& m, const QString& partner, const QString& row) {
+    QStringList cols{partner, QStringLiteral("Dates")};
+    cols += m.covering;
+    QStringList items;
+    for (const QString& c : cols) items << QStringLiteral("%1.%2 AS %2").arg(row, c);
+    return QStringLiteral("(SELECT %1) r").arg(items.join(QStringLiteral(", ")));
+}
+
+const char* const kPmColumns = "Partner, Source, Months, RaisedFix, LoweredFix, Lines";
+
+// Adds (`sign` 1) or takes away (-1) trigger row `row`; a month left without
+// rows goes.
+QStringList pmMove(const PartnerMovement& m, const QString& partner, const QString& row, int sign) {
+    QStringList out{
+        QStringLiteral("INSERT INTO PartnerMonth (%1) %2 ON CONFLICT (Partner, Source, "
+                       "Months) DO UPDATE SET RaisedFix = PartnerMonth.RaisedFix + "
+                       "excluded.RaisedFix, LoweredFix = PartnerMonth.LoweredFix + "
+                       "excluded.LoweredFix, Lines = PartnerMonth.Lines + "
+                       "excluded.Lines")
+            .arg(QLatin1String(kPmColumns), pmValues(m, partner, pmRow(m, partner, row), sign))};
+    if (sign < 0)
+        out << QStringLiteral(
+                   "DELETE FROM PartnerMonth WHERE Partner = %1.%2 AND Source = '%3' "
+                   "AND Months = COALESCE(%4, '') AND Lines <= 0")
+                   .arg(row, partner, m.table, StockJournalMonth(row + QStringLiteral(".Dates")));
+    return out;
+}
+
+QString pmWatched(const PartnerMovement& m, const QString& partner) {
+    return (QStringList{partner, QStringLiteral("Dates")} + m.covering).join(QStringLiteral(", "));
+}
+
+QStringList pmCreate(const db::Dialect& d, const PartnerMovement& m, const QString& partner) {
+    const QString name = QStringLiteral("PartnerMonth_") + m.table;
+    const QStringList take = pmMove(m, partner, QStringLiteral("OLD"), -1);
+    const QString add = pmMove(m, partner, QStringLiteral("NEW"), 1).first();
+    if (d.isPostgres())
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                               "AS $$\nBEGIN\n"
+                               "  IF TG_OP IN ('UPDATE', 'DELETE') THEN\n    %2;\n    %3;\n"
+                               "  END IF;\n"
+                               "  IF TG_OP IN ('INSERT', 'UPDATE') THEN\n    %4;\n  END IF;\n"
+                               "  RETURN NULL;\nEND\n$$")
+                    .arg(name, take[0], take[1], add),
+                QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 "
+                               "FOR EACH ROW EXECUTE FUNCTION %1()")
+                    .arg(name, pmWatched(m, partner), m.table)};
+    const QString taken = take.join(QStringLiteral("; ")) + QLatin1Char(';');
+    return {QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END")
+                .arg(name, m.table, add),
+            QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END")
+                .arg(name, m.table, taken),
+            QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4 %5; END")
+                .arg(name, pmWatched(m, partner), m.table, taken, add)};
+}
+
+QStringList pmDrop(const db::Dialect& d, const PartnerMovement& m) {
+    const QString name = QStringLiteral("PartnerMonth_") + m.table;
+    if (d.isPostgres())
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, m.table)};
+    return {QStringLiteral("DROP TRIGGER IF EXISTS %1_insert").arg(name),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_delete").arg(name),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_update").arg(name)};
+}
+
+QStringList pmRefill(const PartnerMovement& m, const QString& partner) {
+    QString where = QStringLiteral("%1 IS NOT NULL").arg(partner);
+    if (!m.filter.isEmpty()) where += QStringLiteral(" AND (%1)").arg(m.filter);
+    const QString month =
+        QStringLiteral("COALESCE(%1, '')").arg(StockJournalMonth(QStringLiteral("Dates")));
+    return {QStringLiteral("DELETE FROM PartnerMonth WHERE Source = '%1'").arg(m.table),
+            QStringLiteral("INSERT INTO PartnerMonth (%1) SELECT %2, '%3', %4, SUM(%5), SUM(%6), "
+                           "COUNT(*) FROM %3 WHERE %7 GROUP BY %2, %4")
+                .arg(QLatin1String(kPmColumns), partner, m.table, month,
+                     StockJournalFixed(QStringLiteral("(%1)").arg(m.raised)),
+                     StockJournalFixed(QStringLiteral("(%1)").arg(m.lowered)), where)};
+}
+
+}  // namespace
+
+void addPartnerMonths(Schema& s) {
+    Table& months = s.table(QStringLiteral("PartnerMonth"));
+    months.text(QStringLiteral("Partner"), 30, true)
+        .text(QStringLiteral("Source"), 20, true)
+        .text(QStringLiteral("Months"), 7, true, QStringLiteral("''"))
+        .bigint(QStringLiteral("RaisedFix"), true, QStringLiteral("0"))
+        .bigint(QStringLiteral("LoweredFix"), true, QStringLiteral("0"))
+        .integer(QStringLiteral("Lines"), true, QStringLiteral("0"))
+        .key({QStringLiteral("Partner"), QStringLiteral("Source"), QStringLiteral("Months")})
+        .orderedByKey();
+    for (bool receivable : {true, false}) {
+        const QString partner = PartnerAccountColumn(receivable);
+        for (const PartnerMovement& m : PartnerMovements(receivable))
+            s.keep({QStringLiteral("PartnerMonth"),
+                    m.table,
+                    [m, partner](const db::Dialect& d) { return pmCreate(d, m, partner); },
+                    [m](const db::Dialect& d) { return pmDrop(d, m); },
+                    pmRefill(m, partner),
+                    {}});
+    }
+}
+
+QString PartnerBalanceSql(bool receivable) {
+    QStringList sources;
+    for (const PartnerMovement& m : PartnerMovements(receivable))
+        sources << QStringLiteral("'%1'").arg(m.table);
+    return QStringLiteral(
+               "SELECT COALESCE((SELECT SUM(COALESCE(%1, 0)) FROM Client WHERE Id = ? OR Id = ?), "
+               "0) + COALESCE((SELECT SUM(RaisedFix - LoweredFix) FROM PartnerMonth WHERE "
+               "(Partner = ? OR Partner = ?) AND Source IN (%2)), 0) / 10000.0")
+        .arg(paOpenSide(receivable).owed, sources.join(QStringLiteral(", ")));
 }
 
 }  // namespace erp::schema

@@ -87,4 +87,17 @@ void addPartnerAccountIndexes(Schema& s);
 // so that the aging reads one figure per document instead of summing its rows.
 void addOpenAmountColumns(Schema& s);
 
+// PartnerMonth: per partner, movement table (Source) and month (Months,
+// "yyyy-MM"; '' for an undated row), what the table's rows raised and lowered
+// the partner's account (RaisedFix, LoweredFix: each row's amount rounded to
+// four decimals once and counted in ten-thousandths) and the rows summed
+// (Lines). Rows without a partner, or outside a movement's filter, are not
+// summed. Triggers on the movement tables keep it, whoever writes, so that a
+// partner's balance reads a row per month instead of every document of his.
+void addPartnerMonths(Schema& s);
+// What a partner owes (payables: what is owed to him) as the account view
+// sums it, from his opening amount and his month figures: the partner named
+// by either of two parameters (code, text) given twice, code text code text.
+QString PartnerBalanceSql(bool receivable);
+
 }  // namespace erp::schema

@@ -161,7 +161,9 @@ public:
   //     the longer one does not).
   // 26: the change stamp RowVer of the rows windows edit whole (documents'
   //     master rows, master-data records), checked by every save and delete.
-  static constexpr int kVersion = 26;
+  // 27: the partners' month figures kept by triggers (PartnerMonth), which a
+  //     partner's balance reads in place of his documents.
+  static constexpr int kVersion = 27;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

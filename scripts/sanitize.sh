@@ -24,8 +24,9 @@ fi
 # telling first: the database layer, the postings and the stores. Each is built
 # and run in turn while it fits before ERP_SANITIZE_DEADLINE (seconds since the
 # epoch; none: all of them); what is left out is named at the end.
-FIRST=(test_platform_core test_schema test_postings_core test_trade_core test_stock_core
-       test_funds_core test_production_core test_wages_core test_master_core test_zdlib_core)
+FIRST=(test_platform_core test_schema test_frame_core test_postings_core test_trade_core
+       test_stock_core test_funds_core test_admin_core test_production_core test_wages_core
+       test_queries_core test_master_core test_zdlib_core)
 mapfile -t FOUND < <(for d in tests/*/core; do [ -d "$d" ] && basename "$(dirname "$d")"; done |
                      sed 's/.*/test_&_core/' | sort)
 PROGRAMS=()
@@ -54,13 +55,6 @@ for p in "${PROGRAMS[@]}"; do
   took=$(( $(date +%s) - now )); [ "$took" -gt "$longest" ] && longest="$took"
   ran+=("$p")
 done
-# The headless libraries no test program links, built file by file when time is left.
-LIBRARIES=(platform_render queries_core admin_core finqueries_core)
-if [ "$deadline" = 0 ] || [ $(( $(date +%s) + longest )) -le "$deadline" ]; then
-  cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${LIBRARIES[@]}"
-else
-  left+=("${LIBRARIES[@]}")
-fi
 echo "under the sanitizers: ${ran[*]:-none}"
 if [ "${#left[@]}" -gt 0 ]; then
   echo "left out, no time before the deadline: ${left[*]}"

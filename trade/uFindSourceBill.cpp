@@ -59,6 +59,9 @@ TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, 
         e->setMinimumWidth(width);
         e->setProperty("pickCondition", true);
         e->installEventFilter(this);
+        // A code chosen through the lookup (or preset) holds only while its
+        // text stands: typing over the text searches by the text alone.
+        connect(e, &QLineEdit::textEdited, this, [e] { e->setProperty("code", QVariant()); });
     };
     auto* lbNo = new QLabel(QStringLiteral("单号/票号："), Panel1);
     lbNo->setObjectName(QStringLiteral("Label3"));

@@ -24,19 +24,47 @@ namespace {
 
 report::PreparedReport lastPrepared;
 
-// The print rows with the wage item columns that are out of use added as
-// empty fields, so that a layout naming them prints them blank.
-class PaddedSource : public report::ReportSource {
+// The print rows as the report reads them (RMPrintDlt): each wage item in use
+// is named by the title the user gave it, in its place among the columns; its
+// fixed name still answers (the installed layouts name the items so), and the
+// items out of use stand as empty fields, so that a layout naming them prints
+// them blank. A title that is empty or already names a column leaves its item
+// under the fixed name alone.
+class WagePrintSource : public report::ReportSource {
   public:
-    PaddedSource(report::ReportSource& rows, QStringList extra)
-        : rows_(rows), extra_(std::move(extra)) {}
-    QStringList fieldNames() const override { return rows_.fieldNames() + extra_; }
+    WagePrintSource(report::ReportSource& rows, const QHash<QString, QString>& titles,
+                    QStringList missing)
+        : rows_(rows), own_(rows.fieldNames()), missing_(std::move(missing)) {
+        QHash<QString, QString> titleOf;  // fixed name, lower case -> title
+        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+            titleOf.insert(it.key().toLower(), it.value().trimmed());
+        auto taken = [&](const QString& name) {
+            return own_.contains(name, Qt::CaseInsensitive) ||
+                   missing_.contains(name, Qt::CaseInsensitive) ||
+                   byTitle_.contains(name.toLower());
+        };
+        QStringList renamed;
+        for (const QString& f : own_) {
+            const QString title = titleOf.value(f.toLower());
+            if (title.isEmpty() || taken(title)) {
+                names_ << f;
+                continue;
+            }
+            names_ << title;
+            byTitle_.insert(title.toLower(), f);
+            renamed << f;
+        }
+        names_ << renamed << missing_;
+    }
+    QStringList fieldNames() const override { return names_; }
     void first() override { rows_.first(); }
     void next() override { rows_.next(); }
     bool eof() const override { return rows_.eof(); }
     QVariant value(const QString& fieldName) const override {
-        return extra_.contains(fieldName, Qt::CaseInsensitive) ? QVariant()
-                                                               : rows_.value(fieldName);
+        if (own_.contains(fieldName, Qt::CaseInsensitive)) return rows_.value(fieldName);
+        if (const auto it = byTitle_.constFind(fieldName.toLower()); it != byTitle_.constEnd())
+            return rows_.value(*it);
+        return {};
     }
     int currentRow() const override { return rows_.currentRow(); }
     void beginRead() override { rows_.beginRead(); }
@@ -44,7 +72,10 @@ class PaddedSource : public report::ReportSource {
 
   private:
     report::ReportSource& rows_;
-    QStringList extra_;
+    QStringList own_;
+    QStringList missing_;
+    QStringList names_;
+    QHash<QString, QString> byTitle_;  // title, lower case -> fixed name
 };
 
 // The wage item a cell of a template stands for: the one amount field its
@@ -149,13 +180,10 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                    const QHash<QString, QString>& captions, WageReportAction action) {
     lastPrepared = {};
     const QString path = WageReportPath(code);
-    const bool exists = QFileInfo::exists(path);
-    // A missing template is told rather than printed empty; the designer opens
-    // on an empty layout, from which the missing template is made.
-    if (!exists && action != WageReportAction::Design) {
-        ShowInfo(QStringLiteral("报表文件不存在: %1").arg(path), parent);
-        return false;
-    }
+    // A missing template is told (the load's ReportError) rather than printed as
+    // a blank page; the designer opens on an empty layout, from which the missing
+    // template is made.
+    const bool load = action != WageReportAction::Design || QFileInfo::exists(path);
     db::SqlQuery title(&DMData().ADOConnection1());
     title.setSql(QStringLiteral("SELECT * FROM AcctInfo"));
     title.open();
@@ -179,11 +207,11 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
         }
     }
     report::MemorySource captionSource(captionFields, {captionRow});
-    PaddedSource rowSource(dataSource, missing);
+    WagePrintSource rowSource(dataSource, captions, missing);
     report::DataSetSource titleSource(title);
     try {
         report::ReportTemplate t;
-        if (exists)
+        if (load)
             t = report::ReportTemplate::loadFile(path);
         else
             t.name = code;

@@ -2,10 +2,11 @@
 
 // Printing of the wage windows: the report file named by its code in the
 // report folder ("SalaTable", "SalaTable1", "SalaTable2", "SalaPiece"), over
-// the print rows (RMPrintDlt), the account set's header row (RMTitle) and the
+// the print rows (RMPrintDlt, each wage item's column named by its title and
+// answering to its fixed name too), the account set's header row (RMTitle) and the
 // captions of the print columns (RMCaption: one row, one field per column,
 // holding the title the user gave the wage item). A missing report file is
-// reported and nothing is printed.
+// reported as the report engine's load reports it, and nothing is printed.
 
 #include <QHash>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -10,16 +11,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-
 #include <algorithm>
 
 #include "platform/db/Field.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdServices.h"
-#include "zdlib/uZdDBGridTools.h"
 
 using erp::db::Bookmark;
 using erp::db::DataSetState;
@@ -267,7 +268,11 @@ std::vector<Bookmark> TBookmarkList::Sorted() const {
 // =============================================================================================
 
 TPopupListbox::TPopupListbox(QWidget* parent) : QListWidget(parent) {
-    // a child of the form laid over it: the editor keeps the focus
+    // a borderless window of its own that stays on top, so that it may reach past the form
+    // to the screen's edge; it takes no focus: the editor keeps it
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     hide();
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -307,6 +312,7 @@ void TPopupListbox::keyPressEvent(QKeyEvent* e) {
 
 void TPopupListbox::mouseReleaseEvent(QMouseEvent* e) {
     QListWidget::mouseReleaseEvent(e);
+    if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
     if (m_closeUp) m_closeUp(rect().contains(e->position().toPoint()));
 }
 
@@ -335,7 +341,7 @@ void TZdDBGridInplaceEdit::DetachGrid() {
 
 TPopupListbox* TZdDBGridInplaceEdit::PickList() {
     if (!m_pickList) {
-        m_pickList = new TPopupListbox(window());
+        m_pickList = new TPopupListbox(nullptr);  // freed with the editor
         m_pickList->m_closeUp = [this](bool accept) { CloseUp(accept); };
     }
     return m_pickList;
@@ -401,6 +407,9 @@ void TZdDBGridInplaceEdit::UpdateContents() {
     // two cells of one style side by side may differ.
     setReadOnly(col && col->GetReadOnly());
     TZdInplaceEdit::UpdateContents();
+    // the column's input method (after setReadOnly, which sets the editor's own)
+    if (col && m_reloadFont && !isReadOnly())
+        ZdApplyImeMode(this, col->GetImeMode(), col->GetImeName());
     if (IsBooleanField()) setText(QString());
 }
 
@@ -441,14 +450,20 @@ void TZdDBGridInplaceEdit::DropDown() {
     list->setCurrentRow(current);
     const QFontMetrics fm(font());
     const int itemH = std::max(11, fm.height() + 2);
-    const int rows = std::clamp(list->count(), 1, std::max(1, col->DropDownRows));
+    const int maxRows = std::max(1, col->DropDownRows);
+    int rows = maxRows;
     int w = width();
-    for (int i = 0; i < list->count(); ++i)
-        w = std::max(w, fm.horizontalAdvance(list->item(i)->text()) + 12);
+    if (m_editStyle == esPickList) {
+        // the pick list: as many rows as items, as wide as its widest item or the editor
+        rows = std::clamp(list->count(), 1, maxRows);
+        for (int i = 0; i < list->count(); ++i)
+            w = std::max(w, fm.horizontalAdvance(list->item(i)->text()) + 12);
+    }  // the lookup list: DropDownRows rows, as wide as the editor
     const int h = rows * itemH + 4;
-    QWidget* host = list->parentWidget();
-    QPoint pos = mapTo(host, QPoint(0, height()));
-    if (pos.y() + h > host->height()) pos = mapTo(host, QPoint(0, -h));
+    // below the editor, or above it when it would pass the bottom of the screen
+    QPoint pos = mapToGlobal(QPoint(0, height()));
+    const QScreen* scr = screen();
+    if (scr && pos.y() + h > scr->geometry().bottom() + 1) pos = mapToGlobal(QPoint(0, -h));
     list->setGeometry(QRect(pos, QSize(w, h)));
     m_activeList = list;
     m_listVisible = true;
@@ -534,6 +549,11 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
         if ((m_editStyle == esPickList || m_editStyle == esDataList) &&
             (key == Qt::Key_Down || t == QLatin1String("+")) && !ctrl) {
             DropDown();
+            if (key == Qt::Key_Down && m_listVisible && m_activeList) {
+                // the Down that opened the list moves its selection too
+                QKeyEvent copy(e->type(), key, mods);
+                QApplication::sendEvent(m_activeList, &copy);
+            }
             e->accept();
             return;
         }
@@ -612,6 +632,22 @@ void TZdDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void TZdDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
+    if (m_tracking && m_listVisible && m_activeList && (e->buttons() & Qt::LeftButton)) {
+        // dragged from the button onto the open list: the list takes the press (and the
+        // mouse), so that releasing over an item chooses it
+        QWidget* vp = m_activeList->viewport();
+        const QPoint gp = e->globalPosition().toPoint();
+        const QPoint lp = vp->mapFromGlobal(gp);
+        if (vp->rect().contains(lp)) {
+            m_tracking = m_pressed = false;
+            update();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(lp), QPointF(gp), Qt::LeftButton,
+                              Qt::LeftButton, e->modifiers());
+            QApplication::sendEvent(vp, &press);
+            vp->grabMouse();
+            return;
+        }
+    }
     if (m_tracking) {
         const bool over = ButtonRect().contains(e->position().toPoint());
         if (over != m_pressed) {
@@ -846,6 +882,28 @@ TZdColumn* TZdCustomDataGrid::ColumnByFieldName(const QString& name) const {
     return nullptr;
 }
 
+void TZdCustomDataGrid::MoveToShowingColumn(int from, int direction) {
+    const int n = m_columns->Count();
+    for (int pass = 0; pass < 2; ++pass, direction = -direction)
+        for (int i = from + direction; i >= 0 && i < n; i += direction)
+            if (m_columns->GetColumn(i)->Showing()) {
+                SetSelectedIndex(i);
+                return;
+            }
+}
+
+void TZdCustomDataGrid::SetImeMode(TImeMode value) {
+    if (value == m_imeMode) return;
+    m_imeMode = value;
+    if (InplaceEditor() && InplaceEditor()->isVisible()) InvalidateEditor();
+}
+
+void TZdCustomDataGrid::SetImeName(const QString& value) {
+    if (value == m_imeName) return;
+    m_imeName = value;
+    if (InplaceEditor() && InplaceEditor()->isVisible()) InvalidateEditor();
+}
+
 void TZdCustomDataGrid::SetReadOnly(bool value) {
     if (value == m_readOnly) return;
     m_readOnly = value;
@@ -885,9 +943,7 @@ void TZdCustomDataGrid::ColumnChanged(TZdColumn*) {
 }
 
 bool TZdCustomDataGrid::CanEditAcceptKey(QChar key) {
-    Field* f = GetSelectedField();
-    if (f && f->fieldKind() == FieldKind::Lookup) return false;  // picked from the list only
-    return m_dataLink->active() && zdDbFieldAccepts(f, key);
+    return m_dataLink->active() && zdDbFieldAccepts(GetSelectedField(), key);
 }
 
 bool TZdCustomDataGrid::CanEditModify() {
@@ -959,7 +1015,7 @@ void TZdCustomDataGrid::EditButtonClick() {
     if (m_readOnly) return;  // the popup grids of nested datasets need object fields
     Field* f = GetSelectedField();
     if (!f) return;
-    if (zdDbIsDateKind(f->dataType()))
+    if (f->dataType() == FieldType::Time || f->dataType() == FieldType::DateTime)
         ShowQueryDateDialog(f, this);
     else
         ShowFieldLookup(this);
@@ -1080,7 +1136,7 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
             m_bookmarks->Remove(bm);  // each record leaves the selection as it goes
         }
     } catch (...) {
-        m_bookmarks->Clear();
+        // the records not reached stay selected: the list is cleared only after all deletions
         ds->enableControls();
         throw;
     }
@@ -1308,6 +1364,14 @@ void TZdCustomDBGrid::InternalLayout() {
             if (!c->Showing()) continue;
             QString cap = c->Title()->GetCaption();
             if (!m_multiTitles) cap.replace(QLatin1Char('_'), QChar(0x2017));  // kept whole
+            if (TZdColumn* p = c->ParentColumn()) {
+                // a nested column stands under the titles of the object columns it belongs
+                // to, one title level each
+                cap.replace(QLatin1Char('_'), QChar(0x2017));
+                for (; p; p = p->ParentColumn())
+                    cap = p->Title()->GetCaption().replace(QLatin1Char('_'), QChar(0x2017)) +
+                          QLatin1Char('_') + cap;
+            }
             captions << cap;
             widths.push_back(c->GetWidth());
             which.push_back(k);
@@ -1316,10 +1380,14 @@ void TZdCustomDBGrid::InternalLayout() {
         const int level0 = QFontMetrics(m_titleFont).height() + 4;
         std::vector<THeadTreeNode*> leaves =
             ZdBuildTitleTree(*m_root, captions, widths, level0, clw, m_titleFont);
-        for (size_t k = 0; k < which.size(); ++k) {
-            m_leaves[size_t(which[k])] = leaves[k];
-            if (!m_multiTitles) leaves[k]->Text.replace(QChar(0x2017), QLatin1Char('_'));
-        }
+        for (size_t k = 0; k < which.size(); ++k) m_leaves[size_t(which[k])] = leaves[k];
+        std::function<void(THeadTreeNode*)> unescape = [&](THeadTreeNode* node) {
+            for (THeadTreeNode* child : node->Children()) {
+                child->Text.replace(QChar(0x2017), QLatin1Char('_'));
+                unescape(child);
+            }
+        };
+        unescape(m_root.get());
         const int titleHeight = std::max(level0, m_root->Height - 1);
         SetRowHeights(0, titleHeight);
     } else {
@@ -1510,9 +1578,16 @@ bool TZdCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&,
 }
 
 void TZdCustomDBGrid::DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                                   TAlignment alignment, bool figure) {
+                                   TAlignment alignment, bool figure, bool keepAlignment) {
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     QRect r = rect;
+    if (isRightToLeft() && !keepAlignment) {
+        // a right-to-left grid mirrors the alignment
+        if (alignment == taLeftJustify)
+            alignment = taRightJustify;
+        else if (alignment == taRightJustify)
+            alignment = taLeftJustify;
+    }
     switch (alignment) {
     case taRightJustify:
         flags |= Qt::AlignRight;
@@ -1663,8 +1738,9 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
     cell.setTop(rect.bottom() - leaf->Height + 1);
     if (!receipt) cell.setRight(cell.right() + 1);
     p.fillRect(cell, FixedColor());
-    const QColor titleColor = m_columns->GetColumn(dataCol)->Title()->GetFontColor();
-    p.setPen(titleColor.isValid() ? titleColor : palette().color(QPalette::WindowText));
+    // in the grid's title font and text colour: a title's own colour, font and alignment
+    // are not drawn
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, leaf->Text);
     if (!receipt) {
         p.setPen(Qt::white);
@@ -1674,6 +1750,17 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
         p.drawLine(cell.topRight() - QPoint(1, 0), cell.bottomRight() - QPoint(1, 0));
         p.drawLine(cell.bottomLeft(), cell.bottomRight() - QPoint(1, 0));
     }
+    // an object column's expand button: the right end of its title cell
+    auto expandButton = [&](const QRect& area, bool expanded) {
+        const int bw = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const QRect b(area.right() - bw + 1, area.top(), bw, area.height());
+        DrawButtonFace(p, b, false);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(b, Qt::AlignCenter, expanded ? QStringLiteral("-") : QStringLiteral("+"));
+    };
+    TZdColumn* owner = m_columns->GetColumn(dataCol);
+    if (owner->IsObjectColumn()) expandButton(cell, owner->Expanded());
+    owner = owner->ParentColumn();  // the groups directly above: its object columns
     // the groups above the leaf
     const int indicatorEnd = m_indicatorOffset > 0 ? ColWidths(0) + clw : 0;
     int childLeft = rect.left();
@@ -1701,6 +1788,8 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
             p.setPen(QColor(128, 128, 128));
             p.drawLine(area.topRight(), area.bottomRight());
         }
+        if (owner && owner->IsObjectColumn()) expandButton(area, owner->Expanded());
+        owner = owner ? owner->ParentColumn() : nullptr;
         p.setPen(receipt ? LineColor() : QColor(Qt::black));
         p.drawLine(QPoint(area.left(), area.bottom() + 1), QPoint(area.right(), area.bottom() + 1));
         node = group;
@@ -1812,9 +1901,10 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
 void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     // Space or + on a check box the user may change ticks or unticks it, as
-    // in the cell's editor; the key types nothing into the cell.
+    // in the cell's editor; the key types nothing into the cell. The + of the
+    // numeric keypad selects the record, on a check box too.
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        (e->key() == Qt::Key_Space || e->text() == QLatin1String("+"))) {
+        (e->key() == Qt::Key_Space || (e->text() == QLatin1String("+") && !keypad))) {
         Field* f = GetSelectedField();
         bool ticked = false;
         try {
@@ -1950,16 +2040,8 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                 MoveCol(n, 0);
                 break;
             }
-            // Tab past the last cell of the last record leaves the grid for
-            // the control after it, where no record is added (inside a work
-            // window Ctrl+Tab belongs to the window switching).
-            if (key == Qt::Key_Tab && !(m_options & dgAllowAdd) &&
-                m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
-                    ds->recordCount() - 1) {
-                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
-                TZdCustomGrid::event(&leave);  // Ctrl+Tab's way out
-                break;
-            }
+            // past the end of the row: the next record (Down's rules, so the last record may
+            // append one) and its first column; Ctrl+Tab is the way out of the grid
             if (!MoveBy(1, false)) break;
             int f = firstCol;
             while (f <= last && !isStop(f)) ++f;
@@ -1969,16 +2051,6 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             while (n >= firstCol && !isStop(n)) --n;
             if (n >= firstCol) {
                 MoveCol(n, 0);
-                break;
-            }
-            if (m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() == 0) {
-                // Shift+Tab before the first cell leaves the grid, back to the
-                // control before it (Shift+Enter stays).
-                if (key == Qt::Key_Tab) {
-                    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Backtab,
-                                    Qt::ControlModifier | Qt::ShiftModifier);
-                    TZdCustomGrid::event(&leave);  // Ctrl+Shift+Tab's way out
-                }
                 break;
             }
             if (!MoveBy(-1, false)) break;
@@ -2154,6 +2226,11 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     }
     const TGridCoord cell = MouseCoord(x, y);
     if (cell.X < 0 || cell.Y < 0) return;
+    if (button == Qt::LeftButton && DragKind == dkDock && cell.X == 0 && cell.Y == 0 &&
+        FixedCols() > 0 && FixedRows() > 0) {
+        StartDocking();
+        return;
+    }
     if (button == Qt::LeftButton && cell.X < m_indicatorOffset) {
         if (cell.Y >= m_titleOffset) {
             m_indicatorPressedRow = cell.Y;
@@ -2166,6 +2243,11 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         m_menuPending = true;
         return;
     }
+    if (button == Qt::LeftButton && cell.Y < m_titleOffset)
+        if (TZdColumn* object = ExpandButtonAt(x, y)) {
+            object->SetExpanded(!object->Expanded());
+            return;
+        }
     if (cell.Y < m_titleOffset) {
         if (m_options & dgColumnResize) {
             m_dataLink->UpdateData();
@@ -2185,10 +2267,15 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     if (!wasCurrent) HideEditor();
     const int delta = cell.Y - Row();
     if (delta != 0) {
-        if (ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified())
+        if (ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified()) {
+            // the untouched new record goes, and the rows below it move up: the clicked
+            // record is found by its bookmark rather than by the distance
+            const Bookmark clicked = m_dataLink->rowBookmark(cell.Y - m_titleOffset);
             ds->cancel();
-        else
+            if (!clicked.isNull() && ds->bookmarkValid(clicked)) ds->gotoBookmark(clicked);
+        } else {
             ds->moveBy(delta);
+        }
     }
     MoveCol(cell.X, 0);
     if (m_options & dgMultiSelect) {
@@ -2214,6 +2301,72 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     }
     if (InplaceEditor()) InplaceEditor()->NoteGridClick();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TZdCustomDBGrid::StartDocking() {
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = parentWidget(); w && !dock; w = w->isWindow() ? nullptr : w->parentWidget())
+        dock = qobject_cast<QDockWidget*>(w);
+    if (!dock ||
+        !(dock->features() & (QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable)))
+        return;  // no dock window, or one that may not move
+    // the press becomes a press on the dock window's title, whose drag docks and floats it;
+    // the dock window takes the mouse until the button is released
+    QWidget* title = dock->titleBarWidget();
+    const QPoint local =
+        title ? title->geometry().center()
+              : QPoint(dock->width() / 2,
+                       dock->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dock) / 2);
+    const QPoint global = dock->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &press);
+    dock->grabMouse();
+    struct Release : QObject {
+        QDockWidget* dock;
+        explicit Release(QDockWidget* d) : QObject(d), dock(d) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                if (QWidget::mouseGrabber() == dock) dock->releaseMouse();
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    dock->installEventFilter(new Release(dock));
+}
+
+TZdColumn* TZdCustomDBGrid::ExpandButtonAt(int x, int y) const {
+    const TGridCoord at = MouseCoord(x, y);
+    const int dataCol = at.X - m_indicatorOffset;
+    if (at.Y != 0 || m_titleOffset == 0 || dataCol < 0 || dataCol >= m_columns->Count())
+        return nullptr;
+    THeadTreeNode* node = TitleLeaf(dataCol);
+    if (!node) return nullptr;
+    const int button = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int clw = (m_options & dgColLines) ? GridLineWidth() : 0;
+    const QRect cell = CellRect(at.X, 0);
+    // from the column's own title cell up through the groups above it: the groups directly
+    // above a nested column are the titles of its object columns, innermost first
+    TZdColumn* owner = m_columns->GetColumn(dataCol);
+    int left = cell.left(), right = cell.right();
+    int bottom = cell.bottom(), top = cell.bottom() - node->Height + 1;
+    for (;;) {
+        if (y >= top && y <= bottom)
+            return owner && owner->IsObjectColumn() && x > right - button && x <= right ? owner
+                                                                                        : nullptr;
+        THeadTreeNode* group = node->Host;
+        if (!group || group == m_root.get()) return nullptr;
+        for (THeadTreeNode* s : group->Children()) {
+            if (s == node) break;
+            left -= s->Width + clw;
+        }
+        right = left + group->Width - 1;
+        bottom = top - 1;
+        top -= group->Height;
+        owner = owner ? owner->ParentColumn() : nullptr;
+        node = group;
+    }
 }
 
 QMenu* TZdCustomDBGrid::ColumnPopupMenuAt(const QPoint& viewportPos) const {
@@ -2288,11 +2441,9 @@ void TZdCustomDBGrid::ColumnMoved(int fromIndex, int toIndex) {
     const int from = fromIndex - m_indicatorOffset;
     const int to = toIndex - m_indicatorOffset;
     if (from < 0 || to < 0 || from >= m_columns->Count()) return;
-    // The fields keep their order in the dataset: a column the user moved makes the layout the
-    // grid's own, so the move is not undone by the next layout from the fields.
-    if (m_columns->State() == csDefault)
-        for (int i = 0; i < m_columns->Count(); ++i) m_columns->GetColumn(i)->m_stored = true;
-    m_columns->Move(from, to);
+    // a column the grid built moves its field among the dataset's fields (the layout follows
+    // the fields); a stored column moves with its nested columns
+    m_columns->GetColumn(from)->SetIndex(to);
     if (OnColumnMoved) OnColumnMoved(this, from, to);
 }
 

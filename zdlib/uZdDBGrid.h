@@ -269,6 +269,11 @@ public:
     // Whether the captions of the columns (rows) are shown: a column's default width makes room
     // for its caption then.
     bool ShowsTitles() const { return m_options & dgTitles; }
+    // The input method the columns take unless they were given their own.
+    TImeMode ImeMode() const { return m_imeMode; }
+    void SetImeMode(TImeMode value);
+    QString ImeName() const { return m_imeName; }
+    void SetImeName(const QString& value);
     bool UpdateFields = true;
     bool AcquireFocus = true;
     // Without columns of its own the grid shows every visible field of the
@@ -305,6 +310,9 @@ public:
     void EditButtonClick();
     // The column-exit question; true when the cursor may leave.
     bool CanLeaveColumn();
+    // Moves the cursor to the showing column nearest to `from` in the direction (the other way
+    // when there is none that way).
+    void MoveToShowingColumn(int from, int direction);
     // Whether a move to another record asks the column-exit question too
     // (the default); a grid that asks it only when the column changes says no.
     void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
@@ -350,8 +358,9 @@ protected:
     // True when the record the step reaches joins the selection.
     bool SelectionStep(int distance, bool select);
     // Deletes the selected records (from the last when asked), or the current one when none is
-    // selected. Each record leaves the selection as it goes; the selection is empty afterwards,
-    // also after a failure, and the cursor returns to the user's record when it still exists.
+    // selected. Each record leaves the selection as it goes, and the cursor returns to the user's
+    // record when it still exists. A deletion the dataset refuses ends the run with its error,
+    // the records not reached still selected.
     void RunDelete(bool fromLast);
     // Binds the columns (field rows) to the mapped fields. The fields' order decides: a column
     // already naming a field moves into its place, a field without one gets a default column,
@@ -369,6 +378,8 @@ protected:
     std::unique_ptr<TZdDBGridColumns> m_columns;
     std::unique_ptr<TBookmarkList> m_bookmarks;
     QFont m_titleFont;
+    TImeMode m_imeMode = imDontCare;
+    QString m_imeName;  // empty: the system's default input method
     bool m_readOnly = false;
     TZdDBGridOptions m_options = kZdDBGridDefaultOptions;
     int m_updateLock = 0;
@@ -416,6 +427,16 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
       THeadTreeNode* TitleLeaf(int dataCol) const;
       // The number of records the grid can show at once.
       int VisibleRecordCount() const;
+      // The object column whose expand button (the right end of its title cell, on the title
+      // level of its depth) lies under the viewport point, or nullptr.
+      TZdColumn* ExpandButtonAt(int x, int y) const;
+      // Drags the dock window holding the grid (DragKind dkDock).
+      void StartDocking();
+
+      // dkDock: a press on the top-left fixed cell drags the dock window holding the grid
+      // (none when the grid stands in no dock window).
+      enum TDragKind { dkDrag, dkDock };
+      TDragKind DragKind = dkDrag;
 
       // ---- events
       TGetCellTextStyle OnGetCellTextStyle;
@@ -513,8 +534,9 @@ private:
     void DrawIndicatorCell(QPainter& p, int row, const QRect& rect);
     void DrawDataCell(QPainter& p, int dataCol, int dataRow, const QRect& rect,
                       TKVGridDrawState state);
+    // On a right-to-left grid the alignment is mirrored unless keepAlignment.
     void DrawCellText(QPainter& p, const QRect& rect, int dx, const QString& text,
-                      TAlignment alignment, bool figure = false);
+                      TAlignment alignment, bool figure = false, bool keepAlignment = false);
     void OnRecordScrollAction(int action);
     void FindTextChanged(const QString& text);
 };

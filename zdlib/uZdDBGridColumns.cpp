@@ -1,8 +1,11 @@
 #include "zdlib/uZdDBGridColumns.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
+#include <QInputMethod>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 
@@ -57,7 +60,31 @@ QPixmap zdColGlyph(int kind) {
     return pm;
 }
 
+bool zdColIsObjectField(const Field* f) {
+    return f && (f->dataType() == FieldType::ADT || f->dataType() == FieldType::Array);
+}
+
+// The object field (ADT or Array) a laid-out field belongs to.
+Field* zdColParentField(const Field* f) {
+    if (!f || f->fieldNo() <= 0 || !f->dataSet()) return nullptr;
+    const erp::db::FieldDefs& defs = f->dataSet()->fieldDefs();
+    if (f->fieldNo() > defs.count()) return nullptr;
+    const QString& parent = defs.at(f->fieldNo() - 1).parent;
+    return parent.isEmpty() ? nullptr : f->dataSet()->findField(parent);
+}
+
 }  // namespace
+
+void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName) {
+    const bool off = mode == imDisable || mode == imClose;
+    control->setAttribute(Qt::WA_InputMethodEnabled, !off);
+    Qt::InputMethodHints hints = control->inputMethodHints() & ~Qt::ImhPreferLatin;
+    if (mode == imSAlpha || mode == imAlpha) hints |= Qt::ImhPreferLatin;
+    control->setInputMethodHints(hints);
+    // an empty name (the system's default) leaves the control the one its form gave it
+    if (!imeName.isEmpty()) control->setProperty("imeName", imeName);
+    if (control->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
 
 EListError::EListError(int index)
     : std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString()) {}
@@ -183,7 +210,37 @@ int TZdColumn::Index() const {
 }
 
 void TZdColumn::SetIndex(int value) {
-    if (m_collection) m_collection->Move(Index(), value);
+    if (!m_collection) return;
+    const int from = Index();
+    value = std::clamp(value, 0, m_collection->Count() - 1);
+    if (!m_stored) {
+        // a column the grid built follows its field: on an active grid the field moves to
+        // the place of the field of the same depth at the target, and the columns follow
+        TZdCustomDataGrid* g = GetGrid();
+        if (g && g->DataLink()->active()) {
+            Field* f = GetField();
+            TZdColumn* target = m_collection->GetColumn(value);
+            const int depth = Depth();
+            while (target && target->Depth() > depth) target = target->ParentColumn();
+            Field* to = target ? target->GetField() : nullptr;
+            if (f && to && f != to && f->dataSet() == to->dataSet()) {
+                f->setIndex(to->index());
+                return;
+            }
+        }
+        m_collection->Move(from, value);
+        return;
+    }
+    // a stored column moves together with its nested columns, in their order
+    int count = 1;
+    while (from + count < m_collection->Count()) {
+        TZdColumn* p = m_collection->GetColumn(from + count)->ParentColumn();
+        while (p && p != this) p = p->ParentColumn();
+        if (!p) break;
+        ++count;
+    }
+    if (value > from && value < from + count) return;  // into its own block
+    m_collection->MoveBlock(from, count, value);
 }
 
 void TZdColumn::Changed(bool all) {
@@ -372,15 +429,35 @@ void TZdColumn::SetReadOnly(bool value) {
     Changed();
 }
 
-void TZdColumn::SetImeMode(int value) {
-    if (!(m_assigned & cvImeMode) && value == m_imeMode) return;
+TImeMode TZdColumn::DefaultImeMode() const {
+    if (TZdCustomDataGrid* g = GetGrid()) return g->ImeMode();
+    return m_imeMode;
+}
+
+QString TZdColumn::DefaultImeName() const {
+    if (TZdCustomDataGrid* g = GetGrid()) return g->ImeName();
+    return m_imeName;
+}
+
+TImeMode TZdColumn::GetImeMode() const {
+    return (m_assigned & cvImeMode) ? m_imeMode : DefaultImeMode();
+}
+
+QString TZdColumn::GetImeName() const {
+    return (m_assigned & cvImeName) ? m_imeName : DefaultImeName();
+}
+
+// Stored only when already assigned or different from the default (the grid's): a column
+// told the grid's own value keeps following the grid.
+void TZdColumn::SetImeMode(TImeMode value) {
+    if (!(m_assigned & cvImeMode) && value == DefaultImeMode()) return;
     m_imeMode = value;
     m_assigned |= cvImeMode;
     Changed();
 }
 
 void TZdColumn::SetImeName(const QString& value) {
-    if (!(m_assigned & cvImeName) && value == m_imeName) return;
+    if (!(m_assigned & cvImeName) && value == DefaultImeName()) return;
     m_imeName = value;
     m_assigned |= cvImeName;
     Changed();
@@ -399,8 +476,6 @@ void TZdColumn::SetButtonStyle(TZdColumnButtonStyle value) {
             else
                 m_glyph = zdColGlyph(2);
         }
-    // An edit button without a field still shows the button picture; other styles keep none.
-    if (value == cbsEllipsis && m_glyph.isNull()) m_glyph = zdColGlyph(2);
     Changed();
 }
 
@@ -408,6 +483,62 @@ void TZdColumn::SetVisible(bool value) {
     if (value == m_visible) return;
     m_visible = value;
     Changed(true);
+}
+
+bool TZdColumn::IsObjectColumn() const {
+    return zdColIsObjectField(const_cast<TZdColumn*>(this)->GetField());
+}
+
+TZdColumn* TZdColumn::ParentColumn() const {
+    Field* parent = zdColParentField(const_cast<TZdColumn*>(this)->GetField());
+    if (!parent || !m_collection) return nullptr;
+    for (int i = Index() - 1; i >= 0; --i) {
+        TZdColumn* c = m_collection->GetColumn(i);
+        if (c->GetField() == parent) return c;
+    }
+    return nullptr;
+}
+
+int TZdColumn::Depth() const {
+    int depth = 0;
+    for (TZdColumn* p = ParentColumn(); p; p = p->ParentColumn()) ++depth;
+    return depth;
+}
+
+bool TZdColumn::GetVisible() const {
+    if (!m_visible) return false;
+    const TZdColumn* p = ParentColumn();
+    return !p || p->GetVisible();
+}
+
+bool TZdColumn::Showing() const {
+    if (!GetVisible()) return false;
+    if (m_expanded && IsObjectColumn()) {
+        // an expanded object column gives its place to its nested columns (one without any
+        // keeps showing itself: it would otherwise vanish with no title to collapse it by)
+        const int next = Index() + 1;
+        if (m_collection && next < m_collection->Count() &&
+            m_collection->GetColumn(next)->ParentColumn() == this)
+            return false;
+    }
+    for (TZdColumn* p = ParentColumn(); p; p = p->ParentColumn())
+        if (!p->m_expanded) return false;
+    return true;
+}
+
+void TZdColumn::SetExpanded(bool value) {
+    if (value == m_expanded) return;
+    TZdCustomDataGrid* g = GetGrid();
+    TZdColumn* current = nullptr;
+    if (g && m_collection) {
+        const int i = g->GetSelectedIndex();
+        if (i >= 0 && i < m_collection->Count()) current = m_collection->GetColumn(i);
+    }
+    const bool wasShowing = current && current->Showing();
+    m_expanded = value;
+    Changed(true);
+    if (g && current && wasShowing && !current->Showing())
+        g->MoveToShowingColumn(current->Index(), value ? 1 : -1);
 }
 
 void TZdColumn::RestoreDefaults() {
@@ -465,6 +596,18 @@ void TZdDBGridColumns::Move(int fromIndex, int toIndex) {
     auto item = std::move(m_items[size_t(fromIndex)]);
     m_items.erase(m_items.begin() + fromIndex);
     m_items.insert(m_items.begin() + toIndex, std::move(item));
+    Update(nullptr);
+}
+
+void TZdDBGridColumns::MoveBlock(int fromIndex, int count, int toIndex) {
+    if (fromIndex < 0 || count < 1 || fromIndex + count > Count()) throw EListError(fromIndex);
+    std::vector<std::unique_ptr<TZdColumn>> block;
+    for (int i = 0; i < count; ++i) block.push_back(std::move(m_items[size_t(fromIndex + i)]));
+    m_items.erase(m_items.begin() + fromIndex, m_items.begin() + fromIndex + count);
+    toIndex = std::clamp(toIndex, 0, Count());
+    if (toIndex > fromIndex) toIndex = std::min(Count(), toIndex - count + 1);
+    for (int i = 0; i < count; ++i)
+        m_items.insert(m_items.begin() + toIndex + i, std::move(block[size_t(i)]));
     Update(nullptr);
 }
 

@@ -29,6 +29,22 @@ class Field;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TZdColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+// How a control wants the input method: off (imDisable, imClose), on, left as it is
+// (imDontCare), or on in one of its conversion modes.
+enum TImeMode {
+    imDisable,
+    imClose,
+    imOpen,
+    imDontCare,
+    imSAlpha,
+    imAlpha,
+    imHira,
+    imSKata,
+    imKata,
+    imChinese,
+    imSHanguel,
+    imHanguel
+};
 
 // The assigned-value flags of a column, in their order.
 enum TColumnValue : unsigned {
@@ -54,6 +70,13 @@ struct TColumnFooter {
     QString FieldName;      // the field summed (the column's field when empty)
     QString DisplayFormat;  // the sum's numeric format (empty: the sum as it is)
 };
+
+class QWidget;
+// Gives a control the input method of a TImeMode and a name: off (no input method at all) for
+// imDisable and imClose, Latin preferred for the alphanumeric modes, otherwise on; a name is
+// kept in the control's "imeName" property, where the forms keep the user's choice (an empty
+// name, the system's default, leaves that property as it is).
+void ZdApplyImeMode(QWidget* control, TImeMode mode, const QString& imeName);
 
 // The list-index error of the collection.
 class EListError : public std::out_of_range {
@@ -128,7 +151,10 @@ class TZdColumn {
     virtual void SetAlignment(TAlignment value);
     bool GetReadOnly() const;
     virtual void SetReadOnly(bool value);
-    virtual void SetImeMode(int value);
+    // Assigned, else the grid's (the column's own without grid).
+    TImeMode GetImeMode() const;
+    virtual void SetImeMode(TImeMode value);
+    QString GetImeName() const;
     virtual void SetImeName(const QString& value);
 
     // ---- plain properties
@@ -140,9 +166,19 @@ class TZdColumn {
     TZdColumnButtonStyle ButtonStyle() const { return m_buttonStyle; }
     void SetButtonStyle(TZdColumnButtonStyle value);
     bool Visible() const { return m_visible; }
-    bool GetVisible() const { return m_visible; }
+    // Own Visible and, for a nested column, its parent column visible.
+    bool GetVisible() const;
     void SetVisible(bool value);
+    // Nested columns. A column whose field belongs to an object field (ADT or Array) nests
+    // under the nearest column before it bound to that object field. An expanded object column
+    // shows its nested columns in its place; collapsed, it shows itself and hides them.
+    bool IsObjectColumn() const;
+    TZdColumn* ParentColumn() const;
+    int Depth() const;
     bool Expanded() const { return m_expanded; }
+    // Lays the grid out again; when the current column stops showing, the cursor goes to the
+    // nearest showing column, leftwards after a collapse and rightwards after an expansion.
+    void SetExpanded(bool value);
     bool TabStop = true;
     bool FixedColumns = false;
     bool IMEControl = false;
@@ -154,15 +190,16 @@ class TZdColumn {
 
     bool IsStored() const { return m_stored; }
     TColumnValues AssignedValues() const { return m_assigned; }
-    // Visible, not an expanded object column, no collapsed ancestor.
-    bool Showing() const { return m_visible; }
-    int Depth() const { return 0; }
+    // Visible, not an expanded object column (one with nested columns), no collapsed ancestor.
+    bool Showing() const;
 
     virtual int DefaultWidth() const;
     QColor DefaultColor() const;
     QFont DefaultFont() const;
     TAlignment DefaultAlignment() const;
     bool DefaultReadOnly() const;
+    TImeMode DefaultImeMode() const;
+    QString DefaultImeName() const;
     virtual void RestoreDefaults();
 
   protected:
@@ -182,7 +219,7 @@ class TZdColumn {
     int m_width = 64;
     std::unique_ptr<TZdColumnTitle> m_title;
     QFont m_font;
-    int m_imeMode = 0;
+    TImeMode m_imeMode = imDontCare;
     QString m_imeName;
     QStringList m_pickList;
     QPointer<QMenu> m_popupMenu;
@@ -215,6 +252,9 @@ class TZdDBGridColumns {
     int Count() const { return int(m_items.size()); }
     int IndexOf(const TZdColumn* column) const;
     void Move(int fromIndex, int toIndex);
+    // Moves `count` columns from fromIndex so that the block stands where the column at
+    // toIndex stood (after it when moving right, as Move does).
+    void MoveBlock(int fromIndex, int count, int toIndex);
     void Delete(int index);
     void Clear();
     // Clears and adds one column per field of the grid's dataset.

@@ -18,7 +18,8 @@ class TZdExcelExport {
     // The path of the last workbook written (empty before the first).
     const QString& LastPath() const { return m_lastPath; }
     // Exports the grid. Failures are reported to the user here: a file that cannot be written
-    // as such, "没有发现Excel!" when nothing opens the workbook. True when it was opened.
+    // as such; "没有发现Excel!" and where the workbook was written when nothing opens it.
+    // True when the workbook was written.
     bool ExportGrid(TZdCustomDBGrid* grid);
 
   private:

@@ -82,6 +82,8 @@ int zdGridKeyOfChar(QChar c) {
     return u.unicode() < 128 ? int(u.unicode()) : Qt::Key_unknown;
 }
 
+// Puts the grids' Ctrl+Tab filter in front of the application's filters (defined below).
+void zdGridLeaveKeysToFront();
 }  // namespace
 
 // =============================================================================================
@@ -335,6 +337,7 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TZdInplaceEdit::event(QEvent* e) {
+    if (e->type() == QEvent::FocusIn) zdGridLeaveKeysToFront();
     // Text an input method commits is typing like any other: the grid is asked first, which
     // also puts the record into edit state so that the text is written back.
     if (m_grid && e->type() == QEvent::InputMethod &&
@@ -1579,9 +1582,45 @@ void zdLeaveGrid(TZdCustomGrid* grid, bool forward) {
         }
     }
 }
+// Ctrl+Tab and Ctrl+Shift+Tab typed in a grid (or its cell editor) leave the grid, also where
+// an application-wide filter would take them first (the work-window area switches its windows
+// with them, for every control inside it, dialogs opened from a work window included). Put in
+// front of the application's filters whenever a grid or its editor takes the focus.
+class ZdGridLeaveKeys : public QObject {
+  public:
+    using QObject::QObject;
+    static void ToFront() {
+        static ZdGridLeaveKeys* filter = nullptr;
+        if (!qApp) return;
+        if (!filter) filter = new ZdGridLeaveKeys(qApp);
+        qApp->removeEventFilter(filter);
+        qApp->installEventFilter(filter);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
+            !(k->modifiers() & Qt::ControlModifier))
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w != QApplication::focusWidget()) return false;  // the key's first stop only
+        for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (auto* grid = qobject_cast<TZdCustomGrid*>(w)) {
+                zdLeaveGrid(grid, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        return false;
+    }
+};
+void zdGridLeaveKeysToFront() {
+    ZdGridLeaveKeys::ToFront();
+}
 }  // namespace
 
 bool TZdCustomGrid::event(QEvent* e) {
+    if (e->type() == QEvent::FocusIn) zdGridLeaveKeysToFront();
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Ctrl+Tab leaves a grid whose Tab moves between its cells (Ctrl+Shift+Tab backwards).

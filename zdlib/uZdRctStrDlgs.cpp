@@ -106,7 +106,7 @@ void BuildGridColumns(TZdCustomDataGrid* grid, TZdRctStr* store, TZdRctStr* othe
         if (!s.CanNull) c->Title()->SetFontColor(QColor(0, 0, 128));  // a required value
         const bool isName = zdIs(name, "ItemName");
         c->SetReadOnly(isName ? false : s.IsReadOnly);
-        if (isName) c->SetImeMode(1);
+        if (isName) c->SetImeMode(imOpen);  // names are typed through the input method
         if (s.displaySize > 0) c->SetWidth(s.displaySize);
         const bool writable = !c->GetReadOnly() && !store->readOnly();
         if ((writable && !s.ActionType.isEmpty()) || f->dataType() == FieldType::DateTime ||

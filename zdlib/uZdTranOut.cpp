@@ -1,7 +1,9 @@
 #include "zdlib/uZdTranOut.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,10 +64,15 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
         return false;
     }
     if (!erp::office::openWithDesktop(path)) {
-        erp::ui::ShowInfo(QStringLiteral("WORD没有正确安装！"), grid);
+        erp::ui::ShowInfo(ZdNotOpenedText(QStringLiteral("WORD没有正确安装！"), path), grid);
         return false;
     }
     return true;
+}
+
+QString ZdNotOpenedText(const QString& noProgram, const QString& path) {
+    return noProgram + QStringLiteral("\n文件已保存为：") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
@@ -76,10 +83,9 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
         erp::ui::ShowError(e.message(), parent);
         return false;
     }
-    if (!erp::office::openWithDesktop(path)) {
-        erp::ui::ShowMessage(QString(), QStringLiteral("没有发现Excel!"), parent);
-        return false;
-    }
+    if (!erp::office::openWithDesktop(path))
+        erp::ui::ShowMessage(QString(), ZdNotOpenedText(QStringLiteral("没有发现Excel!"), path),
+                             parent);
     return true;
 }
 

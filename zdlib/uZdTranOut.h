@@ -56,16 +56,20 @@ void ShowGridOutput(TZdCustomDBGrid* grid);
 QString ExportGridToText(TZdDatasetToText& writer, TZdCustomDBGrid* grid, const QString& fileName);
 void ExportGridToHTML(TZdDataSetToHTML& writer, TZdCustomDBGrid* grid, const QString& fileName);
 
+// What the user is told when no program of the desktop opens the file just written at `path`:
+// `noProgram`, then where the file is (it stays there).
+QString ZdNotOpenedText(const QString& noProgram, const QString& path);
+
 // The grid as a word-processor table, saved in the output folder and opened by the desktop.
 // False when it could not be written (the error is shown) or nothing opens it
-// ("WORD没有正确安装！").
+// ("WORD没有正确安装！" and where the file was written).
 bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer);
 
 // The grid as an Excel sheet with borders, an optional merged title and footer, saved under
-// the path and opened by the desktop. A write failure is shown as such, "没有发现Excel!" when
-// nothing opens the file. True when the file was written and opened.
+// the path and opened by the desktop. A write failure is shown as such; when nothing opens the
+// file, "没有发现Excel!" and where it was written. True when the file was written.
 bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
                        const QString& path);
-// Writes an Excel sheet and opens it, reporting failures as above (the exporters share it).
+// Writes an Excel sheet and opens it, reporting as above (the exporters share it).
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
                             QWidget* parent);

@@ -75,7 +75,9 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
         for (Field* f : fields) {
             if (!f) {
                 values << QString();
-            } else if (zdTransIsBinary(f->dataType())) {
+            } else if (zdTransIsRawBinary(f->dataType())) {
+                // Raw bytes have no text: their count here, the bytes in the ".mem" file. A
+                // memo is text and is written as such.
                 const QByteArray bytes = f->isNull() ? QByteArray() : f->asBytes();
                 side += bytes;
                 values << QString::number(bytes.size());

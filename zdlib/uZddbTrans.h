@@ -39,7 +39,8 @@ void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit,
                    ZdWalkEnd end = ZdWalkEnd::Back);
 
 // Delimited text: one line per record, every value in double quotes (quotes inside doubled),
-// no caption line. Binary columns write their byte count; their bytes go to a ".mem" file.
+// no caption line. A memo writes its text; a column of raw bytes (a picture, a blob) writes
+// their count, the bytes going to a ".mem" file beside it.
 class TZdDatasetToText {
   public:
     erp::db::DataSet* Dataset = nullptr;

@@ -13,6 +13,7 @@
 #include "frame/core/ReviewMark.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
@@ -446,6 +447,9 @@ const RowChecks& BillStore::lineChecks() {
 
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
     if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
+    // A pass of its own: what follows the cursor (the grid, the stock label
+    // of the current line) does not follow it from line to line.
+    db::ControlsOff still(lines);
     for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
 }
 

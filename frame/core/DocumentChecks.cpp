@@ -40,6 +40,9 @@ QString StockKey(const QString& goodsId, const QString& storageNo) {
 
 std::optional<QString> DocumentStockTest::Take(const QString& goodsId, const QString& storageNo,
                                                double stock, double change) {
+    // A quantity that is no figure is no shortage: the save refuses the
+    // figure itself (frame/core/ValueChecks.h). It is not counted either.
+    if (!db::FigureFits(change)) return std::nullopt;
     double& earlier = earlier_[StockKey(goodsId, storageNo)];
     const double before = earlier;
     earlier += change;
@@ -48,8 +51,7 @@ std::optional<QString> DocumentStockTest::Take(const QString& goodsId, const QSt
 
 DocRefusal DocumentStockTest::Check(const QString& goodsId, const QString& storageNo, bool found,
                                     double stock, double change, bool ifExcess) {
-    // A quantity that is no figure is no shortage: the save refuses the
-    // figure itself (frame/core/ValueChecks.h).
+    // Nor is a goods without stock refused for it (see Take).
     if (!db::FigureFits(change)) return {};
     const double before = Earlier(goodsId, storageNo);
     const std::optional<QString> shortage = Take(goodsId, storageNo, stock, change);

@@ -111,7 +111,9 @@ class DocumentStockTest {
     // row); `change`: what the line does to it (positive into the warehouse),
     // its stored quantity already counted back. The shortage text when the
     // stock, after the document's earlier lines there and this one, goes
-    // below 0; none otherwise. The change is counted either way.
+    // below 0; none otherwise. The change is counted either way, unless it
+    // is no figure that fits (platform/db/FigureLimits.h): that is no shortage,
+    // the save refuses the figure naming its field.
     std::optional<QString> Take(const QString& goodsId, const QString& storageNo, double stock,
                                 double change);
     // What the earlier lines changed in that warehouse so far.

@@ -8,7 +8,9 @@
 #include <limits>
 #include <vector>
 
+#include "frame/core/ValueChecks.h"
 #include "master/core/MasterCodes.h"
+#include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -321,6 +323,14 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
             const QVariant value = importTyped(c, typedSource, text, &error);
             if (!error.isEmpty()) {
                 problems << error;
+                continue;
+            }
+            // A number its column cannot hold is refused naming the field, as a store refuses it.
+            try {
+                CheckValue(conn, table->name, c.column->name, value,
+                           [&c](const QString&, const QString&) { return importTitle(*c.field); });
+            } catch (const Refusal& r) {
+                problems << r.message();
                 continue;
             }
             names << d.identifier(c.column->name);

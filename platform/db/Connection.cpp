@@ -6,6 +6,7 @@
 #include <QAtomicInteger>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -376,23 +377,29 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 }
 
 QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
-    reviveIfLost();
-    QSqlQuery q(database());
-    // PostgreSQL streams a forward-only result over the connection itself, and
-    // the next statement would cut it off; its rows are fetched whole instead,
-    // so that a reader may run other statements while it walks them.
-    q.setForwardOnly(dialect_.isSQLite());
-    if (params.isEmpty()) {
-        ++statementsSent_;
-        if (!q.exec(sql)) raise(q, sql);
+    return againIfFoundLost([&] {
+        reviveIfLost();
+        QSqlQuery q(database());
+        // PostgreSQL streams a forward-only result over the connection itself, and
+        // the next statement would cut it off; its rows are fetched whole instead,
+        // so that a reader may run other statements while it walks them.
+        q.setForwardOnly(dialect_.isSQLite());
+        if (params.isEmpty()) {
+            ++statementsSent_;
+            if (!q.exec(sql)) raise(q, sql);
+            return q;
+        }
+        if (!q.prepare(sql)) raise(q, sql);
+        run(q, sql, params);
         return q;
-    }
-    if (!q.prepare(sql)) raise(q, sql);
-    run(q, sql, params);
-    return q;
+    });
 }
 
 QSqlQuery& Connection::keptRead(const QString& sql, const QVariantList& params) {
+    return againIfFoundLost([&]() -> QSqlQuery& { return keptReadOnce(sql, params); });
+}
+
+QSqlQuery& Connection::keptReadOnce(const QString& sql, const QVariantList& params) {
     reviveIfLost();
     // Prepared once and kept: a kept read always finishes its statement, so
     // it never holds a read snapshot open between calls.
@@ -435,6 +442,10 @@ void Connection::forgetStatements() {
 }
 
 QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& params) {
+    return againIfFoundLost([&] { return rowsOnce(sql, params); });
+}
+
+QList<QVariantList> Connection::rowsOnce(const QString& sql, const QVariantList& params) {
     QList<QVariantList> out;
     QSqlQuery q = params.isEmpty() ? select(sql, params) : QSqlQuery();
     QSqlQuery& read = params.isEmpty() ? q : keptRead(sql, params);
@@ -485,7 +496,10 @@ qint64 Connection::insertReturningId(const QString& sql, const QVariantList& par
 void Connection::begin() {
     if (inTransaction_)
         throw DbError(DbError::Kind::Usage, QStringLiteral("事务已经开始，不能嵌套开始事务"));
-    execute(dialect_.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    // Nothing is done before BEGIN: after a server restart it is sent again.
+    againIfFoundLost([this] {
+        execute(dialect_.isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    });
     static std::atomic<quint64> lastTransaction{0};
     transactionId_ = ++lastTransaction;
     transactionMarks_.clear();
@@ -508,8 +522,72 @@ void Connection::commit() {
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("事务中有语句执行失败，事务不能提交，请回滚"));
     for (auto it = statements_.begin(); it != statements_.end(); ++it) it.value().finish();
-    execute(QStringLiteral("COMMIT"));
+    // What the server knows the transaction by, should the reply to COMMIT
+    // be lost (null when the transaction wrote nothing).
+    const QVariant xid = dialect_.isPostgres()
+                             ? scalar(QStringLiteral("SELECT txid_current_if_assigned()"))
+                             : QVariant();
+    try {
+        if (commitHook_) commitHook_(CommitStage::BeforeCommit);
+        execute(QStringLiteral("COMMIT"));
+        if (commitHook_) commitHook_(CommitStage::AfterCommit);
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Connection) throw;
+        // The connection went while the server was asked to commit: the
+        // transaction may well be stored, and doing the work again would
+        // store it twice.
+        LogFailure(e);
+        if (!committedDespiteLoss(xid)) {
+            rollback();
+            throw DbError(DbError::Kind::Connection,
+                          QStringLiteral("the connection was lost before the commit: nothing of "
+                                         "the transaction was written"),
+                          e.nativeCode(), e.sql());
+        }
+        inTransaction_ = false;
+        failedInTransaction_ = false;
+        return;
+    }
     inTransaction_ = false;
+}
+
+bool Connection::committedDespiteLoss(const QVariant& xid) {
+    if (dialect_.isSQLite()) {
+        // The engine runs in this process: the transaction is over exactly
+        // when its handle is back in autocommit mode.
+        const QVariant handle = database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+                return sqlite3_get_autocommit(h) != 0;
+        return false;
+    }
+    // The session is gone with the transaction, committed or not; the
+    // server is asked on a new one.
+    inTransaction_ = false;
+    failedInTransaction_ = false;
+    lost_ = true;
+    if (xid.isNull()) return true;  // it wrote nothing
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            reviveIfLost();
+            const QVariant status =
+                scalar(QStringLiteral("SELECT txid_status(?)"), {xid.toLongLong()});
+            if (status.toString() == QLatin1String("committed")) return true;
+            if (status.toString() == QLatin1String("aborted")) return false;
+            // Unknown to the server: nothing can be said.
+            if (status.isNull()) break;
+            // "in progress": the server is still committing it.
+        } catch (const DbError& e) {
+            LogFailure(e);  // the server is not back yet
+        }
+        if (waited.elapsed() >= settings_.commitCheckMs) break;
+        QThread::msleep(std::min(100 << std::min(attempt, 5), 2000));
+    }
+    throw DbError(DbError::Kind::CommitUnknown,
+                  QStringLiteral("the connection was lost during the commit and the server did "
+                                 "not tell whether the transaction was committed"));
 }
 
 void Connection::rollback() {

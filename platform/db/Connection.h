@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -26,6 +27,9 @@ struct ConnectionSettings {
     QString password;
     bool integratedLogin = false;  // PostgreSQL: libpq's own login (the OS user)
     int busyTimeoutMs = 5000;      // SQLite: how long a write waits for the lock
+    // PostgreSQL: how long a commit whose reply was lost waits for the server
+    // to answer whether it committed.
+    int commitCheckMs = 15000;
 };
 
 // The kind of a failure as the engine reports it: SQLite's result code or
@@ -44,9 +48,16 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
 // is known by the driver's status and SQLSTATE, not by the message: the
 // failing statement raises DbError(Connection), and the next statement
 // outside a transaction opens the connection again (raising Connection or
-// LoginRefused while the server does not answer). A transaction the loss cut
-// off fails whole: its remaining statements are refused until the rollback,
-// so nothing of it is ever written outside it.
+// LoginRefused while the server does not answer). A read, or the BEGIN of a
+// transaction, that finds the connection lost (the first statement after a
+// server restart) is sent once more on the connection opened again; a write
+// outside a transaction is not, since the server may have done it. A
+// transaction the loss cut off fails whole: its remaining statements are
+// refused until the rollback, so nothing of it is ever written outside it.
+// When the connection goes during COMMIT, the server is asked on a new
+// connection whether the transaction was committed: commit() returns when it
+// was, raises Connection when it was not, and CommitUnknown when the server
+// gave no answer in time.
 class Connection {
   public:
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
@@ -65,6 +76,7 @@ class Connection {
 
     // Transactions. On SQLite a write transaction begins IMMEDIATE.
     void begin();
+    // A lost reply to COMMIT is looked into as above.
     void commit();
     void rollback();  // never throws; does nothing outside a transaction
     bool inTransaction() const { return inTransaction_; }
@@ -160,6 +172,13 @@ class Connection {
     // Turns a failed Qt query into a DbError.
     [[noreturn]] void raise(const QSqlQuery& query, const QString& sql) const;
 
+    // Where a COMMIT stands when a test hook runs.
+    enum class CommitStage { BeforeCommit, AfterCommit };
+    // For tests: called just before COMMIT is sent and just after the engine
+    // answered it. A hook that raises DbError(Connection) there stands for the
+    // connection dropping at that moment (after the commit: its reply lost).
+    void setCommitHook(std::function<void(CommitStage)> hook) { commitHook_ = std::move(hook); }
+
     // True after the server cut the connection off, until it is opened again.
     bool lost() const { return lost_; }
     // Which session of the server the connection is on: it changes when a
@@ -175,6 +194,28 @@ class Connection {
     void reviveIfLost();
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
+    QSqlQuery& keptReadOnce(const QString& sql, const QVariantList& params);
+    QList<QVariantList> rowsOnce(const QString& sql, const QVariantList& params);
+    // Runs `statement` (a read, or BEGIN: nothing the server may have done
+    // when its reply is lost) and, when it failed because it found a live
+    // session lost, once more on the connection opened again.
+    template <typename F>
+    decltype(auto) againIfFoundLost(F&& statement) {
+        if (lost_ || inTransaction_) return statement();
+        const quint64 started = session_;
+        try {
+            return statement();
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::Connection || !lost_ || inTransaction_ ||
+                session_ != started)
+                throw;
+            LogFailure(e);
+        }
+        return statement();
+    }
+    // After the connection went during COMMIT: whether the transaction
+    // `xid` (PostgreSQL; null when it wrote nothing) was committed.
+    bool committedDespiteLoss(const QVariant& xid);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     void backoff(int attempt) const;
     void checkFigures(const QString& sql, const QVariantList& params) const;
@@ -199,6 +240,7 @@ class Connection {
     quint64 statementsSent_ = 0;
     quint64 transactionId_ = 0;
     QStringList transactionMarks_;
+    std::function<void(CommitStage)> commitHook_;
 };
 
 }  // namespace erp::db

@@ -277,6 +277,18 @@ void DataSet::destroyDefaultFields() {
     for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = int(i);
 }
 
+void DataSet::moveField(Field& f, int index) {
+    const int from = f.index_;
+    if (from < 0 || from >= int(fields_.size()) || fields_[size_t(from)].get() != &f) return;
+    index = std::clamp(index, 0, int(fields_.size()) - 1);
+    if (index == from) return;
+    auto moved = std::move(fields_[size_t(from)]);
+    fields_.erase(fields_.begin() + from);
+    fields_.insert(fields_.begin() + index, std::move(moved));
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = int(i);
+    notify(Notice::LayoutChanged);
+}
+
 // ---------------------------------------------------------------- opening
 
 void DataSet::checkActive() const {

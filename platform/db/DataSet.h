@@ -354,6 +354,8 @@ class DataSet {
     void fetchUpTo(qint64 wanted);
     void createFields();
     void destroyDefaultFields();
+    // Field::setIndex: the field's new position among fields_.
+    void moveField(Field& f, int index);
     void setState(DataSetState s);
     int viewCount() const;
     RecordId viewIdAt(int pos) const;

@@ -59,6 +59,11 @@ QString DbError::userText() const {
             return QStringLiteral(
                 "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
                 "网络畅通；服务器恢复后再做一次刚才的操作即可，窗口中已录入的内容仍然保留。");
+        case Kind::CommitUnknown:
+            return QStringLiteral(
+                "提交时与数据库服务器的连接断开，无法确认刚才的操作是否已经保存。"
+                "请在服务器恢复后先查看（例如查找该单据）：已经保存的不要再做一次，"
+                "以免重复记帐；没有保存的再做一次。");
         case Kind::LoginRefused:
             return QStringLiteral(
                 "数据库服务器拒绝登录：用户名、密码或帐套数据库不正确，或没有访问权限。"

@@ -22,6 +22,10 @@ public:
       Storage,        // the database cannot be written: disk full, read-only, I/O failure
       Damaged,        // the account set is damaged or incomplete (corrupt, missing table)
       OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
+      // The connection went while the server was committing, and whether the
+      // transaction was committed could not be found out (the server did not
+      // come back in time): the work may be stored.
+      CommitUnknown,
   };
 
   DbError(Kind kind, const QString& message, const QString& nativeCode = {},

@@ -275,6 +275,10 @@ int Field::displayWidth() const {
     }
 }
 
+void Field::setIndex(int value) {
+    if (dataSet_) dataSet_->moveField(*this, value);
+}
+
 void Field::setVisible(bool v) {
     if (visible_ == v) return;
     visible_ = v;

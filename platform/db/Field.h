@@ -130,6 +130,9 @@ class Field {
     // 1-based position in the FieldDefs for data fields; 0 for calculated and lookup ones.
     int fieldNo() const { return fieldNo_; }
     int index() const { return index_; }  // position in DataSet::fields()
+    // Moves the field to another position among the dataset's fields (clamped); the
+    // dataset's controls lay themselves out again.
+    void setIndex(int value);
 
     // Presentation.
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }

@@ -374,9 +374,16 @@ void TfrmNetScapePreview::Generate() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     Observer observer(*this);
+    // Called through a copy: a report file opened meanwhile drops the window's generator,
+    // which must outlive the call it is in.
+    const ReportGenerator generate = generate_;
     try {
-        PreparedReport made = generate_(&observer);
+        PreparedReport made = generate(&observer);
         busy_ = false;
+        if (!generate_) {  // a report file opened meanwhile stands
+            refresh();
+            return;
+        }
         report_ = std::move(made);
         if (report_.name.isEmpty()) report_.name = title_;
         page_ = report_.pages.isEmpty() ? 0 : std::clamp(page_, 1, report_.pageCount());
@@ -388,8 +395,13 @@ void TfrmNetScapePreview::Generate() {
         setStatus(stopAsked_ ? Status::Stopped : Status::Finished);
         refresh();
     } catch (const ReportStopped&) {
-        // The pages made so far stay, counted as they are.
         busy_ = false;
+        // A report file opened meanwhile stands as it was opened.
+        if (!generate_) {
+            refresh();
+            return;
+        }
+        // The pages made so far stay, counted as they are.
         for (PreparedPage& p : report_.pages) p = pageWithCountSoFar(p, report_.pageCount());
         setStatus(Status::Stopped);
         refresh();

@@ -64,6 +64,8 @@ void MrpEngine::Load() {
     boms_.clear();
     firstWastage_.clear();
     below_.clear();
+    components_.clear();
+    componentNumbers_.clear();
     goods_.clear();
     stock_.clear();
     QSqlQuery h = conn_.select(QStringLiteral("SELECT GoodsId, Quantity FROM GoodsBom"));
@@ -76,6 +78,10 @@ void MrpEngine::Load() {
             {component, l.value(2).toDouble(), l.value(3).toDouble()});
         if (!firstWastage_.contains(component))
             firstWastage_.insert(component, l.value(3).toDouble());
+        if (!componentNumbers_.contains(component)) {
+            componentNumbers_.insert(component, int(components_.size()));
+            components_ << component;
+        }
     }
     QSqlQuery g = conn_.select(QStringLiteral(
         "SELECT Id, Name, Model, Standard, Unit, OrdInDay, GoodsProp, MinQuantity FROM Goods"));
@@ -124,25 +130,25 @@ QList<MrpTreeNode> MrpEngine::Children(const QString& goodsId, double quantity,
     return out;
 }
 
-const std::map<QString, MrpEngine::Below>& MrpEngine::below(const QString& goodsId) {
+const MrpEngine::BelowList& MrpEngine::below(const QString& goodsId) {
     if (auto it = below_.find(goodsId); it != below_.end()) return it->second;
-    std::map<QString, Below> out;
+    std::map<int, Below> sums;
     auto bom = boms_.find(goodsId);
     if (bom != boms_.end() && bom->batch > 0)
         for (const Line& l : bom->lines) {
             const double perUnit = l.quantity / bom->batch;
-            Below& own = out[l.goodsId];
+            Below& own = sums[componentNumbers_.value(l.goodsId)];
             own.perUnit += perUnit;
             own.wastageSum += l.wastage;
             own.lines += 1;
-            for (const auto& [id, deeper] : below(l.goodsId)) {
-                Below& b = out[id];
+            for (const auto& [component, deeper] : below(l.goodsId)) {
+                Below& b = sums[component];
                 b.perUnit += deeper.perUnit * perUnit;
                 b.wastageSum += deeper.wastageSum;
                 b.lines += deeper.lines;
             }
         }
-    return below_.emplace(goodsId, std::move(out)).first->second;
+    return below_.emplace(goodsId, BelowList(sums.begin(), sums.end())).first->second;
 }
 
 QString MrpEngine::cycleText(const QStringList& roots) const {
@@ -217,7 +223,10 @@ MrpResult MrpEngine::Calculate(const QList<MrpDemand>& demand, const MrpRules& r
         group.lines += lines;
     };
 
-    // Demand line by demand line: its tree, then its own line.
+    // Demand line by demand line: its tree node, its components and its own
+    // line. The components of one due date are summed in a row by component,
+    // in the order of the lines, and make their groups once the date is done.
+    std::map<QDate, QList<const MrpDemand*>> byDate;
     for (const MrpDemand* d : ticked) {
         const QString& id = d->Goods.GoodsId;
         auto bom = boms_.find(id);
@@ -226,16 +235,55 @@ MrpResult MrpEngine::Calculate(const QList<MrpDemand>& demand, const MrpRules& r
             id + QStringLiteral(" ") + d->Goods.GoodsName + QStringLiteral(" (") +
                 MrpNumberText(d->cQty) + QStringLiteral(")"),
             d->cQty, bom != boms_.end() && bom->batch > 0 && !bom->lines.isEmpty()};
-        if (bom != boms_.end() && bom->batch > 0) {
-            const double x = batches(*bom, d->cQty);
-            for (const Line& l : bom->lines) {
-                const double need = x * l.quantity;
-                add(goods(l.goodsId), d->Ndate, need, l.wastage, 1);
-                for (const auto& [component, b] : below(l.goodsId))
-                    add(goods(component), d->Ndate, b.perUnit * need, b.wastageSum, b.lines);
+        byDate[d->Ndate] << d;
+    }
+    struct Sum {
+        double gross = 0;
+        double wastageSum = 0;
+        double lines = 0;
+    };
+    std::vector<Sum> sums(components_.size());
+    std::vector<int> touched;
+    const auto put = [&](int component, double gross, double wastageSum, double lines) {
+        Sum& sum = sums[component];
+        if (sum.lines == 0) touched.push_back(component);
+        sum.gross += gross;
+        sum.wastageSum += wastageSum;
+        sum.lines += lines;
+    };
+    const auto sameGoods = [](const MrpGoods& a, const MrpGoods& b) {
+        return a.GoodsId == b.GoodsId && a.GoodsName == b.GoodsName && a.Model == b.Model &&
+               a.Standard == b.Standard && a.Unit == b.Unit && a.OrdInDay == b.OrdInDay &&
+               a.GoodsProp == b.GoodsProp && a.MinQuantity == b.MinQuantity;
+    };
+    for (const auto& [due, lines] : byDate) {
+        for (const MrpDemand* d : lines) {
+            const QString& id = d->Goods.GoodsId;
+            auto bom = boms_.find(id);
+            if (bom != boms_.end() && bom->batch > 0) {
+                const double x = batches(*bom, d->cQty);
+                for (const Line& l : bom->lines) {
+                    const double need = x * l.quantity;
+                    put(componentNumbers_.value(l.goodsId), need, l.wastage, 1);
+                    for (const auto& [component, b] : below(l.goodsId))
+                        put(component, b.perUnit * need, b.wastageSum, b.lines);
+                }
             }
+            // The product's own line joins its group as a component's would,
+            // where the product is also a component shown alike.
+            const double ownWastage = firstWastage_.value(id, 0.0);
+            const auto number = componentNumbers_.constFind(id);
+            if (number != componentNumbers_.constEnd() && sameGoods(d->Goods, goods(id)))
+                put(number.value(), d->cQty, ownWastage, 1);
+            else
+                add(d->Goods, due, d->cQty, ownWastage, 1);
         }
-        add(d->Goods, d->Ndate, d->cQty, firstWastage_.value(id, 0.0), 1);
+        for (int component : touched) {
+            const Sum& sum = sums[component];
+            add(goods(components_.at(component)), due, sum.gross, sum.wastageSum, sum.lines);
+            sums[component] = Sum();
+        }
+        touched.clear();
     }
 
     // Every group against the goods' whole stock, orders and minimum.

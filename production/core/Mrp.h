@@ -44,6 +44,8 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace erp::db {
 class Connection;
@@ -156,11 +158,13 @@ class MrpEngine {
         double wastageSum = 0;  // the lines' loss rates added up
         double lines = 0;       // tree nodes
     };
+    // A component by its number (components_), with what it needs below it.
+    using BelowList = std::vector<std::pair<int, Below>>;
     MrpGoods goods(const QString& id) const;
     // The batches of `bom` that `need` of a demanded product takes, rounded.
     double batches(const Bom& bom, double need) const;
     // What one unit of `goodsId` needs below it, by component (worked out once).
-    const std::map<QString, Below>& below(const QString& goodsId);
+    const BelowList& below(const QString& goodsId);
     // The text of a cycle among the BOMs reachable from `roots`; empty when
     // there is none (the explosion would never end on one).
     QString cycleText(const QStringList& roots) const;
@@ -170,7 +174,9 @@ class MrpEngine {
     bool loaded_ = false;
     QHash<QString, Bom> boms_;
     QHash<QString, double> firstWastage_;  // goods -> loss rate of its first BOM line
-    std::map<QString, std::map<QString, Below>> below_;
+    std::map<QString, BelowList> below_;
+    QStringList components_;                // every goods a BOM line names, numbered
+    QHash<QString, int> componentNumbers_;  // goods -> its number in components_
     QHash<QString, MrpGoods> goods_;
     QHash<QString, QPair<double, double>> stock_;  // goods -> quantity, on order
 };

@@ -14,6 +14,7 @@
 #include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
 
 namespace erp::production {
@@ -255,7 +256,8 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
         const std::optional<QString> shortage =
             stockTest.Take(goods, storage, row.quantity, change);
         if (rt.IfExcess) continue;
-        if (!hadRow && !row.found && RoundDigits(8, before + change) < 0)
+        // A quantity that is no figure is refused as such by the save.
+        if (!hadRow && !row.found && db::FigureFits(change) && RoundDigits(8, before + change) < 0)
             refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
         else if (shortage)
             refusal = {RefusalKind::ErrorBox, *shortage};

@@ -10,9 +10,10 @@
 //   already ("此单已经红冲过了,不能再冲!"), paid or collected ("此单已经付款了,
 //   请先去冲款!", "此单已经收款了,请先去冲款!"), followed by later documents
 //   (returns or invoices on its lines, an order taken over, material returned
-//   against an issue: "此单已有后续单据,请先冲销后续单据!"), month-closed or
-//   dated in a closed month, or when the business month is closed (the month
-//   guard's reversal messages);
+//   against an issue: "此单已有后续单据,请先冲销后续单据!"), or when the
+//   business month is closed (the month guard's reversal message); a document
+//   dated in a closed month, or marked month-closed, is reversed like any
+//   other (its copy and journal rows are booked on the business date);
 //   the reversing number from the locked allocator (the source's prefix and
 //   the business date; a full day is refused);
 //   the master copy: every column as stored, the totals negated, isRed set,

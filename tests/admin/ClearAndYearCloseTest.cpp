@@ -27,7 +27,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/server/AccountServer.h"
 #include "schema/Procedures.h"
-#include "tests/admin/ClosingFixture.h"
+#include "tests/admin/core/ClosingFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace erp::trade_core_test {

@@ -24,7 +24,7 @@
 #include "frame/uFunction.h"
 #include "funds/core/FundItems.h"
 #include "platform/Refusal.h"
-#include "tests/admin/ClosingFixture.h"
+#include "tests/admin/core/ClosingFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 

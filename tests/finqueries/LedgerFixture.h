@@ -7,7 +7,7 @@
 
 #include "finqueries/core/Ledgers.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/MasterRows.h"
 
 namespace erp::finq_test {

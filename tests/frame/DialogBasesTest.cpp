@@ -142,7 +142,7 @@ class DialogBasesTest : public MainWinTest {
 
 // ---------------------------------------------------------------- TMyEdit
 
-TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndKeepsAFailedText) {
+TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndEmptiesAnUnknownText) {
     QWidget form;
     auto* lay = new QVBoxLayout(&form);
     auto* edit = new TMyEdit(&form);
@@ -180,17 +180,13 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndKeepsAFailedText) {
     EXPECT_EQ(edit->Hint(), QStringLiteral("D03"));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
-    // no match: the code goes, the typed text stays, the user is told
+    // no match: text and code are emptied, without a message
     typeAndLeave(QStringLiteral("财务部"));
     EXPECT_EQ(edit->Hint(), QString());
-    EXPECT_EQ(edit->text(), QStringLiteral("财务部"));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("财务部")));
-    edit->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(edit->text(), QStringLiteral("财务部")) << "kept for correction";
-    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 
-    // a database error: the same, with the engine's message
+    // a database error: the code goes, the typed text stays, the user is told
     edit->ShowRow(QStringLiteral("D01"), QStringLiteral("采购部"));
     edit->SetTableName(QStringLiteral("NoSuchTable"));
     dialogs.clear();

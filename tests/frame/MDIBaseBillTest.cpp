@@ -2,15 +2,19 @@
 // buttons on the test document kind, with what the user is told.
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
+#include <optional>
 
+#include "frame/MainMenu.h"
 #include "frame/core/BookCheck.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/frame/BillKindFixture.h"
 #include "tests/frame/MainWinFixture.h"
-#include "tests/frame/PostingFixture.h"
 #include "tests/frame/TestGoodsBillForm.h"
+#include "tests/frame/core/BillKindFixture.h"
+#include "tests/frame/core/PostingFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGrid.h"
 
@@ -192,6 +196,76 @@ TEST_P(MDIBaseBillTest, DeleteReversesTheStoredLinesOrKeepsTheDocument) {
     f.BtDelete->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据不存在!"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// The connection drops while a new document is committed. Before COMMIT
+// reached the server nothing is stored and the user is told to save again,
+// the document kept as typed; once the server has committed (its reply lost)
+// the window shows the document stored, as any saved one, and its stock is
+// posted once: nobody is told to save it again.
+TEST_P(MDIBaseBillTest, ASaveWhoseConnectionDropsDuringTheCommitIsToldHowItEnded) {
+    TFrmTestGoodsBill& f = *form_;
+    using Stage = db::Connection::CommitStage;
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    auto other = openAnother();
+    std::optional<Stage> dropAt;
+    QVariant pid;
+    dm().setCommitHook([&](Stage at) {
+        if (dropAt != at) return;
+        dropAt.reset();
+        if (pg) other->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+        // PostgreSQL meets the loss itself at COMMIT; after it, the reply is lost.
+        if (at == Stage::AfterCommit || !pg)
+            throw db::DbError(db::DbError::Kind::Connection, QStringLiteral("connection dropped"));
+    });
+
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    pid = pg ? dm().scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    dropAt = Stage::BeforeCommit;
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("存盘失败！\n") +
+                  db::DbError(db::DbError::Kind::Connection, QString()).userText());
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 0);
+    EXPECT_DOUBLE_EQ(stockQty(), 0);
+
+    dialogs_.clear();
+    pid = pg ? dm().scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    dropAt = Stage::AfterCommit;
+    f.BtSave->click();
+    EXPECT_FALSE(dropAt.has_value());
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214001"));
+    EXPECT_FALSE(f.BtSave->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 1);
+    EXPECT_DOUBLE_EQ(stockQty(), 10);
+    dm().setCommitHook({});
+}
+
+// A work window whose set-up fails (here its document kind has lost its
+// tables) says why once and closes: it is not left half set up, with no
+// line columns and every button on.
+TEST_P(MDIBaseBillTest, AWindowThatCannotLoadSaysWhyOnceAndCloses) {
+    MainWindowFixture main;
+    main.open(QDate(2026, 12, 14), dialogs_, [] {
+        RegisterForm(QStringLiteral("TFrmTestGoodsBill"), [] { return new TFrmTestGoodsBill; });
+    });
+    dm().execute(QStringLiteral("DELETE FROM ModuleTable WHERE ModuleCode = ?"),
+                 {billkind_test::kModule});
+    dialogs_.clear();
+    EXPECT_EQ(main->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")), nullptr);
+    ASSERT_EQ(dialogs_.shown().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("没有设置主表和明细表")))
+        << dialogs_.lastMessage().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->MdiArea->subWindowList().isEmpty());
+    main.close();
 }
 
 ERP_ON_BOTH_ENGINES(MDIBaseBillTest);

@@ -3,6 +3,7 @@
 // the start-up alerts' five lists: conditions, sorting, drill-down, rights.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -117,7 +118,7 @@ TEST(GifButton, ShowsItsDownPictureWhilePressedAndKeysOutTheBottomLeftColour) {
     b.SetUpGlyph(up);
     b.SetActiveGlyph(plain(Qt::blue));
     b.SetDownGlyph(plain(Qt::yellow));
-    b.GlyphsTransparent = true;
+    b.SetGlyphsTransparent(true);
     QImage shot = b.grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(3, 19), QColor(10, 20, 30));  // background shows through
@@ -126,6 +127,38 @@ TEST(GifButton, ShowsItsDownPictureWhilePressedAndKeysOutTheBottomLeftColour) {
     QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(b.Factor(), 1);  // released inside with a down picture: active at once
     EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST(GifButton, DrawsAPartOpaquelyOrWithItsKeyColourOut) {
+    // A 2 x 2 picture: red with a green bottom-left pixel.
+    QImage pic(2, 2, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    pic.setPixelColor(0, 1, Qt::green);
+    const QColor back(10, 20, 30);
+    const auto draw = [&](const std::function<void(QPainter&)>& paint) {
+        QImage target(4, 4, QImage::Format_RGB32);
+        target.fill(back);
+        QPainter p(&target);
+        paint(p);
+        p.end();
+        return target;
+    };
+    // clNone, stretched to 4 x 4: every pixel of the picture, the key one too.
+    QImage shot = draw([&](QPainter& p) { DrawBitmapPart(p, 0, 0, 4, 4, QRect(), pic, clNone); });
+    EXPECT_EQ(shot.pixelColor(0, 3), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(3, 0), QColor(Qt::red));
+    // clDefault, unstretched: the bottom-left colour lets the background show.
+    shot = draw([&](QPainter& p) { DrawBitmapPart(p, 1, 1, 0, 0, QRect(), pic, clDefault); });
+    EXPECT_EQ(shot.pixelColor(1, 2), back);
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(3, 3), back);
+    // A given colour and a source part: only the part's top row, red keyed out.
+    shot = draw([&](QPainter& p) {
+        DrawBitmapPart(p, 0, 0, 0, 0, QRect(0, 1, 2, 1), pic, QColor(Qt::red));
+    });
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(1, 0), back);
+    EXPECT_EQ(shot.pixelColor(0, 1), back);
 }
 
 // ---------------------------------------------------------------- the navigator

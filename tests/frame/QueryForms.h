@@ -14,7 +14,7 @@
 #include "frame/core/FormIds.h"
 #include "frame/uBaseQuery.h"
 #include "frame/uFindCode.h"
-#include "tests/frame/QueryFixture.h"
+#include "tests/frame/core/QueryFixture.h"
 
 namespace erp::test {
 

@@ -476,6 +476,14 @@ TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {
     EXPECT_EQ(header, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
     EXPECT_EQ(sheet.rowCount(), 1 + 3);
     QFile::remove(path);
+
+    // " 查询(&F)" of a window without a condition dialog still gives up the
+    // condition and its summary; the rows shown stay.
+    w.CondText = QStringLiteral("客户:C01");
+    w.BtFind->click();
+    EXPECT_TRUE(w.WhereText.isEmpty());
+    EXPECT_TRUE(w.CondText.isEmpty());
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 3);
     w.closeForm();
 }
 

@@ -5,20 +5,25 @@
 // again, nothing of a transaction the loss cut off is written, and the
 // program still closes while the server is down. The server is the test's
 // own (tests/support/ThrowawayServer.h), stopped and started at will.
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include "frame/Backups.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uMain.h"
+#include "platform/server/AccountServer.h"
 #include "schema/Schema.h"
-#include "tests/frame/PostingFixture.h"
 #include "tests/frame/TestGoodsBillForm.h"
+#include "tests/frame/core/PostingFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MasterRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ThrowawayServer.h"
+#include "zdlib/DBGrid.h"
 
 namespace erp::test {
 namespace {
@@ -36,7 +41,9 @@ class ServerRestartTest : public ::testing::Test {
             auto admin = db::Connection::open(server_.settings(QStringLiteral("postgres")));
             admin->execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
         }
-        auto conn = db::Connection::open(server_.settings(kDatabase));
+        db::ConnectionSettings window = server_.settings(kDatabase);
+        window.commitCheckMs = 1500;  // how long a lost commit waits for the server's answer
+        auto conn = db::Connection::open(window);
         schema::Schema::accountSet().create(*conn);
         billkind_test::createTestBillKind(*conn, QStringLiteral("Admin"));
         test::MasterRows(*conn).row(QStringLiteral("Goods"), {{"Id", "G1"}, {"InPrice", 8}});
@@ -115,21 +122,16 @@ TEST_F(ServerRestartTest, ASaveMeetingTheLossFailsWholeTheNextGoesThroughAndTheP
     ASSERT_EQ(f.EditState, TMDIBase::Modify);
     setLine(f, 1, 12, 120);
 
-    // The server restarts while the document is being typed.
+    // The server restarts while the document is being typed: the save finds
+    // the connection lost before it did anything, opens it again and goes
+    // through.
     ASSERT_TRUE(server_.halt());
     ASSERT_TRUE(server_.resume());
     dialogs_.clear();
     f.BtSave->click();
-    EXPECT_EQ(dialogs_.lastMessage(), connectionLost());
-    EXPECT_EQ(f.EditState, TMDIBase::Modify);
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_EQ(f.EditNo->text(), number);
-    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
-    EXPECT_EQ(f.AdoqBillDlt->fieldByName("Quantity").asFloat(), 12);
-    EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("10|100")});
-    // The same save again: the connection is opened again and it goes through.
-    dialogs_.clear();
-    f.BtSave->click();
-    EXPECT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(storedLines(number), QStringList{QStringLiteral("12|120")});
     expectCleanBooks();
 
@@ -175,6 +177,82 @@ TEST_F(ServerRestartTest, ASaveMeetingTheLossFailsWholeTheNextGoesThroughAndTheP
     ASSERT_TRUE(server_.resume());
     EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("15|150"), QStringLiteral("1|7")}));
     expectCleanBooks();
+}
+
+// After a restart with the program idle, the first window opened reads on a
+// connection opened again and is whole, and so the first backup goes
+// through. While the server is down a window that cannot load says why once
+// and closes, and a backup says why it failed.
+TEST_F(ServerRestartTest, TheFirstWindowAndBackupAfterARestartGoThroughAndFailuresSayWhy) {
+    server::ServerSettings where;
+    where.engine = db::Engine::PostgreSQL;
+    where.host = server_.settings(kDatabase).host;
+    where.port = server_.settings(kDatabase).port;
+    where.user = server_.settings(kDatabase).user;
+    auto accounts = server::AccountServer::connect(where);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("after-restart.bak"));
+
+    ASSERT_TRUE(server_.halt());
+    ASSERT_TRUE(server_.resume());
+    dialogs_.clear();
+    auto* bill =
+        static_cast<TFrmTestGoodsBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")));
+    ASSERT_NE(bill, nullptr) << dialogs_.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(bill->LineGrid->Columns()->Count(), 8);
+    EXPECT_EQ(bill->EditState, TMDIBase::Browse);
+    EXPECT_TRUE(bill->closeForm());
+    accounts->backupDatabase(kDatabase, file);
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+
+    ASSERT_TRUE(server_.halt());
+    const QString lost = db::DbError(db::DbError::Kind::Connection, QString()).userText();
+    dialogs_.clear();
+    EXPECT_EQ(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")), nullptr);
+    EXPECT_EQ(dialogs_.shown().size(), 1);
+    EXPECT_EQ(dialogs_.lastMessage(), lost);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main_->MdiArea->subWindowList().isEmpty());
+    try {
+        accounts->backupDatabase(kDatabase, dir.filePath(QStringLiteral("stopped.bak")));
+        ADD_FAILURE() << "a backup with the server stopped reported no failure";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(BackupFailedMessage(e), QStringLiteral("备份失败！\n") + lost);
+    }
+    ASSERT_TRUE(server_.resume());
+}
+
+// The connection goes after the server committed a new document and the
+// server stays down: the user is told that it cannot be said whether the
+// document was stored, never simply to save it again; it was stored.
+TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknown) {
+    auto* bill =
+        static_cast<TFrmTestGoodsBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")));
+    ASSERT_NE(bill, nullptr);
+    TFrmTestGoodsBill& f = *bill;
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    setLine(f, 1, 10, 100);
+    bool dropped = false;
+    DMData().ADOConnection1().setCommitHook([&](db::Connection::CommitStage at) {
+        if (at != db::Connection::CommitStage::AfterCommit || dropped) return;
+        dropped = true;
+        ASSERT_TRUE(server_.halt());
+        throw db::DbError(db::DbError::Kind::Connection, QStringLiteral("connection dropped"));
+    });
+    dialogs_.clear();
+    f.BtSave->click();
+    DMData().ADOConnection1().setCommitHook({});
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("存盘失败！\n") +
+                  db::DbError(db::DbError::Kind::CommitUnknown, QString()).userText());
+    ASSERT_TRUE(server_.resume());
+    auto c = check();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
+    expectCleanBooks();
+    f.SetState(TMDIBase::Browse);
 }
 
 }  // namespace

@@ -548,17 +548,22 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_FALSE(again.Result);
 }
 
-// "新建" and "删除" are offered only where the server's name is this
-// computer's name (or none is given): an address or an alias of this computer
-// does not offer them; choosing and renaming stay.
-TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputerByName) {
+// "新建" and "删除" are offered only where the server is this computer: by
+// its name, as localhost, a loopback address or a socket folder (or when no
+// name is given); an alias or another address does not offer them; choosing
+// and renaming stay.
+TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
     struct Case {
         QString server;
         bool offered;
     };
-    for (const Case& c : {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
-                          Case{QString(), true}, Case{QStringLiteral("127.0.0.1"), false},
-                          Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
+    for (const Case& c :
+         {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
+          Case{QString(), true}, Case{QStringLiteral("/var/run/postgresql"), true},
+          Case{QStringLiteral("/tmp:5433"), true}, Case{QStringLiteral("localhost"), true},
+          Case{QStringLiteral("LocalHost:5432"), true}, Case{QStringLiteral("127.0.0.1"), true},
+          Case{QStringLiteral("::1"), true}, Case{QStringLiteral("192.168.1.20"), false},
+          Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
         SCOPED_TRACE(c.server.toStdString());
         Rt().ServerName = c.server;
         TFrmSetAccount chooser(settings_);
@@ -568,7 +573,7 @@ TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputerByName) {
         EXPECT_TRUE(chooser.BtConfirm->isEnabled());
         EXPECT_TRUE(chooser.BtEdit->isEnabled());
     }
-    Rt().ServerName = QStringLiteral("127.0.0.1");
+    Rt().ServerName = QStringLiteral("an-alias-of-this-host");
     if (GetParam() != db::Engine::PostgreSQL) return;
     const QString role = QStringLiteral("clerk_") + tag_.toLower();
     db::Connection& cat = server_->catalogue();
@@ -759,11 +764,11 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
-        // The server reached through its socket folder is not this computer by
-        // name: the chooser offers no "新建" there; the set is made on its
-        // server by other means and listed again.
-        EXPECT_EQ(dlg->BtNew->isEnabled(), !pg);
-        if (pg) {
+        // A server reached through its socket folder is this computer: the
+        // chooser offers "新建" there as on the embedded engine. (A server
+        // named otherwise gets the set made by other means, listed again.)
+        if (!pg || settings_.host.startsWith(u'/')) EXPECT_TRUE(dlg->BtNew->isEnabled());
+        if (!dlg->BtNew->isEnabled()) {
             NewAccountSet set;
             set.dbName = db;
             set.acctName = acct;
@@ -779,22 +784,27 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
         return dlg->result();
     });
-    if (!pg)
-        dialogs_.onDialog([&](QDialog* d) {
-            auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
-            EXPECT_NE(dlg, nullptr);
-            if (!dlg) return int(QDialog::Rejected);
-            dlg->show();
-            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
-            dlg->EditDBName->setText(db);
-            dlg->EditAccount->setText(acct);
-            dlg->DTPDate->setDate(QDate(2024, 1, 10));
-            QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
-            return dlg->result();
-        });
+    bool created = false;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        created = true;
+        dlg->show();
+        EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
+        if (pg) {  // the login is confirmed before a set is created
+            dlg->EditUserId->setText(settings_.user);
+            dlg->EditPassword->setText(settings_.password);
+        }
+        dlg->EditDBName->setText(db);
+        dlg->EditAccount->setText(acct);
+        dlg->DTPDate->setDate(QDate(2024, 1, 10));
+        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        return dlg->result();
+    });
     ASSERT_TRUE(RunStartup(0)) << dialogs_.messages().join(u'|').toStdString();
     EXPECT_EQ(dialogs_.messages(),
-              pg ? QStringList{} : QStringList{QStringLiteral("创建成功!")});
+              created ? QStringList{QStringLiteral("创建成功!")} : QStringList{});
     EXPECT_EQ(Rt().DBName, db);
 
     dialogs_.clear();

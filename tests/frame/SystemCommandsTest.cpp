@@ -267,18 +267,26 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerOnlyByItsName) {
+TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerByEveryNameOfIt) {
     const QString here = GetComputerNameStr();
     struct Case {
         QString server;
         bool thisComputer;
     };
-    for (const Case& c : {Case{here, true}, Case{here.toUpper(), true},
-                          Case{here + QStringLiteral(":5432"), true}, Case{QString(), false},
-                          Case{QStringLiteral("/tmp/sock:5432"), false},
-                          Case{QStringLiteral("localhost:5432"), false},
-                          Case{QStringLiteral("127.0.0.1"), false},
-                          Case{QStringLiteral("db.example.net:5432"), false}}) {
+    for (const Case& c :
+         {Case{here, true}, Case{here.toUpper(), true}, Case{here + QStringLiteral(":5432"), true},
+          Case{QString(), false}, Case{QStringLiteral("/tmp/sock:5432"), true},
+          Case{QStringLiteral("/var/run/postgresql"), true},
+          Case{QStringLiteral("localhost:5432"), true}, Case{QStringLiteral("LOCALHOST"), true},
+          Case{QStringLiteral("127.0.0.1"), true}, Case{QStringLiteral("127.1.2.3:5432"), true},
+          Case{QStringLiteral("::1"), true}, Case{QStringLiteral("[::1]:5432"), true},
+          Case{QStringLiteral("0:0:0:0:0:0:0:1"), true},
+          // Not this computer, or not known to be.
+          Case{QStringLiteral("128.0.0.1"), false}, Case{QStringLiteral("127.0.0"), false},
+          Case{QStringLiteral("127.0.0.256"), false}, Case{QStringLiteral("::2"), false},
+          Case{QStringLiteral("localhost.example.net"), false},
+          Case{QStringLiteral("an-alias-of-") + here, false},
+          Case{QStringLiteral("db.example.net:5432"), false}}) {
         Rt().ServerName = c.server;
         EXPECT_EQ(ServerIsThisComputer(), c.thisComputer) << c.server.toStdString();
     }

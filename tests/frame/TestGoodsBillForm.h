@@ -10,7 +10,7 @@
 #include "frame/uFunction.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/frame/BillKindFixture.h"
+#include "tests/frame/core/BillKindFixture.h"
 
 namespace erp::test {
 

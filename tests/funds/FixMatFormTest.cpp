@@ -34,7 +34,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportEngine.h"
 #include "schema/Procedures.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"

@@ -28,7 +28,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
 

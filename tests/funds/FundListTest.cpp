@@ -19,7 +19,7 @@
 #include "funds/FundForms.h"
 #include "funds/uQryFundBill.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdPrintGrid.h"

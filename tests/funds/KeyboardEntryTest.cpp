@@ -22,7 +22,7 @@
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"

@@ -35,6 +35,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/HostileFigures.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdDBGridTools.h"
 
@@ -437,6 +438,23 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), before + 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = 'N02'").arg(table)), 0);
         dm().execute(QStringLiteral("DELETE FROM %1 WHERE Id = 'N01'").arg(table));
+    }
+    // A number beyond what its column holds is refused by the figure's words naming the field,
+    // typed as text or read as a number, before anything of the row is written.
+    for (const test::HostileFigure& f : test::HostileFigures()) {
+        if (f.fits || f.shown.isEmpty()) continue;
+        for (const QVariant& price : {QVariant(f.text), QVariant(f.text.toDouble())}) {
+            SCOPED_TRACE(price.toString().toStdString());
+            ImportRows rows;
+            rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"),
+                           QStringLiteral("进价")};
+            rows.rows = {{QStringLiteral("N03"), QStringLiteral("甲"), QVariant(), price}};
+            const int before = count(QStringLiteral("SELECT COUNT(*) FROM Goods"));
+            const ImportResult r = ImportKeyedRows(dm(), goods, rows, goodsMap, false);
+            EXPECT_EQ(r.errors, QStringList{QStringLiteral("第2行：") +
+                                            test::HostileRefusal(QStringLiteral("进货参考价"), f)});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), before);
+        }
     }
 
     // What the table cannot leave empty is required even when the rules omit it.

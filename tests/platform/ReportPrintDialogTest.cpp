@@ -269,6 +269,60 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
     EXPECT_EQ(seen.size(), 8);
 }
 
+// A report file opened while the pages are made takes their place: the making ends, the
+// file's pages, caption and finished status stand, and the making's own state lives on
+// until it has ended.
+TEST(ReportPreviewWindow, AFileOpenedWhileThePagesAreMadeTakesTheirPlace) {
+    ReportFixture fx(90);  // 8 pages
+    QTemporaryDir dir;
+    {
+        ReportFixture few(26);  // 3 pages
+        Report saved(few.receiptTemplate());
+        few.bindAll(saved);
+        TfrmNetScapePreview(saved.prepare()).SaveReport(dir.filePath("receipt.QRP"));
+    }
+    TfrmNetScapePreview* shown = nullptr;
+    auto alive = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = alive;
+    bool aliveAfterOpen = false;
+    int pagesMade = 0;
+    TfrmNetScapePreview preview(QStringLiteral("进货单"), [&, alive](PrepareObserver* observer) {
+        class Spy : public PrepareObserver {
+          public:
+            std::function<bool(const PreparedPage&)> onPage;
+            PrepareObserver* preview = nullptr;
+            bool pageDone(const PreparedPage& p) override { return onPage(p); }
+            bool progress(int percent) override { return preview->progress(percent); }
+        } spy;
+        spy.preview = observer;
+        spy.onPage = [&](const PreparedPage& p) {
+            const bool goOn = observer->pageDone(p);
+            if (++pagesMade == 2) {
+                EXPECT_TRUE(shown->OpenReport(dir.filePath("receipt.QRP")));
+                aliveAfterOpen = !watch.expired();
+            }
+            return goOn && pagesMade < 2;
+        };
+        PrepareOptions options;
+        options.observer = &spy;
+        Report r(fx.receiptTemplate());
+        fx.bindAll(r);
+        r.setPrepareOptions(options);
+        return r.prepare();
+    });
+    alive.reset();
+    shown = &preview;
+    preview.show();
+    preview.Generate();
+    EXPECT_TRUE(aliveAfterOpen) << "the generator outlives the call it is in";
+    EXPECT_FALSE(preview.Busy());
+    EXPECT_EQ(preview.report().pageCount(), 3);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("查看已保存文件 - receipt.QRP - 共 3 页"));
+    EXPECT_EQ(preview.statusText(), QStringLiteral(" 预览处理完成"));
+    EXPECT_TRUE(preview.btnPrint->isEnabled());
+    EXPECT_EQ(preview.btnClose->text(), QStringLiteral("退出"));
+}
+
 // previewReport shows the window without waiting for it and leaves it open; a report that
 // cannot be made closes it and reaches the caller.
 TEST(ReportPreviewWindow, ShownWithoutWaitingAndAFailedReportClosesIt) {

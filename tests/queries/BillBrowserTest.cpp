@@ -26,7 +26,7 @@
 #include "queries/BillCondDialogs.h"
 #include "queries/BillForms.h"
 #include "queries/core/BillKinds.h"
-#include "tests/queries/RefusedDocuments.h"
+#include "tests/queries/core/RefusedDocuments.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "zdlib/DBGridEh.h"

@@ -19,7 +19,7 @@
 #include "frame/uMain.h"
 #include "queries/StockBillQueries.h"
 #include "queries/StockForms.h"
-#include "tests/queries/StockQueryFixture.h"
+#include "tests/queries/core/StockQueryFixture.h"
 #include "tests/support/CondDialogCases.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/MasterRows.h"

@@ -35,7 +35,7 @@
 #include "queries/StockWindows.h"
 #include "queries/core/StockQueries.h"
 #include "tests/platform/core/ReportFixture.h"
-#include "tests/queries/StockQueryFixture.h"
+#include "tests/queries/core/StockQueryFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"

@@ -32,7 +32,7 @@
 #include "queries/TradeCondDialogs.h"
 #include "queries/TradeQueryWindows.h"
 #include "queries/core/InvoiceStatQuery.h"
-#include "tests/queries/TradeQueryFixture.h"
+#include "tests/queries/core/TradeQueryFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"

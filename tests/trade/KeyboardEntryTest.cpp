@@ -58,8 +58,8 @@ void ChooseSetOffByKeyboard(trade::TReturnBillForm& f, const KeyboardClerk& cler
     EXPECT_EQ(clerk.focus(), f.EditSource);
     clerk.typeEnter(source);
     EXPECT_EQ(test::LineAt(f).toStdString(), "0  @GoodsId") << "the source goes on to the lines";
-    clerk.press(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(clerk.focus(), f.EditSource) << "Shift+Tab leaves the lines for the header";
+    clerk.press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clerk.focus(), f.EditSource) << "Ctrl+Shift+Tab leaves the lines for the header";
     clerk.press(Qt::Key_Return);
 }
 

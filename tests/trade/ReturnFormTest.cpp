@@ -232,9 +232,9 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
 
 // The source picker finished by keyboard alone: Tab from the document list
 // to its lines, Space ticks the first line, and the choice is confirmed
-// either from the button ("确定" reached by Tab through the line's cells and
-// on, pressed with Enter) or back in the document list (Shift+Tab from the
-// first cell, Enter).
+// either from the button ("确定" reached from the lines with Ctrl+Tab, then
+// Tab, and pressed with Enter) or back in the document list (Ctrl+Shift+Tab
+// from the lines, Enter).
 TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
     const QString jh = receipt();
     for (const bool fromButton : {true, false}) {
@@ -263,14 +263,14 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
             EXPECT_TRUE(picker->AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean())
                 << "Space ticks the line";
             if (fromButton) {
-                for (int i = 0; i < 20 && inLines(); ++i) key(Qt::Key_Tab);
-                EXPECT_FALSE(inLines()) << "Tab past the last cell leaves the lines";
+                key(Qt::Key_Tab, Qt::ControlModifier);
+                EXPECT_FALSE(inLines()) << "Ctrl+Tab leaves the lines";
                 for (int i = 0; i < 20 && picker->focusWidget() != picker->bt_ok; ++i)
                     key(Qt::Key_Tab);
                 EXPECT_EQ(picker->focusWidget(), picker->bt_ok);
             } else {
-                key(Qt::Key_Tab, Qt::ShiftModifier);
-                EXPECT_EQ(picker->focusWidget(), picker->DBGrid1) << "Shift+Tab goes back";
+                key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+                EXPECT_EQ(picker->focusWidget(), picker->DBGrid1) << "Ctrl+Shift+Tab goes back";
             }
             key(Qt::Key_Return);
             EXPECT_FALSE(picker->isVisible()) << "Enter confirms";

@@ -482,6 +482,13 @@ TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
     d.bt_find->click();
     EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), (QStringList{"JH240306001", "JH240305001"}));
 
+    // The preset supplier typed over: its code no longer counts.
+    d.EditObj->setFocus();
+    QTest::keyClick(d.EditObj, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d.EditObj, QStringLiteral("02"));
+    d.bt_find->click();
+    EXPECT_EQ(rows(*d.ADOqFind, {"BillNo"}), QStringList{"JH240307001"});
+
     // The supplier emptied by keyboard: "查询" lists every supplier's receipts.
     d.EditObj->setFocus();
     QTest::keyClick(d.EditObj, Qt::Key_A, Qt::ControlModifier);

@@ -20,7 +20,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 #include "tests/support/MasterRows.h"
 #include "trade/core/TradePosting.h"
 

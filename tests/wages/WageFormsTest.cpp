@@ -4,17 +4,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
@@ -555,7 +558,9 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     // A missing template is reported and nothing is printed.
     QFile::remove(WageReportPath(QStringLiteral("SalaTable")));
     EXPECT_FALSE(w.PrintReport(false, WageReportAction::Preview));
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("报表文件不存在")));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("报表文件“%1”不存在。")
+                  .arg(QDir::toNativeSeparators(WageReportPath(QStringLiteral("SalaTable")))));
     // "报表设计" opens the designer on an empty layout, to make it anew.
     bool designed = false;
     dialogs.onDialog([&](QDialog* d) {
@@ -619,6 +624,66 @@ TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
         EXPECT_TRUE(text.contains(QStringLiteral("3,100.00")));  // the total pay
         EXPECT_FALSE(text.contains(QStringLiteral("个人所得税")));
     }
+    w.closeForm();
+}
+
+// A layout of the user's own names the wage items by the titles he gave them;
+// an item whose title another item already has keeps its fixed name.
+TEST_P(WageFormsTest, AUserLayoutNamesTheWageItemsByTheirTitles) {
+    dm().execute(QStringLiteral(
+        "UPDATE SalaStru SET IsVisible = 1, TitleName = '高温补贴' WHERE FieldName = 'I6'"));
+    dm().execute(
+        QStringLiteral("UPDATE SalaStru SET TitleName = '奖金' WHERE FieldName IN "
+                       "('I1', 'I2')"));
+    table(QStringLiteral("三月"));
+    SaveWageLines(dm(), QStringLiteral("三月"),
+                  {WageLine{0,
+                            {{QStringLiteral("ClerkId"), QStringLiteral("001")},
+                             {QStringLiteral("I1"), 50.0},
+                             {QStringLiteral("I2"), 70.0},
+                             {QStringLiteral("I6"), 100.0}}}},
+                  {});
+    report::ReportTemplate layout;
+    layout.name = QStringLiteral("SalaTable");
+    report::ReportBand& detail = layout.addBand(report::BandType::Detail);
+    detail.dataset = QStringLiteral("RMPrintDlt");
+    const QStringList cells = {QStringLiteral("[RMPrintDlt.员工姓名]"),
+                               QStringLiteral("[RMPrintDlt.高温补贴|#,##0.00]"),
+                               QStringLiteral("[RMPrintDlt.奖金|#,##0.00]")};
+    for (int i = 0; i < cells.size(); ++i) {
+        report::ReportObject o;
+        o.x = i * 40;
+        o.text = cells[i];
+        detail.objects << o;
+    }
+    layout.saveFile(WageReportPath(QStringLiteral("SalaTable")));
+
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    // By keyboard: Alt+P opens the print menu, its first item "打印预览" previews.
+    QStringList printed;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        EXPECT_NE(preview, nullptr);
+        if (preview)
+            for (const report::PreparedPage& page : preview->report().pages)
+                for (const report::PreparedItem& item : page.items) printed << item.text;
+        return int(QDialog::Rejected);
+    });
+    KeyboardClerk clerk(&w);
+    clerk.activate();
+    clerk.press(Qt::Key_P, Qt::AltModifier);  // "打印工资表(&P)"
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, w.PopupMenu3);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.lastMessage().toStdString();
+    const QString name =
+        dm().scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '001'")).toString();
+    EXPECT_EQ(printed, (QStringList{name, QStringLiteral("100.00"), QStringLiteral("50.00")}));
     w.closeForm();
 }
 

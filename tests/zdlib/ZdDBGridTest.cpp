@@ -5,17 +5,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/zdlib/GridFormFixture.h"
-#include "zdlib/uZdDBGrid.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;
@@ -140,6 +144,92 @@ TEST(ZdDBGrid, StoredLayoutColumnsKeepTheirSettingsAcrossReopening) {
 }
 
 // ---------------------------------------------------------------- titles
+
+// Columns of an object field's fields nest under the object field's column: expanded, the
+// nested columns show under its title; the expand button collapses it to one column and back,
+// and the cursor follows to a showing column.
+TEST(ZdDBGrid, NestedColumnsOfAnObjectFieldExpandAndCollapse) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    erp::db::FieldDef& addr = t.fieldDefs().add("Addr", FieldType::ADT);
+    addr.addChild("City", FieldType::String, 20);
+    addr.addChild("Street", FieldType::String, 20);
+    t.fieldDefs().add("Qty", FieldType::Float);
+    t.open();
+    t.append();
+    t.fieldByName("Code").setAsString("A");
+    t.fieldByName("Addr.City").setAsString("Wuxi");
+    t.post();
+    Form f(&t);
+    TZdDBGridColumns* cols = f.g->Columns();
+    ASSERT_EQ(cols->Count(), 5);
+    TZdColumn* object = cols->GetColumn(1);
+    TZdColumn* city = cols->GetColumn(2);
+    EXPECT_TRUE(object->IsObjectColumn());
+    EXPECT_EQ(city->ParentColumn(), object);
+    EXPECT_EQ(city->Depth(), 1);
+    EXPECT_EQ(cols->GetColumn(4)->ParentColumn(), nullptr);
+    // expanded: the object column gives its place to City and Street, under its title
+    EXPECT_FALSE(object->Showing());
+    EXPECT_EQ(object->GetWidth(), -1);
+    EXPECT_EQ(f.g->TitleLeaf(2)->Host->Text, "Addr");
+    EXPECT_EQ(f.g->TitleLeaf(3)->Host, f.g->TitleLeaf(2)->Host);
+    EXPECT_EQ(f.g->TitleLeaf(4)->Host, f.g->TitleRoot());
+    // the expand button at the right end of "Addr" collapses it; the cursor on Street goes left
+    f.g->SetSelectedIndex(3);
+    THeadTreeNode* group = f.g->TitleLeaf(2)->Host;
+    const QRect cityTitle = f.g->CellRect(2 + f.g->IndicatorOffset(), 0);
+    // the middle of the button: its right end is the column border, where a press sizes
+    const int button = f.g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QPoint onGroupButton(cityTitle.left() + group->Width - button / 2, cityTitle.top() + 3);
+    EXPECT_EQ(f.g->ExpandButtonAt(onGroupButton.x(), onGroupButton.y()), object);
+    EXPECT_EQ(f.g->ExpandButtonAt(cityTitle.left() + 3, cityTitle.top() + 3), nullptr);
+    QTest::mouseClick(f.vp(), Qt::LeftButton, {}, onGroupButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(object->Expanded());
+    EXPECT_TRUE(object->Showing());
+    EXPECT_FALSE(city->Showing());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 1) << "to the nearest showing column on the left";
+    EXPECT_EQ(f.g->TitleLeaf(1)->Text, "Addr");
+    // its own title now holds the button: expanding again sends the cursor right, to City
+    const QRect objectTitle = f.g->CellRect(1 + f.g->IndicatorOffset(), 0);
+    QTest::mouseClick(f.vp(), Qt::LeftButton, {},
+                      QPoint(objectTitle.right() - button / 2, objectTitle.bottom() - 3));
+    QApplication::processEvents();
+    EXPECT_TRUE(object->Expanded());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 2);
+    // a hidden object column hides its nested columns
+    object->SetVisible(false);
+    EXPECT_FALSE(city->GetVisible());
+    EXPECT_EQ(city->GetWidth(), -1);
+}
+
+// Moving a column the grid built moves its field among the dataset's fields, and the columns
+// follow; a stored object column moves together with its nested columns.
+TEST(ZdDBGrid, MovingAColumnMovesItsFieldOrItsNestedColumns) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->Columns()->GetColumn(2)->SetIndex(0);  // Qty first
+    EXPECT_EQ(t->field(0).fieldName(), "Qty");
+    EXPECT_EQ(f.g->Columns()->State(), csDefault);
+    EXPECT_EQ(f.g->Columns()->GetColumn(0)->FieldName(), "Qty");
+    EXPECT_EQ(f.g->Columns()->GetColumn(1)->FieldName(), "Code");
+
+    TZdMemTable n;
+    n.fieldDefs().add("Code", FieldType::String, 10);
+    n.fieldDefs().add("Addr", FieldType::ADT).addChild("City", FieldType::String, 20);
+    n.open();
+    Form g(&n);
+    g.g->BeginLayout();
+    for (const char* name : {"Code", "Addr", "Addr.City"})
+        g.g->Columns()->Add()->SetFieldName(name);
+    g.g->EndLayout();
+    g.g->Columns()->GetColumn(1)->SetIndex(0);
+    QStringList order;
+    for (int i = 0; i < g.g->Columns()->Count(); ++i)
+        order << g.g->Columns()->GetColumn(i)->FieldName();
+    EXPECT_EQ(order, (QStringList{"Addr", "Addr.City", "Code"}));
+}
 
 TEST(ZdDBGrid, CaptionsSplitIntoTitleLevels) {
     struct Case {
@@ -326,6 +416,16 @@ TEST(ZdDBGrid, DownAppendsAtTheEndAndAnUntouchedAppendedRowIsCancelled) {
     f.key(Qt::Key_Up);  // untouched and last: cancelled
     EXPECT_EQ(t->state(), DataSetState::Browse);
     EXPECT_EQ(t->recordCount(), 3);
+    // a click on another row while the new record is untouched drops it and lands on the
+    // clicked record
+    f.key(Qt::Key_Home, Qt::ControlModifier);
+    f.key(Qt::Key_Insert);  // before G01: the rows below move down by one
+    ASSERT_EQ(t->state(), DataSetState::Insert);
+    f.clickCell(1, f.g->TitleOffset() + 2);  // the row showing G02
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(t->fieldByName("Code").asString(), "G02");
+    f.key(Qt::Key_End, Qt::ControlModifier);
     // a typed row is kept
     f.key(Qt::Key_Down);
     ASSERT_EQ(t->state(), DataSetState::Insert);
@@ -378,6 +478,11 @@ TEST(ZdDBGrid, EditorHiddenWhileTheWindowIsInactiveLeavesTheFocusInTheGrid) {
     auto* after = new QLineEdit(f.form.get());
     f.form->layout()->addWidget(after);
     f.g->SetSelectedIndex(1);
+    // without the editor the focused grid draws its current cell highlighted
+    QApplication::processEvents();
+    const QRect cell = f.g->CellRect(f.g->Col(), f.g->Row());
+    EXPECT_EQ(f.vp()->grab().toImage().pixel(cell.left() + 2, cell.bottom() - 2),
+              f.g->palette().color(QPalette::Highlight).rgb());
     f.key(Qt::Key_F2);
     ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->hasFocus());
     QWidget other;
@@ -405,10 +510,11 @@ TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     EXPECT_EQ(f.g->GetSelectedIndex(), 5);
 }
 
-// The keyboard leaves a grid whose Tab walks its cells: Tab past the last
-// cell of the last record, Shift+Tab before the first cell of the first,
-// Ctrl+Tab and Ctrl+Shift+Tab from any cell.
-TEST(ZdDBGrid, TheKeyboardLeavesTheGridAtItsEnds) {
+// Tab walks the cells of the records and stays in the grid at its ends: past the last
+// cell of the last record it comes to that record's first cell (no record is added
+// without dgAllowAdd), before the first cell of the first record to its last cell.
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid from any cell.
+TEST(ZdDBGrid, TabStaysInTheGridAndCtrlTabLeavesIt) {
     auto t = MakeGoods(3);
     Form f(t.get());
     auto* before = new QLineEdit(f.form.get());
@@ -422,19 +528,60 @@ TEST(ZdDBGrid, TheKeyboardLeavesTheGridAtItsEnds) {
         int record, column, key;
         Qt::KeyboardModifiers mods;
         QWidget* lands;
+        int landsColumn;
     };
-    for (const Case& c : {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, after},
-                          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, before},
-                          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after},
-                          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab,
-                               Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+    for (const Case& c :
+         {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, f.g, 0},
+          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, f.g, 5},
+          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after, 2},
+          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before,
+               2}}) {
         SCOPED_TRACE(c.what);
         f.g->setFocus();
         t->setRecNo(c.record);
         f.g->SetSelectedIndex(c.column);
         f.key(c.key, c.mods);
         EXPECT_EQ(QApplication::focusWidget(), c.lands);
-        EXPECT_EQ(t->recNo(), c.record) << "the cursor stays";
+        EXPECT_EQ(t->recNo(), c.record) << "the cursor stays on the record";
+        EXPECT_EQ(t->recordCount(), 3);
+        EXPECT_EQ(f.g->GetSelectedIndex(), c.landsColumn);
+    }
+    // with dgAllowAdd, Tab past the end appends a record, as Down does
+    f.g->SetOptions(f.g->Options() | dgAllowAdd);
+    f.g->setFocus();
+    t->setRecNo(3);
+    f.g->SetSelectedIndex(5);
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    t->cancel();
+    // inside a work-window area, which switches its windows with Ctrl+Tab, the grid's
+    // Ctrl+Tab still leaves it, from the grid and from its editor
+    QMdiArea area;
+    auto* work = new QWidget;
+    auto* lay = new QVBoxLayout(work);
+    auto* inner = new TZdDBGrid(work);
+    auto* next = new QLineEdit(work);
+    lay->addWidget(inner);
+    lay->addWidget(next);
+    DataSource src(t.get());
+    inner->SetDataSource(&src);
+    area.addSubWindow(work);
+    area.addSubWindow(new QLineEdit);
+    area.resize(640, 480);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    for (bool fromEditor : {false, true}) {
+        SCOPED_TRACE(fromEditor ? "from the editor" : "from the grid");
+        inner->setFocus();
+        QApplication::processEvents();
+        if (fromEditor) QTest::keyClick(inner, Qt::Key_F2);
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at == inner || inner->isAncestorOf(at));
+        QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), next);
     }
 }
 
@@ -477,6 +624,12 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
     t->post();
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), before) << "the key typed nothing over it";
+    // the + of the numeric keypad selects the record, on a check box too
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 1);
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
     f.key(Qt::Key_F2);
     ASSERT_TRUE(f.g->InplaceEditor()->isVisible());
     EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty());
@@ -511,16 +664,25 @@ TEST(ZdDBGrid, EllipsisButtonFiresTheHandlerAndDateColumnsGetTheDateGlyph) {
     EXPECT_EQ(clicks, 1);
     QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
     EXPECT_EQ(clicks, 2);
-    // without handler a date column asks the date dialog's hook
+    // without handler date-time and time columns ask the date dialog; a pure date column
+    // goes to the field lookup, which declines for an ordinary dataset
     f.g->OnEditButtonClick = nullptr;
-    int dateDialogs = 0;
-    SetQueryDateDialogHook([&](erp::db::Field* fld, QWidget*) {
-        EXPECT_EQ(fld->fieldName(), "Dates");
-        ++dateDialogs;
-    });
+    QStringList dateDialogs;
+    SetQueryDateDialogHook([&](erp::db::Field* fld, QWidget*) { dateDialogs << fld->fieldName(); });
     f.g->SetSelectedIndex(5);
     f.g->EditButtonClick();
-    EXPECT_EQ(dateDialogs, 1);
+    EXPECT_TRUE(dateDialogs.isEmpty()) << "a pure date";
+    TZdMemTable stamps;
+    stamps.fieldDefs().add("At", FieldType::DateTime);
+    stamps.fieldDefs().add("Hour", FieldType::Time);
+    stamps.open();
+    stamps.appendRecord({QDateTime(QDate(2024, 1, 2), QTime(8, 0)), QTime(9, 30)});
+    Form s(&stamps);
+    for (int col : {0, 1}) {
+        s.g->SetSelectedIndex(col);
+        s.g->EditButtonClick();
+    }
+    EXPECT_EQ(dateDialogs, (QStringList{"At", "Hour"}));
     SetQueryDateDialogHook(nullptr);
 }
 
@@ -560,7 +722,7 @@ TEST(ZdDBGrid, DeletingSelectedRecordsAsksOnceAndClearsTheSelection) {
     EXPECT_EQ(left, (QStringList{"G04", "G05", "G06"}));
 }
 
-TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
+TEST(ZdDBGrid, AFailedDeleteKeepsTheRecordsNotReachedSelected) {
     auto t = MakeGoods(5);
     Form f(t.get());
     f.g->SetOptions(f.g->Options() & ~dgConfirmDelete);
@@ -571,7 +733,7 @@ TEST(ZdDBGrid, AFailedDeleteStillEmptiesTheSelection) {
     };
     f.key(Qt::Key_Delete);  // from the last: G04 goes, G02 refuses
     EXPECT_EQ(t->recordCount(), 4);
-    EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    EXPECT_EQ(f.g->SelectedRows()->Count(), 2) << "G02 and G01 stay selected";
     ASSERT_FALSE(f.dialogs.messages().isEmpty());
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("不能删除"));
     EXPECT_TRUE(t->locate("Code", "G01"));
@@ -692,6 +854,110 @@ TEST(ZdDBGrid, RecordScrollBarFollowsTheDatasetOpenedAfterTheGridIsShown) {
     EXPECT_FALSE(sb->isVisible());
 }
 
+// The columns' input method falls back to the grid's; a column told the grid's own value keeps
+// following the grid; the editor takes the current column's (none at all when it is off).
+TEST(ZdDBGrid, ColumnsTakeTheGridsInputMethodAndTheEditorFollowsIt) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    TZdColumn* code = f.g->Columns()->GetColumn(0);
+    TZdColumn* name = f.g->Columns()->GetColumn(1);
+    EXPECT_EQ(name->GetImeMode(), imDontCare);
+    f.g->SetImeMode(imOpen);
+    f.g->SetImeName(QStringLiteral("拼音"));
+    name->SetImeMode(imOpen);
+    name->SetImeName(QStringLiteral("拼音"));
+    EXPECT_EQ(name->AssignedValues() & (cvImeMode | cvImeName), 0u) << "the grid's values";
+    f.g->SetImeMode(imChinese);
+    EXPECT_EQ(name->GetImeMode(), imChinese);
+    code->SetImeMode(imClose);
+    EXPECT_EQ(code->AssignedValues() & cvImeMode, unsigned(cvImeMode));
+    f.g->SetImeMode(imOpen);
+    EXPECT_EQ(code->GetImeMode(), imClose);
+    f.g->SetSelectedIndex(0);
+    f.key(Qt::Key_F2);
+    TZdInplaceEdit* ed = f.g->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    EXPECT_FALSE(ed->testAttribute(Qt::WA_InputMethodEnabled)) << "input method off";
+    f.key(Qt::Key_Tab);
+    ASSERT_EQ(f.g->GetSelectedIndex(), 1);
+    f.key(Qt::Key_F2);
+    EXPECT_TRUE(ed->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(ed->property("imeName").toString(), QStringLiteral("拼音"));
+    // an edit button on a column without field shows no picture
+    TZdDBGrid bare;
+    TZdColumn* unbound = bare.Columns()->Add();
+    unbound->SetButtonStyle(cbsEllipsis);
+    EXPECT_TRUE(unbound->Glyph().isNull());
+}
+
+// Titles are drawn in the grid's title font and text colour, whatever a title's own colour;
+// a right-to-left grid mirrors the alignment of the cells' text.
+TEST(ZdDBGrid, TitleOwnColourIsNotDrawnAndRightToLeftMirrorsCellText) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->Columns()->GetColumn(0)->Title()->SetFontColor(QColor(255, 0, 0));
+    QApplication::processEvents();
+    const QRect title = f.g->CellRect(1, 0);
+    const QImage img = f.vp()->grab().toImage();
+    int red = 0;
+    for (int x = title.left(); x <= title.right(); ++x)
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            if (img.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    EXPECT_EQ(red, 0);
+    // the text of a left-aligned cell: at the left, or at the right on a right-to-left grid
+    auto inkSide = [&] {
+        const QRect cell = f.g->CellRect(1, f.g->TitleOffset());
+        const QImage shot = f.vp()->grab().toImage();
+        int left = 0, right = 0;
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 100) (x < cell.center().x() ? left : right)++;
+        return left > right ? -1 : 1;
+    };
+    f.g->SetSelectedIndex(2);  // the cursor off the cell
+    f.g->Columns()->GetColumn(0)->SetWidth(200);
+    QApplication::processEvents();
+    EXPECT_EQ(inkSide(), -1);
+    f.g->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(inkSide(), 1);
+}
+
+// With DragKind dkDock a press on the top-left cell drags the dock window holding the grid:
+// dragged out of its main window it floats. Elsewhere (no dock window) the press does nothing.
+TEST(ZdDBGrid, TopLeftCellDragsTheGridsDockWindow) {
+    auto t = MakeGoods(2);
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    auto* dock = new QDockWidget(QStringLiteral("商品"), &main);
+    auto* g = new TZdDBGrid;
+    DataSource src(t.get());
+    g->SetDataSource(&src);
+    g->DragKind = TZdCustomDBGrid::dkDock;
+    dock->setWidget(g);
+    main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    main.resize(800, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_FALSE(dock->isFloating());
+    const QRect topLeft = g->CellRect(0, 0);
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, topLeft.center());
+    EXPECT_EQ(QWidget::mouseGrabber(), dock);
+    QPoint at = dock->mapFromGlobal(g->viewport()->mapToGlobal(topLeft.center()));
+    for (int step = 0; step < 6; ++step) {
+        at += QPoint(40, 20);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(dock->mapToGlobal(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(dock->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &release);
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_NE(QWidget::mouseGrabber(), dock);
+}
+
 TEST(ZdDBGrid, CellTextStyleHandlerAndEmptyDataset) {
     auto t = MakeGoods(3);
     Form f(t.get());
@@ -778,12 +1044,53 @@ TEST(ZdDBGrid, LookupColumnsListTheLookupDatasetAndLocateThroughIt) {
     f.key(Qt::Key_Down);
     ASSERT_TRUE(ed->ListVisible());
     EXPECT_EQ(ed->ActiveList()->count(), 3);
-    EXPECT_EQ(ed->ActiveList()->currentRow(), 0);  // preset to the record's key
-    f.key(Qt::Key_Down);
+    // preset to the record's key (Box), and the Down that opened it moved on
+    EXPECT_EQ(ed->ActiveList()->currentRow(), 1);
+    // DropDownRows rows high (more than the three items), as wide as the editor
+    const int itemH = std::max(11, QFontMetrics(ed->font()).height() + 2);
+    EXPECT_EQ(ed->ActiveList()->height(), 7 * itemH + 4);
+    EXPECT_EQ(ed->ActiveList()->width(), ed->width());
+    EXPECT_EQ(ed->ActiveList()->geometry().top(), ed->mapToGlobal(QPoint(0, ed->height())).y());
     f.key(Qt::Key_Return);
     EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U2");
     EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Crate");
     lines.post();
+    // the button pressed and the mouse dragged onto the open list: the list takes the press,
+    // and the release over an item chooses it
+    ASSERT_TRUE(ed->isVisible());
+    QTest::mousePress(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+    ASSERT_TRUE(ed->ListVisible());
+    TPopupListbox* list = ed->ActiveList();
+    QWidget* vp = list->viewport();
+    const QPoint over = vp->mapToGlobal(list->visualItemRect(list->item(0)).center());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(ed->mapFromGlobal(over)), QPointF(over),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed, &drag);
+    EXPECT_EQ(list->currentRow(), 0) << "the list took the press";
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, vp->mapFromGlobal(over));
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(lines.fieldByName("UnitName").asString(), "Box");
+    lines.post();
+    // near the bottom of the screen the list opens above the editor
+    const QRect screen = ed->screen()->geometry();
+    f.form->move(f.form->x(),
+                 screen.bottom() - ed->mapTo(f.form.get(), QPoint(0, ed->height())).y());
+    QApplication::processEvents();
+    f.key(Qt::Key_Down);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_EQ(ed->ActiveList()->geometry().bottom() + 1, ed->mapToGlobal(QPoint(0, 0)).y());
+    f.key(Qt::Key_Escape);
+    // a letter typed into the lookup cell is taken as the field accepts it
+    QTest::keyClick(ed, Qt::Key_End);
+    QTest::keyClick(ed, Qt::Key_Q);
+    EXPECT_EQ(ed->text(), "Boxq");
+    // a text the lookup field cannot take is refused with the dataset's message when the
+    // cell is left; the cursor and the record's key stay
+    f.dialogs.clear();
+    f.key(Qt::Key_Tab);
+    EXPECT_FALSE(f.dialogs.messages().isEmpty());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 2);
+    EXPECT_EQ(lines.fieldByName("UnitId").asString(), "U1");
     // the locate edit finds "Bag" through the lookup dataset's key
     f.key(Qt::Key_Escape);
     f.key(Qt::Key_F, Qt::ControlModifier);

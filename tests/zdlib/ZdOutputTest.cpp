@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -165,6 +166,39 @@ TEST(ZdOutputText, WritesVisibleColumnsQuotedInGbkAndBinaryBytesBeside) {
     EXPECT_TRUE(t->eof());
 }
 
+// A memo is text: the .txt and .csv files carry it, quoted like any text; only raw bytes go to
+// the ".mem" file, counted in the line.
+TEST(ZdOutputText, MemoWritesItsTextRawBytesTheirCount) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.fieldDefs().add("Remark", FieldType::Memo);
+    t.fieldDefs().add("Pic", FieldType::Blob);
+    t.open();
+    const QString remark = QStringLiteral("第一行\"说明\"") + QString(600, u'长');
+    t.appendRecord({"G01", remark, QByteArray("\x01\x02", 2)});
+    t.appendRecord({"G02", QVariant(), QVariant()});
+    Form f(&t, false);
+    f.g->BeginLayout();
+    f.g->Columns()->Clear();
+    for (const char* field : {"Code", "Remark", "Pic"})
+        f.g->Columns()->Add()->SetFieldName(QString::fromLatin1(field));
+    f.g->EndLayout();
+    QString quoted = remark;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    for (const QString& name : {QStringLiteral("memo.txt"), QStringLiteral("memo.csv")}) {
+        SCOPED_TRACE(name.toStdString());
+        TZdDatasetToText w;
+        w.Encoding = office::TextEncoding::Utf8;
+        w.Delimiter = u',';
+        const QString path = ExportGridToText(w, f.g, TempDir().filePath(name));
+        EXPECT_EQ(path, TempDir().filePath(name));
+        EXPECT_EQ(office::decodeText(ReadAll(path), office::TextEncoding::Utf8),
+                  QStringLiteral("\"G01\",\"") + quoted +
+                      QStringLiteral("\",\"2\"\r\n\"G02\",\"\",\"0\"\r\n"));
+        EXPECT_EQ(ReadAll(TempDir().filePath("memo.mem")), QByteArray("\x01\x02", 2));
+    }
+}
+
 TEST(ZdOutputText, EmptyDatasetAndErrors) {
     auto t = MakeFixture(false);
     Form f(t.get());
@@ -298,9 +332,13 @@ TEST(ZdOutputWord, TableOfVisibleColumnsOpenedByTheDesktop) {
     EXPECT_TRUE(rtf.contains(office::rtfEscape(QStringLiteral("他说\"好\""))));
     EXPECT_EQ(t->recNo(), 3) << "left after the last record";
 
+    // Nothing opens it: the file is written all the same and the user told where.
     f.openerWorks = false;
     EXPECT_FALSE(ExportGridToWord(f.g, {}, {}));
-    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("WORD没有正确安装！"));
+    ASSERT_EQ(f.opened.size(), 2);
+    EXPECT_TRUE(QFile::exists(f.opened.last()));
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("WORD没有正确安装！\n文件已保存为：") +
+                                           QDir::toNativeSeparators(f.opened.last()));
     ZdSetOutputFolder({});
 }
 
@@ -351,12 +389,25 @@ TEST(ZdOutputExcel, WriteFailureAndNoSpreadsheetAreToldApart) {
     ASSERT_EQ(f.dialogs.messages().size(), 1);
     EXPECT_NE(f.dialogs.lastMessage(), QStringLiteral("没有发现Excel!"));
     EXPECT_TRUE(f.opened.isEmpty());
+    // No spreadsheet program: the workbook is written and the user told where, not a failure.
     f.openerWorks = false;
     f.dialogs.clear();
     const QString path = TempDir().filePath("noexcel.xlsx");
-    EXPECT_FALSE(ExportGridToExcel(f.g, {}, {}, path));
-    EXPECT_EQ(f.dialogs.messages(), QStringList{QStringLiteral("没有发现Excel!")});
-    EXPECT_TRUE(QFile::exists(path)) << "the workbook stays for the user";
+    EXPECT_TRUE(ExportGridToExcel(f.g, {}, {}, path));
+    const QString told =
+        QStringLiteral("没有发现Excel!\n文件已保存为：") + QDir::toNativeSeparators(path);
+    EXPECT_EQ(f.dialogs.messages(), QStringList{told});
+    EXPECT_EQ(office::readXlsx(path).sheets.at(0).rowCount(), 4) << "the workbook stays whole";
+    // The grids' "导出Excel" writes into the output folder: told the same way with its file.
+    ZdSetOutputFolder(TempDir().filePath("grid"));
+    f.dialogs.clear();
+    uZdExcelExport1::TZdExcelExport exporter;
+    EXPECT_TRUE(exporter.ExportGrid(f.g));
+    EXPECT_TRUE(exporter.LastPath().startsWith(TempDir().filePath("grid")));
+    EXPECT_TRUE(QFile::exists(exporter.LastPath()));
+    EXPECT_EQ(f.dialogs.messages(), QStringList{QStringLiteral("没有发现Excel!\n文件已保存为：") +
+                                                QDir::toNativeSeparators(exporter.LastPath())});
+    ZdSetOutputFolder({});
 }
 
 TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {

@@ -135,6 +135,11 @@ OrderPosting::OrderPosting(Connection& conn, TVQExportStock& stock, OrderKind ki
 DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     const OrderNames& n = names();
     const PostingSettings rt = stock_.settings();
+    if (n.order)
+        if (DocRefusal r = CheckHeaderPay(
+                conn_, n.masterTable, Header.Pay,
+                n.purchase ? QStringLiteral("预付订金") : QStringLiteral("预收订金")))
+            return r;
     // An order or a quotation moves no stock and may be dated in a closed
     // month; an order's prepayment is money and may not.
     const bool monthGuarded = n.order && RoundDigits(4, Header.Pay) != 0;

@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 
 #include "frame/core/StoredQuantity.h"
+#include "frame/core/ValueChecks.h"
+#include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -22,6 +24,17 @@ DocRefusal CheckLineBasics(const QString& goods, const QString& storage, double 
     if (quantity == 0) return {RefusalKind::ErrorBox, goods + QStringLiteral("数量为零,不能存盘!")};
     if (storage.isEmpty())
         return {RefusalKind::ErrorBox, goods + QStringLiteral("仓库编码为空,不能存盘!")};
+    return {};
+}
+
+DocRefusal CheckHeaderPay(db::Connection& conn, const QString& masterTable, double pay,
+                          const QString& caption) {
+    try {
+        CheckValue(conn, masterTable, QStringLiteral("PaySum"), pay,
+                   [&caption](const QString&, const QString&) { return caption; });
+    } catch (const Refusal& r) {
+        return {RefusalKind::Info, r.message()};
+    }
     return {};
 }
 

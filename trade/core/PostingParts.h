@@ -36,6 +36,12 @@ double StoredQuantityOf(db::Connection& conn, const QString& detailTable, bool i
                         const QString& editNo, const db::DataSet& line, const QString& goods,
                         const QString& storage);
 
+// The money typed into the header (paid, received, prepaid, its column
+// PaySum of `masterTable`) as that column holds it: the figure-limit refusal
+// naming it by `caption` (Info), none when it fits.
+DocRefusal CheckHeaderPay(db::Connection& conn, const QString& masterTable, double pay,
+                          const QString& caption);
+
 // ---- the stored master row
 struct StoredMaster {
     bool found = false;

@@ -15,7 +15,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/PartnerAccounts.h"
 #include "trade/core/PostingParts.h"
 
 namespace erp {
@@ -102,6 +104,10 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                                            : QStringLiteral("请输入客户编码,否则不能保存!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
+    if (TradeRefusal r =
+            CheckHeaderPay(conn_, n.masterTable, Header.PayAmount(),
+                           receipt ? QStringLiteral("付款金额") : QStringLiteral("收款金额")))
+        return r;
     if (rt.IsSelAcct && Header.PayAmount() != 0 && Header.AccountNo.trimmed().isEmpty())
         return {RefusalKind::Info, receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
                                            : QStringLiteral("请先选择收款帐号,否则不能保存!")};
@@ -141,7 +147,8 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         const std::optional<QString> shortage =
             stockTest.Take(goods, storage, row.quantity, change);
         if (!rt.IfExcess) {
-            if (receipt && isNew && !row.found && before == 0 && qty < 0) {
+            // A quantity that is no figure is refused as such by the save.
+            if (receipt && isNew && !row.found && before == 0 && qty < 0 && db::FigureFits(qty)) {
                 refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
                 break;
             }
@@ -524,13 +531,10 @@ TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& 
 }
 
 double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const QString& text) {
-    const bool receipt = kind == TradeKind::Receipt;
+    // The partner's month figures, not his documents: as quick in a month of
+    // ten thousand documents as in one of ten.
     return conn
-        .scalar(QStringLiteral("SELECT SUM(COALESCE(Firstowe, 0) + COALESCE(TotalSum, 0) - "
-                               "COALESCE(PaySum, 0)) FROM %1 WHERE %2 = ? OR %2 = ?")
-                    .arg(receipt ? QStringLiteral("QueryPayAcct") : QStringLiteral("QueryGetAcct"),
-                         receipt ? QStringLiteral("Supplier") : QStringLiteral("Client")),
-                {code, text})
+        .scalar(schema::PartnerBalanceSql(kind != TradeKind::Receipt), {code, text, code, text})
         .toDouble();
 }
 

@@ -198,7 +198,8 @@ TradeLineDefaults LineDefaults(db::Connection& conn, TradeKind kind, const QStri
 
 // What a partner owes (issue) or is owed (receipt): the sum of
 // Firstowe + TotalSum - PaySum of the payable / receivable view over the rows
-// whose partner is `code` or `text`.
+// whose partner is `code` or `text`, read from his opening amount and month
+// figures (schema/PartnerAccounts.h).
 double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, const QString& text);
 
 // Issue: the warning when a typed price is low (empty when none):

@@ -5,6 +5,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
@@ -127,7 +128,9 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
                     holds = holds || !zdCellText(c.value).trimmed().isEmpty();
                 if (holds) ++*rowsBeyond;
             }
-        std::vector<int> columns;  // the sheet column of each field
+        // The texts of each field's column, below the header, worked out once:
+        // the field's size and its records read the same texts.
+        std::vector<std::vector<QString>> columns;
         for (int c = 1; c <= lastColumn; ++c) {
             const QString caption = cell(headerRow, c).trimmed();
             if (caption.isEmpty()) continue;
@@ -136,11 +139,15 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
             if (table.fieldDefs().indexOf(name) >= 0) name = caption + QLatin1Char('1');
             if (table.fieldDefs().indexOf(name) >= 0)
                 throw std::runtime_error("duplicate field name");
+            std::vector<QString> texts;
+            texts.reserve(size_t(std::max(0, lastRow - headerRow)));
             int size = 100;  // the values decide when they need more: nothing is cut
-            for (int r = headerRow + 1; r <= lastRow; ++r)
-                size = std::max(size, db::textLength(cell(r, c)));
+            for (int r = headerRow + 1; r <= lastRow; ++r) {
+                texts.push_back(cell(r, c));
+                size = std::max(size, db::textLength(texts.back()));
+            }
             table.fieldDefs().add(name, FieldType::String, size);
-            columns.push_back(c);
+            columns.push_back(std::move(texts));
         }
         if (!columns.empty()) {
             table.createTable();
@@ -149,10 +156,10 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         if (table.active()) {
             db::ControlsOff off(table);
             QVariantList values;
-            for (int r = headerRow + 1; r <= lastRow; ++r) {
+            for (int r = 0; r < lastRow - headerRow; ++r) {
                 values.clear();
-                for (int c : columns) {
-                    const QString text = cell(r, c);
+                for (const std::vector<QString>& texts : columns) {
+                    const QString& text = texts[size_t(r)];
                     values << (text.trimmed().isEmpty() ? QVariant() : QVariant(text));
                 }
                 table.appendRecord(values);

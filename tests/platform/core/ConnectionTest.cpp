@@ -506,6 +506,82 @@ TEST_P(ConnectionTest, TablesAreFoundByNameInAnyCase) {
     EXPECT_EQ(conn().columnNames(QStringLiteral("nosuchtable")).size(), 2);
 }
 
+// The connection drops while the server is asked to commit: before COMMIT
+// reached it nothing is stored and the caller is told so; after the server
+// committed (its reply lost) the work is stored once and the commit returns,
+// so nobody is told to do it again. PostgreSQL's session is really ended by
+// the server; SQLite runs in the process, where the drop is what the layer
+// is told at that moment.
+TEST_P(ConnectionTest, ACommitWhoseConnectionDropsTellsWhetherItWasStored) {
+    auto other = openAnother();
+    const bool pg = engine() == Engine::PostgreSQL;
+    for (const auto stage :
+         {Connection::CommitStage::BeforeCommit, Connection::CommitStage::AfterCommit}) {
+        const bool after = stage == Connection::CommitStage::AfterCommit;
+        SCOPED_TRACE(after ? "after the commit" : "before the commit");
+        const QVariant pid =
+            pg ? conn().scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+        conn().setCommitHook([&](Connection::CommitStage at) {
+            if (at != stage) return;
+            if (pg) other->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+            // Before COMMIT PostgreSQL's own failure is met; after it, the reply is lost.
+            if (after || !pg)
+                throw DbError(DbError::Kind::Connection, QStringLiteral("connection dropped"));
+        });
+        int runs = 0;
+        try {
+            conn().transact([&] {
+                ++runs;
+                conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"),
+                               {after ? 2 : 1, 5});
+            });
+            EXPECT_TRUE(after) << "reported stored although it was not";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(after) << "a stored transaction reported as failed: "
+                                << e.message().toStdString();
+            EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        }
+        conn().setCommitHook({});
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("Id = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("Id = 2")), after ? 1 : 0);
+    }
+}
+
+// After the server ended the session (a restart), a read and the BEGIN of a
+// unit of work are sent once more on the connection opened again; a write
+// outside a transaction is not, since the server may have done it.
+TEST_P(ConnectionTest, TheFirstReadAfterTheSessionEndedIsReadAgain) {
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no session to lose";
+    auto other = openAnother();
+    auto endSession = [&] {
+        other->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"),
+                      {conn().scalar(QStringLiteral("SELECT pg_backend_pid()"))});
+    };
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 5});
+    endSession();
+    EXPECT_EQ(count(), 1);
+    endSession();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = ?"), {1}).toInt(), 5);
+    endSession();
+    EXPECT_EQ(conn().rows(QStringLiteral("SELECT Id FROM Sample WHERE Qty = ?"), {5}).size(), 1);
+    endSession();
+    conn().transact([&] {
+        conn().execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+    });
+    EXPECT_EQ(count(QStringLiteral("Qty = 6")), 1);
+    endSession();
+    try {
+        conn().execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+        ADD_FAILURE() << "a write outside a transaction was sent again";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+    }
+    EXPECT_EQ(count(QStringLiteral("Qty = 6")), 1);
+}
+
 ERP_ON_BOTH_ENGINES(ConnectionTest);
 
 // Two workstations doing read-modify-write on one row, each in its own units

@@ -43,6 +43,31 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
     }
 }
 
+// A material issue's quantity that is no figure, or beyond the limit, is
+// refused by the figure's words naming "数量", not taken for a shortage of
+// stock; a quantity that fits but exceeds the stock is a shortage.
+TEST_P(FigureLimitsTest, IssuedQuantityBeyondTheLimitIsNoShortage) {
+    openingStock(QStringLiteral("A"), QStringLiteral("01"), 10, 25, 2.5);
+    for (const HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QStringList before = snapshot();
+        auto lines = openLines(kIssue);
+        lines->append();
+        lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("A"));
+        lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+        lines->fieldByName(QStringLiteral("CostPrice")).setValue(0);
+        ApplyLineText(*lines, LineField::Quantity, f.text, amounts(kIssue));
+        lines->post();
+        const DocRefusal r = save(kIssue, issueHeader(QString()), *lines);
+        EXPECT_TRUE(r);
+        if (f.fits)
+            EXPECT_FALSE(r.message.contains(QStringLiteral("数值"))) << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, test::HostileRefusal(QStringLiteral("数量"), f));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 ERP_ON_BOTH_ENGINES(FigureLimitsTest);
 
 }  // namespace

@@ -106,6 +106,76 @@ TEST_P(FigureLimitsTest, ComputedAmountsBeyondTheLimitAreRefused) {
     EXPECT_EQ(fingerprint(), before);
 }
 
+// The money typed into a receipt's "付款金额" (an issue's "收款金额") is
+// stored as typed when it fits, else refused naming that field before
+// anything is written.
+TEST_P(FigureLimitsTest, PaidAmountIsStoredOrRefusedNamingItsField) {
+    auto saveWithPay = [&](TradeKind kind, const QString& pay, QString* no) {
+        auto lines = openLines(kind);
+        addLine(*lines, {"G1", "01", 1, 10});
+        TradeHeader h = header(kind);
+        h.Pay = pay.toDouble();
+        try {
+            return save(kind, h, *lines, QString(), no).message;
+        } catch (const Refusal& e) {
+            return e.message();
+        }
+    };
+    for (const HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = fingerprint();
+        QString no;
+        const QString refusal = saveWithPay(kReceipt, f.text, &no);
+        if (f.fits) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_DOUBLE_EQ(
+                number(QStringLiteral("SELECT PaySum FROM GoodsIn WHERE BillNo = ?"), {no}),
+                f.stored);
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("付款金额"), f));
+            EXPECT_EQ(fingerprint(), before);
+        }
+        expectBooksAgree();
+    }
+    saveNew(kReceipt, header(kReceipt), {{"G1", "01", 5, 10}});
+    const QString before = fingerprint();
+    EXPECT_EQ(saveWithPay(TradeKind::Issue, QStringLiteral("inf"), nullptr),
+              QStringLiteral("“收款金额”不是有效的数值,请修改后再存盘!"));
+    EXPECT_EQ(fingerprint(), before);
+}
+
+// A quantity beyond the limit, or no number, is refused by the figure's words
+// naming "数量", not as a shortage of stock or as a goods without stock.
+TEST_P(FigureLimitsTest, TypedQuantityBeyondTheLimitIsNoShortage) {
+    saveNew(kReceipt, header(kReceipt), {{"G1", "01", 5, 10}});
+    for (const HostileFigure& f : test::HostileFigures()) {
+        if (f.fits) continue;
+        // A receipt of a goods never stocked there, an issue of one in stock.
+        for (const auto& [kind, goods] :
+             {std::pair{kReceipt, "G2"}, std::pair{TradeKind::Issue, "G1"}}) {
+            SCOPED_TRACE(std::string(f.label) + " " + goods);
+            const QString before = fingerprint();
+            auto lines = openLines(kind);
+            lines->append();
+            lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+            lines->fieldByName(QStringLiteral("GoodsId")).setValue(QString::fromLatin1(goods));
+            lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+            const LineAmountSettings s = LineAmountSettings::Of(settings_);
+            ApplyLineText(*lines, LineField::Price, QStringLiteral("1"), s);
+            ApplyLineText(*lines, LineField::Quantity, f.text, s);
+            lines->post();
+            QString refusal;
+            try {
+                refusal = save(kind, header(kind), *lines).message;
+            } catch (const Refusal& e) {
+                refusal = e.message();
+            }
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("数量"), f));
+            EXPECT_EQ(fingerprint(), before);
+        }
+    }
+}
+
 ERP_ON_BOTH_ENGINES(FigureLimitsTest);
 
 }  // namespace

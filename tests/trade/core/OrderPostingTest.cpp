@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <tuple>
 
+#include "platform/Refusal.h"
+#include "tests/support/HostileFigures.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "trade/core/OrderPosting.h"
 #include "trade/core/ShortageList.h"
@@ -148,6 +150,39 @@ class OrderPostingTest : public TradeCoreFixture {
 
     QDate today_ = QDate(2026, 12, 14);
 };
+
+// An order's prepayment ("预付订金") is stored as typed when it fits, else
+// refused naming that field before anything is written.
+TEST_P(OrderPostingTest, PrepaymentIsStoredOrRefusedNamingItsField) {
+    const auto fingerprint = [&] {
+        return test::TablesFingerprint(
+            conn(), {QStringLiteral("GoodsInOrder"), QStringLiteral("DetailInOrder"),
+                     QStringLiteral("GoodsPay"), QStringLiteral("AccountSet")});
+    };
+    for (const test::HostileFigure& f : test::HostileFigures()) {
+        SCOPED_TRACE(f.label);
+        const QString before = fingerprint();
+        OrderHeader h = orderHeader(kPo);
+        h.Pay = f.text.toDouble();
+        auto lines = orderLines(kPo);
+        addOrderLine(*lines, {"G1", "01", 1, 10});
+        QString no, refusal;
+        try {
+            refusal = saveOrder(kPo, h, *lines, QString(), &no).message;
+        } catch (const Refusal& e) {
+            refusal = e.message();
+        }
+        if (f.fits) {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_DOUBLE_EQ(
+                number(QStringLiteral("SELECT PaySum FROM GoodsInOrder WHERE BillNo = ?"), {no}),
+                f.stored);
+        } else {
+            EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("预付订金"), f));
+            EXPECT_EQ(fingerprint(), before);
+        }
+    }
+}
 
 // A purchase order saved with a prepayment, changed (another account and
 // amount, a line moved to another warehouse), refused while prepaid, cleared

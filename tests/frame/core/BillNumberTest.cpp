@@ -3,11 +3,11 @@
 #include <QDate>
 
 #include "frame/core/BillNumber.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 
 using erp::AllocateBillNo;
-using erp::Refusal;
 using erp::NextBillNo;
+using erp::Refusal;
 using erp::db::DbError;
 using erp::posting_test::PostingFixture;
 
@@ -36,7 +36,8 @@ class BillNumberTest : public PostingFixture {
     // Takes a number and stores the document under it, as a save does.
     QString save(const QString& table = QStringLiteral("TestBill"), const QDate& docDate = {}) {
         return conn().transact([&] {
-            const QString no = AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate);
+            const QString no =
+                AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate);
             conn().execute(
                 QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(table),
                 {no, docDate.isValid() ? docDate : erp::Rt().SysDate});
@@ -75,8 +76,8 @@ TEST_P(BillNumberTest, AMalformedNumberOfTheDayIsPassedOver) {
 
 TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {
     conn().execute(QStringLiteral("INSERT INTO TestFund (FundBillNo) VALUES ('FK261214003')"));
-    const QString no =
-        conn().transact([&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo", erp::Rt().SysDate); });
+    const QString no = conn().transact(
+        [&] { return AllocateBillNo(conn(), "TestFund", "FundBillNo", erp::Rt().SysDate); });
     EXPECT_EQ(no, "FK261214004");
 }
 
@@ -107,7 +108,9 @@ TEST_P(BillNumberTest, PrefixComesFromTheExactKindOnly) {
     for (const char* table : {"TestBil", "testbill", "TestBillOrderX", ""}) {
         SCOPED_TRACE(table);
         try {
-            conn().transact([&] { return AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate); });
+            conn().transact([&] {
+                return AllocateBillNo(conn(), table, QStringLiteral("BillNo"), erp::Rt().SysDate);
+            });
             FAIL() << "numbered without a BillType row";
         } catch (const Refusal& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(table)));

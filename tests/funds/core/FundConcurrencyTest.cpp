@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "platform/Refusal.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::funds_test {
@@ -42,11 +42,9 @@ TEST_P(FundConcurrencyTest, WorkstationsSavingAtOnce) {
         }
         // Each workstation settles 100 of the same issue (450 open).
         funds::FundGetPayPosting p(*c, stock, funds::FundSide::Get, s);
-        p.Header = {s.SysDate, "C01", "华东电器商行", 0,  100.0, "A2",
-                    {},        "001", "李四",         {}, {}};
+        p.Header = {s.SysDate, "C01", "华东电器商行", 0, 100.0, "A2", {}, "001", "李四", {}, {}};
         p.Rows = funds::OpenDocuments(*c, funds::FundSide::Get, "C01");
-        p.Rows.removeIf(
-            [](const funds::SettleRow& r) { return r.BillNo != "XS261202001"; });
+        p.Rows.removeIf([](const funds::SettleRow& r) { return r.BillNo != "XS261202001"; });
         p.Rows[0].ThisPay = 100;
         try {
             const QString no = p.Save(true);

@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "frame/core/BookCheck.h"
-#include "funds/FundRuntime.h"
 #include "funds/core/FixMatPosting.h"
+#include "funds/core/FundRuntime.h"
 #include "platform/db/RowStamp.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/StockPosting.h"
-#include "tests/admin/ClosingFixture.h"
+#include "tests/admin/core/ClosingFixture.h"
 #include "wages/core/Wages.h"
 
 namespace erp::trade_core_test {
@@ -45,8 +45,7 @@ struct Family {
 
 const QString kChanged = QStringLiteral("此单已被其他用户修改，请重新调出后再修改。");
 const QString kGone = QStringLiteral("此单已被其他用户删除，不能保存。");
-const QString kChangedBeforeDelete =
-    QStringLiteral("此单已被其他用户修改，请重新调出后再删除。");
+const QString kChangedBeforeDelete = QStringLiteral("此单已被其他用户修改，请重新调出后再删除。");
 const QString kRecordChanged = QStringLiteral("此记录已被其他用户修改，请重新调出后再修改。");
 const QString kRecordGone = QStringLiteral("此记录已被其他用户删除，不能保存。");
 const QString kRecordChangedBeforeDelete =
@@ -209,13 +208,11 @@ class SaveConflictTest : public ClosingFixture {
             goodsFamily<ProductionPosting>(
                 "material issue", matOut.module, matOut.masterTable, matOut.detailTable,
                 [](Workstation w) {
-                    auto p =
-                        std::make_unique<ProductionPosting>(w.conn, w.stock, ProdKind::MatOut);
+                    auto p = std::make_unique<ProductionPosting>(w.conn, w.stock, ProdKind::MatOut);
                     p->Header.Dates = QDate(2026, 12, 10);
                     return p;
                 }),
-            {"expense voucher",
-             [this](Workstation w) { return fare(w, 10).Save(true); },
+            {"expense voucher", [this](Workstation w) { return fare(w, 10).Save(true); },
              [](Workstation w, const QString& no) {
                  return shownStamp(w.conn, QStringLiteral("GoodsFare"),
                                    QStringLiteral("FundBillNo"), no);
@@ -252,8 +249,9 @@ class SaveConflictTest : public ClosingFixture {
                  funds::DeleteFixMatZj(w.conn, no, read);
              },
              [](db::Connection& c, const QString& no) {
-                 return rowsText(c, QStringLiteral("SELECT Code, ZjSum FROM FixMat WHERE "
-                                                   "FundBillNo = ?"),
+                 return rowsText(c,
+                                 QStringLiteral("SELECT Code, ZjSum FROM FixMat WHERE "
+                                                "FundBillNo = ?"),
                                  {no});
              }},
             {"wage table",
@@ -298,8 +296,8 @@ class SaveConflictTest : public ClosingFixture {
     // master table's rows and their stamps, the stock, balances and wages.
     QString written() {
         QStringList tables{QStringLiteral("GsInOutDlt"), QStringLiteral("FundGetPayDlt"),
-                           QStringLiteral("SalaTable"), QStringLiteral("SalaTableDlt"),
-                           QStringLiteral("FixMat"), QStringLiteral("Goods")};
+                           QStringLiteral("SalaTable"),  QStringLiteral("SalaTableDlt"),
+                           QStringLiteral("FixMat"),     QStringLiteral("Goods")};
         QSqlQuery q = conn().select(QStringLiteral("SELECT TableCode FROM ModuleTable"));
         while (q.next()) tables << q.value(0).toString().trimmed();
         q.finish();
@@ -318,8 +316,7 @@ class SaveConflictTest : public ClosingFixture {
             if (conn().columnNames(t).contains(db::RowStampColumn(), Qt::CaseInsensitive))
                 figures << QStringLiteral("(SELECT SUM(RowVer) FROM %1)").arg(id);
         }
-        return rowsText(conn(), QStringLiteral("SELECT ") + figures.join(QStringLiteral(", ")),
-                        {});
+        return rowsText(conn(), QStringLiteral("SELECT ") + figures.join(QStringLiteral(", ")), {});
     }
 
     void expectCleanBooks() {
@@ -431,8 +428,7 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedRecordIsRefused) {
         EXPECT_EQ(written().toStdString(), before.toStdString());
         // The dataset keeps what was typed, to be read again by the user.
         if (mine->state() == db::DataSetState::Edit) {
-            EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(),
-                      QStringLiteral("赵六"));
+            EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("赵六"));
         }
     }
     // A record posted twice from one window: its own stamp follows each post.

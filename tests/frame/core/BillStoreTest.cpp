@@ -4,10 +4,10 @@
 // middle of a save or delete leaving nothing behind.
 #include <gtest/gtest.h>
 
-#include "tests/frame/BillKindFixture.h"
 #include "frame/core/BillNumber.h"
 #include "schema/SchemaColumns.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/BillKindFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 
 namespace erp::billkind_test {
 namespace {
@@ -182,8 +182,9 @@ TEST_P(BillStoreTest, StoredRowReviewedOrClosedMeanwhileIsRefused) {
         const char* modifyMessage;
         const char* deleteMessage;
     };
-    for (const Case& c : {Case{"CheckStr = '已审核'", "单据已经审核,不能修改!", "单据已经审核,不能删除!"},
-                          Case{"Confirms = 1", "单据已经月结,不能修改!", "单据已经月结,不能删除!"}}) {
+    for (const Case& c :
+         {Case{"CheckStr = '已审核'", "单据已经审核,不能修改!", "单据已经审核,不能删除!"},
+          Case{"Confirms = 1", "单据已经月结,不能修改!", "单据已经月结,不能删除!"}}) {
         SCOPED_TRACE(c.set);
         // Another workstation reviews or closes it after this one showed it.
         // (its own connection, closed again: a SQLite writer keeps no lock then).
@@ -281,13 +282,14 @@ TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
         EXPECT_EQ(saveDated(date, no), badDate);
     }
     // An impossible date as text is refused by the date field itself.
-    const QString notADate = QStringLiteral("“2024-02-30”不是“%1”的有效值!")
-                                 .arg(masterRow_.fieldByName(QStringLiteral("Dates")).displayName());
+    const QString notADate =
+        QStringLiteral("“2024-02-30”不是“%1”的有效值!")
+            .arg(masterRow_.fieldByName(QStringLiteral("Dates")).displayName());
     EXPECT_EQ(saveDated(QStringLiteral("2024-02-30"), QString()), notADate);
     EXPECT_EQ(saveDated(QStringLiteral("2024-02-30"), no), notADate);
     // Stored without a date, or with an impossible one.
-    for (const QVariant& stored : {QVariant(), QVariant(QString()),
-                                   QVariant(QStringLiteral("2024-02-30"))}) {
+    for (const QVariant& stored :
+         {QVariant(), QVariant(QString()), QVariant(QStringLiteral("2024-02-30"))}) {
         SCOPED_TRACE(stored.toString().toStdString());
         conn().execute(QStringLiteral("UPDATE TestBill SET Dates = ? WHERE BillNo = ?"),
                        {stored, no});
@@ -307,9 +309,10 @@ TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
 }
 
 TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
-    conn().execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) "
-                                  "VALUES ('FrmBad', 'TestBill; DELETE FROM Goods', 1), "
-                                  "('FrmBad', 'TestBillDlt', 0)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) "
+                       "VALUES ('FrmBad', 'TestBill; DELETE FROM Goods', 1), "
+                       "('FrmBad', 'TestBillDlt', 0)"));
     EXPECT_THROW(ReadBillTables(conn(), QStringLiteral("FrmBad")), db::DbError);
     // A module without its tables is refused with a message.
     EXPECT_THROW(ReadBillTables(conn(), QStringLiteral("FrmNone")), BillRefused);

@@ -11,7 +11,7 @@
 #include <QVariantList>
 
 #include "frame/core/ExportStock.h"
-#include "frame/uFunction.h"
+#include "frame/core/RuntimeSettings.h"
 #include "platform/db/Connection.h"
 
 namespace erp::test {

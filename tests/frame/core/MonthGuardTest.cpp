@@ -128,8 +128,7 @@ TEST_P(MonthGuardTest, StoredAndNewDatesOfClosedMonthsAreRefused) {
         {MonthWrite::Delete, open, closed, {}},        // a delete has no new date
         {MonthWrite::Delete, QDate(2026, 3, 1), none, noDelete},
         {MonthWrite::Reverse, open, open, {}},
-        {MonthWrite::Reverse, open, closed,
-         QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
+        {MonthWrite::Reverse, open, closed, QStringLiteral("业务日期所在月份已经月结,不能红冲!")},
         // A goods document is reversed whatever its own month.
         {MonthWrite::ReverseAnyMonth, closed, open, {}},
         {MonthWrite::ReverseAnyMonth, none, open, {}},

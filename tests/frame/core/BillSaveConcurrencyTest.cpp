@@ -8,8 +8,8 @@
 #include <QMutex>
 #include <QSet>
 
-#include "tests/frame/BillKindFixture.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/BillKindFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::billkind_test {
@@ -42,8 +42,7 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
             const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
             appendLine(lines, 1, goods[0], "S1", 2, 20 + w);
             appendLine(lines, 2, goods[1], "S1", 1, 7);
-            const QString no =
-                store.Save(true, {}, masterRow, lines, post.steps(store, false));
+            const QString no = store.Save(true, {}, masterRow, lines, post.steps(store, false));
             // Every other document is modified at once: taken back and posted again.
             if (d % 2) {
                 openLines(lines, *c, no);
@@ -63,13 +62,17 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
     const QSet<QString> distinct(numbers.begin(), numbers.end());
     EXPECT_EQ(distinct.size(), numbers.size());
     for (int i = 1; i <= kWorkstations * kDocuments; ++i)
-        EXPECT_TRUE(distinct.contains(QStringLiteral("TB261214%1").arg(i, 3, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(
+            distinct.contains(QStringLiteral("TB261214%1").arg(i, 3, 10, QLatin1Char('0'))));
     // Per document: 2 + 1 in, the modified ones 3 + 1.
     const double first = kWorkstations * (kDocuments / 2 * 2 + kDocuments / 2 * 3);
-    const double g1 = stockOf(conn(), "G1", "S1")->quantity, g2 = stockOf(conn(), "G2", "S1")->quantity;
+    const double g1 = stockOf(conn(), "G1", "S1")->quantity,
+                 g2 = stockOf(conn(), "G2", "S1")->quantity;
     EXPECT_DOUBLE_EQ(g1 + g2, first + kWorkstations * kDocuments);
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBillDlt")), 2 * kWorkstations * kDocuments);
-    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 2 * kWorkstations * kDocuments);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBillDlt")),
+              2 * kWorkstations * kDocuments);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")),
+              2 * kWorkstations * kDocuments);
     // The fixture checks the books against the journals at the end.
 }
 

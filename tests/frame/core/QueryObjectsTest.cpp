@@ -11,7 +11,7 @@
 #include "schema/Procedures.h"
 #include "schema/QueryCatalogue.h"
 #include "schema/Schema.h"
-#include "tests/frame/QueryFixture.h"
+#include "tests/frame/core/QueryFixture.h"
 #include "tests/support/DbFixture.h"
 
 namespace erp::test {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "frame/core/DataRepair.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 
 using erp::BalanceChange;
 using erp::BookDifference;
@@ -505,7 +505,8 @@ TEST_P(ExportStockTest, CheckerReportsFiguresNoPostingWrites) {
                                   "GoodsStock G2/S1 CostPrice bad 1e+20 0"}))
         << found.join('\n').toStdString();
     EXPECT_EQ(CheckStockAndBalances(conn()).first().text(),
-              QStringLiteral("商品 G1 仓库 S1: GoodsStock.Quantity = inf，不是有效的数值或超出了允许的范围"));
+              QStringLiteral(
+                  "商品 G1 仓库 S1: GoodsStock.Quantity = inf，不是有效的数值或超出了允许的范围"));
 
     RepairGoodsStock(conn(), 2);
     EXPECT_TRUE(CheckStockAndBalances(conn()).isEmpty())

@@ -2,15 +2,15 @@
 // depreciation vouchers bounded by the asset's value, the finder, and the
 // period summary StkFixMatTotal over a straight-line depreciation.
 #include <QMutex>
-#include <functional>
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 
 #include "funds/core/FixMatPosting.h"
 #include "platform/Refusal.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/HostileFigures.h"
 #include "tests/support/Workstations.h"
 

@@ -16,7 +16,7 @@
 
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
-#include "frame/uFunction.h"
+#include "frame/core/RuntimeSettings.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"

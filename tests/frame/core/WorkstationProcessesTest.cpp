@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "frame/core/BookCheck.h"
-#include "tests/frame/BillKindFixture.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/BillKindFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 
 namespace erp::billkind_test {
 namespace {
@@ -157,7 +157,7 @@ class WorkstationProcessesTest : public posting_test::PostingFixture {
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
                   QStringLiteral("--gtest_filter=WorkstationProcess.DISABLED_%1")
-                     .arg(QLatin1String(worker))});
+                      .arg(QLatin1String(worker))});
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }

@@ -7,7 +7,7 @@
 
 #include "queries/core/StockLedger.h"
 #include "queries/core/StockQueries.h"
-#include "tests/queries/StockQueryFixture.h"
+#include "tests/queries/core/StockQueryFixture.h"
 
 namespace erp::stockq_test {
 namespace {

@@ -12,14 +12,14 @@
 #include "frame/core/ClosingTables.h"
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/MonthGuard.h"
-#include "funds/FundRuntime.h"
 #include "funds/core/FixMatPosting.h"
 #include "funds/core/FundBank.h"
 #include "funds/core/FundGetPay.h"
+#include "funds/core/FundRuntime.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/core/MixBill.h"
 #include "stock/core/StockPosting.h"
-#include "tests/admin/ClosingFixture.h"
+#include "tests/admin/core/ClosingFixture.h"
 #include "trade/core/OrderPosting.h"
 #include "wages/core/Wages.h"
 
@@ -296,8 +296,7 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
          [&](const QDate& d) {
              return refusalText([&] {
                  funds::SaveFixMatDoc(conn(), stock_, funds::FixMatKind::In,
-                                      lathePurchase(d, QStringLiteral("A1")),
-                                      fixSettings);
+                                      lathePurchase(d, QStringLiteral("A1")), fixSettings);
              });
          }},
         {"depreciation",
@@ -311,9 +310,8 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
          }},
         {"wage table",
          [&](const QDate& d) {
-             return refusalText([&] {
-                 wages::RedateWageTable(conn(), QStringLiteral("十二月"), d);
-             });
+             return refusalText(
+                 [&] { wages::RedateWageTable(conn(), QStringLiteral("十二月"), d); });
          },
          [&](const QDate& d) {
              return refusalText([&] {
@@ -345,8 +343,7 @@ TEST_P(DocumentDateTest, AStoredDocumentWithoutARealDateIsNeitherChangedNorDelet
     in.Dates = QDate(2026, 12, 5);
     const QString decReceipt = saveNew(TradeKind::Receipt, in, {{"G1", "01", 3, 100, 0, 0, {}}});
     const QString fare =
-        voucher(funds::FundItemKind::Fare, QDate(2026, 12, 6), 50, QStringLiteral("A1"))
-            .Save(true);
+        voucher(funds::FundItemKind::Fare, QDate(2026, 12, 6), 50, QStringLiteral("A1")).Save(true);
     const funds::FixMatSettings fixSettings{Rt().SysDate, Rt().StartDate, Rt().UseName};
     funds::FixMatZjDoc zj{QDate(2026, 12, 7), {}, {}, {{QStringLiteral("GD001"), {}, 100}}};
     const QString depreciation = funds::SaveFixMatZj(conn(), zj, {}, fixSettings);

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/Refusal.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 #include "tests/support/HostileFigures.h"
 
 namespace erp::funds_test {

@@ -183,8 +183,7 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
         EXPECT_DOUBLE_EQ(v.value(6).toDouble(), c.sum);
         EXPECT_EQ(v.value(7).toInt(), 1);
         // The payment names the return's clerk, the receipt none.
-        EXPECT_EQ(v.value(8).toString().trimmed(),
-                  n.purchase ? QStringLiteral("001") : QString());
+        EXPECT_EQ(v.value(8).toString().trimmed(), n.purchase ? QStringLiteral("001") : QString());
         v.finish();
         EXPECT_DOUBLE_EQ(balance("A2") - a2, c.accountChange);
         QSqlQuery j = conn().select(
@@ -225,8 +224,9 @@ TEST_P(ReturnReversalTest, AReturnOfNoKnownRefundKindGetsNoCancellingVoucher) {
     // A return stored with a refund kind other than cash (0) or set-off (1)
     // had no voucher written for it: its reversal writes none either.
     const QString src = source(ReturnKind::Sales, 0);
-    const QString ret = newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, src, false, {}),
-                                  {{"G1", "01", 4, 50.0, 0}});
+    const QString ret =
+        newReturn(ReturnKind::Sales, returnHeader(ReturnKind::Sales, src, false, {}),
+                  {{"G1", "01", 4, 50.0, 0}});
     ASSERT_FALSE(ret.isEmpty());
     conn().execute(QStringLiteral("UPDATE GoodsOutT SET RefundType = 2 WHERE BillNo = ?"), {ret});
     const int vouchers = count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet"));

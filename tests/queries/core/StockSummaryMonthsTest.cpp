@@ -12,7 +12,7 @@
 
 #include "admin/core/MonthClose.h"
 #include "queries/core/StockLedger.h"
-#include "tests/queries/StockQueryFixture.h"
+#include "tests/queries/core/StockQueryFixture.h"
 
 namespace erp::stockq_test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
-#include "frame/uFunction.h"
+#include "frame/core/RuntimeSettings.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"
@@ -99,7 +99,7 @@ class PostingFixture : public test::EngineTest {
     TVQExportStock stock_;
     bool checkBooksAtEnd_ = true;
 
-private:
+  private:
     std::optional<RuntimeSettings> savedSettings_;
 };
 

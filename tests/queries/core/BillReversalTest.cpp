@@ -24,7 +24,7 @@
 #include "queries/core/StockQueries.h"
 #include "queries/core/TradeQueries.h"
 #include "stock/core/StockPosting.h"
-#include "tests/queries/RefusedDocuments.h"
+#include "tests/queries/core/RefusedDocuments.h"
 #include "tests/trade/core/ReturnInvoiceFixture.h"
 #include "trade/core/OrderPosting.h"
 
@@ -668,9 +668,9 @@ TEST_P(BillReversalTest, AClosedMonthsDocumentAndAPrepaidOrderAreReversed) {
     const double onOrder = stockOf(QStringLiteral("G1"), QStringLiteral("01"))->ordOutQty;
     const QString redOrder = reverse(SalesOrder, order);
     EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01"))->ordOutQty, onOrder - 10);
-    EXPECT_EQ(number(QStringLiteral("SELECT PaySum FROM GoodsOutOrder WHERE BillNo = ?"),
-                     {redOrder}),
-              -300);
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT PaySum FROM GoodsOutOrder WHERE BillNo = ?"), {redOrder}),
+        -300);
     EXPECT_EQ(value(QStringLiteral("SELECT ChongNo FROM GoodsOutOrder WHERE BillNo = ?"), {order})
                   .toString(),
               redOrder);

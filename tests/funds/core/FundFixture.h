@@ -20,11 +20,11 @@
 
 #include "frame/core/BookCheck.h"
 #include "frame/core/ExportStock.h"
-#include "frame/uFunction.h"
-#include "funds/FundRuntime.h"
+#include "frame/core/RuntimeSettings.h"
 #include "funds/core/FundBank.h"
 #include "funds/core/FundGetPay.h"
 #include "funds/core/FundItems.h"
+#include "funds/core/FundRuntime.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"

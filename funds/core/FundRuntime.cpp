@@ -1,6 +1,6 @@
-#include "funds/FundRuntime.h"
+#include "funds/core/FundRuntime.h"
 
-#include "frame/uFunction.h"
+#include "frame/core/RuntimeSettings.h"
 
 namespace erp::funds {
 

@@ -10,10 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "frame/uDMData.h"
-#include "frame/uFunction.h"
-#include "funds/FundRuntime.h"
+#include "frame/core/RuntimeSettings.h"
 #include "funds/core/FundItems.h"
+#include "funds/core/FundRuntime.h"
 #include "platform/Refusal.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 

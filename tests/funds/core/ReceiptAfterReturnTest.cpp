@@ -49,7 +49,8 @@ class ReceiptAfterReturnTest : public ReturnInvoiceFixture {
     }
     double openOn(FundSide side, const QString& document) {
         for (const funds::SettleRow& r : funds::OpenDocuments(
-                 conn(), side, side == FundSide::Pay ? QStringLiteral("S01") : QStringLiteral("C01")))
+                 conn(), side,
+                 side == FundSide::Pay ? QStringLiteral("S01") : QStringLiteral("C01")))
             if (r.BillNo == document) return r.NotPay;
         return 0;
     }
@@ -89,8 +90,9 @@ TEST_P(ReceiptAfterReturnTest, TheOpenRestIsCollectedInFull) {
         EXPECT_NE(settle(side, doc, c.open + 1), QString());
         EXPECT_EQ(settle(side, doc, c.open), QString());
         EXPECT_DOUBLE_EQ(openOn(side, doc), 0);
-        EXPECT_EQ(settle(side, doc, 1), sales ? QStringLiteral("请点击'选择未收款销售单据'对单付款,否则不能保存!")
-                                              : QStringLiteral("请点击选择'选择未付款进货单'对单付款,否则不能保存!"));
+        EXPECT_EQ(settle(side, doc, 1),
+                  sales ? QStringLiteral("请点击'选择未收款销售单据'对单付款,否则不能保存!")
+                        : QStringLiteral("请点击选择'选择未付款进货单'对单付款,否则不能保存!"));
         EXPECT_DOUBLE_EQ(owed(c.document), 0);
     }
 }

@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "frame/core/BillNumber.h"
-#include "tests/frame/PostingFixture.h"
+#include "tests/frame/core/PostingFixture.h"
 #include "tests/support/Workstations.h"
 
 using erp::AllocateBillNo;
@@ -62,9 +62,9 @@ TEST_P(PostingConcurrencyTest, WorkstationsSavingAtOnce) {
             const QString no = c->transact([&] {
                 ++attempts;
                 const QString& kind = kinds[(w / 2) % 2];
-                const QString billNo = AllocateBillNo(*c, kind, QStringLiteral("BillNo"), erp::Rt().SysDate);
-                c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)")
-                               .arg(kind),
+                const QString billNo =
+                    AllocateBillNo(*c, kind, QStringLiteral("BillNo"), erp::Rt().SysDate);
+                c->execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates) VALUES (?, ?)").arg(kind),
                            {billNo, QDate(2026, 12, 14)});
                 stock.LockStockRows(lines);
                 int item = 0;

@@ -11,7 +11,7 @@
 
 #include "platform/db/SqlQuery.h"
 #include "queries/core/TradeQueries.h"
-#include "tests/queries/TradeQueryFixture.h"
+#include "tests/queries/core/TradeQueryFixture.h"
 #include "tests/support/DbFixture.h"
 
 namespace erp::queries_test {

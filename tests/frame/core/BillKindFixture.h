@@ -13,9 +13,9 @@
 
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
-#include "schema/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "schema/Schema.h"
 
 namespace erp::billkind_test {
 
@@ -62,8 +62,8 @@ inline void createTestBillKind(db::Connection& c, const QString& user = QStringL
                              "TableOrder, IsKey, IsVisible, IsShow) VALUES (?, ?, ?, 0, 1, 1, 1)"),
               {kMaster, QStringLiteral("BillNo"), QStringLiteral("单据编号")});
     int order = 0;
-    for (const char* col : {"GoodsId", "GoodsName", "StorageNo", "Unit", "Quantity", "Price",
-                            "Sums", "BeQuantity"})
+    for (const char* col :
+         {"GoodsId", "GoodsName", "StorageNo", "Unit", "Quantity", "Price", "Sums", "BeQuantity"})
         c.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
                                  "ColumnsLength, TableOrder, IsKey, IsVisible, IsShow, UseCode) "
                                  "VALUES (?, ?, ?, 80, ?, 0, 1, 1, ?)"),
@@ -75,7 +75,8 @@ inline void createTestBillKind(db::Connection& c, const QString& user = QStringL
 inline void openLines(db::SqlQuery& lines, db::Connection& c, const QString& billNo) {
     lines.close();
     lines.setConnection(&c);
-    lines.setSql(QStringLiteral("SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    lines.setSql(
+        QStringLiteral("SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
     lines.setParam(QStringLiteral("BillNo"), billNo);
     lines.open();
 }
@@ -149,7 +150,9 @@ struct TestReceiptPostings {
 
     BillSteps steps(BillStore& store, bool modified) {
         BillSteps s;
-        s.SaveMaster = [this, &store, modified](db::SqlQuery& row) { saveMaster(row, store, modified); };
+        s.SaveMaster = [this, &store, modified](db::SqlQuery& row) {
+            saveMaster(row, store, modified);
+        };
         s.PostLine = [this](db::DataSet& l) { postLine(l); };
         s.ReverseLine = [this](db::DataSet& l) { reverseLine(l); };
         return s;

@@ -5,7 +5,7 @@
 
 #include "frame/core/BillNumber.h"
 #include "platform/Refusal.h"
-#include "tests/funds/FundFixture.h"
+#include "tests/funds/core/FundFixture.h"
 
 namespace erp::funds_test {
 namespace {
@@ -246,7 +246,8 @@ TEST_P(FundGetPayTest, AStoredVoucherShowsWhatEarlierVouchersPaid) {
     } cases[] = {{one, 0, 5, 995, 300}, {two, 300, 10, 690, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString());
-        const QList<funds::SettleRow> shown = funds::StoredSettlement(conn(), FundSide::Get, c.number);
+        const QList<funds::SettleRow> shown =
+            funds::StoredSettlement(conn(), FundSide::Get, c.number);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_DOUBLE_EQ(shown[0].BePay, c.bePay);
         EXPECT_DOUBLE_EQ(shown[0].DecSum, c.decSum);
@@ -481,9 +482,9 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
     for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(op);
         FundSteps s = p.Steps();
+        int lines = 0;  // outlives the steps that count on it
         if (op == 0) {  // a new voucher fails on its second line
             auto post = s.PostLine;
-            int lines = 0;
             s.PostLine = [post, &lines](const FundRow& l, const QString& n) {
                 post(l, n);
                 if (++lines == 2) throw Injected{};
