@@ -739,6 +739,7 @@ void TFrmBankDlt::InitForm() {
     DateTo->setDate(ledgerSysDate());
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     DBGridEh1->OnTitleClick = nullptr;  // lines keep their order
+    EditAccount->setFocus();            // the journal starts from the account
 }
 
 void TFrmBankDlt::SpeedButton3Click() {
@@ -762,6 +763,7 @@ void TFrmBankDlt::BtFindClick() {
     const QString account = EditAccount->text().trimmed();
     if (account.isEmpty()) {
         ui::ShowInfo(QStringLiteral("请先选择现金银行帐户!"), this);
+        EditAccount->setFocus();
         return;
     }
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());

@@ -46,6 +46,7 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
         b = new QToolButton(panel);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QStringLiteral("…"));
+        b->setFocusPolicy(Qt::NoFocus);  // a picker is clicked, never a Tab stop
     };
     QLabel* l1 = nullptr;
     QLabel* l2 = nullptr;
@@ -190,6 +191,8 @@ void TFrmFindBillBase::runList(bool first) {
 
 void TFrmFindBillBase::bt_findClick() {
     runList(false);
+    // The list found takes the keyboard: Enter there is "确定".
+    if (ADOqFind->active() && !ADOqFind->isEmpty()) DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmFindBillBase::bt_okClick() {

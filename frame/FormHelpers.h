@@ -63,9 +63,13 @@ inline QToolButton* NamedToolButton(QWidget* parent, const char* name, const QSt
 
 // Shows `text` in a total's edit. A line edit lays its text out again at
 // every setText, and the totals follow every value typed into a line: a
-// total that did not change is left alone.
+// total that did not change is left alone. A figure wider than the edit
+// shows from its first digit, never as its tail (which would read as a
+// smaller number).
 inline void ShowTotalText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) return;
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 // Gives `widget` the style sheet `sheet`. A sheet set again polishes the

@@ -121,7 +121,12 @@ void TfrmToxMain::FormShow() {
     engineChanged();
     const QString message = ConSqlStateMessage(fileState_, s);
     if (!message.isEmpty()) ShowInfo(message, this);
-    if (s.passwordUndecryptable && postgres)
+    // The keyboard starts at what is still to be given: the kind of database
+    // at a first start, the password when it cannot be read, otherwise
+    // "连接(&C)" (Enter connects with the remembered settings).
+    if (fileState_ == ConSqlState::Missing)
+        CmbEngine->setFocus();
+    else if (s.passwordUndecryptable && postgres)
         edtPassword->setFocus();
     else
         btnConnectDb->setFocus();

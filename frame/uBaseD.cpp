@@ -2,16 +2,18 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextEdit>
+#include <QToolButton>
 #include <exception>
 
 #include "frame/Abort.h"
@@ -84,7 +86,21 @@ class KeepFocusThroughFrameState : public QObject {
     QPointer<QWidget> keep_;
 };
 
+// A button that runs a command (closing the window, opening the help): the
+// first Enter on it would run it.
+bool isCommandButton(const QWidget* w) {
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+
 }  // namespace
+
+QWidget* TFrmBaseD::OpeningFocus() const {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || w->focusProxy() || isCommandButton(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) return w;
+    }
+    return nullptr;
+}
 
 TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
     ui::EnterPressesFocusedButton();
@@ -161,6 +177,15 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     } catch (const std::exception& e) {
         ReportActionFailure(e, this);
         loadFailed_ = isMdiChild();
+    }
+    // A work window opens with the keyboard where the work starts, never on
+    // a button whose first Enter would close the window or open the help.
+    if (isMdiChild() && !loadFailed_) {
+        QWidget* now = focusWidget();
+        const bool placed = now && isAncestorOf(now) && !isCommandButton(now) && now->isEnabled() &&
+                            now->isVisibleTo(this);
+        if (!placed)
+            if (QWidget* w = OpeningFocus()) w->setFocus(Qt::OtherFocusReason);
     }
     // An edit of a fixed length says so when a paste is longer.
     ui::LimitTextLengths(this);

@@ -55,6 +55,10 @@ protected:
   virtual void FormKeyDown(QKeyEvent* event);
   // Whether the form may close now (questions, log rows). The base allows.
   virtual bool FormClose() { return true; }
+  // Where a work window's keyboard starts when the window opens with it on a
+  // button or nowhere: the first control in tab order that takes input (an
+  // edit, a list, a grid, a choice); nullptr leaves the focus as it is.
+  virtual QWidget* OpeningFocus() const;
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

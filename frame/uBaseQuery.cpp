@@ -25,6 +25,7 @@
 #include "frame/uMDIBase.h"
 #include "frame/uMain.h"
 #include "frame/uSetInterface.h"
+#include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -415,7 +416,14 @@ QString TMDIBaseQuery::PrintTime() const {
 }
 
 void TMDIBaseQuery::N3Click() {
-    if (!EditModuleColumnLayout(objectName(), Rt().UseCode, this)) return;
+    // A query names its one table as the module's master: the module's
+    // non-master table would be none and the dialog empty, so the dialog
+    // edits the table the grid shows.
+    const bool ownTable = !TableCode.isEmpty() &&
+                          ModuleDetailTableCode(DMData().ADOConnection1(), objectName()).isEmpty();
+    const bool changed = ownTable ? EditColumnLayout(TableCode, Rt().UseCode, this)
+                                  : EditModuleColumnLayout(objectName(), Rt().UseCode, this);
+    if (!changed) return;
     BuildGridColumns(/*withFooters=*/false);
 }
 

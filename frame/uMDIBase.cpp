@@ -79,6 +79,12 @@ TMDIBase::TMDIBase(QWidget* parent) : TFrmBaseD(parent) {
 
 TMDIBase::~TMDIBase() = default;
 
+QWidget* TMDIBase::OpeningFocus() const {
+    if (EditState == Browse && BtAdd && BtAdd->isEnabled() && BtAdd->isVisibleTo(this))
+        return BtAdd;
+    return TFrmBaseD::OpeningFocus();
+}
+
 void TMDIBase::buildForm() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -154,6 +154,9 @@ class TMDIBase : public TFrmBaseD {
     void InitForm() override;
     void FormKeyDown(QKeyEvent* event) override;
     bool FormClose() override;
+    // A document shown for browsing takes no input: its window opens on
+    // "新增(&A)" (otherwise where the base puts it).
+    QWidget* OpeningFocus() const override;
 
     // The keys of a header edit that only moves: Esc closes the window,
     // Enter or Down goes to the next control, Up to the previous one. True

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -103,6 +104,15 @@ TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
     // Closing the front window returns to the one used before it.
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(MdiArea, 1);
+    // Ctrl+F10 maximizes the front work window, and restores it again, as the
+    // multiple-document windows of the desktop do: a wide list is read whole
+    // by keyboard.
+    auto* maximize = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10), this);
+    maximize->setObjectName(QStringLiteral("MaximizeKey"));
+    connect(maximize, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* frame = MdiArea->activeSubWindow())
+            frame->isMaximized() ? frame->showNormal() : frame->showMaximized();
+    });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

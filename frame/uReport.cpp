@@ -87,6 +87,8 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid->installEventFilter(this);
+    // Tab leaves the list for the buttons; the arrows move in it.
+    DBGrid->setTabKeyNavigation(false);
     connect(DBGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_) return;
         const int r = item->row();

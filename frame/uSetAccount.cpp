@@ -52,6 +52,8 @@ TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* pa
     DBGrid1->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background-color: rgb(242, 228, 185); border: 1px solid #b0a070; }"));
     DBGrid1->installEventFilter(this);
+    // Tab leaves the list for the buttons (the list's cells are not stops).
+    DBGrid1->setTabKeyNavigation(false);
     auto* left = new QVBoxLayout;
     left->addWidget(DBGrid1, 1);
     layout->addLayout(left, 1);
@@ -82,6 +84,15 @@ TFrmSetAccount::~TFrmSetAccount() = default;
 void TFrmSetAccount::showEvent(QShowEvent* e) {
     EnterTabDialog::showEvent(e);
     FormShow();
+}
+
+void TFrmSetAccount::keyPressEvent(QKeyEvent* e) {
+    // Esc is "取消": at a re-login it keeps the account set and the user.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        BtCancelClick();
+        return;
+    }
+    EnterTabDialog::keyPressEvent(e);
 }
 
 bool TFrmSetAccount::eventFilter(QObject* watched, QEvent* event) {
@@ -173,7 +184,15 @@ void TFrmSetAccount::BtNewClick() {
     dialog.EditDBName->setText(QStringLiteral("uLT00%1").arg(next));
     dialog.EditAccount->setText(QStringLiteral("岚拓帐套00%1").arg(next));
     ui::ExecModal(&dialog);
+    const int before = int(rows_.size());
     requery();
+    // A set just created is the one chosen next.
+    if (rows_.size() > before) {
+        for (int i = 0; i < rows_.size(); ++i)
+            if (rows_[i].dbName.compare(dialog.EditDBName->text().trimmed(), Qt::CaseInsensitive) ==
+                0)
+                DBGrid1->selectRow(i);
+    }
 }
 
 void TFrmSetAccount::BtEditClick() {

@@ -39,8 +39,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void requery();
     int currentRow() const;
     server::ServerSettings settings_;

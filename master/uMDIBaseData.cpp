@@ -230,6 +230,10 @@ TMDIBaseData::~TMDIBaseData() {
     DBGrid1->OnCanOutput = nullptr;
 }
 
+QWidget* TMDIBaseData::OpeningFocus() const {
+    return DBGrid1;
+}
+
 void TMDIBaseData::InitForm() {
     TFrmBaseD::InitForm();
     setStyleSheet(QStringLiteral("QFrame#PanelBt { background-color: rgb(242, 228, 185); }"));

@@ -92,6 +92,8 @@ public:
     QAction* Excel2 = nullptr;    // "从Excel导入": lists of goods, partners and staff
 
     // Virtual steps.
+    // The list opens with the keyboard.
+    QWidget* OpeningFocus() const override;
     virtual bool CanDelete();
     virtual void BeforeDelete(db::Connection& conn);
     // What "从Excel导入" asks of a row of the list's table and the fields the

@@ -50,6 +50,12 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };
+    // Enter in the list is "确定(&O)" (the list keeps Enter from the button).
+    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        key = 0;
+        BtOk->click();
+    };
 }
 
 TFrmSelectTableId::~TFrmSelectTableId() = default;

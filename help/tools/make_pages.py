@@ -43,6 +43,16 @@ def clean(t):
     t = t.replace('&', '').strip()
     return t
 
+def own_key(caption, tip):
+    """A hint's "快捷键Alt+X" as the button really takes it: the letter of the
+    caption's (&X), or no key when the caption has none."""
+    m = re.search(r',?快捷键\[?Alt\+([A-Z])\]?', tip)
+    if not m: return tip
+    own = re.search(r'&([A-Za-z])', caption)
+    if own and own.group(1).upper() == m.group(1): return tip
+    if own: return tip.replace(m.group(0), ',快捷键Alt+' + own.group(1).upper())
+    return tip.replace(m.group(0), '').rstrip(',')
+
 def kind(d):
     b = d['bases']
     if 'TMDIBaseFund' in b or 'TFrmBaseOther' in b: return 'fund'
@@ -95,7 +105,7 @@ def section(c, level=2):
     groups = [g for g in d['groups'] if g]
     if labels or groups:
         out.append('<p class="fields"><b>栏目：</b>' + '、'.join(esc(x) for x in groups + labels) + '</p>')
-    btns = [(clean(n), tip) for n, tip in d['buttons'] if clean(n) and clean(n) not in ('…', '...')]
+    btns = [(clean(n), own_key(n, tip)) for n, tip in d['buttons'] if clean(n) and clean(n) not in ('…', '...')]
     seen = set(); rows = []
     for n, tip in btns:
         if n in seen: continue

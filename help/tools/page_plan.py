@@ -44,7 +44,7 @@ PAGES = [
  ('qckc.htm','期初库存','资料','',['TFrmFirstStock','TFrmBillFirstStock','TFrmFirstStockEdit','TFrmStockFirstCond','TFrmStockFirstCond1']),
  # ---- 进销存
  ('jhdd.htm','采购报价与采购订单','进销存','',['TFrmBillInbj','TFrmOrderIn','TFrmFindGoodsC']),
- ('jhd.htm','采购入仓单','进销存','<p>本页说明采购入仓单，以及同用本页的进货发票、销售发票和成品入仓单。</p>',['TFrmBillIn','TFrmSelectInOrder','TFrmPayProc','TFrmBillInpiao','TFrmFindInPiaoBill','TFrmBillOutpiao','TFrmFindOutPiaoBill','TFrmBillProdIn','TFrmSelectProdCheckBill']),
+ ('jhd.htm','采购入仓单、发票与成品入仓单','进销存','<p>本页说明采购入仓单，以及同用本页的进货发票、销售发票和成品入仓单。</p>',['TFrmBillIn','TFrmSelectInOrder','TFrmPayProc','TFrmBillInpiao','TFrmFindInPiaoBill','TFrmBillOutpiao','TFrmFindOutPiaoBill','TFrmBillProdIn','TFrmSelectProdCheckBill']),
  ('jhthd.htm','进货退货单','进销存','',['TFrmBillInT','TFrmFindInBill']),
  ('salesorder.htm','销售报价与销售订单','进销存','',['TFrmBillOutBj','TFrmOrderOut']),
  ('salesorderd.htm','销售出仓单','进销存','',['TFrmBillOut','TFrmSelectOutOrder','TFrmGetProc','TFrmAboutPrice','TFrmInputCostPrice']),

@@ -285,9 +285,16 @@ TEST_P(BillBrowseTest, AFoundDocumentIsShownWithItsDateRange) {
         if (!find) return int(QDialog::Rejected);
         find->show();
         EXPECT_FALSE(find->EditObj->isHidden());
-        find->ed_billno->setText(QStringLiteral("JH002"));
-        find->bt_find->click();
-        find->bt_ok->click();
+        // By keys: the number typed, Tab over the other conditions (the
+        // pickers are no stops) to "查询", Enter; the list found takes the
+        // keyboard and Enter there is "确定".
+        find->ed_billno->setFocus();
+        QTest::keyClicks(find->ed_billno, QStringLiteral("JH002"));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(find->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(find->focusWidget(), find->bt_find);
+        QTest::keyClick(find->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(find->focusWidget(), find->DBGrid1);
+        QTest::keyClick(find->focusWidget(), Qt::Key_Return);
         return find->result();
     });
     f.BtFind->click();

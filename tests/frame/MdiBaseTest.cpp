@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "frame/ErpApplication.h"
+#include "frame/FormHelpers.h"
 #include "frame/uMain.h"
 #include "platform/Refusal.h"
 #include "platform/ui/TextLimit.h"
@@ -53,6 +54,21 @@ TEST(FormBase, TheLastResortNetTellsWhatAHandlerThrew) {
 }
 
 // The edits of a fixed length of any form say so when a paste is longer.
+// A total wider than its edit shows its first digits: its tail alone
+// ("000…0.00" of 1e21) would read as another number.
+TEST(FormBase, ATotalWiderThanItsEditShowsItsFirstDigits) {
+    QLineEdit edit;
+    edit.setReadOnly(true);
+    edit.setAlignment(Qt::AlignRight);
+    edit.setFixedWidth(80);
+    edit.show();
+    ShowTotalText(&edit, QStringLiteral("1000000000000000000000.00"));
+    EXPECT_LT(edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), edit.width() / 4)
+        << "the first digit is in view";
+    ShowTotalText(&edit, QStringLiteral("12.00"));  // what fits stays to the right
+    EXPECT_EQ(edit.text(), QStringLiteral("12.00"));
+}
+
 TEST(FormBase, FixedLengthEditsSayWhenAPasteIsCut) {
     ScriptedDialogs dialogs;
     TFrmBaseD form;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -15,9 +16,9 @@
 #include "frame/Paths.h"
 #include "frame/uReport.h"
 #include "platform/report/PreparedReport.h"
-#include "platform/ui/ButtonKeys.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/ui/ButtonKeys.h"
 #include "tests/frame/MainWinFixture.h"
 
 namespace erp::test {
@@ -101,6 +102,19 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
             QTest::keyClick(on, Qt::Key(key));
             EXPECT_EQ(dialogs.shown().size(), before + 1) << on->objectName().toStdString() << key;
         }
+        // Tab leaves the list and walks the offered buttons back to it.
+        empty.DBGrid->setFocus();
+        QSet<QWidget*> stops;
+        for (int i = 0; i < 12 && (stops.isEmpty() || empty.focusWidget() != empty.DBGrid); ++i) {
+            QTest::keyClick(empty.focusWidget(), Qt::Key_Tab);
+            stops << empty.focusWidget();
+        }
+        EXPECT_EQ(empty.focusWidget(), empty.DBGrid);
+        for (QWidget* b :
+             {static_cast<QWidget*>(empty.BtPreview), static_cast<QWidget*>(empty.BtPrint),
+              static_cast<QWidget*>(empty.Btmodi), static_cast<QWidget*>(empty.BtExit),
+              static_cast<QWidget*>(empty.BtRepair)})
+            EXPECT_TRUE(stops.contains(b)) << b->objectName().toStdString();
     }
     TFrmReport f;
     f.ReportClass = QStringLiteral("GoodsIn");

@@ -85,8 +85,12 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
     EXPECT_TRUE(dlg.Rb1->isChecked()) << "without a file the dialog starts as designed";
-    EXPECT_TRUE(dlg.btnConnectDb->hasFocus() || !QApplication::focusWidget());
+    // The keyboard starts at the kind of database; Enter goes past the
+    // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
+    EXPECT_EQ(dlg.focusWidget(), dlg.CmbEngine);
     startupShown(&dlg);
+    QTest::keyClick(dlg.CmbEngine, Qt::Key_Return);
+    ASSERT_EQ(dlg.focusWidget(), dlg.btnConnectDb);
     QTest::keyClick(dlg.btnConnectDb, Qt::Key_Return);  // Enter on "连接(&C)"
     EXPECT_TRUE(dlg.Result);
     EXPECT_EQ(Rt().Engine, QStringLiteral("SQLite"));
@@ -450,6 +454,8 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 2);
     startupShown(&chooser);
+    // The set just created is the one Enter would choose.
+    EXPECT_EQ(chooser.DBGrid1->item(chooser.DBGrid1->currentRow(), 1)->text(), db);
 
     // Rename the second row.
     chooser.DBGrid1->selectRow(1);
@@ -515,6 +521,16 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_FALSE(server_->databaseExists(db));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 1);
 
+    // Tab leaves the list for each button in turn and comes back to it.
+    chooser.DBGrid1->setFocus();
+    QList<QWidget*> stops;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(chooser.focusWidget(), Qt::Key_Tab);
+        stops << chooser.focusWidget();
+    }
+    EXPECT_EQ(stops, (QList<QWidget*>{chooser.BtConfirm, chooser.BtCancel, chooser.BtNew,
+                                      chooser.BtEdit, chooser.BtDelete, chooser.DBGrid1}));
+
     // Choose the sample.
     chooser.DBGrid1->selectRow(0);
     QTest::mouseClick(chooser.BtConfirm, Qt::LeftButton);
@@ -522,6 +538,14 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_EQ(Rt().DBName, QStringLiteral("uLTSampleJ"));
     EXPECT_EQ(Rt().AcctName, QStringLiteral("岚拓生产企业例子帐套"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+
+    // Esc is "取消", also in the list: a re-login chooses nothing.
+    TFrmSetAccount again(settings_);
+    again.show();
+    again.DBGrid1->setFocus();
+    QTest::keyClick(again.DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_FALSE(again.Result);
 }
 
 // "新建" and "删除" are offered only where the server is this computer: by

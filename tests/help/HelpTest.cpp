@@ -164,13 +164,17 @@ TEST_P(HelpTest, EveryRegisteredWindowHasAPageThatNamesIt) {
 }
 
 // Every link and picture of every page leads to a file of the help (and to
-// an anchor of it where it names one); no page points outside the help.
+// an anchor of it where it names one); no page points outside the help; the
+// keys the pages give for buttons are the buttons' own.
 TEST_P(HelpTest, EveryLinkOfEveryPageResolves) {
     help::HelpBook book;
     ASSERT_TRUE(book.isValid());
     const QList<QUrl> pages = book.pages();
     ASSERT_GT(pages.size(), 30);
     static const QRegularExpression ref(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
+    static const QRegularExpression buttonRow(
+        QStringLiteral("<tr><td>([^<]*)</td><td>([^<]*)</td></tr>"));
+    static const QRegularExpression altKey(QStringLiteral("Alt\\+([A-Z])"));
     int links = 0;
     for (const QUrl& page : pages) {
         SCOPED_TRACE(page.fileName().toStdString());
@@ -182,6 +186,15 @@ TEST_P(HelpTest, EveryLinkOfEveryPageResolves) {
             const QUrl resolved = page.resolved(QUrl(target));
             EXPECT_EQ(resolved.scheme(), QStringLiteral("qthelp")) << target.toStdString();
             EXPECT_TRUE(book.holds(resolved)) << target.toStdString();
+        }
+        // A button's key named in its row is the letter its caption carries.
+        for (auto m = buttonRow.globalMatch(html); m.hasNext();) {
+            const QRegularExpressionMatch row = m.next();
+            const QRegularExpressionMatch key = altKey.match(row.captured(2));
+            if (!key.hasMatch()) continue;
+            EXPECT_TRUE(
+                row.captured(1).contains(QLatin1Char('(') + key.captured(1) + QLatin1Char(')')))
+                << row.captured(0).toStdString();
         }
     }
     EXPECT_GT(links, pages.size());
@@ -236,7 +249,9 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         SCOPED_TRACE(c.formClass);
         TFrmBaseD* form = main.ShowMDIChild(QString::fromLatin1(c.formClass));
         ASSERT_NE(form, nullptr);
-        QApplication::processEvents();
+        // The keys go to the window in front.
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
         QWidget* focus = form->focusWidget() ? form->focusWidget() : form;
         QTest::keyClick(focus, Qt::Key_F1);
         EXPECT_EQ(shownPage(), QString::fromLatin1(c.page));
@@ -244,6 +259,7 @@ TEST_P(HelpTest, F1OpensThePageOfTheWindowInFront) {
         const QString file = QString::fromLatin1(c.page).section(QLatin1Char('#'), 0, 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return contentsPage() == file; }))
             << contentsPage().toStdString();
+        help::ExistingHelpWindow()->close();
         form->closeForm();
     }
 

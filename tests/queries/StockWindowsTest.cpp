@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/DrillDown.h"
@@ -25,6 +26,7 @@
 #include "frame/uDMData.h"
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
+#include "frame/uSetInterface.h"
 #include "frame/uSysDate.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
@@ -118,6 +120,27 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(column(*w->ADOQueryBill, "CostSum"), (QStringList{"123.45", "24.69", "24"}));
     EXPECT_EQ(column(*w->ADOQueryBill, "QtyUnitStr"), (QStringList{"2盒 2个", "0盒 2个", "0 8个"}));
     EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("CostSum")), 172.14);
+    // "界面控制" lists the columns of the grid shown (the amounts among them).
+    QStringList listed;
+    nextDialog<TFrmSetInterface>(
+        [&](TFrmSetInterface& d) {
+            d.show();
+            db::SqlQuery* q = d.ADOQuerySet();
+            for (q->first(); !q->eof(); q->next())
+                listed << q->fieldByName(QStringLiteral("ColumnsCode")).asString();
+        },
+        false);
+    w->N3Click();
+    EXPECT_TRUE(listed.contains(QStringLiteral("GoodsId"))) << listed.join(' ').toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("CostSum"))) << listed.join(' ').toStdString();
+    // Ctrl+F10 maximizes the window to read it whole, and restores it.
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    ASSERT_NE(w->mdiFrame(), nullptr);
+    for (const bool maximized : {true, false}) {
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10, Qt::ControlModifier);
+        EXPECT_EQ(w->mdiFrame()->isMaximized(), maximized);
+    }
 
     // The basis dialog: cancelled, the basis is stored all the same; chosen, the rows follow it.
     nextDialog<TFrmPriceType>({}, false);

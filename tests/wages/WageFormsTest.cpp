@@ -241,6 +241,16 @@ TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
         return p.result();
     });
     EXPECT_EQ(TFrmSelectTableId::Pick(&list), QStringLiteral("二月"));
+    // By keys: Down in the list to the second table, Enter chooses it.
+    dialogs.onDialog([](QDialog* d) {
+        auto& p = *static_cast<TFrmSelectTableId*>(d);
+        p.show();
+        p.DBGrid1->setFocus();
+        QTest::keyClick(p.DBGrid1, Qt::Key_Down);
+        QTest::keyClick(p.DBGrid1, Qt::Key_Return);
+        return p.result();
+    });
+    EXPECT_EQ(TFrmSelectTableId::Pick(&list), QStringLiteral("三月"));
     // A duplicate name is refused.
     dialogs.onDialog([](QDialog* d) {
         auto& e = *static_cast<TFrmSalaTableEdit*>(d);
