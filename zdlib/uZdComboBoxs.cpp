@@ -158,6 +158,12 @@ TZdComboBox::TZdComboBox(QWidget* parent) : TZdCustomComboBox(parent) {
     setItemDelegate(new ZdComboItemDelegate(this));
 }
 
+void TZdComboBox::SetImageList(const QList<QIcon>& images) {
+    m_images = images;
+    if (view()) view()->viewport()->update();
+    update();
+}
+
 int TZdComboBox::ItemImageIndex(int item) const {
     const QString entry =
         item >= 0 && item < m_imageIndexes.size() ? m_imageIndexes.at(item) : QStringLiteral("0");

@@ -91,6 +91,11 @@ void TZdEditButton::SetHint(const QString& hint) {
     m_owner->ButtonChanged();
 }
 
+void TZdEditButton::SetShowHint(bool show) {
+    m_showHint = show;
+    m_owner->ButtonChanged();
+}
+
 void TZdEditButton::SetVisible(bool visible) {
     m_visible = visible;
     m_owner->ButtonChanged();
@@ -106,6 +111,35 @@ TZdCustomEdit::TZdCustomEdit(QWidget* parent) : QLineEdit(parent) {
 void TZdCustomEdit::SetLineColor(const QColor& colour) {
     m_lineColor = colour;
     update();
+}
+
+void TZdCustomEdit::SetBorderStyle(TGridBorderStyle style) {
+    m_borderStyle = style;
+    setFrame(style == bsSingle);
+    UpdateEditRect();
+    update();
+}
+
+void TZdCustomEdit::SetFrameStyle(TFrameStyle style) {
+    m_frameStyle = style;
+    update();
+}
+
+void TZdCustomEdit::SetAlignClient(bool value) {
+    m_alignClient = value;
+    UpdateEditRect();
+}
+
+void TZdCustomEdit::UpdateEditRect() {
+    const QRect client = rect(), r = GetEditRect();
+    const int right = std::max(0, client.right() - r.right() - ButtonRoom());
+    setTextMargins(r.left() - client.left(), r.top() - client.top(), right,
+                   client.bottom() - r.bottom());
+}
+
+void TZdCustomEdit::resizeEvent(QResizeEvent* e) {
+    QLineEdit::resizeEvent(e);
+    UpdateEditRect();
 }
 
 QColor TZdCustomEdit::Color() const {
@@ -232,6 +266,27 @@ TZdCustomLinkEdit::TZdCustomLinkEdit(QWidget* parent)
     ButtonChanged();
 }
 
+QRect TZdCustomLinkEdit::ButtonRect() const {
+    if (!m_button.Visible() || m_button.Glyph().isNull()) return {};
+    const int w = m_button.Glyph().width() + 3;
+    QRect r(rect().right() - w + 1, rect().top(), w, rect().height());
+    if (BorderStyle() != bsSingle) r.adjust(0, 1, 0, -1);  // not 3-D
+    return r;
+}
+
+QRect TZdCustomLinkEdit::GetEditRect() const {
+    QRect r = TZdCustomEdit::GetEditRect();
+    if (isEnabled() && m_button.Visible()) r.setRight(r.right() - (ButtonRect().width() - 1));
+    if (BorderStyle() != bsSingle) r.adjust(2, 3, -1, 0);
+    if (AlignClient()) r.setTop(r.top() + 2);
+    return r;
+}
+
+int TZdCustomLinkEdit::ButtonRoom() const {
+    // The toolkit lays out its trailing button itself and keeps its own room for it.
+    return ButtonShown() ? std::max(0, ButtonRect().width() - 1) : 0;
+}
+
 bool TZdCustomLinkEdit::ButtonShown() const {
     return m_button.Visible() && !m_button.Glyph().isNull() && isEnabled();
 }
@@ -248,6 +303,7 @@ void TZdCustomLinkEdit::ButtonChanged() {
     m_action->setVisible(ButtonShown());
     for (QToolButton* b : findChildren<QToolButton*>())
         if (b->defaultAction() == m_action) b->setCursor(m_button.Cursor);
+    UpdateEditRect();
     update();
 }
 

@@ -229,6 +229,11 @@ void TZdLabel::SetShadowColor(const QColor& colour) {
     update();
 }
 
+void TZdLabel::SetFrameStyle(TFrameStyle style) {
+    m_frameStyle = style;
+    update();
+}
+
 void TZdLabel::SetShadowDepth(int depth) {
     m_shadowDepth = depth;
     update();
@@ -419,6 +424,25 @@ void TZdPanel::SetBevelOuter(TZdBevel bevel) {
     update();
 }
 
+void TZdPanel::SetPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+    // Panels inside continue its pattern.
+    for (TZdPanel* inner : findChildren<TZdPanel*>()) inner->update();
+}
+
+void TZdPanel::SetBevelInner(TZdBevel bevel) {
+    m_bevelInner = bevel;
+    UpdateMargins();
+    update();
+}
+
+void TZdPanel::SetBorderWidth(int width) {
+    m_borderWidth = std::max(0, width);
+    UpdateMargins();
+    update();
+}
+
 int TZdPanel::InnerMargin() const {
     return m_borderWidth + (m_bevelInner != bvNone ? 1 : 0) + (m_bevelOuter != bvNone ? 1 : 0);
 }
@@ -460,7 +484,7 @@ void TZdPanel::paintEvent(QPaintEvent*) {
     // The picture of this panel or of the nearest panel around it, tiled from the picture
     // owner's corner so that nested panels continue one pattern.
     const TZdPanel* owner = this;
-    QPoint offset(0, 0);
+    QPoint offset(-InnerMargin(), -InnerMargin());
     while (owner && owner->m_picture.isNull()) {
         offset += owner->pos();
         owner = qobject_cast<const TZdPanel*>(owner->parentWidget());
@@ -498,21 +522,30 @@ void TZdPanel::paintEvent(QPaintEvent*) {
                 break;
         }
     };
+    // The border: a band of BorderWidth in the panel's colour.
+    auto border = [&](QRect& area) {
+        const int w = m_borderWidth;
+        const QColor c = pal.color(QPalette::Window);
+        p.fillRect(QRect(area.left(), area.top(), area.width(), w), c);
+        p.fillRect(QRect(area.left(), area.bottom() - w + 1, area.width(), w), c);
+        p.fillRect(QRect(area.left(), area.top(), w, area.height()), c);
+        p.fillRect(QRect(area.right() - w + 1, area.top(), w, area.height()), c);
+        area.adjust(w, w, -w, -w);
+    };
     QRect area = r;
     if (!m_splitter) {
         bevel(area, m_bevelOuter);
-        if (m_borderWidth > 0) {
-            p.setPen(QPen(pal.color(QPalette::Window), m_borderWidth));
-            area.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
-        }
+        if (m_borderWidth > 0) border(area);
         bevel(area, m_bevelInner);
     } else {
         if (m_bevelOuter != bvNone)
             bevel(area, m_bevelOuter);
         else
             edgeLine(area, ZdBtnHighlight());
-        if (m_borderWidth == 0) edgeLine(area, ZdBtnFace());
-        area.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
+        if (m_borderWidth == 0)
+            edgeLine(area, ZdBtnFace());
+        else
+            border(area);
         if (m_bevelInner != bvNone)
             bevel(area, m_bevelInner);
         else

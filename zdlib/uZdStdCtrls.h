@@ -99,6 +99,7 @@ class TZdLabel : public QLabel {
     void SetShadowDepth(int depth);
     bool LinkControl = false;
     TFrameStyle FrameStyle() const { return m_frameStyle; }
+    void SetFrameStyle(TFrameStyle style);
 
     // Where the text and its shadow are drawn (for tests and for painting).
     QRect TextRect() const;
@@ -178,6 +179,7 @@ class TZdPanel : public QFrame {
     void SetCaption(const QString& caption);
     Qt::Alignment CaptionAlignment = Qt::AlignHCenter;
     const QPixmap& Picture() const { return m_picture; }
+    void SetPicture(const QPixmap& picture);
     bool Splitter() const { return m_splitter; }
     void SetSplitter(bool splitter);
     TZdAlign Align() const { return m_align; }
@@ -185,7 +187,9 @@ class TZdPanel : public QFrame {
     TZdBevel BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TZdBevel bevel);
     TZdBevel BevelInner() const { return m_bevelInner; }
+    void SetBevelInner(TZdBevel bevel);
     int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int width);
     QString ParentName;  // kept with the panel
 
     // The band at the inner edge that resizes a splitter; empty when there is none.

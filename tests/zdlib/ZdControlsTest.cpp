@@ -134,6 +134,33 @@ TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
     EXPECT_EQ(clicks, 3);
 }
 
+TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
+    QWidget form;
+    auto* e = new TZdEdit(&form);
+    e->setGeometry(0, 0, 120, 24);
+    form.show();
+    EXPECT_TRUE(e->hasFrame());
+    EXPECT_EQ(e->textMargins(), QMargins());
+    e->SetBorderStyle(bsNone);
+    e->SetFrameStyle(fsBottom | fsLeft);
+    e->SetLineColor(Qt::red);
+    const QImage img = e->grab().toImage();
+    auto red = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::red); };
+    EXPECT_TRUE(red(60, 23));    // bottom
+    EXPECT_TRUE(red(0, 12));     // left
+    EXPECT_FALSE(red(60, 0));    // no top
+    EXPECT_FALSE(red(119, 12));  // no right
+    // The text sits 3 down, 2 in from the left and 1 from the right.
+    EXPECT_EQ(e->textMargins(), QMargins(2, 3, 1, 0));
+    e->SetAlignClient(true);
+    EXPECT_EQ(e->textMargins().top(), 5);
+    // A shown button takes its glyph width + 3 at the right, a pixel shorter at each end.
+    e->Button().SetGlyph(glyph());
+    e->Button().SetVisible(true);
+    EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
+    EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
+}
+
 TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
     EditForm f;
     QStringList hints;
@@ -258,6 +285,11 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     QTest::keyClicks(e, "x7");  // the field refuses the letter
     EXPECT_EQ(t.state(), erp::db::DataSetState::Edit);
     EXPECT_EQ(e->text(), "67");
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);  // undo: the field's value again
+    EXPECT_EQ(e->text(), "6");
+    EXPECT_EQ(e->selectedText(), "6");
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, "7");
     f.first->setFocus();  // leaving writes the field
     QApplication::processEvents();
     EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
@@ -448,6 +480,50 @@ TEST(ZdLabel, ShadowIsDrawnDepthPixelsRightAndDown) {
         }
     ASSERT_GT(reds, 10);
     EXPECT_GT(same, reds * 9 / 10);
+}
+
+TEST(ZdLabel, FrameLinesOnTheirSidesInTheFontColour) {
+    TZdLabel label("框", nullptr);
+    label.resize(60, 20);
+    QPalette pal = label.palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    label.setPalette(pal);
+    label.SetFrameStyle(fsTop | fsRight);
+    const QImage img = label.grab().toImage();
+    EXPECT_EQ(img.pixelColor(30, 0), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(59, 10), QColor(Qt::blue));
+    EXPECT_NE(img.pixelColor(30, 19), QColor(Qt::blue));
+    EXPECT_NE(img.pixelColor(0, 10), QColor(Qt::blue));
+}
+
+TEST(ZdPanel, APictureTilesOnAcrossInnerPanelsAndTheBorderTakesTheColour) {
+    QImage tile(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tile.setPixel(x, y, qRgb(x * 30, y * 30, 0));
+    TZdPanel outer;
+    outer.resize(100, 100);
+    outer.SetPicture(QPixmap::fromImage(tile));
+    auto* inner = new TZdPanel(&outer);  // no picture: it continues the outer one's
+    inner->setGeometry(13, 21, 40, 40);
+    outer.show();
+    const QImage img = outer.grab().toImage();
+    // Both have a raised outer bevel: the pattern starts inside it, one pixel in.
+    auto pattern = [&](int x, int y) { return tile.pixelColor((x - 1 + 8) % 8, (y - 1 + 8) % 8); };
+    for (QPoint at : {QPoint(50, 80), QPoint(13 + 5, 21 + 5), QPoint(13 + 30, 21 + 17)})
+        EXPECT_EQ(img.pixelColor(at), pattern(at.x(), at.y())) << at.x() << "," << at.y();
+    // A border of BorderWidth in the panel's colour; inside it the button face.
+    TZdPanel framed;
+    framed.resize(40, 40);
+    framed.SetBevelOuter(bvNone);
+    framed.SetBorderWidth(3);
+    QPalette pal = framed.palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    framed.setPalette(pal);
+    const QImage f = framed.grab().toImage();
+    EXPECT_EQ(f.pixelColor(1, 20), QColor(Qt::green));
+    EXPECT_EQ(f.pixelColor(38, 38), QColor(Qt::green));
+    EXPECT_EQ(f.pixelColor(20, 20), ZdBtnFace());
+    EXPECT_EQ(framed.contentsMargins(), QMargins(3, 3, 3, 3));
 }
 
 // ---- candidate pad -------------------------------------------------------------------------
