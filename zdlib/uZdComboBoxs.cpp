@@ -9,8 +9,8 @@
 #include <QStyledItemDelegate>
 
 #include "platform/db/DbError.h"
+#include "zdlib/uZdFlat.h"
 #include "zdlib/uZdFormLook.h"
-#include "zdlib/uZdIMEPad.h"
 #include "zdlib/uZdMsgDlg.h"
 
 namespace {

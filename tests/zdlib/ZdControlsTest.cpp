@@ -553,8 +553,7 @@ TEST(ZdIMEPad, PopupFitsShowsAndKeepsItsPlace) {
     EXPECT_EQ(pad.pos(), at);
     EXPECT_EQ(pad.width(), fm.horizontalAdvance("短") + 50);
     pad.Items().clear();
-    pad.hide();
-    pad.Popup(0, 0);
+    pad.Popup(0, 0);  // visible, and no candidates left: hidden
     EXPECT_FALSE(pad.isVisible());
     // Near the bottom of the screen it opens above its edit; never past the right edge.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
