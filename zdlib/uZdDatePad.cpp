@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -28,12 +29,14 @@ TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QCalendarWidget(parent) 
     m_colors.InactiveWeekEnd = ZdInfoBk();
     m_colors.Select = palette().color(QPalette::Highlight);
     ApplyZdCalendarNames(this);
+    SetColor(ZdBtnFace());
     setFirstDayOfWeek(Qt::Monday);
     setGridVisible(false);
     setSelectedDate(QDate::currentDate());
     if (QAbstractItemView* view = findChild<QAbstractItemView*>()) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        view->viewport()->setMouseTracking(true);
     }
     connect(this, &QCalendarWidget::currentPageChanged, this, [this] { PageChanged(); });
     connect(this, &QCalendarWidget::selectionChanged, this, [this] {
@@ -56,6 +59,109 @@ QSize TZdCustomCalendar::minimumSizeHint() const {
     if (m_todayButton && !m_todayButton->isHidden())
         size.rheight() += m_todayButton->sizeHint().height();
     return size;
+}
+
+void TZdCustomCalendar::SetColors(const TZdCalendarColors& colors) {
+    m_colors = colors;
+    ApplyFormats();
+    update();
+    if (QAbstractItemView* view = findChild<QAbstractItemView*>()) view->viewport()->update();
+}
+
+void TZdCustomCalendar::SetColor(const QColor& colour) {
+    m_color = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, colour);
+    setPalette(pal);
+    ApplyFormats();
+}
+
+void TZdCustomCalendar::SetSelectStyle(TSelectStyle style) {
+    m_selectStyle = style;
+    if (QAbstractItemView* view = findChild<QAbstractItemView*>()) view->viewport()->update();
+}
+
+void TZdCustomCalendar::paintCell(QPainter* p, const QRect& rect, QDate date) const {
+    m_cellRects.insert(date, rect);
+    const bool thisMonth = date.year() == yearShown() && date.month() == monthShown();
+    const bool shown = thisMonth || (m_options & coFullDisplay);
+    const bool weekend = m_weekEnds.contains(Qt::DayOfWeek(date.dayOfWeek()));
+    p->save();
+    p->fillRect(rect, m_color);
+    if (!shown) {  // a neighbouring month's day stays blank
+        p->restore();
+        return;
+    }
+    QColor ink = !isEnabled() ? ZdGrayText()
+                 : !thisMonth ? (weekend ? m_colors.InactiveWeekEnd : m_colors.Inactive)
+                 : weekend    ? m_colors.WeekEnd
+                              : palette().color(QPalette::WindowText);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Times New Roman"));
+    f.setPointSize(9);
+    f.setBold(false);
+    const bool marked = date == selectedDate() && m_selectStyle != ssNone;
+    const QRect inner = rect.adjusted(1, 1, -2, -2);
+    // A one-pixel frame in the shadow colour, then light along the bottom and right (sunken)
+    // or along the top and left (raised).
+    auto frame = [&](bool raised) {
+        p->setPen(ZdBtnShadow());
+        p->drawLine(inner.topLeft(), inner.topRight());
+        p->drawLine(inner.topLeft(), inner.bottomLeft());
+        p->drawLine(inner.bottomLeft(), inner.bottomRight());
+        p->drawLine(inner.topRight(), inner.bottomRight());
+        p->setPen(palette().color(QPalette::HighlightedText));
+        if (raised) {
+            p->drawLine(inner.topLeft(), inner.topRight());
+            p->drawLine(inner.topLeft(), inner.bottomLeft());
+        } else {
+            p->drawLine(inner.bottomLeft(), inner.bottomRight());
+            p->drawLine(inner.topRight(), inner.bottomRight());
+        }
+    };
+    if (marked) {
+        f.setBold(true);
+        if (m_selectStyle == ssOval) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(m_colors.Select);
+            p->drawEllipse(inner);
+            ink = Qt::white;
+        } else {
+            frame(false);
+        }
+    } else if (date == m_hotDate && m_hilightStyle == hsFrame) {
+        frame(true);
+    }
+    p->setFont(f);
+    p->setPen(ink);
+    p->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    if ((m_options & coShowToday) && date == QDate::currentDate()) {
+        // The today marker: a red ring over the day.
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(QColor(200, 0, 0), 1.5));
+        p->setBrush(Qt::NoBrush);
+        const int d = std::min(rect.width(), rect.height()) - 2;
+        p->drawEllipse(QRect(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
+    }
+    p->restore();
+}
+
+QDate TZdCustomCalendar::DateAt(const QPoint& at) const {
+    for (auto it = m_cellRects.cbegin(); it != m_cellRects.cend(); ++it) {
+        const QDate& d = it.key();
+        const bool thisMonth = d.year() == yearShown() && d.month() == monthShown();
+        if (it.value().contains(at) && (thisMonth || (m_options & coFullDisplay))) return d;
+    }
+    return {};
+}
+
+void TZdCustomCalendar::SetHotDate(const QDate& date) {
+    if (date == m_hotDate) return;
+    QAbstractItemView* view = findChild<QAbstractItemView*>();
+    if (view) view->viewport()->update(m_cellRects.value(m_hotDate));
+    m_hotDate = date;
+    if (view) view->viewport()->update(m_cellRects.value(m_hotDate));
 }
 
 void TZdCustomCalendar::SetBeginingOfWeek(Qt::DayOfWeek day) {
@@ -139,6 +245,8 @@ void TZdCustomCalendar::ApplyFormats() {
 }
 
 void TZdCustomCalendar::PageChanged() {
+    m_cellRects.clear();
+    m_hotDate = QDate();
     ApplyFormats();
 }
 
@@ -168,6 +276,12 @@ void TZdCustomCalendar::Cancel() {
 bool TZdCustomCalendar::eventFilter(QObject* watched, QEvent* e) {
     const QAbstractItemView* view = findChild<QAbstractItemView*>();
     const QWidget* grid = view ? view->viewport() : nullptr;
+    if (watched == grid && e->type() == QEvent::MouseMove) {
+        const QDate at = DateAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        SetHotDate(at == selectedDate() ? QDate() : at);
+    } else if (watched == grid && e->type() == QEvent::Leave) {
+        SetHotDate({});
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         m_pressDate = selectedDate();
         m_pressYear = yearShown();

@@ -7,6 +7,7 @@
 
 #include <QCalendarWidget>
 #include <QColor>
+#include <QHash>
 #include <functional>
 
 class QEnterEvent;
@@ -40,6 +41,12 @@ class TZdCustomCalendar : public QCalendarWidget {
   public:
     explicit TZdCustomCalendar(QWidget* parent = nullptr);
 
+    // How the current date's cell is marked: not at all, a sunken frame around the bold
+    // number, or an oval in the selection colour (inside the class: the grids have a ssNone).
+    enum TSelectStyle { ssNone, ssFrame, ssOval };
+    // How the day under the mouse is lit; only the raised frame is drawn.
+    enum THilightStyle { hsNone, hsMoving, hsRaising, hsFlushing, hsUnderline, hsColor, hsFrame };
+
     Qt::DayOfWeek BeginingOfWeek() const { return firstDayOfWeek(); }
     void SetBeginingOfWeek(Qt::DayOfWeek day);
     TCalendarOptions Options() const { return m_options; }
@@ -47,6 +54,19 @@ class TZdCustomCalendar : public QCalendarWidget {
     // Saturday and Sunday unless set.
     const QList<Qt::DayOfWeek>& WeekEnds() const { return m_weekEnds; }
     const TZdCalendarColors& Colors() const { return m_colors; }
+    // Takes all five colours and repaints.
+    void SetColors(const TZdCalendarColors& colors);
+    // The background of the days; the button face unless set.
+    QColor Color() const { return m_color; }
+    void SetColor(const QColor& colour);
+    TSelectStyle SelectStyle() const { return m_selectStyle; }
+    void SetSelectStyle(TSelectStyle style);
+    THilightStyle HilightStyle() const { return m_hilightStyle; }
+    void SetHilightStyle(THilightStyle style) { m_hilightStyle = style; }
+    // The day cell under the mouse (a null date when none is lit).
+    QDate HotDate() const { return m_hotDate; }
+    // Where the day was last drawn in the grid (empty when it was not).
+    QRect CellRect(const QDate& date) const { return m_cellRects.value(date); }
 
     QDate Date() const { return selectedDate(); }
     void SetDate(const QDate& date);
@@ -71,6 +91,9 @@ class TZdCustomCalendar : public QCalendarWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Each day: the number in its colour, the current date marked by SelectStyle, the day
+    // under the mouse framed, today's day marked with coShowToday.
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
     void changeEvent(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
@@ -82,7 +105,16 @@ class TZdCustomCalendar : public QCalendarWidget {
 
     TCalendarOptions m_options = coShowPopups;
     QList<Qt::DayOfWeek> m_weekEnds{Qt::Saturday, Qt::Sunday};
+    void SetHotDate(const QDate& date);
+    QDate DateAt(const QPoint& at) const;
+
     TZdCalendarColors m_colors;
+    QColor m_color;
+    TSelectStyle m_selectStyle = ssFrame;
+    THilightStyle m_hilightStyle = hsFrame;
+    QDate m_hotDate;
+    // Where each day shown was last painted, in the grid's coordinates.
+    mutable QHash<QDate, QRect> m_cellRects;
     QToolButton* m_todayButton = nullptr;
     QDate m_pressDate;  // the date and page when a press in the grid began
     int m_pressYear = 0, m_pressMonth = 0;

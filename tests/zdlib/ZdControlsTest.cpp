@@ -688,6 +688,56 @@ TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
     EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
 }
 
+TEST(ZdCalendar, TheCurrentDayIsMarkedByStyleAndTheDayUnderTheMouseRaised) {
+    TZdCalendar cal;
+    cal.resize(320, 260);
+    cal.show();
+    cal.SetDate(QDate(2024, 3, 15));
+    TZdCalendarColors colours = cal.Colors();
+    colours.Select = QColor(0, 200, 0);
+    cal.SetColors(colours);
+    QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
+    auto cell = [&](int day) {
+        grid->grab();  // lays the days out
+        return cal.CellRect(QDate(2024, 3, day)).adjusted(1, 1, -2, -2);
+    };
+    auto greens = [&](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == colours.Select;
+        return n;
+    };
+    const QColor light = cal.palette().color(QPalette::HighlightedText);
+    ASSERT_FALSE(cell(15).isEmpty());
+    struct Case {
+        TZdCalendar::TSelectStyle style;
+        bool oval;    // the selection colour fills the cell
+        bool sunken;  // shadow at the top-left corner, light along the bottom
+    };
+    for (const Case& c :
+         {Case{TZdCalendar::ssFrame, false, true}, Case{TZdCalendar::ssOval, true, false},
+          Case{TZdCalendar::ssNone, false, false}}) {
+        cal.SetSelectStyle(c.style);
+        const QRect r = cell(15);
+        const QImage img = grid->grab().toImage();
+        EXPECT_EQ(greens(img, r) > 20, c.oval) << c.style;
+        EXPECT_EQ(img.pixel(r.topLeft()) == ZdBtnShadow().rgb() &&
+                      img.pixel(r.center().x(), r.bottom()) == light.rgb(),
+                  c.sunken)
+            << c.style;
+    }
+    // The day under the mouse is raised: light along its top, shadow along its bottom.
+    QTest::mouseMove(grid, cell(16).center());
+    EXPECT_EQ(cal.HotDate(), QDate(2024, 3, 16));
+    const QRect r = cell(16);
+    const QImage img = grid->grab().toImage();
+    EXPECT_EQ(img.pixel(r.center().x(), r.top()), light.rgb());
+    EXPECT_EQ(img.pixel(r.center().x(), r.bottom()), ZdBtnShadow().rgb());
+    // A blank day of the next month lights nothing.
+    QTest::mouseMove(grid, cal.CellRect(QDate(2024, 4, 2)).center());
+    EXPECT_FALSE(cal.HotDate().isValid());
+}
+
 TEST(ZdCalendar, APressReleasedOutsideTheGridPicksOrCancels) {
     for (const bool cancelIfOut : {false, true}) {
         TZdCalendar cal;

@@ -82,6 +82,15 @@ void TZdDate::SetYMD(int year, int month, int day) {
     SetDate(QDate(year, month, day));
 }
 
+void TZdDate::SetYear(int year) {
+    if (year != year_) SetYMD(year, month_, day_);
+}
+
+void TZdDate::AddDays(int days) {
+    const QDate d = AsDate();
+    if (d.isValid()) SetDate(d.addDays(days));
+}
+
 void TZdDate::SetMonth(int month) {
     if (month != month_) SetYMD(year_, month, day_);
 }

@@ -33,7 +33,10 @@ class TZdDate {
     // Month 0 is December of the year before, month 13 January of the year after; a day beyond
     // the month's length is its last day.
     void SetYMD(int year, int month, int day);
+    void SetYear(int year);
     virtual void SetMonth(int month);
+    // Adds a number of days to the date.
+    void AddDays(int days);
 
     // Adds months (whole years carried), years, then days. A day at 0 or below steps back into
     // the months before; a day beyond the month's length runs on into the following months

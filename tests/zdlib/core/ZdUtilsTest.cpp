@@ -198,6 +198,11 @@ TEST(ZdDate, StepsClampOrRunOn) {
     d.SetDate(QDate(2005, 1, 10));
     d.IncDate(0, -13, 0, false);
     EXPECT_EQ(d.AsDate(), QDate(2003, 12, 10));
+    d.SetDate(QDate(2004, 2, 29));
+    d.SetYear(2005);  // the day clamped to the shorter February
+    EXPECT_EQ(d.AsDate(), QDate(2005, 2, 28));
+    d.AddDays(-59);
+    EXPECT_EQ(d.AsDate(), QDate(2004, 12, 31));
     d.SetYMD(2005, 13, 31);
     EXPECT_EQ(d.AsDate(), QDate(2006, 1, 31));
     d.SetYMD(2005, 0, 31);
