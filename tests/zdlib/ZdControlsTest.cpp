@@ -482,6 +482,54 @@ TEST(ZdLabel, ShadowIsDrawnDepthPixelsRightAndDown) {
     EXPECT_GT(same, reds * 9 / 10);
 }
 
+TEST(ZdGraphics, StretchDrawLeavesTheTransparentColourOut) {
+    // A 4 x 4 bitmap: red with a blue bottom-left pixel and a white top-right one.
+    QImage bmp(4, 4, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    bmp.setPixel(0, 3, qRgb(0, 0, 255));
+    bmp.setPixel(3, 0, qRgb(255, 255, 255));
+    QImage mono(2, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    mono.setPixel(1, 1, 1);
+    struct Case {
+        const char* name;
+        const QImage& bitmap;
+        QColor transparent;
+        QRect source, dest;
+        QPoint probe;  // a destination pixel and what it shows
+        QColor want;
+    };
+    const QColor green(Qt::green);
+    const Case cases[] = {
+        {"copy", bmp, QColor(), QRect(), QRect(0, 0, 8, 8), QPoint(7, 0), Qt::white},
+        {"red out", bmp, Qt::red, QRect(), QRect(0, 0, 8, 8), QPoint(3, 3), green},
+        {"red out keeps blue", bmp, Qt::red, QRect(), QRect(0, 0, 8, 8), QPoint(0, 7), Qt::blue},
+        {"bottom-left colour", bmp, Qt::transparent, QRect(), QRect(0, 0, 8, 8), QPoint(0, 7),
+         green},
+        {"own size", bmp, QColor(), QRect(), QRect(2, 2, 0, 0), QPoint(5, 2), Qt::white},
+        {"own size ends", bmp, QColor(), QRect(), QRect(2, 2, 0, 0), QPoint(6, 2), green},
+        {"part", bmp, QColor(), QRect(3, 0, 1, 1), QRect(0, 0, 8, 8), QPoint(4, 4), Qt::white},
+        {"mono white out", mono, QColor(), QRect(), QRect(0, 0, 2, 2), QPoint(0, 0), green},
+        {"mono black", mono, QColor(), QRect(), QRect(0, 0, 2, 2), QPoint(1, 1), Qt::black},
+    };
+    for (const Case& c : cases) {
+        QImage canvas(10, 10, QImage::Format_RGB32);
+        canvas.fill(green);
+        QPainter p(&canvas);
+        StretchDrawTransparent(p, c.bitmap, c.transparent, c.source, c.dest);
+        p.end();
+        EXPECT_EQ(canvas.pixelColor(c.probe), c.want) << c.name;
+    }
+    QImage canvas(10, 10, QImage::Format_RGB32);
+    canvas.fill(green);
+    QPainter p(&canvas);
+    DrawBitmapRect(p, bmp, Qt::red, QRect(), QPoint(1, 1), QSize(4, 4));
+    p.end();
+    EXPECT_EQ(canvas.pixelColor(1, 4), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(2, 2), green);
+}
+
 TEST(ZdLabel, FrameLinesOnTheirSidesInTheFontColour) {
     TZdLabel label("框", nullptr);
     label.resize(60, 20);
