@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/ui/TextLimit.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -673,7 +675,7 @@ TEST(ZdDateDialog, PickWritesTheFieldAndWithoutOneNothing) {
     EXPECT_EQ(t.fieldByName("Day").asString(), "old");
 }
 
-TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
+TEST(ZdDatePad, KeysSizeAndAPlaceOnTheScreen) {
     QWidget form;
     form.resize(200, 100);
     form.show();
@@ -684,25 +686,46 @@ TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
     int accepted = 0, cancelled = 0;
     pad.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
     pad.OnCancel = [&](TZdCustomCalendar*) { ++cancelled; };
+    // Sized from its font: 21 column units and 8 rows, 12 pixels more each way.
+    const QFontMetricsF fm(pad.font());
+    const int unit = int(std::nearbyint(fm.averageCharWidth() * 1.4));
+    const int row = int(std::nearbyint((fm.height() + std::floor(fm.height() / 8)) * 1.2));
+    pad.Popup(0, 0);
+    EXPECT_EQ(pad.size(), QSize(unit * 21 + 12, row * 8 + 12));
+    EXPECT_EQ(pad.pos(), caller->mapToGlobal(QPoint(1, 1)));
+    pad.SetOptions(coShowWeeks | coShowTodayBtn);
+    pad.Popup(0, 0);
+    EXPECT_EQ(pad.size(), QSize(unit * 25 + 12, row * 9 + 12));
+    pad.hide();
+    cancelled = 0;
     // Near the bottom-right corner of the screen it stays fully on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint corner = caller->mapFromGlobal(screen.bottomRight() - QPoint(3, 3));
     pad.Popup(corner.x(), corner.y());
     ASSERT_TRUE(pad.isVisible());
     EXPECT_TRUE(screen.contains(pad.frameGeometry())) << pad.frameGeometry().x();
-    QWidget* view = pad.findChild<QAbstractItemView*>();
-    ASSERT_NE(view, nullptr);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QDate want;
+    };
     pad.SetDate(QDate(2005, 3, 31));
-    QTest::keyClick(view, Qt::Key_Home);
-    EXPECT_EQ(pad.Date(), QDate::currentDate());
-    pad.SetDate(QDate(2005, 3, 31));
-    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(pad.Date(), QDate(2006, 3, 31));
-    QTest::keyClick(view, Qt::Key_Return);
+    for (const Step& s :
+         {Step{Qt::Key_PageDown, Qt::ControlModifier, QDate(2006, 3, 31)},
+          Step{Qt::Key_PageUp, {}, QDate(2006, 2, 28)},
+          Step{Qt::Key_PageDown, {}, QDate(2006, 3, 28)},
+          Step{Qt::Key_PageUp, Qt::ControlModifier, QDate(2005, 3, 28)},
+          Step{Qt::Key_Left, {}, QDate(2005, 3, 27)}, Step{Qt::Key_Right, {}, QDate(2005, 3, 28)},
+          Step{Qt::Key_Down, {}, QDate(2005, 4, 4)}, Step{Qt::Key_Up, {}, QDate(2005, 3, 28)},
+          Step{Qt::Key_Home, {}, QDate::currentDate()}}) {
+        QTest::keyClick(&pad, s.key, s.mods);
+        EXPECT_EQ(pad.Date(), s.want) << s.key;
+    }
+    QTest::keyClick(&pad, Qt::Key_Return);
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(pad.isVisible());
     pad.Popup(0, 0);
-    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(&pad, Qt::Key_Escape);
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(pad.isVisible());
     pad.Popup(0, 0);
@@ -710,45 +733,76 @@ TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
     EXPECT_EQ(cancelled, 2);
 }
 
-TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
+// A calendar of 2024 on a fixed size, shown.
+struct CalendarFixture {
     TZdCalendar cal;
-    cal.SetOptions(coShowWeeks | coShowTodayBtn);
-    EXPECT_EQ(cal.verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
-    ASSERT_NE(cal.TodayButton(), nullptr);
     int accepted = 0;
-    cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
-    cal.SetDate(QDate(2001, 1, 1));
-    cal.TodayButton()->click();
-    EXPECT_EQ(cal.Date(), QDate::currentDate());
-    EXPECT_EQ(accepted, 1);
-    cal.SetBeginingOfWeek(Qt::Sunday);
-    EXPECT_EQ(cal.firstDayOfWeek(), Qt::Sunday);
-    EXPECT_EQ(cal.weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(128, 0, 0));
-    // Without coFullDisplay the neighbouring months' days are blank.
-    const int withTodayRow = cal.minimumSizeHint().height();
-    cal.SetOptions(0);
-    EXPECT_LT(cal.minimumSizeHint().height(), withTodayRow);  // the row never squeezes the grid
-    cal.SetDate(QDate(2024, 3, 15));
-    const QColor base = cal.palette().color(QPalette::Base);
-    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
-    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 2, 29)).foreground().color(), base);
-    cal.SetOptions(coFullDisplay);
-    EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
+    explicit CalendarFixture(TCalendarOptions options, QDate date = QDate(2024, 3, 15)) {
+        cal.resize(231, 200);
+        cal.SetOptions(options);
+        cal.SetDate(date);
+        cal.OnAccept = [this](TZdCustomCalendar*) { ++accepted; };
+        cal.show();
+    }
+    QPoint at(const QDate& d) const { return cal.CellRect(d).center(); }
+    void click(const QPoint& p, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(&cal, Qt::LeftButton, m, p);
+    }
+};
+
+TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
+    // A day of this month picks it; without coFullDisplay a neighbouring month's day is blank
+    // and does nothing, with coMonthSwitch it shows that month, with coFullDisplay it picks.
+    struct Case {
+        TCalendarOptions options;
+        QDate clicked;
+        QDate want;
+        int accepted;
+        int shownMonth;  // a picked neighbouring day stays on the grid without coMonthSwitch
+    };
+    for (const Case& c : {Case{coShowPopups, QDate(2024, 3, 20), QDate(2024, 3, 20), 1, 3},
+                          Case{coShowPopups, QDate(2024, 4, 2), QDate(2024, 3, 15), 0, 3},
+                          Case{coMonthSwitch, QDate(2024, 4, 2), QDate(2024, 4, 2), 0, 4},
+                          Case{coFullDisplay, QDate(2024, 4, 2), QDate(2024, 4, 2), 1, 3}}) {
+        CalendarFixture f(c.options);
+        f.click(f.at(c.clicked));
+        EXPECT_EQ(f.cal.Date(), c.want) << c.options;
+        EXPECT_EQ(f.accepted, c.accepted) << c.options;
+        EXPECT_EQ(f.cal.CalendarDate().ShownMonth(), c.shownMonth) << c.options;
+    }
+    CalendarFixture f(coShowTodayBtn | coShowPopups);
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arPrev).center());
+    EXPECT_EQ(f.cal.Date(), QDate(2024, 2, 15));
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arNext).center(), Qt::ControlModifier);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 2, 15));
+    EXPECT_EQ(f.accepted, 0);
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arToday).center());
+    EXPECT_EQ(f.cal.Date(), QDate::currentDate());
+    EXPECT_EQ(f.accepted, 1);
+    // A press released outside its arrow does nothing.
+    const QDate before = f.cal.Date();
+    QTest::mousePress(&f.cal, Qt::LeftButton, {},
+                      f.cal.AreaRect(TZdCustomCalendar::arPrev).center());
+    QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, f.at(before));
+    EXPECT_EQ(f.cal.Date(), before);
+}
+
+TEST(ZdCalendar, AMonthBeginningOnTheWeeksFirstDayStartsTheGrid) {
+    CalendarFixture f(coFullDisplay | coShowWeeks, QDate(2024, 4, 10));  // 1 April: a Monday
+    EXPECT_EQ(f.cal.CellRect(QDate(2024, 4, 1)), f.cal.CellRect(1));
+    f.cal.SetBeginingOfWeek(Qt::Sunday);  // now 31 March opens the grid
+    EXPECT_EQ(f.cal.CellRect(QDate(2024, 3, 31)), f.cal.CellRect(1));
+    // A point in the grid belongs to the cell the layout puts there.
+    for (int cell : {1, 7, 8, 23, 42}) EXPECT_EQ(f.cal.CellAt(f.cal.CellRect(cell).center()), cell);
 }
 
 TEST(ZdCalendar, TheCurrentDayIsMarkedByStyleAndTheDayUnderTheMouseRaised) {
-    TZdCalendar cal;
-    cal.resize(320, 260);
-    cal.show();
-    cal.SetDate(QDate(2024, 3, 15));
+    CalendarFixture f(coShowPopups);
+    TZdCalendar& cal = f.cal;
     TZdCalendarColors colours = cal.Colors();
     colours.Select = QColor(0, 200, 0);
     cal.SetColors(colours);
-    QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
-    auto cell = [&](int day) {
-        grid->grab();  // lays the days out
-        return cal.CellRect(QDate(2024, 3, day)).adjusted(1, 1, -2, -2);
-    };
+    auto cell = [&](int day) { return cal.CellRect(QDate(2024, 3, day)).adjusted(1, 1, -2, -2); };
     auto greens = [&](const QImage& img, const QRect& r) {
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -767,7 +821,7 @@ TEST(ZdCalendar, TheCurrentDayIsMarkedByStyleAndTheDayUnderTheMouseRaised) {
           Case{TZdCalendar::ssNone, false, false}}) {
         cal.SetSelectStyle(c.style);
         const QRect r = cell(15);
-        const QImage img = grid->grab().toImage();
+        const QImage img = cal.grab().toImage();
         EXPECT_EQ(greens(img, r) > 20, c.oval) << c.style;
         EXPECT_EQ(img.pixel(r.topLeft()) == ZdBtnShadow().rgb() &&
                       img.pixel(r.center().x(), r.bottom()) == light.rgb(),
@@ -775,33 +829,53 @@ TEST(ZdCalendar, TheCurrentDayIsMarkedByStyleAndTheDayUnderTheMouseRaised) {
             << c.style;
     }
     // The day under the mouse is raised: light along its top, shadow along its bottom.
-    QTest::mouseMove(grid, cell(16).center());
-    EXPECT_EQ(cal.HotDate(), QDate(2024, 3, 16));
+    QTest::mouseMove(&cal, cell(16).center());
+    EXPECT_EQ(cal.HotCell(), cal.CellAt(cell(16).center()));
     const QRect r = cell(16);
-    const QImage img = grid->grab().toImage();
+    const QImage img = cal.grab().toImage();
     EXPECT_EQ(img.pixel(r.center().x(), r.top()), light.rgb());
     EXPECT_EQ(img.pixel(r.center().x(), r.bottom()), ZdBtnShadow().rgb());
-    // A blank day of the next month lights nothing.
-    QTest::mouseMove(grid, cal.CellRect(QDate(2024, 4, 2)).center());
-    EXPECT_FALSE(cal.HotDate().isValid());
+    // A blank day of the next month lights nothing; an arrow lights up.
+    QTest::mouseMove(&cal, cal.CellRect(QDate(2024, 4, 2)).center());
+    EXPECT_EQ(cal.HotCell(), 0);
+    QTest::mouseMove(&cal, cal.AreaRect(TZdCustomCalendar::arNext).center());
+    EXPECT_EQ(cal.HotArea(), TZdCustomCalendar::arNext);
 }
 
 TEST(ZdCalendar, APressReleasedOutsideTheGridPicksOrCancels) {
     for (const bool cancelIfOut : {false, true}) {
-        TZdCalendar cal;
-        cal.SetOptions(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
-        cal.resize(300, 240);
-        cal.show();
-        cal.SetDate(QDate(2024, 3, 15));
-        int accepted = 0;
-        cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
-        QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
-        const QPoint inside = grid->rect().center();
-        QTest::mousePress(grid, Qt::LeftButton, {}, inside);
-        QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(grid->width() + 20, inside.y()));
-        EXPECT_EQ(cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
-        EXPECT_EQ(accepted, cancelIfOut ? 0 : 1);
+        CalendarFixture f(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
+        const QPoint inside = f.at(QDate(2024, 3, 20));
+        QTest::mousePress(&f.cal, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, QPoint(inside.x(), f.cal.height() + 20));
+        EXPECT_EQ(f.cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
+        EXPECT_EQ(f.accepted, cancelIfOut ? 0 : 1);
     }
+}
+
+TEST(ZdCalendar, TheYearEditorTakesItsYearOnEnterAndCancelsOnEsc) {
+    CalendarFixture f(coShowPopups);
+    int cancelled = 0;
+    f.cal.OnCancel = [&](TZdCustomCalendar*) { ++cancelled; };
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arYear).center());
+    QSpinBox* year = f.cal.YearEditor();
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->value(), 2024);
+    EXPECT_EQ(year->maximum(), 3000);
+    QWidget* typed = QApplication::focusWidget() ? QApplication::focusWidget() : year;
+    QTest::keyClicks(typed, "19");  // typing is discarded
+    EXPECT_EQ(year->value(), 2024);
+    QTest::keyClick(typed, Qt::Key_Up);
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(f.cal.YearEditor(), nullptr);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 3, 15));
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arYear).center());
+    ASSERT_NE(f.cal.YearEditor(), nullptr);
+    typed = QApplication::focusWidget() ? QApplication::focusWidget() : f.cal.YearEditor();
+    QTest::keyClick(typed, Qt::Key_Escape);
+    EXPECT_EQ(f.cal.YearEditor(), nullptr);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 3, 15));
 }
 
 }  // namespace zdcontrolstest
