@@ -324,7 +324,7 @@ void TZdCustomCalendar::paintEvent(QPaintEvent*) {
     p.fillRect(client, m_color);
     if (m_singleBorder) qDrawShadePanel(&p, client, pal, true, 2);
     const QRect inside = client.adjusted(m_border, m_border, -m_border, -m_border);
-    if (m_bevel == bsNoBevel) {
+    if (m_bevel == bsNone) {
         p.setPen(m_color);
         p.drawLine(inside.topLeft(), inside.topRight());
         p.drawLine(inside.topLeft(), inside.bottomLeft());
@@ -688,7 +688,7 @@ TZdCalendar::TZdCalendar(QWidget* parent) : TZdCustomCalendar(parent) {
 }
 
 void TZdCalendar::SetBorderStyle(TGridBorderStyle style) {
-    m_singleBorder = style == bsSingle;
+    m_singleBorder = style == ::bsSingle;
     CalcLayout();
     update();
 }

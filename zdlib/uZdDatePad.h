@@ -55,7 +55,7 @@ class TZdCustomCalendar : public QWidget {
     enum TSelectStyle { ssNone, ssFrame, ssOval };
     // How the day under the mouse is lit; only the raised frame is drawn.
     enum THilightStyle { hsNone, hsMoving, hsRaising, hsFlushing, hsUnderline, hsColor, hsFrame };
-    enum TCalendarBevelStyle { bsNoBevel, bsLowered, bsRaised };
+    enum TCalendarBevelStyle { bsNone, bsLowered, bsRaised };
     // The areas of the calendar a press or the mouse can be on.
     enum TArea { arNone, arPrev, arNext, arMonth, arYear, arToday, arGrid };
 
@@ -162,7 +162,7 @@ class TZdCalendar : public TZdCustomCalendar {
     Q_OBJECT
   public:
     explicit TZdCalendar(QWidget* parent = nullptr);
-    TGridBorderStyle BorderStyle() const { return m_singleBorder ? bsSingle : bsNone; }
+    TGridBorderStyle BorderStyle() const { return m_singleBorder ? ::bsSingle : ::bsNone; }
     void SetBorderStyle(TGridBorderStyle style);
 
   protected:
