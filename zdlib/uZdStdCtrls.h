@@ -141,13 +141,27 @@ class TZdCustomButton : public QToolButton {
     int VersionIndex() const { return m_versionIndex; }
     // A button of a version above 2 hides itself.
     void SetVersionIndex(int index);
+    // The drop part's width: 0 for sbsNormal, 9 pixels otherwise.
+    int DropWidth() const { return m_buttonStyle == sbsNormal ? 0 : 9; }
+    QRect MainPart() const { return QRect(0, 0, width() - DropWidth(), height()); }
+    bool Hot() const { return m_hot; }
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Only a press and release on the main part click.
+    bool hitButton(const QPoint& pos) const override;
 
   private:
     void ApplyStyle();
 
+    bool m_hot = false;
+    bool m_pressed = false;
+    bool m_pressInMain = false;
     int m_languageSeen = 0;
     QPixmap m_glyph;
     TKVLayOut m_layout = GlyphTop;

@@ -411,8 +411,10 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
         int x;  // where the press lands
         int menus, clicks;
     };
-    for (const Case& c : {Case{sbsNormal, 50, 0, 1}, Case{sbsRightButton, 55, 1, 0},
-                          Case{sbsRightButton, 10, 0, 1}, Case{sbsButtonMenu, 10, 1, 0}}) {
+    // The drop part is the right-most 9 pixels.
+    for (const Case& c :
+         {Case{sbsNormal, 55, 0, 1}, Case{sbsRightButton, 51, 1, 0}, Case{sbsRightButton, 50, 0, 1},
+          Case{sbsRightButton, 10, 0, 1}, Case{sbsButtonMenu, 10, 1, 0}}) {
         b->SetButtonStyle(c.style);
         menus = clicks = 0;
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(c.x, 12));
@@ -420,6 +422,12 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
         EXPECT_EQ(menus, c.menus) << c.style << " at " << c.x;
         EXPECT_EQ(clicks, c.clicks) << c.style << " at " << c.x;
     }
+    // The drop arrow: its inner pixel black, in the shadow colour when disabled.
+    b->SetButtonStyle(sbsRightButton);
+    EXPECT_EQ(b->grab().toImage().pixel(51 + 4, 12), qRgb(0, 0, 0));
+    b->setEnabled(false);
+    EXPECT_EQ(b->grab().toImage().pixel(51 + 4, 12), ZdBtnShadow().rgb());
+    b->setEnabled(true);
     b->SetVersionIndex(3);
     EXPECT_FALSE(b->isVisible());
 }
