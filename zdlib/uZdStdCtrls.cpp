@@ -22,14 +22,40 @@ bool IsZdActionKey(const QKeyEvent* e) {
 
 namespace {
 
-// Draws the check boxes of the list box but leaves toggling to the list box itself.
+// Draws the check boxes of the list box but leaves toggling to the list box itself. A flat list
+// box draws each box without its outer edge and outlines it in the shadow colour a pixel in.
 class ZdListDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ZdListDelegate(TZdListBox* box) : QStyledItemDelegate(box), m_box(box) {}
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
     }
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        if (!m_box->Flat || !(m_box->ListBoxStyle() & lbsCheckBox)) return;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) return;
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+        if (box.width() < 5 || box.height() < 5) return;
+        p->save();
+        // The outer edge is not the box's: the row's background there.
+        const QColor back = (opt.state & QStyle::State_Selected)
+                                ? opt.palette.color(QPalette::Highlight)
+                                : opt.palette.color(QPalette::Base);
+        p->setPen(back);
+        p->drawRect(box.adjusted(0, 0, -1, -1));
+        p->setPen(ZdBtnShadow());
+        p->drawRect(box.adjusted(1, 1, -2, -2));
+        p->restore();
+    }
+
+  private:
+    TZdListBox* m_box;
 };
 
 // The captioned controls follow the library's display language: the first caption shown after

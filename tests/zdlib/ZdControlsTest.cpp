@@ -302,6 +302,28 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
 
 // ---- list box ------------------------------------------------------------------------------
 
+TEST(ZdListBox, AFlatListOutlinesItsBoxesInTheShadowColour) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox);
+    box.addItems({"甲"});
+    box.resize(120, 60);
+    box.show();
+    auto shadows = [&] {
+        const QImage img = box.viewport()->grab().toImage();
+        const QRect row = box.visualItemRect(box.item(0));
+        int n = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + 24; ++x)
+                n += img.pixel(x, y) == ZdBtnShadow().rgb();
+        return n;
+    };
+    const int flat = shadows();
+    box.Flat = false;
+    const int raised = shadows();
+    EXPECT_GE(flat, 8);
+    EXPECT_GT(flat, raised + 8);
+}
+
 TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     TZdListBox box;
     box.SetListBoxStyle(lbsCheckBox);
