@@ -81,8 +81,7 @@ class TZdCustomEdit : public QLineEdit {
     virtual bool IsValidChar(QChar c) const;
     // The rectangle the text is laid out in, in client coordinates.
     virtual QRect GetEditRect() const { return rect(); }
-    // Lays the text out in GetEditRect (the part of it the toolkit keeps for the trailing
-    // button excepted: the button's own room is the toolkit's).
+    // Lays the text out in GetEditRect.
     void UpdateEditRect();
 
   protected:
@@ -92,8 +91,6 @@ class TZdCustomEdit : public QLineEdit {
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // The room the toolkit already keeps at the right for a shown button.
-    virtual int ButtonRoom() const { return 0; }
     // Key down before the edit's own handling; true when the key was consumed.
     virtual bool EditKeyDown(QKeyEvent* e);
     virtual void EnterFocus();
@@ -120,8 +117,9 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     const TZdEditButton& Button() const { return m_button; }
     // Whether the button takes room and can be clicked: visible, with a glyph, enabled.
     bool ButtonShown() const;
-    // The toolkit's button of the trailing action (nullptr while it is not shown).
-    QWidget* ButtonWidget() const;
+    // Whether the mouse is over the shown button, whether it is held down on it.
+    bool OverButton() const { return m_overButton; }
+    bool ButtonDown() const { return m_buttonDown; }
     bool PadShown() const { return m_padShown; }
     // The button's rectangle: empty when it is hidden or has no glyph, else the right-most
     // (glyph width + 3) pixels, a pixel shorter at top and bottom.
@@ -142,15 +140,20 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     void EnterFocus() override;
     void ExitFocus() override;
     void changeEvent(QEvent* e) override;
-    int ButtonRoom() const override;
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void SetPadShown(bool shown) { m_padShown = shown; }
 
   private:
     TZdEditButton m_button;
-    QAction* m_action;
     bool m_padShown = false;
+    bool m_overButton = false;
+    bool m_buttonDown = false;
 };
 
 // What an edit needs of a pad of the second half (the number pad).

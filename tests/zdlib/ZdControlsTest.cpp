@@ -115,10 +115,26 @@ TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
     f.edit->OnButtonClick = [&](TZdEdit*) { ++clicks; };
     // A visible button without a glyph takes no room and cannot be clicked.
     f.edit->Button().SetVisible(true);
-    EXPECT_EQ(f.edit->ButtonWidget(), nullptr);
+    EXPECT_TRUE(f.edit->ButtonRect().isEmpty());
+    EXPECT_EQ(f.edit->textMargins().right(), 0);
     f.edit->Button().SetGlyph(glyph());
-    ASSERT_NE(f.edit->ButtonWidget(), nullptr);
-    QTest::mouseClick(f.edit->ButtonWidget(), Qt::LeftButton);
+    const QRect button = f.edit->ButtonRect();
+    ASSERT_EQ(button.width(), 10 + 3);  // the glyph's width + 3, at the right end
+    EXPECT_EQ(button.right(), f.edit->rect().right());
+    EXPECT_EQ(f.edit->textMargins().right(), 12);  // the text stops short of it
+    // Pressed it looks sunken; released over it, it clicks.
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, button.center());
+    EXPECT_TRUE(f.edit->ButtonDown());
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, button.center());
+    EXPECT_FALSE(f.edit->ButtonDown());
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, button.center());
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, QPoint(5, 5));  // released off it: raised
+    EXPECT_FALSE(f.edit->ButtonDown());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseMove(f.edit, button.center());
+    EXPECT_TRUE(f.edit->OverButton());
+    EXPECT_EQ(f.edit->cursor().shape(), Qt::PointingHandCursor);
     f.key(Qt::Key_Plus, Qt::KeypadModifier);
     QTest::mouseDClick(f.edit, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 3);
@@ -129,7 +145,7 @@ TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
     EXPECT_FALSE(f.edit->Button().Visible());
     f.edit->setEnabled(true);
     EXPECT_TRUE(f.edit->Button().Visible());
-    EXPECT_NE(f.edit->ButtonWidget(), nullptr);
+    EXPECT_FALSE(f.edit->ButtonRect().isEmpty());
     // Read-only: nothing runs.
     f.edit->setReadOnly(true);
     f.edit->ButtonClick();
@@ -160,6 +176,7 @@ TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
     e->Button().SetGlyph(glyph());
     e->Button().SetVisible(true);
     EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
+    EXPECT_EQ(e->textMargins().right(), 12 + 1);
     EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
 }
 
