@@ -923,6 +923,19 @@ TEST(ZdCalendar, TheYearEditorTakesItsYearOnEnterAndCancelsOnEsc) {
     EXPECT_EQ(f.cal.YearEditor(), nullptr);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(f.cal.Date(), QDate(2025, 3, 15));
+    // The month pop-up: the twelve months; the one chosen is shown.
+    QStringList names;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) names << a->text();
+        menu->setActiveAction(menu->actions().at(6));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arMonth).center());
+    EXPECT_EQ(names.size(), 12);
+    EXPECT_EQ(names.value(0), "一月");
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 7, 15));
 }
 
 }  // namespace zdcontrolstest
