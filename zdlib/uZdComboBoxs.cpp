@@ -9,8 +9,8 @@
 #include <QStyledItemDelegate>
 
 #include "platform/db/DbError.h"
+#include "zdlib/uZdFlat.h"
 #include "zdlib/uZdFormLook.h"
-#include "zdlib/uZdIMEPad.h"
 #include "zdlib/uZdMsgDlg.h"
 
 namespace {
@@ -156,6 +156,12 @@ void TZdCustomComboBox::paintEvent(QPaintEvent* e) {
 
 TZdComboBox::TZdComboBox(QWidget* parent) : TZdCustomComboBox(parent) {
     setItemDelegate(new ZdComboItemDelegate(this));
+}
+
+void TZdComboBox::SetImageList(const QList<QIcon>& images) {
+    m_images = images;
+    if (view()) view()->viewport()->update();
+    update();
 }
 
 int TZdComboBox::ItemImageIndex(int item) const {

@@ -63,6 +63,7 @@ class TZdComboBox : public TZdCustomComboBox {
     explicit TZdComboBox(QWidget* parent = nullptr);
 
     const QList<QIcon>& ImageList() const { return m_images; }
+    void SetImageList(const QList<QIcon>& images);
     // Image index of each item as text; positions past the end read "0".
     QStringList& ImageIndexes() { return m_imageIndexes; }
     int ItemImageIndex(int item) const;

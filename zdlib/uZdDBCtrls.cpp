@@ -76,6 +76,11 @@ bool TZdDBEDIT::FieldAccepts(QChar c) const {
 
 void TZdDBEDIT::keyPressEvent(QKeyEvent* e) {
     if (EditKeyDown(e)) return;
+    if (e->matches(QKeySequence::Undo)) {  // undoing the typing shows the field's value again
+        m_link->reset();
+        selectAll();
+        return;
+    }
     const QString t = e->text();
     const bool typing = (!t.isEmpty() && t.at(0).unicode() >= 32) ||
                         e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||

@@ -1,10 +1,11 @@
 #include "zdlib/uZdEdits.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
+#include <QToolTip>
 
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDatePad.h"
@@ -91,6 +92,11 @@ void TZdEditButton::SetHint(const QString& hint) {
     m_owner->ButtonChanged();
 }
 
+void TZdEditButton::SetShowHint(bool show) {
+    m_showHint = show;
+    m_owner->ButtonChanged();
+}
+
 void TZdEditButton::SetVisible(bool visible) {
     m_visible = visible;
     m_owner->ButtonChanged();
@@ -106,6 +112,35 @@ TZdCustomEdit::TZdCustomEdit(QWidget* parent) : QLineEdit(parent) {
 void TZdCustomEdit::SetLineColor(const QColor& colour) {
     m_lineColor = colour;
     update();
+}
+
+void TZdCustomEdit::SetBorderStyle(TGridBorderStyle style) {
+    m_borderStyle = style;
+    setFrame(style == bsSingle);
+    UpdateEditRect();
+    update();
+}
+
+void TZdCustomEdit::SetFrameStyle(TFrameStyle style) {
+    m_frameStyle = style;
+    update();
+}
+
+void TZdCustomEdit::SetAlignClient(bool value) {
+    m_alignClient = value;
+    UpdateEditRect();
+}
+
+void TZdCustomEdit::UpdateEditRect() {
+    const QRect client = rect(), r = GetEditRect();
+    const int right = std::max(0, client.right() - r.right());
+    setTextMargins(r.left() - client.left(), r.top() - client.top(), right,
+                   client.bottom() - r.bottom());
+}
+
+void TZdCustomEdit::resizeEvent(QResizeEvent* e) {
+    QLineEdit::resizeEvent(e);
+    UpdateEditRect();
 }
 
 QColor TZdCustomEdit::Color() const {
@@ -222,33 +257,102 @@ void TZdCustomEdit::paintEvent(QPaintEvent* e) {
 
 // ---- link edit -----------------------------------------------------------------------------
 
-TZdCustomLinkEdit::TZdCustomLinkEdit(QWidget* parent)
-    : TZdCustomEdit(parent), m_button(this), m_action(new QAction(this)) {
-    m_action->setObjectName(QStringLiteral("ZdEditButton"));
-    addAction(m_action, QLineEdit::TrailingPosition);
-    connect(m_action, &QAction::triggered, this, [this] {
-        if (ButtonShown()) ButtonClick();
-    });
+TZdCustomLinkEdit::TZdCustomLinkEdit(QWidget* parent) : TZdCustomEdit(parent), m_button(this) {
+    setMouseTracking(true);
     ButtonChanged();
+}
+
+QRect TZdCustomLinkEdit::ButtonRect() const {
+    if (!m_button.Visible() || m_button.Glyph().isNull()) return {};
+    const int w = m_button.Glyph().width() + 3;
+    QRect r(rect().right() - w + 1, rect().top(), w, rect().height());
+    if (BorderStyle() != bsSingle) r.adjust(0, 1, 0, -1);  // not 3-D
+    return r;
+}
+
+QRect TZdCustomLinkEdit::GetEditRect() const {
+    QRect r = TZdCustomEdit::GetEditRect();
+    if (isEnabled() && m_button.Visible()) r.setRight(r.right() - (ButtonRect().width() - 1));
+    if (BorderStyle() != bsSingle) r.adjust(2, 3, -1, 0);
+    if (AlignClient()) r.setTop(r.top() + 2);
+    return r;
 }
 
 bool TZdCustomLinkEdit::ButtonShown() const {
     return m_button.Visible() && !m_button.Glyph().isNull() && isEnabled();
 }
 
-QWidget* TZdCustomLinkEdit::ButtonWidget() const {
-    for (QToolButton* b : findChildren<QToolButton*>())
-        if (b->defaultAction() == m_action) return b->isVisibleTo(this) ? b : nullptr;
-    return nullptr;
+void TZdCustomLinkEdit::ButtonChanged() {
+    if (!ButtonShown()) {
+        m_overButton = m_buttonDown = false;
+        unsetCursor();
+    }
+    UpdateEditRect();
+    update();
 }
 
-void TZdCustomLinkEdit::ButtonChanged() {
-    m_action->setIcon(m_button.Glyph().isNull() ? QIcon() : QIcon(m_button.Glyph()));
-    m_action->setToolTip(m_button.ShowHint() ? m_button.Hint() : QString());
-    m_action->setVisible(ButtonShown());
-    for (QToolButton* b : findChildren<QToolButton*>())
-        if (b->defaultAction() == m_action) b->setCursor(m_button.Cursor);
-    update();
+void TZdCustomLinkEdit::paintEvent(QPaintEvent* e) {
+    TZdCustomEdit::paintEvent(e);
+    if (!ButtonShown()) return;
+    // The button: the button face, raised or sunken while pressed, the glyph centred.
+    QPainter p(this);
+    const QRect r = ButtonRect();
+    DrawButtonFace(p, r, m_buttonDown);
+    const QPixmap& g = m_button.Glyph();
+    const QSize gs = g.deviceIndependentSize().toSize();
+    p.drawPixmap(r.left() + (r.width() - gs.width()) / 2 + (m_buttonDown ? 1 : 0),
+                 r.top() + (r.height() - gs.height()) / 2 + (m_buttonDown ? 1 : 0), g);
+}
+
+void TZdCustomLinkEdit::mouseMoveEvent(QMouseEvent* e) {
+    const bool over = ButtonShown() && ButtonRect().contains(e->position().toPoint());
+    if (over != m_overButton) {
+        m_overButton = over;
+        if (over) {
+            setCursor(m_button.Cursor);
+        } else {
+            setCursor(Qt::IBeamCursor);
+            QToolTip::hideText();  // off the button: no hint
+        }
+    }
+    if (m_buttonDown || over) return;  // a press on the button never selects text
+    TZdCustomEdit::mouseMoveEvent(e);
+}
+
+void TZdCustomLinkEdit::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && ButtonShown() &&
+        ButtonRect().contains(e->position().toPoint())) {
+        m_buttonDown = true;
+        update();
+        e->accept();
+        return;
+    }
+    TZdCustomEdit::mousePressEvent(e);
+}
+
+void TZdCustomLinkEdit::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_buttonDown) {
+        m_buttonDown = false;  // any release shows it raised
+        update();
+        e->accept();
+        if (e->button() == Qt::LeftButton && ButtonShown() &&
+            ButtonRect().contains(e->position().toPoint()))
+            ButtonClick();
+        return;
+    }
+    TZdCustomEdit::mouseReleaseEvent(e);
+}
+
+bool TZdCustomLinkEdit::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (ButtonShown() && m_button.ShowHint() && ButtonRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), m_button.Hint(), this, ButtonRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return TZdCustomEdit::event(e);
 }
 
 bool TZdCustomLinkEdit::EditKeyDown(QKeyEvent* e) {

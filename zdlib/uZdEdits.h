@@ -34,6 +34,7 @@ class TZdEditButton {
     const QString& Hint() const { return m_hint; }
     void SetHint(const QString& hint);
     bool ShowHint() const { return m_showHint; }
+    void SetShowHint(bool show);
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
     // The hot key: the numeric keypad's plus.
@@ -51,10 +52,16 @@ class TZdCustomEdit : public QLineEdit {
   public:
     explicit TZdCustomEdit(QWidget* parent = nullptr);
 
+    // bsSingle keeps the toolkit's border; bsNone draws the frame lines of FrameStyle instead.
     TGridBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TGridBorderStyle style);
     TFrameStyle FrameStyle() const { return m_frameStyle; }
+    void SetFrameStyle(TFrameStyle style);
     QColor LineColor() const { return m_lineColor; }
     void SetLineColor(const QColor& colour);
+    // Filling the form's client area: the text sits 2 pixels lower.
+    bool AlignClient() const { return m_alignClient; }
+    void SetAlignClient(bool value);
     // When not empty, the only characters that may be typed.
     QString ValidChars;
     bool ImePadVisible = false;
@@ -72,6 +79,10 @@ class TZdCustomEdit : public QLineEdit {
 
     virtual bool CanEdit() const { return !isReadOnly(); }
     virtual bool IsValidChar(QChar c) const;
+    // The rectangle the text is laid out in, in client coordinates.
+    virtual QRect GetEditRect() const { return rect(); }
+    // Lays the text out in GetEditRect.
+    void UpdateEditRect();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -79,6 +90,7 @@ class TZdCustomEdit : public QLineEdit {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     // Key down before the edit's own handling; true when the key was consumed.
     virtual bool EditKeyDown(QKeyEvent* e);
     virtual void EnterFocus();
@@ -88,6 +100,7 @@ class TZdCustomEdit : public QLineEdit {
     TGridBorderStyle m_borderStyle = bsSingle;
     TFrameStyle m_frameStyle = kZdAllSides;
     QColor m_lineColor = Qt::black;
+    bool m_alignClient = false;
     QColor m_normalColor;
     // Entered and not yet left: a pad of this edit taking the focus and giving it back is
     // neither.
@@ -104,9 +117,14 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     const TZdEditButton& Button() const { return m_button; }
     // Whether the button takes room and can be clicked: visible, with a glyph, enabled.
     bool ButtonShown() const;
-    // The toolkit's button of the trailing action (nullptr while it is not shown).
-    QWidget* ButtonWidget() const;
+    // Whether the mouse is over the shown button, whether it is held down on it.
+    bool OverButton() const { return m_overButton; }
+    bool ButtonDown() const { return m_buttonDown; }
     bool PadShown() const { return m_padShown; }
+    // The button's rectangle: empty when it is hidden or has no glyph, else the right-most
+    // (glyph width + 3) pixels, a pixel shorter at top and bottom.
+    QRect ButtonRect() const;
+    QRect GetEditRect() const override;
 
     std::function<void(TZdCustomLinkEdit*, const QString& hint)> OnHotKeyHint;
 
@@ -122,14 +140,20 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     void EnterFocus() override;
     void ExitFocus() override;
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void SetPadShown(bool shown) { m_padShown = shown; }
 
   private:
     TZdEditButton m_button;
-    QAction* m_action;
     bool m_padShown = false;
+    bool m_overButton = false;
+    bool m_buttonDown = false;
 };
 
 // What an edit needs of a pad of the second half (the number pad).

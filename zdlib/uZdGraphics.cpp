@@ -73,3 +73,12 @@ void StretchDrawTransparent(QPainter& p, const QImage& bitmap, const QColor& tra
     }
     p.drawImage(dst, img);
 }
+
+void DrawBitmapRect(QPainter& p, const QImage& bitmap, const QColor& transparent,
+                    const QRect& source, const QPoint& dest, const QSize& size) {
+    StretchDrawTransparent(p, bitmap, transparent, source, QRect(dest, size));
+}
+
+void DrawTextRect(QPainter& p, const QString& text, int length, int flags, const QRect& rect) {
+    p.drawText(rect, flags, length < 0 ? text : text.left(length));
+}

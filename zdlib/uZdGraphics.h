@@ -37,3 +37,11 @@ void DrawButtonFace(QPainter& canvas, const QRect& rect, bool down);
 // pixel; a monochrome bitmap always leaves its white out.
 void StretchDrawTransparent(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
                             const QRect& source, const QRect& dest);
+
+// The same with the source as a rectangle and the destination as a point and a size.
+void DrawBitmapRect(QPainter& canvas, const QImage& bitmap, const QColor& transparent,
+                    const QRect& source, const QPoint& dest, const QSize& size);
+
+// Draws the first `length` characters of the text (all of it for a negative length) in the
+// rectangle with Qt's text flags.
+void DrawTextRect(QPainter& canvas, const QString& text, int length, int flags, const QRect& rect);

@@ -41,11 +41,12 @@ void TZdIMEPad::Popup(int x, int y) {
         for (const QString& item : m_items) w = std::max(w, DbcsTextWidth(fm, item) + 50);
         resize(w, height());
     }
-    if (isVisible()) return;
+    // Nothing to show hides the pad, also a visible one; a visible pad keeps its place.
     if (m_items.isEmpty()) {
         hide();
         return;
     }
+    if (isVisible()) return;
     QPoint at = parentWidget() ? parentWidget()->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -108,17 +109,4 @@ void TZdIMEPad::mouseMoveEvent(QMouseEvent* e) {
 void TZdIMEPad::mousePressEvent(QMouseEvent*) {
     if (OnMouseDown) OnMouseDown(this);
     hide();
-}
-
-void PaintFlatBorder(QWidget* window, QPainter& p, bool useButtonFace) {
-    const QColor c = useButtonFace ? ZdBtnFace() : ZdWindowColor();
-    const QRect r = window->rect();
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawRect(QRect(r.left(), r.top(), r.width(), 2));
-    p.drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
-    p.drawRect(QRect(r.left(), r.top(), 2, r.height()));
-    p.drawRect(QRect(r.right() - 1, r.top(), 2, r.height()));
-    p.restore();
 }

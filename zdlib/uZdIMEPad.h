@@ -51,7 +51,3 @@ class TZdIMEPad : public QWidget {
     int m_itemIndex = 1;
     QWidget* m_editControl = nullptr;
 };
-
-// Repaints the outermost two pixel rows and columns of the widget in the button face (or, when
-// `useButtonFace` is false, the window colour), hiding a 3-D border. Call it while painting.
-void PaintFlatBorder(QWidget* window, QPainter& painter, bool useButtonFace);

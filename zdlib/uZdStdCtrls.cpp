@@ -22,14 +22,40 @@ bool IsZdActionKey(const QKeyEvent* e) {
 
 namespace {
 
-// Draws the check boxes of the list box but leaves toggling to the list box itself.
+// Draws the check boxes of the list box but leaves toggling to the list box itself. A flat list
+// box draws each box without its outer edge and outlines it in the shadow colour a pixel in.
 class ZdListDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ZdListDelegate(TZdListBox* box) : QStyledItemDelegate(box), m_box(box) {}
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
     }
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        if (!m_box->Flat || !(m_box->ListBoxStyle() & lbsCheckBox)) return;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) return;
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+        if (box.width() < 5 || box.height() < 5) return;
+        p->save();
+        // The outer edge is not the box's: the row's background there.
+        const QColor back = (opt.state & QStyle::State_Selected)
+                                ? opt.palette.color(QPalette::Highlight)
+                                : opt.palette.color(QPalette::Base);
+        p->setPen(back);
+        p->drawRect(box.adjusted(0, 0, -1, -1));
+        p->setPen(ZdBtnShadow());
+        p->drawRect(box.adjusted(1, 1, -2, -2));
+        p->restore();
+    }
+
+  private:
+    TZdListBox* m_box;
 };
 
 // The captioned controls follow the library's display language: the first caption shown after
@@ -229,6 +255,11 @@ void TZdLabel::SetShadowColor(const QColor& colour) {
     update();
 }
 
+void TZdLabel::SetFrameStyle(TFrameStyle style) {
+    m_frameStyle = style;
+    update();
+}
+
 void TZdLabel::SetShadowDepth(int depth) {
     m_shadowDepth = depth;
     update();
@@ -336,6 +367,8 @@ void TZdCustomButton::SetVersionIndex(int index) {
 }
 
 void TZdCustomButton::ApplyStyle() {
+    // The toolkit's button still sizes the caption and glyph for layouts; the painting and
+    // the drop part are this button's own.
     if (m_glyph.isNull())
         setToolButtonStyle(Qt::ToolButtonTextOnly);
     else if (text().isEmpty())
@@ -344,41 +377,195 @@ void TZdCustomButton::ApplyStyle() {
         setToolButtonStyle(m_layout == GlyphTop || m_layout == GlyphBottom
                                ? Qt::ToolButtonTextUnderIcon
                                : Qt::ToolButtonTextBesideIcon);
-    setLayoutDirection(m_layout == GlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
-    if (m_buttonStyle == sbsNormal || !m_popupMenu) {
-        setMenu(nullptr);
-        setPopupMode(QToolButton::DelayedPopup);
-    } else {
-        setMenu(m_popupMenu);
-        setPopupMode(m_buttonStyle == sbsButtonMenu ? QToolButton::InstantPopup
-                                                    : QToolButton::MenuButtonPopup);
-    }
+    updateGeometry();
     update();
 }
 
-void TZdCustomButton::paintEvent(QPaintEvent* e) {
+QSize TZdCustomButton::sizeHint() const {
+    return QToolButton::sizeHint() + QSize(DropWidth(), 0);
+}
+
+void TZdCustomButton::enterEvent(QEnterEvent* e) {
+    QToolButton::enterEvent(e);
+    if (!isEnabled()) return;
+    m_hot = true;
+    update();
+}
+
+void TZdCustomButton::leaveEvent(QEvent* e) {
+    QToolButton::leaveEvent(e);
+    m_hot = false;
+    update();
+}
+
+bool TZdCustomButton::hitButton(const QPoint& pos) const {
+    return m_pressInMain && MainPart().contains(pos);
+}
+
+void TZdCustomButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !isEnabled()) return QToolButton::mousePressEvent(e);
+    m_pressed = true;
+    m_hot = rect().contains(e->position().toPoint());
+    m_pressInMain = m_buttonStyle != sbsButtonMenu && MainPart().contains(e->position().toPoint());
+    if (m_pressInMain) return QToolButton::mousePressEvent(e);  // the click is the toolkit's
+    e->accept();
+    update();
+}
+
+void TZdCustomButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !m_pressed) return QToolButton::mouseReleaseEvent(e);
+    m_pressed = false;
+    if (m_pressInMain) {
+        QToolButton::mouseReleaseEvent(e);
+    } else {
+        e->accept();
+        const bool hot = rect().contains(e->position().toPoint());
+        if (hot && m_popupMenu) {
+            update();
+            m_popupMenu->exec(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
+        }
+    }
+    m_pressInMain = false;
+    m_hot = rect().contains(mapFromGlobal(QCursor::pos())) && underMouse();
+    update();
+}
+
+namespace {
+
+// A one-pixel 3-D frame.
+void zdButtonFrame(QPainter& p, const QRect& r, bool sunken) {
+    p.save();
+    p.setPen(sunken ? ZdBtnShadow() : ZdBtnHighlight());
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(sunken ? ZdBtnHighlight() : ZdBtnShadow());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.restore();
+}
+
+// The drop arrow's outline from (left + 2, middle − 1) to (left + 6, middle − 1) to
+// (left + 4, middle + 1) and back, its inner pixel at (left + 4, middle).
+void zdDropArrow(QPainter& p, int left, int middle, const QColor& line, const QColor& inner) {
+    p.save();
+    p.setPen(line);
+    const QPoint a(left + 2, middle - 1), b(left + 6, middle - 1), c(left + 4, middle + 1);
+    p.drawLine(a, b);
+    p.drawLine(b, c);
+    p.drawLine(c, a);
+    p.setPen(inner);
+    p.drawPoint(left + 4, middle);
+    p.restore();
+}
+
+// The disabled glyph: what differs from its top-left colour, white and silver, drawn in the
+// highlight colour a pixel right and down, then in the shadow colour in place.
+void zdEmbossedGlyph(QPainter& p, const QPoint& at, const QPixmap& glyph) {
+    const QImage img = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb corner = img.pixel(0, 0) & 0xFFFFFF;
+    QImage mask(img.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            const QRgb rgb = c & 0xFFFFFF;
+            if (qAlpha(c) == 0 || rgb == corner || rgb == 0xFFFFFF || rgb == 0xC0C0C0) continue;
+            mask.setPixel(x, y, 0xFF000000);
+        }
+    auto tinted = [&](const QColor& colour) {
+        QImage t = mask;
+        QPainter tp(&t);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(t.rect(), colour);
+        return t;
+    };
+    p.fillRect(QRect(at, glyph.size()), ZdBtnFace());
+    p.drawImage(at + QPoint(1, 1), tinted(ZdBtnHighlight()));
+    p.drawImage(at, tinted(ZdBtnShadow()));
+}
+
+}  // namespace
+
+void TZdCustomButton::paintEvent(QPaintEvent*) {
     zdFollowLanguage(this, m_languageSeen);
-    if (m_layout != GlyphBottom || m_glyph.isNull() || text().isEmpty()) {
-        QToolButton::paintEvent(e);
+    QPainter p(this);
+    const QRect main = MainPart();
+    const QRect drop(main.right() + 1, 0, DropWidth(), height());
+    const bool enabled = isEnabled();
+    const bool hot = m_hot && enabled;
+    // Frames by state: flat unless hot or pressed.
+    if (enabled && (hot || m_pressed)) {
+        bool mainSunken = false, dropSunken = false;
+        if (hot && m_pressed) {
+            mainSunken = m_pressInMain;
+            dropSunken = !m_pressInMain;
+        }
+        zdButtonFrame(p, main, mainSunken);
+        if (DropWidth() > 0) zdButtonFrame(p, drop, dropSunken);
+    }
+    const QColor fontColour = palette().color(QPalette::ButtonText);
+    if (DropWidth() > 0) {
+        const int middle = height() / 2;
+        if (enabled) {
+            zdDropArrow(p, drop.left(), middle, fontColour, Qt::black);
+        } else {
+            zdDropArrow(p, drop.left(), middle + 1, ZdBtnHighlight(), ZdBtnHighlight());
+            zdDropArrow(p, drop.left(), middle, ZdBtnShadow(), ZdBtnShadow());
+        }
+    }
+    const QString caption = text();
+    const QSize g = m_glyph.isNull() ? QSize() : m_glyph.deviceIndependentSize().toSize();
+    auto drawGlyph = [&](const QPoint& at) {
+        if (enabled)
+            p.drawPixmap(at, m_glyph);
+        else
+            zdEmbossedGlyph(p, at, m_glyph);
+    };
+    const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+    auto drawCaption = [&](const QRect& r, int align, const QPoint& disabledShift) {
+        if (enabled) {
+            p.setPen(fontColour);
+            p.drawText(r, align | flags, caption);
+            return;
+        }
+        p.setPen(ZdBtnHighlight());
+        p.drawText(r, align | flags, caption);
+        p.setPen(ZdBtnShadow());
+        p.drawText(r.translated(disabledShift), align | flags, caption);
+    };
+    if (caption.isEmpty()) {
+        if (!m_glyph.isNull())
+            drawGlyph(QPoint(main.left() + (main.width() - g.width()) / 2,
+                             main.top() + (main.height() - g.height()) / 2));
         return;
     }
-    // The caption at the top, 2 pixels down, and the glyph centred 4 pixels above the bottom:
-    // the toolkit's button draws its frame, this its content.
-    QStylePainter p(this);
-    QStyleOptionToolButton opt;
-    initStyleOption(&opt);
-    opt.text.clear();
-    opt.icon = QIcon();
-    p.drawComplexControl(QStyle::CC_ToolButton, opt);
-    const int drop = popupMode() == QToolButton::MenuButtonPopup ? 9 : 0;
-    const QRect main(0, 0, width() - drop, height());
-    const QSize g = m_glyph.deviceIndependentSize().toSize();
-    p.drawPixmap(main.left() + (main.width() - g.width()) / 2, main.bottom() - 4 - g.height() + 1,
-                 isEnabled() ? m_glyph : QIcon(m_glyph).pixmap(g, QIcon::Disabled));
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
-    p.drawText(main.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               text());
+    if (m_glyph.isNull()) {
+        drawCaption(main, Qt::AlignCenter, QPoint(-2, -2));
+        return;
+    }
+    const QPoint upLeft(-1, -1);
+    const int captionWidth = fontMetrics().horizontalAdvance(caption);
+    switch (m_layout) {
+        case GlyphTop:
+            drawGlyph(QPoint(main.left() + (main.width() - g.width()) / 2, main.top() + 4));
+            drawCaption(main.adjusted(0, 0, 0, -2), Qt::AlignHCenter | Qt::AlignBottom, upLeft);
+            break;
+        case GlyphBottom:
+            drawGlyph(QPoint(main.left() + (main.width() - g.width()) / 2,
+                             main.bottom() - 4 - g.height() + 1));
+            drawCaption(main.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, upLeft);
+            break;
+        case GlyphLeft:
+            drawGlyph(QPoint(main.left() + 5, main.top() + (main.height() - g.height()) / 2));
+            drawCaption(main.adjusted(g.width() + 10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        upLeft);
+            break;
+        case GlyphRight:
+            drawCaption(main.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, upLeft);
+            drawGlyph(QPoint(main.left() + captionWidth + 10,
+                             main.top() + (main.height() - g.height()) / 2));
+            break;
+    }
 }
 
 // ---- panel ---------------------------------------------------------------------------------
@@ -415,6 +602,25 @@ void TZdPanel::SetAlign(TZdAlign align) {
 
 void TZdPanel::SetBevelOuter(TZdBevel bevel) {
     m_bevelOuter = bevel;
+    UpdateMargins();
+    update();
+}
+
+void TZdPanel::SetPicture(const QPixmap& picture) {
+    m_picture = picture;
+    update();
+    // Panels inside continue its pattern.
+    for (TZdPanel* inner : findChildren<TZdPanel*>()) inner->update();
+}
+
+void TZdPanel::SetBevelInner(TZdBevel bevel) {
+    m_bevelInner = bevel;
+    UpdateMargins();
+    update();
+}
+
+void TZdPanel::SetBorderWidth(int width) {
+    m_borderWidth = std::max(0, width);
     UpdateMargins();
     update();
 }
@@ -460,7 +666,7 @@ void TZdPanel::paintEvent(QPaintEvent*) {
     // The picture of this panel or of the nearest panel around it, tiled from the picture
     // owner's corner so that nested panels continue one pattern.
     const TZdPanel* owner = this;
-    QPoint offset(0, 0);
+    QPoint offset(-InnerMargin(), -InnerMargin());
     while (owner && owner->m_picture.isNull()) {
         offset += owner->pos();
         owner = qobject_cast<const TZdPanel*>(owner->parentWidget());
@@ -498,21 +704,30 @@ void TZdPanel::paintEvent(QPaintEvent*) {
                 break;
         }
     };
+    // The border: a band of BorderWidth in the panel's colour.
+    auto border = [&](QRect& area) {
+        const int w = m_borderWidth;
+        const QColor c = pal.color(QPalette::Window);
+        p.fillRect(QRect(area.left(), area.top(), area.width(), w), c);
+        p.fillRect(QRect(area.left(), area.bottom() - w + 1, area.width(), w), c);
+        p.fillRect(QRect(area.left(), area.top(), w, area.height()), c);
+        p.fillRect(QRect(area.right() - w + 1, area.top(), w, area.height()), c);
+        area.adjust(w, w, -w, -w);
+    };
     QRect area = r;
     if (!m_splitter) {
         bevel(area, m_bevelOuter);
-        if (m_borderWidth > 0) {
-            p.setPen(QPen(pal.color(QPalette::Window), m_borderWidth));
-            area.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
-        }
+        if (m_borderWidth > 0) border(area);
         bevel(area, m_bevelInner);
     } else {
         if (m_bevelOuter != bvNone)
             bevel(area, m_bevelOuter);
         else
             edgeLine(area, ZdBtnHighlight());
-        if (m_borderWidth == 0) edgeLine(area, ZdBtnFace());
-        area.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
+        if (m_borderWidth == 0)
+            edgeLine(area, ZdBtnFace());
+        else
+            border(area);
         if (m_bevelInner != bvNone)
             bevel(area, m_bevelInner);
         else

@@ -99,6 +99,7 @@ class TZdLabel : public QLabel {
     void SetShadowDepth(int depth);
     bool LinkControl = false;
     TFrameStyle FrameStyle() const { return m_frameStyle; }
+    void SetFrameStyle(TFrameStyle style);
 
     // Where the text and its shadow are drawn (for tests and for painting).
     QRect TextRect() const;
@@ -140,13 +141,27 @@ class TZdCustomButton : public QToolButton {
     int VersionIndex() const { return m_versionIndex; }
     // A button of a version above 2 hides itself.
     void SetVersionIndex(int index);
+    // The drop part's width: 0 for sbsNormal, 9 pixels otherwise.
+    int DropWidth() const { return m_buttonStyle == sbsNormal ? 0 : 9; }
+    QRect MainPart() const { return QRect(0, 0, width() - DropWidth(), height()); }
+    bool Hot() const { return m_hot; }
+    QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Only a press and release on the main part click.
+    bool hitButton(const QPoint& pos) const override;
 
   private:
     void ApplyStyle();
 
+    bool m_hot = false;
+    bool m_pressed = false;
+    bool m_pressInMain = false;
     int m_languageSeen = 0;
     QPixmap m_glyph;
     TKVLayOut m_layout = GlyphTop;
@@ -178,6 +193,7 @@ class TZdPanel : public QFrame {
     void SetCaption(const QString& caption);
     Qt::Alignment CaptionAlignment = Qt::AlignHCenter;
     const QPixmap& Picture() const { return m_picture; }
+    void SetPicture(const QPixmap& picture);
     bool Splitter() const { return m_splitter; }
     void SetSplitter(bool splitter);
     TZdAlign Align() const { return m_align; }
@@ -185,7 +201,9 @@ class TZdPanel : public QFrame {
     TZdBevel BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TZdBevel bevel);
     TZdBevel BevelInner() const { return m_bevelInner; }
+    void SetBevelInner(TZdBevel bevel);
     int BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(int width);
     QString ParentName;  // kept with the panel
 
     // The band at the inner edge that resizes a splitter; empty when there is none.

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,6 +251,31 @@ TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
     box->ImageIndexes() = {"1"};
     EXPECT_EQ(box->ItemImageIndex(0), 1);
     EXPECT_EQ(box->ItemImageIndex(5), 0);
+    // With an image list each item shows its picture at the left.
+    QPixmap red(12, 12), green(12, 12);
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    box->SetImageList({QIcon(red), QIcon(green)});
+    QImage row(100, 20, QImage::Format_ARGB32);
+    row.fill(Qt::white);
+    {
+        QPainter p(&row);
+        QStyleOptionViewItem opt;
+        opt.rect = row.rect();
+        opt.palette = box->palette();
+        box->itemDelegate()->paint(&p, opt, box->model()->index(0, 0));
+        opt.rect = QRect(0, 0, 100, 20).translated(0, 0);
+    }
+    EXPECT_EQ(row.pixelColor(3, 10), QColor(Qt::green));  // item 0: picture 1
+    row.fill(Qt::white);
+    {
+        QPainter p(&row);
+        QStyleOptionViewItem opt;
+        opt.rect = row.rect();
+        opt.palette = box->palette();
+        box->itemDelegate()->paint(&p, opt, box->model()->index(1, 0));
+    }
+    EXPECT_EQ(row.pixelColor(3, 10), QColor(Qt::red));  // item 1: picture 0
 }
 
 TEST(ZdLabelled, TheLabelEndsAtTheControlsLeftEdge) {

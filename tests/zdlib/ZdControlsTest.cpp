@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/ui/TextLimit.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -113,10 +115,26 @@ TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
     f.edit->OnButtonClick = [&](TZdEdit*) { ++clicks; };
     // A visible button without a glyph takes no room and cannot be clicked.
     f.edit->Button().SetVisible(true);
-    EXPECT_EQ(f.edit->ButtonWidget(), nullptr);
+    EXPECT_TRUE(f.edit->ButtonRect().isEmpty());
+    EXPECT_EQ(f.edit->textMargins().right(), 0);
     f.edit->Button().SetGlyph(glyph());
-    ASSERT_NE(f.edit->ButtonWidget(), nullptr);
-    QTest::mouseClick(f.edit->ButtonWidget(), Qt::LeftButton);
+    const QRect button = f.edit->ButtonRect();
+    ASSERT_EQ(button.width(), 10 + 3);  // the glyph's width + 3, at the right end
+    EXPECT_EQ(button.right(), f.edit->rect().right());
+    EXPECT_EQ(f.edit->textMargins().right(), 12);  // the text stops short of it
+    // Pressed it looks sunken; released over it, it clicks.
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, button.center());
+    EXPECT_TRUE(f.edit->ButtonDown());
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, button.center());
+    EXPECT_FALSE(f.edit->ButtonDown());
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, button.center());
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, QPoint(5, 5));  // released off it: raised
+    EXPECT_FALSE(f.edit->ButtonDown());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseMove(f.edit, button.center());
+    EXPECT_TRUE(f.edit->OverButton());
+    EXPECT_EQ(f.edit->cursor().shape(), Qt::PointingHandCursor);
     f.key(Qt::Key_Plus, Qt::KeypadModifier);
     QTest::mouseDClick(f.edit, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 3);
@@ -127,11 +145,39 @@ TEST(ZdEdit, ButtonRunsItsHandlerFromClickKeypadPlusAndDoubleClick) {
     EXPECT_FALSE(f.edit->Button().Visible());
     f.edit->setEnabled(true);
     EXPECT_TRUE(f.edit->Button().Visible());
-    EXPECT_NE(f.edit->ButtonWidget(), nullptr);
+    EXPECT_FALSE(f.edit->ButtonRect().isEmpty());
     // Read-only: nothing runs.
     f.edit->setReadOnly(true);
     f.edit->ButtonClick();
     EXPECT_EQ(clicks, 3);
+}
+
+TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
+    QWidget form;
+    auto* e = new TZdEdit(&form);
+    e->setGeometry(0, 0, 120, 24);
+    form.show();
+    EXPECT_TRUE(e->hasFrame());
+    EXPECT_EQ(e->textMargins(), QMargins());
+    e->SetBorderStyle(bsNone);
+    e->SetFrameStyle(fsBottom | fsLeft);
+    e->SetLineColor(Qt::red);
+    const QImage img = e->grab().toImage();
+    auto red = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::red); };
+    EXPECT_TRUE(red(60, 23));    // bottom
+    EXPECT_TRUE(red(0, 12));     // left
+    EXPECT_FALSE(red(60, 0));    // no top
+    EXPECT_FALSE(red(119, 12));  // no right
+    // The text sits 3 down, 2 in from the left and 1 from the right.
+    EXPECT_EQ(e->textMargins(), QMargins(2, 3, 1, 0));
+    e->SetAlignClient(true);
+    EXPECT_EQ(e->textMargins().top(), 5);
+    // A shown button takes its glyph width + 3 at the right, a pixel shorter at each end.
+    e->Button().SetGlyph(glyph());
+    e->Button().SetVisible(true);
+    EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
+    EXPECT_EQ(e->textMargins().right(), 12 + 1);
+    EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
 }
 
 TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
@@ -258,6 +304,11 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     QTest::keyClicks(e, "x7");  // the field refuses the letter
     EXPECT_EQ(t.state(), erp::db::DataSetState::Edit);
     EXPECT_EQ(e->text(), "67");
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);  // undo: the field's value again
+    EXPECT_EQ(e->text(), "6");
+    EXPECT_EQ(e->selectedText(), "6");
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, "7");
     f.first->setFocus();  // leaving writes the field
     QApplication::processEvents();
     EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
@@ -267,6 +318,28 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
 }
 
 // ---- list box ------------------------------------------------------------------------------
+
+TEST(ZdListBox, AFlatListOutlinesItsBoxesInTheShadowColour) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox);
+    box.addItems({"甲"});
+    box.resize(120, 60);
+    box.show();
+    auto shadows = [&] {
+        const QImage img = box.viewport()->grab().toImage();
+        const QRect row = box.visualItemRect(box.item(0));
+        int n = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x < row.left() + 24; ++x)
+                n += img.pixel(x, y) == ZdBtnShadow().rgb();
+        return n;
+    };
+    const int flat = shadows();
+    box.Flat = false;
+    const int raised = shadows();
+    EXPECT_GE(flat, 8);
+    EXPECT_GT(flat, raised + 8);
+}
 
 TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     TZdListBox box;
@@ -377,8 +450,10 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
         int x;  // where the press lands
         int menus, clicks;
     };
-    for (const Case& c : {Case{sbsNormal, 50, 0, 1}, Case{sbsRightButton, 55, 1, 0},
-                          Case{sbsRightButton, 10, 0, 1}, Case{sbsButtonMenu, 10, 1, 0}}) {
+    // The drop part is the right-most 9 pixels.
+    for (const Case& c :
+         {Case{sbsNormal, 55, 0, 1}, Case{sbsRightButton, 51, 1, 0}, Case{sbsRightButton, 50, 0, 1},
+          Case{sbsRightButton, 10, 0, 1}, Case{sbsButtonMenu, 10, 1, 0}}) {
         b->SetButtonStyle(c.style);
         menus = clicks = 0;
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(c.x, 12));
@@ -386,6 +461,12 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
         EXPECT_EQ(menus, c.menus) << c.style << " at " << c.x;
         EXPECT_EQ(clicks, c.clicks) << c.style << " at " << c.x;
     }
+    // The drop arrow: its inner pixel black, in the shadow colour when disabled.
+    b->SetButtonStyle(sbsRightButton);
+    EXPECT_EQ(b->grab().toImage().pixel(51 + 4, 12), qRgb(0, 0, 0));
+    b->setEnabled(false);
+    EXPECT_EQ(b->grab().toImage().pixel(51 + 4, 12), ZdBtnShadow().rgb());
+    b->setEnabled(true);
     b->SetVersionIndex(3);
     EXPECT_FALSE(b->isVisible());
 }
@@ -450,6 +531,98 @@ TEST(ZdLabel, ShadowIsDrawnDepthPixelsRightAndDown) {
     EXPECT_GT(same, reds * 9 / 10);
 }
 
+TEST(ZdGraphics, StretchDrawLeavesTheTransparentColourOut) {
+    // A 4 x 4 bitmap: red with a blue bottom-left pixel and a white top-right one.
+    QImage bmp(4, 4, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    bmp.setPixel(0, 3, qRgb(0, 0, 255));
+    bmp.setPixel(3, 0, qRgb(255, 255, 255));
+    QImage mono(2, 2, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    mono.setPixel(1, 1, 1);
+    struct Case {
+        const char* name;
+        const QImage& bitmap;
+        QColor transparent;
+        QRect source, dest;
+        QPoint probe;  // a destination pixel and what it shows
+        QColor want;
+    };
+    const QColor green(Qt::green);
+    const Case cases[] = {
+        {"copy", bmp, QColor(), QRect(), QRect(0, 0, 8, 8), QPoint(7, 0), Qt::white},
+        {"red out", bmp, Qt::red, QRect(), QRect(0, 0, 8, 8), QPoint(3, 3), green},
+        {"red out keeps blue", bmp, Qt::red, QRect(), QRect(0, 0, 8, 8), QPoint(0, 7), Qt::blue},
+        {"bottom-left colour", bmp, Qt::transparent, QRect(), QRect(0, 0, 8, 8), QPoint(0, 7),
+         green},
+        {"own size", bmp, QColor(), QRect(), QRect(2, 2, 0, 0), QPoint(5, 2), Qt::white},
+        {"own size ends", bmp, QColor(), QRect(), QRect(2, 2, 0, 0), QPoint(6, 2), green},
+        {"part", bmp, QColor(), QRect(3, 0, 1, 1), QRect(0, 0, 8, 8), QPoint(4, 4), Qt::white},
+        {"mono white out", mono, QColor(), QRect(), QRect(0, 0, 2, 2), QPoint(0, 0), green},
+        {"mono black", mono, QColor(), QRect(), QRect(0, 0, 2, 2), QPoint(1, 1), Qt::black},
+    };
+    for (const Case& c : cases) {
+        QImage canvas(10, 10, QImage::Format_RGB32);
+        canvas.fill(green);
+        QPainter p(&canvas);
+        StretchDrawTransparent(p, c.bitmap, c.transparent, c.source, c.dest);
+        p.end();
+        EXPECT_EQ(canvas.pixelColor(c.probe), c.want) << c.name;
+    }
+    QImage canvas(10, 10, QImage::Format_RGB32);
+    canvas.fill(green);
+    QPainter p(&canvas);
+    DrawBitmapRect(p, bmp, Qt::red, QRect(), QPoint(1, 1), QSize(4, 4));
+    p.end();
+    EXPECT_EQ(canvas.pixelColor(1, 4), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(2, 2), green);
+}
+
+TEST(ZdLabel, FrameLinesOnTheirSidesInTheFontColour) {
+    TZdLabel label("框", nullptr);
+    label.resize(60, 20);
+    QPalette pal = label.palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    label.setPalette(pal);
+    label.SetFrameStyle(fsTop | fsRight);
+    const QImage img = label.grab().toImage();
+    EXPECT_EQ(img.pixelColor(30, 0), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(59, 10), QColor(Qt::blue));
+    EXPECT_NE(img.pixelColor(30, 19), QColor(Qt::blue));
+    EXPECT_NE(img.pixelColor(0, 10), QColor(Qt::blue));
+}
+
+TEST(ZdPanel, APictureTilesOnAcrossInnerPanelsAndTheBorderTakesTheColour) {
+    QImage tile(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tile.setPixel(x, y, qRgb(x * 30, y * 30, 0));
+    TZdPanel outer;
+    outer.resize(100, 100);
+    outer.SetPicture(QPixmap::fromImage(tile));
+    auto* inner = new TZdPanel(&outer);  // no picture: it continues the outer one's
+    inner->setGeometry(13, 21, 40, 40);
+    outer.show();
+    const QImage img = outer.grab().toImage();
+    // Both have a raised outer bevel: the pattern starts inside it, one pixel in.
+    auto pattern = [&](int x, int y) { return tile.pixelColor((x - 1 + 8) % 8, (y - 1 + 8) % 8); };
+    for (QPoint at : {QPoint(50, 80), QPoint(13 + 5, 21 + 5), QPoint(13 + 30, 21 + 17)})
+        EXPECT_EQ(img.pixelColor(at), pattern(at.x(), at.y())) << at.x() << "," << at.y();
+    // A border of BorderWidth in the panel's colour; inside it the button face.
+    TZdPanel framed;
+    framed.resize(40, 40);
+    framed.SetBevelOuter(bvNone);
+    framed.SetBorderWidth(3);
+    QPalette pal = framed.palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    framed.setPalette(pal);
+    const QImage f = framed.grab().toImage();
+    EXPECT_EQ(f.pixelColor(1, 20), QColor(Qt::green));
+    EXPECT_EQ(f.pixelColor(38, 38), QColor(Qt::green));
+    EXPECT_EQ(f.pixelColor(20, 20), ZdBtnFace());
+    EXPECT_EQ(framed.contentsMargins(), QMargins(3, 3, 3, 3));
+}
+
 // ---- candidate pad -------------------------------------------------------------------------
 
 TEST(ZdIMEPad, PopupFitsShowsAndKeepsItsPlace) {
@@ -477,8 +650,7 @@ TEST(ZdIMEPad, PopupFitsShowsAndKeepsItsPlace) {
     EXPECT_EQ(pad.pos(), at);
     EXPECT_EQ(pad.width(), fm.horizontalAdvance("短") + 50);
     pad.Items().clear();
-    pad.hide();
-    pad.Popup(0, 0);
+    pad.Popup(0, 0);  // visible, and no candidates left: hidden
     EXPECT_FALSE(pad.isVisible());
     // Near the bottom of the screen it opens above its edit; never past the right edge.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -550,7 +722,7 @@ TEST(ZdDateDialog, PickWritesTheFieldAndWithoutOneNothing) {
     EXPECT_EQ(t.fieldByName("Day").asString(), "old");
 }
 
-TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
+TEST(ZdDatePad, KeysSizeAndAPlaceOnTheScreen) {
     QWidget form;
     form.resize(200, 100);
     form.show();
@@ -561,25 +733,46 @@ TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
     int accepted = 0, cancelled = 0;
     pad.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
     pad.OnCancel = [&](TZdCustomCalendar*) { ++cancelled; };
+    // Sized from its font: 21 column units and 8 rows, 12 pixels more each way.
+    const QFontMetricsF fm(pad.font());
+    const int unit = int(std::nearbyint(fm.averageCharWidth() * 1.4));
+    const int row = int(std::nearbyint((fm.height() + std::floor(fm.height() / 8)) * 1.2));
+    pad.Popup(0, 0);
+    EXPECT_EQ(pad.size(), QSize(unit * 21 + 12, row * 8 + 12));
+    EXPECT_EQ(pad.pos(), caller->mapToGlobal(QPoint(1, 1)));
+    pad.SetOptions(coShowWeeks | coShowTodayBtn);
+    pad.Popup(0, 0);
+    EXPECT_EQ(pad.size(), QSize(unit * 25 + 12, row * 9 + 12));
+    pad.hide();
+    cancelled = 0;
     // Near the bottom-right corner of the screen it stays fully on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint corner = caller->mapFromGlobal(screen.bottomRight() - QPoint(3, 3));
     pad.Popup(corner.x(), corner.y());
     ASSERT_TRUE(pad.isVisible());
     EXPECT_TRUE(screen.contains(pad.frameGeometry())) << pad.frameGeometry().x();
-    QWidget* view = pad.findChild<QAbstractItemView*>();
-    ASSERT_NE(view, nullptr);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QDate want;
+    };
     pad.SetDate(QDate(2005, 3, 31));
-    QTest::keyClick(view, Qt::Key_Home);
-    EXPECT_EQ(pad.Date(), QDate::currentDate());
-    pad.SetDate(QDate(2005, 3, 31));
-    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(pad.Date(), QDate(2006, 3, 31));
-    QTest::keyClick(view, Qt::Key_Return);
+    for (const Step& s :
+         {Step{Qt::Key_PageDown, Qt::ControlModifier, QDate(2006, 3, 31)},
+          Step{Qt::Key_PageUp, {}, QDate(2006, 2, 28)},
+          Step{Qt::Key_PageDown, {}, QDate(2006, 3, 28)},
+          Step{Qt::Key_PageUp, Qt::ControlModifier, QDate(2005, 3, 28)},
+          Step{Qt::Key_Left, {}, QDate(2005, 3, 27)}, Step{Qt::Key_Right, {}, QDate(2005, 3, 28)},
+          Step{Qt::Key_Down, {}, QDate(2005, 4, 4)}, Step{Qt::Key_Up, {}, QDate(2005, 3, 28)},
+          Step{Qt::Key_Home, {}, QDate::currentDate()}}) {
+        QTest::keyClick(&pad, s.key, s.mods);
+        EXPECT_EQ(pad.Date(), s.want) << s.key;
+    }
+    QTest::keyClick(&pad, Qt::Key_Return);
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(pad.isVisible());
     pad.Popup(0, 0);
-    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(&pad, Qt::Key_Escape);
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(pad.isVisible());
     pad.Popup(0, 0);
@@ -587,48 +780,162 @@ TEST(ZdDatePad, KeysAndAPlaceOnTheScreen) {
     EXPECT_EQ(cancelled, 2);
 }
 
-TEST(ZdCalendar, OptionsMapOntoTheCalendar) {
+// A calendar of 2024 on a fixed size, shown.
+struct CalendarFixture {
     TZdCalendar cal;
-    cal.SetOptions(coShowWeeks | coShowTodayBtn);
-    EXPECT_EQ(cal.verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
-    ASSERT_NE(cal.TodayButton(), nullptr);
     int accepted = 0;
-    cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
-    cal.SetDate(QDate(2001, 1, 1));
-    cal.TodayButton()->click();
-    EXPECT_EQ(cal.Date(), QDate::currentDate());
-    EXPECT_EQ(accepted, 1);
-    cal.SetBeginingOfWeek(Qt::Sunday);
-    EXPECT_EQ(cal.firstDayOfWeek(), Qt::Sunday);
-    EXPECT_EQ(cal.weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(128, 0, 0));
-    // Without coFullDisplay the neighbouring months' days are blank.
-    const int withTodayRow = cal.minimumSizeHint().height();
-    cal.SetOptions(0);
-    EXPECT_LT(cal.minimumSizeHint().height(), withTodayRow);  // the row never squeezes the grid
-    cal.SetDate(QDate(2024, 3, 15));
-    const QColor base = cal.palette().color(QPalette::Base);
-    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
-    EXPECT_EQ(cal.dateTextFormat(QDate(2024, 2, 29)).foreground().color(), base);
-    cal.SetOptions(coFullDisplay);
-    EXPECT_NE(cal.dateTextFormat(QDate(2024, 4, 1)).foreground().color(), base);
+    explicit CalendarFixture(TCalendarOptions options, QDate date = QDate(2024, 3, 15)) {
+        cal.resize(231, 200);
+        cal.SetOptions(options);
+        cal.SetDate(date);
+        cal.OnAccept = [this](TZdCustomCalendar*) { ++accepted; };
+        cal.show();
+    }
+    QPoint at(const QDate& d) const { return cal.CellRect(d).center(); }
+    void click(const QPoint& p, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(&cal, Qt::LeftButton, m, p);
+    }
+};
+
+TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
+    // A day of this month picks it; without coFullDisplay a neighbouring month's day is blank
+    // and does nothing, with coMonthSwitch it shows that month, with coFullDisplay it picks.
+    struct Case {
+        TCalendarOptions options;
+        QDate clicked;
+        QDate want;
+        int accepted;
+        int shownMonth;  // a picked neighbouring day stays on the grid without coMonthSwitch
+    };
+    for (const Case& c : {Case{coShowPopups, QDate(2024, 3, 20), QDate(2024, 3, 20), 1, 3},
+                          Case{coShowPopups, QDate(2024, 4, 2), QDate(2024, 3, 15), 0, 3},
+                          Case{coMonthSwitch, QDate(2024, 4, 2), QDate(2024, 4, 2), 0, 4},
+                          Case{coFullDisplay, QDate(2024, 4, 2), QDate(2024, 4, 2), 1, 3}}) {
+        CalendarFixture f(c.options);
+        f.click(f.at(c.clicked));
+        EXPECT_EQ(f.cal.Date(), c.want) << c.options;
+        EXPECT_EQ(f.accepted, c.accepted) << c.options;
+        EXPECT_EQ(f.cal.CalendarDate().ShownMonth(), c.shownMonth) << c.options;
+    }
+    CalendarFixture f(coShowTodayBtn | coShowPopups);
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arPrev).center());
+    EXPECT_EQ(f.cal.Date(), QDate(2024, 2, 15));
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arNext).center(), Qt::ControlModifier);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 2, 15));
+    EXPECT_EQ(f.accepted, 0);
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arToday).center());
+    EXPECT_EQ(f.cal.Date(), QDate::currentDate());
+    EXPECT_EQ(f.accepted, 1);
+    // A press released outside its arrow does nothing.
+    const QDate before = f.cal.Date();
+    QTest::mousePress(&f.cal, Qt::LeftButton, {},
+                      f.cal.AreaRect(TZdCustomCalendar::arPrev).center());
+    QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, f.at(before));
+    EXPECT_EQ(f.cal.Date(), before);
+}
+
+TEST(ZdCalendar, AMonthBeginningOnTheWeeksFirstDayStartsTheGrid) {
+    CalendarFixture f(coFullDisplay | coShowWeeks, QDate(2024, 4, 10));  // 1 April: a Monday
+    EXPECT_EQ(f.cal.CellRect(QDate(2024, 4, 1)), f.cal.CellRect(1));
+    f.cal.SetBeginingOfWeek(Qt::Sunday);  // now 31 March opens the grid
+    EXPECT_EQ(f.cal.CellRect(QDate(2024, 3, 31)), f.cal.CellRect(1));
+    // A point in the grid belongs to the cell the layout puts there.
+    for (int cell : {1, 7, 8, 23, 42}) EXPECT_EQ(f.cal.CellAt(f.cal.CellRect(cell).center()), cell);
+}
+
+TEST(ZdCalendar, TheCurrentDayIsMarkedByStyleAndTheDayUnderTheMouseRaised) {
+    CalendarFixture f(coShowPopups);
+    TZdCalendar& cal = f.cal;
+    TZdCalendarColors colours = cal.Colors();
+    colours.Select = QColor(0, 200, 0);
+    cal.SetColors(colours);
+    auto cell = [&](int day) { return cal.CellRect(QDate(2024, 3, day)).adjusted(1, 1, -2, -2); };
+    auto greens = [&](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == colours.Select;
+        return n;
+    };
+    const QColor light = cal.palette().color(QPalette::HighlightedText);
+    ASSERT_FALSE(cell(15).isEmpty());
+    struct Case {
+        TZdCalendar::TSelectStyle style;
+        bool oval;    // the selection colour fills the cell
+        bool sunken;  // shadow at the top-left corner, light along the bottom
+    };
+    for (const Case& c :
+         {Case{TZdCalendar::ssFrame, false, true}, Case{TZdCalendar::ssOval, true, false},
+          Case{TZdCalendar::ssNone, false, false}}) {
+        cal.SetSelectStyle(c.style);
+        const QRect r = cell(15);
+        const QImage img = cal.grab().toImage();
+        EXPECT_EQ(greens(img, r) > 20, c.oval) << c.style;
+        EXPECT_EQ(img.pixel(r.topLeft()) == ZdBtnShadow().rgb() &&
+                      img.pixel(r.center().x(), r.bottom()) == light.rgb(),
+                  c.sunken)
+            << c.style;
+    }
+    // The day under the mouse is raised: light along its top, shadow along its bottom.
+    QTest::mouseMove(&cal, cell(16).center());
+    EXPECT_EQ(cal.HotCell(), cal.CellAt(cell(16).center()));
+    const QRect r = cell(16);
+    const QImage img = cal.grab().toImage();
+    EXPECT_EQ(img.pixel(r.center().x(), r.top()), light.rgb());
+    EXPECT_EQ(img.pixel(r.center().x(), r.bottom()), ZdBtnShadow().rgb());
+    // A blank day of the next month lights nothing; an arrow lights up.
+    QTest::mouseMove(&cal, cal.CellRect(QDate(2024, 4, 2)).center());
+    EXPECT_EQ(cal.HotCell(), 0);
+    QTest::mouseMove(&cal, cal.AreaRect(TZdCustomCalendar::arNext).center());
+    EXPECT_EQ(cal.HotArea(), TZdCustomCalendar::arNext);
 }
 
 TEST(ZdCalendar, APressReleasedOutsideTheGridPicksOrCancels) {
     for (const bool cancelIfOut : {false, true}) {
-        TZdCalendar cal;
-        cal.SetOptions(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
-        cal.resize(300, 240);
-        cal.show();
-        cal.SetDate(QDate(2024, 3, 15));
-        int accepted = 0;
-        cal.OnAccept = [&](TZdCustomCalendar*) { ++accepted; };
-        QWidget* grid = cal.findChild<QAbstractItemView*>()->viewport();
-        const QPoint inside = grid->rect().center();
-        QTest::mousePress(grid, Qt::LeftButton, {}, inside);
-        QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(grid->width() + 20, inside.y()));
-        EXPECT_EQ(cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
-        EXPECT_EQ(accepted, cancelIfOut ? 0 : 1);
+        CalendarFixture f(coShowPopups | (cancelIfOut ? unsigned(coCancelIfOut) : 0u));
+        const QPoint inside = f.at(QDate(2024, 3, 20));
+        QTest::mousePress(&f.cal, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, QPoint(inside.x(), f.cal.height() + 20));
+        EXPECT_EQ(f.cal.Date(), QDate(2024, 3, 15)) << cancelIfOut;
+        EXPECT_EQ(f.accepted, cancelIfOut ? 0 : 1);
     }
+}
+
+TEST(ZdCalendar, TheYearEditorTakesItsYearOnEnterAndCancelsOnEsc) {
+    CalendarFixture f(coShowPopups);
+    int cancelled = 0;
+    f.cal.OnCancel = [&](TZdCustomCalendar*) { ++cancelled; };
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arYear).center());
+    QSpinBox* year = f.cal.YearEditor();
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->value(), 2024);
+    EXPECT_EQ(year->maximum(), 3000);
+    QWidget* typed = QApplication::focusWidget() ? QApplication::focusWidget() : year;
+    QTest::keyClicks(typed, "19");  // typing is discarded
+    EXPECT_EQ(year->value(), 2024);
+    QTest::keyClick(typed, Qt::Key_Up);
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(f.cal.YearEditor(), nullptr);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 3, 15));
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arYear).center());
+    ASSERT_NE(f.cal.YearEditor(), nullptr);
+    typed = QApplication::focusWidget() ? QApplication::focusWidget() : f.cal.YearEditor();
+    QTest::keyClick(typed, Qt::Key_Escape);
+    EXPECT_EQ(f.cal.YearEditor(), nullptr);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 3, 15));
+    // The month pop-up: the twelve months; the one chosen is shown.
+    QStringList names;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) names << a->text();
+        menu->setActiveAction(menu->actions().at(6));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    f.click(f.cal.AreaRect(TZdCustomCalendar::arMonth).center());
+    EXPECT_EQ(names.size(), 12);
+    EXPECT_EQ(names.value(0), "一月");
+    EXPECT_EQ(f.cal.Date(), QDate(2025, 7, 15));
 }
 
 }  // namespace zdcontrolstest

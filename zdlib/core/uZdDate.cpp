@@ -1,5 +1,8 @@
 #include "zdlib/core/uZdDate.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "zdlib/core/uZdUtils.h"
 
 namespace erp::zdlib {
@@ -82,6 +85,15 @@ void TZdDate::SetYMD(int year, int month, int day) {
     SetDate(QDate(year, month, day));
 }
 
+void TZdDate::SetYear(int year) {
+    if (year != year_) SetYMD(year, month_, day_);
+}
+
+void TZdDate::AddDays(int days) {
+    const QDate d = AsDate();
+    if (d.isValid()) SetDate(d.addDays(days));
+}
+
 void TZdDate::SetMonth(int month) {
     if (month != month_) SetYMD(year_, month, day_);
 }
@@ -115,6 +127,95 @@ void TZdDate::IncDate(int days, int months, int years, bool overflow) {
 
 void TZdDate::Changed() {
     if (OnChange) OnChange(*this);
+}
+
+// ---- month grid ----------------------------------------------------------------------------
+
+TZdCalendarDate::TZdCalendarDate() {
+    RebuildGrid();
+}
+
+void TZdCalendarDate::SetFirstDayOfWeek(int day) {
+    firstDayOfWeek_ = std::clamp(day, 1, 7);
+    RebuildGrid();
+}
+
+void TZdCalendarDate::RebuildGrid() {
+    const QDate current = AsDate();
+    const QDate first = QDate(Year(), Month(), 1);
+    if (!current.isValid() || !first.isValid()) return;
+    shownYear_ = Year();
+    shownMonth_ = Month();
+    firstCell_ = (first.dayOfWeek() - firstDayOfWeek_ + 7) % 7 + 1;
+    lastCell_ = firstCell_ + first.daysInMonth() - 1;
+    cellOne_ = first.addDays(-(firstCell_ - 1));
+    for (int c = 1; c <= 42; ++c) days_[c - 1] = cellOne_.addDays(c - 1).day();
+    // Week numbers: counted in sevens of days from 1 January of the previous month's year,
+    // starting again at 1 once a year's days are past.
+    const int prevYear = shownMonth_ == 1 ? shownYear_ - 1 : shownYear_;
+    const qint64 d = QDate(prevYear, 1, 1).daysTo(cellOne_);
+    int number = int(std::nearbyint(double(d) / 7.0)) + 1;  // halves to even
+    qint64 counter = d + 7;
+    if (counter > 365) {
+        number = 1;
+        counter = 0;
+    }
+    weeks_[0] = number;
+    for (int row = 1; row < 6; ++row) {
+        counter += 7;
+        if (counter > 365) {
+            number = 1;
+            counter = 0;
+        } else {
+            ++number;
+        }
+        weeks_[row] = number;
+    }
+    const qint64 t = cellOne_.daysTo(QDate::currentDate()) + 1;
+    todayCell_ = t >= 1 && t < 43 ? int(t) : 255;
+}
+
+int TZdCalendarDate::CurrentCell() const {
+    const QDate d = AsDate();
+    if (!d.isValid() || !cellOne_.isValid()) return -1;
+    const qint64 c = cellOne_.daysTo(d) + 1;
+    return c >= 1 && c <= 42 ? int(c) : -1;
+}
+
+int TZdCalendarDate::CellArea(int cell) const {
+    return cell < firstCell_ ? -1 : cell > lastCell_ ? 1 : 0;
+}
+
+void TZdCalendarDate::SelectCell(int cell) {
+    if (cell < 1 || cell > 42) return;
+    SetDate(CellDate(cell));
+}
+
+void TZdCalendarDate::SetMonth(int month) {
+    forced_ = true;
+    TZdDate::SetMonth(month);
+    forced_ = false;
+}
+
+void TZdCalendarDate::PrevMonth() {
+    forced_ = true;
+    TZdDate::PrevMonth();
+    forced_ = false;
+}
+
+void TZdCalendarDate::NextMonth() {
+    forced_ = true;
+    TZdDate::NextMonth();
+    forced_ = false;
+}
+
+void TZdCalendarDate::Changed() {
+    const bool leftMonth = Year() != shownYear_ || Month() != shownMonth_;
+    const bool leftGrid = CurrentCell() < 0;
+    monthChanged_ = forced_ || (StayOnGrid ? leftGrid : leftMonth);
+    forced_ = false;
+    if (monthChanged_) RebuildGrid();
+    TZdDate::Changed();
 }
 
 }  // namespace erp::zdlib

@@ -198,6 +198,11 @@ TEST(ZdDate, StepsClampOrRunOn) {
     d.SetDate(QDate(2005, 1, 10));
     d.IncDate(0, -13, 0, false);
     EXPECT_EQ(d.AsDate(), QDate(2003, 12, 10));
+    d.SetDate(QDate(2004, 2, 29));
+    d.SetYear(2005);  // the day clamped to the shorter February
+    EXPECT_EQ(d.AsDate(), QDate(2005, 2, 28));
+    d.AddDays(-59);
+    EXPECT_EQ(d.AsDate(), QDate(2004, 12, 31));
     d.SetYMD(2005, 13, 31);
     EXPECT_EQ(d.AsDate(), QDate(2006, 1, 31));
     d.SetYMD(2005, 0, 31);
@@ -226,4 +231,56 @@ TEST(ZdDate, DaysTextAndChange) {
     EXPECT_FALSE(d.AsDate().isValid());
     EXPECT_TRUE(d.DateText().isEmpty());
     EXPECT_EQ(changes, 3);
+}
+
+TEST(ZdCalendarDate, GridWeekNumbersAndStayingOnTheGrid) {
+    using erp::zdlib::TZdCalendarDate;
+    struct Case {
+        QDate date;
+        int firstDay;  // 1 Monday .. 7 Sunday
+        int firstCell, cellOneDay, lastCell;
+        int weeks[6];
+    };
+    const Case cases[] = {
+        // 1 March 2024 a Friday: cell 5, cell 1 holds 29 − 5 + 2 = 26 February.
+        {QDate(2024, 3, 15), 1, 5, 26, 35, {9, 10, 11, 12, 13, 14}},
+        // 1 April 2024 a Monday: day 1 in cell 1, no previous month in row 1.
+        {QDate(2024, 4, 10), 1, 1, 1, 30, {14, 15, 16, 17, 18, 19}},
+        {QDate(2024, 9, 10), 7, 1, 1, 30, {36, 37, 38, 39, 40, 41}},
+        // The year's days past: the row starts again at 1.
+        {QDate(2023, 12, 5), 1, 5, 27, 35, {48, 49, 50, 51, 52, 1}},
+        {QDate(2024, 1, 5), 1, 1, 1, 31, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        TZdCalendarDate d;
+        d.SetFirstDayOfWeek(c.firstDay);
+        d.SetDate(c.date);
+        const auto label = c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(d.FirstCell(), c.firstCell) << label;
+        EXPECT_EQ(d.DayAt(1), c.cellOneDay) << label;
+        EXPECT_EQ(d.LastCell(), c.lastCell) << label;
+        EXPECT_EQ(d.DayAt(c.lastCell + 1), 1) << label;
+        for (int row = 0; row < 6; ++row) EXPECT_EQ(d.WeekNumber(row), c.weeks[row]) << label;
+        EXPECT_EQ(d.CellArea(c.firstCell), 0);
+        EXPECT_EQ(d.CellArea(c.lastCell + 1), 1);
+    }
+    // Today's cell; none for a month far away.
+    TZdCalendarDate d;
+    d.SetDate(QDate::currentDate());
+    EXPECT_EQ(d.TodayCell(), d.CurrentCell());
+    d.SetDate(QDate(1990, 6, 1));
+    EXPECT_EQ(d.TodayCell(), 255);
+    // Staying on the grid: a day of the next month keeps March's grid; without, April's.
+    for (const bool stay : {true, false}) {
+        TZdCalendarDate g;
+        g.StayOnGrid = stay;
+        g.SetDate(QDate(2024, 3, 15));
+        g.SelectCell(36);
+        EXPECT_EQ(g.AsDate(), QDate(2024, 4, 1));
+        EXPECT_EQ(g.ShownMonth(), stay ? 3 : 4);
+        EXPECT_EQ(g.MonthChanged(), !stay);
+        g.PrevMonth();  // a month step always builds the grid anew
+        EXPECT_TRUE(g.MonthChanged());
+        EXPECT_EQ(g.ShownMonth(), 3);
+    }
 }
