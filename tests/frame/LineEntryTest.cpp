@@ -290,6 +290,11 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     QStringList stored;
     while (q.next()) stored << q.value(0).toString() + q.value(1).toString();
     EXPECT_EQ(stored, (QStringList{"1G01", "2G04", "3G02"}));
+    // a shown document of the most lines: Down stays on its line in browse mode too
+    f->LineGrid->setFocus();
+    f->AdoqBillDlt->first();
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(f->AdoqBillDlt->recNo(), 1);
 }
 
 TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
