@@ -447,14 +447,15 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             return;
         case Qt::Key_Down: {
             // Not from a line without item, nor once the document has its
-            // most lines. From the last line it adds a line (the grid's own
-            // Down there only moves to the first column, where a code typed
-            // would replace that line's item).
-            if (!lines.active() || !editing) return;
+            // most lines, whatever the state. While editing, from the last
+            // line it adds a line (the grid's own Down there only moves to
+            // the first column, where a code typed would replace that line's
+            // item).
+            if (!lines.active()) return;
             const int count = TMDIBase::LineCountOf(lines);
             if (!keys.lineHasItem() || count >= Rt().BillLen) {
                 key = 0;
-            } else if (lines.recNo() >= count && !(keys.mods & ~Qt::KeypadModifier)) {
+            } else if (editing && lines.recNo() >= count && !(keys.mods & ~Qt::KeypadModifier)) {
                 key = 0;
                 keys.addLine();
             }

@@ -290,6 +290,11 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     QStringList stored;
     while (q.next()) stored << q.value(0).toString() + q.value(1).toString();
     EXPECT_EQ(stored, (QStringList{"1G01", "2G04", "3G02"}));
+    // a shown document of the most lines: Down stays on its line in browse mode too
+    f->LineGrid->setFocus();
+    f->AdoqBillDlt->first();
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(f->AdoqBillDlt->recNo(), 1);
 }
 
 TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
@@ -351,6 +356,38 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
              QStringLiteral("ㄨ"));
     other->BtInterface->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有表格列权限!"));
+}
+
+TEST_P(LineEntryTest, BarcodePanelTakesQuantityThenPriceByEnter) {
+    ScriptedDialogs dialogs;
+    auto form = openForm();
+    TFrmTestLines* f = form.get();
+    f->BtAdd->click();
+    f->BtBarcode->click();
+    auto* code = f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    auto* price = f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditPrice"));
+    f->PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkPrice"))->setChecked(true);
+    // Enter with no goods taken goes back to the code
+    qty->setFocus();
+    QTest::keyClick(qty, Qt::Key_Return);
+    EXPECT_TRUE(code->hasFocus());
+    // code, quantity, price: one line priced after the form's defaults
+    QTest::keyClicks(code, QStringLiteral("6900"));
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_TRUE(qty->hasFocus());
+    qty->clear();
+    QTest::keyClicks(qty, QStringLiteral("5"));
+    QTest::keyClick(qty, Qt::Key_Return);
+    ASSERT_TRUE(price->hasFocus());
+    price->clear();
+    QTest::keyClicks(price, QStringLiteral("1.5"));
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(lines(f), (QStringList{"1 G01 螺丝 5 7.5"}));
+    EXPECT_EQ(code->text(), QString());
+    EXPECT_EQ(qty->text(), QStringLiteral("1"));
+    EXPECT_EQ(price->text(), QStringLiteral("0"));
+    EXPECT_TRUE(code->hasFocus());
 }
 
 TEST_P(LineEntryTest, TickedGoodsStopAtTheLineLimitAndAnEmptyLineGoesOnExit) {
