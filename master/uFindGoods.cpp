@@ -126,10 +126,6 @@ void TFrmFindGoods::InitForm() {
 
 // ------------------------------------------------------------ TFrmFindGoodsA
 
-QString NothingTickedMessage() {
-    return QStringLiteral("没有勾选商品,请先在“选择”列勾选要加入的商品!");
-}
-
 TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
     setObjectName(QStringLiteral("FrmFindGoodsA"));
     LayoutCode = QStringLiteral("FindGoodsA");
@@ -235,13 +231,7 @@ void TFrmFindGoodsA::BtConfirmClick() {
 void TFrmFindGoodsA::BtMultiClick() {
     if (SelectMode == 2 || !BtMulti->isVisible()) return;
     if (ADOQuery1->active() && ADOQuery1->state() != db::DataSetState::Browse) ADOQuery1->post();
-    const int at = ADOQuery1->active() ? ADOQuery1->recNo() : 0;
-    if (TickedIds().isEmpty()) {
-        if (at > 0) ADOQuery1->setRecNo(at);
-        ui::ShowInfo(NothingTickedMessage(), this);
-        DBGrid1->setFocus();
-        return;
-    }
+    // With nothing ticked the lookup still ends with OK: the caller adds no line.
     SelectedId.clear();
     SelectedName.clear();
     SelectMode = 1;

@@ -86,9 +86,6 @@ protected:
     void buildColumns();
 };
 
-// What "多选加入(F2)" says when no goods is ticked.
-QString NothingTickedMessage();
-
 // "查看库存": the stock of one goods item per storage name.
 class TFrmShowStock : public TFrmBaseD {
     Q_OBJECT

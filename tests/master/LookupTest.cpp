@@ -392,14 +392,19 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
         EXPECT_EQ(lookup.TickedIds(), (QStringList{"A0002", "B0001", "C0001"}));
     }
     {
-        // Nothing ticked: "多选加入(F2)" says so and the lookup stays open.
+        // Nothing ticked: "多选加入(F2)" ends with OK and no ticked row.
+        TFrmFindGoodsA none;
+        showLookup(none);
+        dialogs.clear();
+        QTest::keyClick(none.DBGrid1, Qt::Key_F2);
+        EXPECT_EQ(none.result(), QDialog::Accepted);
+        EXPECT_EQ(none.SelectMode, 1);
+        EXPECT_TRUE(none.TickedIds().isEmpty());
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+    }
+    {
         TFrmFindGoodsA lookup;
         showLookup(lookup);
-        dialogs.clear();
-        lookup.BtMulti->click();
-        EXPECT_EQ(dialogs.lastMessage(), NothingTickedMessage());
-        EXPECT_TRUE(lookup.isVisible());
-        EXPECT_NE(lookup.SelectMode, 1);
         // One click on a check box ticks it, one more unticks it; a click
         // elsewhere in the row ticks nothing.
         TDBGridEh* g = lookup.DBGrid1;
