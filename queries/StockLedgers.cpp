@@ -345,7 +345,7 @@ StockDocumentForm StockDocumentFormOf(const QString& billNo) {
         {"XS", forms::TFrmBillOut, "frmBillOut"},
         {"XT", forms::TFrmBillOutT, "frmBillOutT"},
     };
-    const QString prefix = billNo.trimmed().left(2).toUpper();
+    const QString prefix = billNo.trimmed().left(2);
     if (prefix.size() < 2) return {};
     for (const Row& r : rows)
         if (prefix == QLatin1String(r.prefix))

@@ -188,7 +188,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     for (const Case& c :
          {Case{"", ""}, Case{"JH261203001", forms::TFrmBillIn},
           Case{"PD261201001", forms::TFrmBillCheck}, Case{"DB261206001", forms::TFrmBillMove},
-          Case{"ZC261201001", ""}, Case{"L", ""}})
+          Case{"ZC261201001", ""}, Case{"xs261205001", ""}, Case{"L", ""}})
         EXPECT_EQ(StockDocumentFormOf(QString::fromLatin1(c.billNo)).formClass,
                   QString::fromLatin1(c.form))
             << c.billNo;
