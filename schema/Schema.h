@@ -161,7 +161,8 @@ public:
   //     the longer one does not).
   // 26: the change stamp RowVer of the rows windows edit whole (documents'
   //     master rows, master-data records), checked by every save and delete.
-  static constexpr int kVersion = 26;
+  // 27: the change stamp of the bills of materials and the piece-work entries.
+  static constexpr int kVersion = 27;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

@@ -445,8 +445,19 @@ const RowChecks& BillStore::lineChecks() {
 }
 
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
-    if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
-    for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
+    if (!lines.active() || lines.isEmpty()) return;
+    // A line moves the stock of its goods: one without a goods code would be
+    // posted under the empty code.
+    const db::Field* goods = lines.findField(QStringLiteral("GoodsId"));
+    const bool goodsWritten =
+        goods && goods->fieldKind() == db::FieldKind::Data &&
+        detailColumns().contains(QStringLiteral("GoodsId"), Qt::CaseInsensitive);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (goodsWritten &&
+            lines.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+            throw BillRefused(QStringLiteral("商品编码为空,不能存盘!"));
+        lineChecks().check(conn_, lines, caption);
+    }
 }
 
 void BillStore::checkStock(bool deleting) {

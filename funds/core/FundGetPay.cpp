@@ -476,12 +476,16 @@ void FundGetPayPosting::postLine(const FundRow& line) {
 
 // ---------------------------------------------------------------- transactions
 
-QString FundGetPayPosting::Save(bool isNew, const QString& number) {
-    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), Steps());
+QString FundGetPayPosting::Save(bool isNew, const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), steps);
 }
 
-void FundGetPayPosting::Delete(const QString& number) {
-    store_.Delete(number, Steps());
+void FundGetPayPosting::Delete(const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    store_.Delete(number, steps);
 }
 
 QString FundGetPayPosting::Reverse(const QString& number) {
