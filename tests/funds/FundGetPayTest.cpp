@@ -6,6 +6,7 @@
 #include "frame/core/BillNumber.h"
 #include "platform/Refusal.h"
 #include "tests/funds/FundFixture.h"
+#include "tests/support/Unguarded.h"
 
 namespace erp::funds_test {
 namespace {
@@ -480,7 +481,7 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
     struct Injected {};
     for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(op);
-        FundSteps s = p.Steps();
+        FundSteps s = test::Unguarded(p.Steps());
         if (op == 0) {  // a new voucher fails on its second line
             auto post = s.PostLine;
             int lines = 0;
