@@ -226,6 +226,7 @@ void TFrmOtherBank::BtSaveClick() {
         return;
     EditNo->setText(number);
     CurrentBillNo = number;
+    shownStamp_ = 0;  // a new transfer's
     BtSave->setEnabled(false);
     BtFind->setEnabled(true);
     Panel1->setEnabled(false);
