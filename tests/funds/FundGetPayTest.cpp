@@ -203,8 +203,16 @@ TEST_P(FundGetPayTest, NumbersFollowTheBusinessDate) {
 TEST_P(FundGetPayTest, ModifyingKeepsOnlyTheNewLinesDiscounts) {
     FundGetPayPosting p = getPay(FundSide::Get, "C01", 0, 700, "A1");
     p.Rows = settle(FundSide::Get, "C01", {{"XS261201001", {600, 20}}, {"XS261202001", {100, 30}}});
+    // The discount is written on the issue: a window holding the issue as it
+    // was read before saves it no more.
+    const auto issueStamp = [&] {
+        return db::StoredRowStamp(conn(), QStringLiteral("GoodsOut"), {QStringLiteral("BillNo")},
+                                  {QStringLiteral("XS261202001")});
+    };
+    const db::RowStamp issueRead = issueStamp();
     const QString no = p.Save(true);
     ASSERT_DOUBLE_EQ(decSum("GoodsOut", "XS261202001"), 30);
+    EXPECT_NE(issueStamp(), issueRead);
 
     // The stored rows as the window shows them: open for this voucher.
     QList<funds::SettleRow> shown = funds::StoredSettlement(conn(), FundSide::Get, no);
