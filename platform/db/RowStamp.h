@@ -13,7 +13,8 @@
 // a window shows it: the refusal comes at the save.
 //
 // A new row starts at the column's default 0. The stamp is written by the
-// claim alone: code that copies a row's columns leaves it out.
+// claim, and raised by every other writer of a stamped row
+// (RaisingRowStamp); code that copies a row's columns leaves it out.
 
 #include <QString>
 #include <QStringList>
