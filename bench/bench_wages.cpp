@@ -92,7 +92,7 @@ void saveRun(benchmark::State& state, Engine engine) {
         state.PauseTiming();
         db.clearLines();
         state.ResumeTiming();
-        erp::wages::SaveWageLines(*db.conn, kTable, db.lines, {});
+        erp::wages::SaveWageLines(*db.conn, kTable, db.lines, {}, erp::db::RowStamp::NotGuarded());
     }
 }
 

@@ -330,6 +330,10 @@ void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
     BuildPrintSql();
 }
 
+void TMDIBaseFund::AfterReviewMarked() {
+    LoadMaster(CurrentBillNo);
+}
+
 db::RowStamp TMDIBaseFund::ShownStamp() const {
     return db::RowStampOf(*AdoqBillMast);
 }

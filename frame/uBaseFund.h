@@ -149,6 +149,8 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     bool FormClose() override;
     void AfterSaveCommitted(const QString& number) override;
     void ShowBrowsed(const QString& number) override;
+    // The master row read again: its stamp follows the window's own mark.
+    void AfterReviewMarked() override;
 
   private:
     using Move = BillBrowseOrder::Move;

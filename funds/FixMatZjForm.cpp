@@ -196,7 +196,7 @@ void TFrmOtherMatZj::BtSaveClick() {
     try {
         number = SaveFixMatZj(DMData().ADOConnection1(), doc,
                               isNew ? QString() : EditNo->text().trimmed(), zjSettings(),
-                              isNew ? db::RowStamp() : ShownStamp());
+                              isNew ? db::RowStamp::NotGuarded() : ShownStamp());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;

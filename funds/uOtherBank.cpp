@@ -226,6 +226,7 @@ void TFrmOtherBank::BtSaveClick() {
         return;
     EditNo->setText(number);
     CurrentBillNo = number;
+    shownStamp_ = 0;  // a new transfer's
     BtSave->setEnabled(false);
     BtFind->setEnabled(true);
     Panel1->setEnabled(false);
@@ -239,8 +240,10 @@ void TFrmOtherBank::BtDeleteClick() {
     const QString no = EditNo->text().trimmed();
     if (!ConfirmVoucherDelete(this, no, QStringLiteral("新单"))) return;
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] {
-            posting_->store().CheckStoredBill(no, BillStore::Action::Delete, posting_->Steps());
-            posting_->Delete(no);
+            FundSteps steps = posting_->Steps();
+            steps.ReadStamp = shownStamp_;
+            posting_->store().CheckStoredBill(no, BillStore::Action::Delete, steps);
+            posting_->Delete(no, shownStamp_);
         }))
         return;
     clearHeader();
@@ -253,6 +256,7 @@ bool TFrmOtherBank::ShowTransfer(const QString& number) {
     const FundStored stored = posting_->store().ReadStored(number);
     if (!stored.found) return false;
     const FundRow& m = stored.master;
+    shownStamp_ = db::RowStampValue(m.value(db::RowStampColumn()));
     DateTime->setDate(m.date(QStringLiteral("Dates")));
     EditAccount1->setText(m.text(QStringLiteral("AccountNo1")));
     EditAccount2->setText(m.text(QStringLiteral("AccountNo2")));
@@ -294,6 +298,9 @@ void TFrmOtherBank::setReview(bool reviewed) {
     }
     ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
     ShowFundReviewMark(Lbcheck, reviewed);
+    // The stamp follows the window's own mark.
+    const FundStored stored = posting_->store().ReadStored(EditNo->text().trimmed());
+    if (stored.found) shownStamp_ = db::RowStampValue(stored.master.value(db::RowStampColumn()));
 }
 
 void TFrmOtherBank::BtCheckClick() {

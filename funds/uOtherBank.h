@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "frame/uBaseD.h"
+#include "platform/db/RowStamp.h"
 
 class QDateEdit;
 class QFrame;
@@ -86,6 +87,7 @@ class TFrmOtherBank : public TFrmBaseD {
     QString enterTime_;
     std::unique_ptr<TVQExportStock> stock_;
     std::unique_ptr<BankPosting> posting_;
+    db::RowStamp shownStamp_;  // of the transfer shown, read with it
 };
 
 }  // namespace erp::funds

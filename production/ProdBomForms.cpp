@@ -27,6 +27,7 @@
 #include "frame/uMDIBase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "production/core/Bom.h"
@@ -186,7 +187,11 @@ void TFrmGoodsBomData3::BtDeleteClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RDelete"))) return;
     if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) return;
     try {
-        DeleteBom(bomConn(), id);
+        DeleteBom(bomConn(), id, db::RowStampOf(*ADOqData));
+    } catch (const db::RowChanged& e) {
+        ShowInfo(e.message(), this);
+        Reload();
+        return;
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("删除出错！"), this);
         return;
@@ -299,6 +304,7 @@ void TFrmGoodsBom::BtEditClick() {
     edit.ParentId = code;
     std::optional<BomHeader> h = ReadBomHeader(bomConn(), code);
     if (!h) h = GoodsAsBomHeader(bomConn(), code);
+    edit.ReadStamp = h ? h->Stamp : db::RowStamp::NotGuarded();
     if (h) {
         edit.Edit3->setText(h->GoodsId.isEmpty() ? code : h->GoodsId);
         edit.EditName->setText(h->GoodsName);
@@ -704,7 +710,10 @@ void TFrmBillGoodsBom::BtSaveClick() {
     }
     BomRefusal r;
     try {
-        r = SaveBom(bomConn(), Edit3->text().trimmed(), batch, labour, lines);
+        r = SaveBom(bomConn(), Edit3->text().trimmed(), batch, labour, lines, ReadStamp);
+    } catch (const db::RowChanged& e) {
+        ShowInfo(e.message(), this);
+        return;
     } catch (const db::DbError&) {
         ShowInfo(QStringLiteral("存盘失败！"), this);
         return;

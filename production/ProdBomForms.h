@@ -15,6 +15,7 @@
 
 #include "frame/uBaseD.h"
 #include "master/uMDIBaseData.h"
+#include "platform/db/RowStamp.h"
 
 class QLabel;
 class QMenu;
@@ -106,6 +107,8 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     ~TFrmBillGoodsBom() override;
 
     QString ParentId;    // in: the product whose BOM is edited
+    // in: the change stamp of its header as read (BomHeader::Stamp)
+    db::RowStamp ReadStamp;
     bool Saved = false;  // out
 
     QLabel* LbState = nullptr;      // "(新增)"

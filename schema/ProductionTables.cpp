@@ -107,7 +107,7 @@ void addProductionTables(Schema& s) {
     // The BOM list: one row per product that has a BOM, Id its code.
     s.view(QStringLiteral("QueryBomList"),
            QStringLiteral("SELECT b.GoodsId AS Id, b.GoodsId, g.Name AS GoodsName, g.Model, "
-                          "g.Standard, g.Unit, b.Quantity, b.lTime FROM GoodsBom b "
+                          "g.Standard, g.Unit, b.Quantity, b.lTime, b.RowVer FROM GoodsBom b "
                           "LEFT JOIN Goods g ON g.Id = b.GoodsId"));
 
     // ---- production plan

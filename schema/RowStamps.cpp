@@ -1,8 +1,10 @@
 // The change stamps (platform/db/RowStamp.h): the tables whose rows a window
 // reads, changes and writes back whole carry the column RowVer. They are the
 // tables the modules name as their master (ModuleTable rows with IsMaster 1:
-// every document's master table and every master-data table), and the wage
-// table, whose lines are saved under its row.
+// every document's master table and every master-data table, the opening
+// stock among them), the wage table, whose lines are saved under its row, a
+// product's bill of materials, whose lines are saved under its header, and
+// the piece-work entries.
 
 #include <QSet>
 #include <QString>
@@ -23,8 +25,10 @@ void addRowStamps(Schema& s) {
             if (row.value(master).toInt() == 1) tables << row.value(table).toString();
     }
     // Edited whole without a module naming it as master: a wage table's
-    // header, the stamp of the lines saved under it.
-    tables << QStringLiteral("SalaTable");
+    // header and a bill of materials' header, the stamps of the lines saved
+    // under them, and a piece-work entry.
+    tables << QStringLiteral("SalaTable") << QStringLiteral("GoodsBom")
+           << QStringLiteral("SalaPie");
     QSet<QString> done;
     for (const QString& name : std::as_const(tables)) {
         const Table* known = s.findTable(name);

@@ -163,7 +163,8 @@ public:
   //     master rows, master-data records), checked by every save and delete.
   // 27: the partners' month figures kept by triggers (PartnerMonth), which a
   //     partner's balance reads in place of his documents.
-  static constexpr int kVersion = 27;
+  // 28: the change stamp of the bills of materials and the piece-work entries.
+  static constexpr int kVersion = 28;
 
   // The whole account-set schema as assembled from every subsystem's part.
   static const Schema& accountSet();

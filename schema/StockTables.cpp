@@ -182,7 +182,7 @@ void addStockTables(Schema& s) {
            QStringLiteral("SELECT f.Id, f.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, "
                           "g.Standard, g.Factory, g.Barcode, g.SortCode, f.StorageNo, "
                           "w.Name AS StorageName, f.Quantity, f.Price, f.Sums, f.OrdInQty, "
-                          "f.OrdOutQty, f.Remark FROM FirstStock f "
+                          "f.OrdOutQty, f.Remark, f.RowVer FROM FirstStock f "
                           "LEFT JOIN Goods g ON g.Id = f.GoodsId "
                           "LEFT JOIN Storage w ON w.Id = f.StorageNo"));
 

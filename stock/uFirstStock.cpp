@@ -404,10 +404,11 @@ void TFrmFirstStockEdit::RecordMoved() {
 void TFrmFirstStockEdit::loadRow() {
     QSqlQuery q = DMData().ADOConnection1().select(
         QStringLiteral(
-            "SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, Remark "
-            "FROM FirstStock WHERE Id = ?"),
+            "SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, Remark, "
+            "RowVer FROM FirstStock WHERE Id = ?"),
         {RowId});
     if (!q.next()) return;
+    stamp_ = db::RowStampValue(q.value(8));
     EditGoods->setText(q.value(0).toString());
     EditStorage->setText(q.value(1).toString());
     EditQuantity->setText(QString::number(q.value(2).toDouble(), 'g', 15));
@@ -431,7 +432,10 @@ bool TFrmFirstStockEdit::SaveData() {
     try {
         FsStock s;
         ChangeOpeningStock(DMData().ADOConnection1(), s.stock, RowId, l,
-                           EditRemarks->text().trimmed());
+                           EditRemarks->text().trimmed(), stamp_);
+    } catch (const db::RowChanged& e) {
+        ShowInfo(e.message(), this);
+        return false;
     } catch (const std::exception&) {
         ShowInfo(QStringLiteral("存盘失败！"), this);
         return false;
@@ -513,9 +517,14 @@ void TFrmFirstStock::BtDeleteClick() {
         previousId = CurrentId();
         ADOqData->setRecNo(rec);
     }
+    const db::RowStamp shown = db::RowStampOf(*ADOqData);
     try {
         FsStock s;
-        DeleteOpeningStock(DMData().ADOConnection1(), s.stock, id.toLongLong());
+        DeleteOpeningStock(DMData().ADOConnection1(), s.stock, id.toLongLong(), shown);
+    } catch (const db::RowChanged& e) {
+        ShowInfo(e.message(), this);
+        Reload();
+        return;
     } catch (const std::exception&) {
         ShowInfo(QStringLiteral("删除出错！"), this);
         return;

@@ -14,6 +14,7 @@
 #include "frame/uBaseDataEdit.h"
 #include "frame/uMDIBaseBill.h"
 #include "master/uMDIBaseData.h"
+#include "platform/db/RowStamp.h"
 
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,7 @@ class TFrmFirstStockEdit : public TFrmBaseDataEdit {
 
   private:
     void loadRow();
+    db::RowStamp stamp_;  // the row's, read with its values
 };
 
 class TFrmFirstStock : public master::TMDIBaseData {

@@ -446,11 +446,23 @@ const RowChecks& BillStore::lineChecks() {
 }
 
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
-    if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
+    if (!lines.active() || lines.isEmpty()) return;
+    // A line moves the stock of its goods: one without a goods code would be
+    // posted under the empty code.
+    const db::Field* goods = lines.findField(QStringLiteral("GoodsId"));
+    const bool goodsWritten =
+        goods && goods->fieldKind() == db::FieldKind::Data &&
+        detailColumns().contains(QStringLiteral("GoodsId"), Qt::CaseInsensitive);
+    if (!goodsWritten && lineChecks().isEmpty()) return;
     // A pass of its own: what follows the cursor (the grid, the stock label
     // of the current line) does not follow it from line to line.
     db::ControlsOff still(lines);
-    for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (goodsWritten &&
+            lines.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+            throw BillRefused(QStringLiteral("商品编码为空,不能存盘!"));
+        lineChecks().check(conn_, lines, caption);
+    }
 }
 
 void BillStore::checkStock(bool deleting) {

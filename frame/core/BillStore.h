@@ -113,7 +113,9 @@ struct BillSteps {
     FieldCaption Caption;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a document changed or deleted on another
-    // workstation since is refused (db::RowChanged). None: not checked.
+    // workstation since is refused (db::RowChanged). Left unset, a
+    // modification or delete fails (db::RowStamp); a caller that guards
+    // nothing sets db::RowStamp::NotGuarded().
     db::RowStamp ReadStamp;
 };
 
@@ -135,11 +137,12 @@ class BillStore {
     // Refuses (BillRefused) when the stored master row of `billNo` does not
     // exist, is month-closed (Confirms = 1, or a date the month guard
     // refuses: closed, missing or impossible) or reviewed (CheckStr "已审核"),
-    // or when `read` holds a stamp and the row was changed or deleted since
-    // (db::RowChanged). Inside a transaction the row is claimed (its stamp
-    // raised) and stays locked until the transaction ends.
+    // or when the row was changed or deleted since `read` was read with it
+    // (db::RowChanged; see db::ClaimRow for an unset or unguarded `read`).
+    // Inside a transaction the row is claimed (its stamp raised) and stays
+    // locked until the transaction ends.
     // Returns the stored document date (invalid for a kind without one).
-    QDate CheckStoredBill(const QString& billNo, Action action, const db::RowStamp& read = {});
+    QDate CheckStoredBill(const QString& billNo, Action action, const db::RowStamp& read);
 
     // Saves the document: a new one when `isNew` (numbered on `businessDate`,
     // the run-time SysDate when invalid), else the stored document `billNo`.
@@ -164,8 +167,9 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
-    // Refuses (BillRefused) a line whose text or figure its detail column
-    // cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    // Refuses (BillRefused) a line without a goods code when the detail table
+    // keeps one ("商品编码为空,不能存盘!"), and a line whose text or figure its
+    // detail column cannot hold (frame/core/ValueChecks.h); Save runs it first.
     void CheckLines(db::DataSet& lines, const FieldCaption& caption);
 
     // The line columns that name a warehouse whose stock a line moves (a

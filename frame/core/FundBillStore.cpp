@@ -351,7 +351,10 @@ QString FundBillStore::Reverse(const QString& number, const QDate& businessDate,
             insertRows(tables_.DetailTable, detailColumns(), copies);
         }
         conn_.execute(
-            QStringLiteral("UPDATE %1 SET ChongNo = ? WHERE %2 = ?").arg(masterId(), keyId()),
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(masterId(),
+                     db::RaisingRowStamp(conn_, tables_.MasterTable, QStringLiteral("ChongNo = ?")),
+                     keyId()),
             {red, number});
         return red;
     });

@@ -118,7 +118,9 @@ struct FundSteps {
     FieldCaption Caption;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a voucher changed or deleted on another
-    // workstation since is refused (db::RowChanged). None: not checked.
+    // workstation since is refused (db::RowChanged). Left unset, a
+    // modification or delete fails (db::RowStamp); a caller that guards
+    // nothing sets db::RowStamp::NotGuarded().
     db::RowStamp ReadStamp;
 };
 

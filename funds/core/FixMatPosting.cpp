@@ -106,8 +106,8 @@ void requireAsset(db::Connection& conn, const QString& code) {
 }
 
 // Claims the rows of the voucher `number` (RowStamp.h); returns their raised stamp.
-db::RowStamp claimFixMat(db::Connection& conn, const QString& number, const db::RowStamp& read,
-                         db::StampedWrite write) {
+std::optional<qint64> claimFixMat(db::Connection& conn, const QString& number,
+                                  const db::RowStamp& read, db::StampedWrite write) {
     return db::ClaimRow(conn, QStringLiteral("FixMat"), {QStringLiteral("FundBillNo")}, {number},
                         read, db::StampedRow::Document, write);
 }

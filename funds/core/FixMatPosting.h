@@ -95,7 +95,7 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
 // "单据不存在!" or month-closed "单据已经月结,不能删除!", and one changed or
 // deleted on another workstation since `read` was read with it.
 void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
-                     const db::RowStamp& read = {});
+                     const db::RowStamp& read);
 
 // A stored purchase or disposal as its window shows it.
 struct StoredFixMatDoc {
@@ -149,14 +149,15 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMat
 // the asset's value below 0 by that date, an asset never opened or bought
 // included ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored
 // voucher changed or deleted on another workstation since `read` was read
-// with it (the rows written again keep the voucher's raised stamp).
+// with it (the rows written again keep the voucher's raised stamp; a stored
+// voucher saved without a stamp read is refused, see db::ClaimRow).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
                      const FixMatSettings& settings, const db::RowStamp& read = {});
 
 // Deletes the depreciation `number`, reviewed or not; refuses one that is
 // gone or month-closed, or changed or deleted on another workstation since
 // `read` was read with it.
-void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read = {});
+void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read);
 
 // The stored state of a document: checks of a window before it changes state
 // (Refusal with "单据不存在!", the month-closed message or, for a

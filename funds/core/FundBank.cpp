@@ -140,8 +140,10 @@ QString BankPosting::Save() {
     return store_.Save(true, QString(), settings_.SysDate, MasterValues(), {}, Steps());
 }
 
-void BankPosting::Delete(const QString& number) {
-    store_.Delete(number, Steps());
+void BankPosting::Delete(const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    store_.Delete(number, steps);
 }
 
 QString BankPosting::Reverse(const QString& number) {

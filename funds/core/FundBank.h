@@ -54,7 +54,8 @@ class BankPosting {
     FundRefusal Validate() const;
     // Saves the transfer as a new voucher; returns its number.
     QString Save();
-    void Delete(const QString& number);
+    // Deletes the stored transfer as `read` was read with it.
+    void Delete(const QString& number, const db::RowStamp& read);
     QString Reverse(const QString& number);
     FundSteps Steps();
     FundRow MasterValues() const;

@@ -11,6 +11,7 @@
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStamp.h"
 #include "schema/PartnerAccounts.h"
 
 namespace erp::funds {
@@ -345,14 +346,18 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
     if (release) {
         if (type == 0)
             conn_.execute(
-                QStringLiteral("UPDATE %1 SET PaySum = 0, FundBillNo = '' WHERE FundBillNo = ?")
-                    .arg(n.documentTable),
+                QStringLiteral("UPDATE %1 SET %2 WHERE FundBillNo = ?")
+                    .arg(n.documentTable,
+                         db::RaisingRowStamp(conn_, n.documentTable,
+                                             QStringLiteral("PaySum = 0, FundBillNo = ''"))),
                 {number});
         else if (type == 1)
             conn_.execute(
-                QStringLiteral("UPDATE %1 SET AccountNo = '', PaySum = 0, FundBillNo = '' "
-                               "WHERE FundBillNo = ?")
-                    .arg(n.orderTable),
+                QStringLiteral("UPDATE %1 SET %2 WHERE FundBillNo = ?")
+                    .arg(n.orderTable,
+                         db::RaisingRowStamp(
+                             conn_, n.orderTable,
+                             QStringLiteral("AccountNo = '', PaySum = 0, FundBillNo = ''"))),
                 {number});
     }
     for (const FundRow& l : stored.lines) {
@@ -360,8 +365,10 @@ void FundGetPayPosting::undo(const FundStored& stored, bool release, const QStri
         const QString doc = l.text(QStringLiteral("BillNo"));
         if (dec == 0 || doc == n.openingRow) continue;
         conn_.execute(
-            QStringLiteral("UPDATE %1 SET DecSum = COALESCE(DecSum, 0) - ? WHERE BillNo = ?")
-                .arg(n.documentTable),
+            QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                .arg(n.documentTable,
+                     db::RaisingRowStamp(conn_, n.documentTable,
+                                         QStringLiteral("DecSum = COALESCE(DecSum, 0) - ?"))),
             {dec, doc});
     }
     if (!redNumber.isEmpty()) {
@@ -469,19 +476,25 @@ void FundGetPayPosting::postLine(const FundRow& line) {
     }
     if (thisDec != 0 && doc != n.openingRow)
         conn_.execute(
-            QStringLiteral("UPDATE %1 SET DecSum = COALESCE(DecSum, 0) + ? WHERE BillNo = ?")
-                .arg(n.documentTable),
+            QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                .arg(n.documentTable,
+                     db::RaisingRowStamp(conn_, n.documentTable,
+                                         QStringLiteral("DecSum = COALESCE(DecSum, 0) + ?"))),
             {thisDec, doc});
 }
 
 // ---------------------------------------------------------------- transactions
 
-QString FundGetPayPosting::Save(bool isNew, const QString& number) {
-    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), Steps());
+QString FundGetPayPosting::Save(bool isNew, const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), steps);
 }
 
-void FundGetPayPosting::Delete(const QString& number) {
-    store_.Delete(number, Steps());
+void FundGetPayPosting::Delete(const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    store_.Delete(number, steps);
 }
 
 QString FundGetPayPosting::Reverse(const QString& number) {

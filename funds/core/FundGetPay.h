@@ -106,12 +106,12 @@ class FundGetPayPosting {
     // first refusal is returned (not shown). Reads only.
     FundRefusal Validate(const ConfirmLaterDate& confirm = {});
 
-    // Saves the header and rows (a new voucher, or the stored `number`);
-    // returns the number. Raises Refusal, PostingError or
-    // DbError; then nothing is written.
-    QString Save(bool isNew, const QString& number = QString());
-    // Deletes the stored voucher `number`.
-    void Delete(const QString& number);
+    // Saves the header and rows (a new voucher, or the stored `number` as
+    // `read` was read with it); returns the number. Raises Refusal,
+    // PostingError or DbError; then nothing is written.
+    QString Save(bool isNew, const QString& number = QString(), const db::RowStamp& read = {});
+    // Deletes the stored voucher `number` as `read` was read with it.
+    void Delete(const QString& number, const db::RowStamp& read);
     // Writes the reversing copy of the stored voucher `number`; its number.
     QString Reverse(const QString& number);
 

@@ -211,12 +211,16 @@ FundSteps FundItemPosting::Steps() {
     return s;
 }
 
-QString FundItemPosting::Save(bool isNew, const QString& number) {
-    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), Steps());
+QString FundItemPosting::Save(bool isNew, const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), steps);
 }
 
-void FundItemPosting::Delete(const QString& number) {
-    store_.Delete(number, Steps());
+void FundItemPosting::Delete(const QString& number, const db::RowStamp& read) {
+    FundSteps steps = Steps();
+    steps.ReadStamp = read;
+    store_.Delete(number, steps);
 }
 
 QString FundItemPosting::Reverse(const QString& number) {

@@ -79,8 +79,9 @@ class FundItemPosting {
     // The checks before the save in the order the user meets them.
     FundRefusal Validate(const ConfirmLaterDate& confirm = {});
 
-    QString Save(bool isNew, const QString& number = QString());
-    void Delete(const QString& number);
+    // A stored voucher is saved or deleted as `read` was read with it.
+    QString Save(bool isNew, const QString& number = QString(), const db::RowStamp& read = {});
+    void Delete(const QString& number, const db::RowStamp& read);
     QString Reverse(const QString& number);
 
     FundSteps Steps();

@@ -4,6 +4,7 @@
 
 #include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::master {
 
@@ -13,7 +14,9 @@ constexpr int kPointDecimals = 4;
 void addPoints(db::Connection& conn, const QString& member, double delta) {
     const QString number = member.trimmed();
     if (conn.execute(
-            QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) + ? WHERE Id = ?"),
+            QStringLiteral("UPDATE Mbdata SET %1 WHERE Id = ?")
+                .arg(db::RaisingRowStamp(conn, QStringLiteral("Mbdata"),
+                                         QStringLiteral("AddVal = COALESCE(AddVal, 0) + ?"))),
             {RoundDigits(kPointDecimals, delta), number}) != 1)
         throw MemberNotFound(number);
 }
@@ -60,7 +63,9 @@ void MoveGiftPoints(db::Connection& conn, const QString& oldMember, double oldDe
 }
 
 void ReturnGiftPoints(db::Connection& conn, const QString& member, double deduction) {
-    conn.execute(QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) + ? WHERE Id = ?"),
+    conn.execute(QStringLiteral("UPDATE Mbdata SET %1 WHERE Id = ?")
+                     .arg(db::RaisingRowStamp(conn, QStringLiteral("Mbdata"),
+                                              QStringLiteral("AddVal = COALESCE(AddVal, 0) + ?"))),
                  {RoundDigits(kPointDecimals, deduction), member.trimmed()});
 }
 
@@ -68,8 +73,10 @@ void UpgradeMember(db::Connection& conn, const QString& number, const QString& g
                    double saleZhe, double deduction) {
     conn.transact([&] {
         const int changed = conn.execute(
-            QStringLiteral("UPDATE Mbdata SET AddVal = COALESCE(AddVal, 0) - ?, Salezhe = ?, "
-                           "Grade = ? WHERE Id = ?"),
+            QStringLiteral("UPDATE Mbdata SET %1 WHERE Id = ?")
+                .arg(db::RaisingRowStamp(
+                    conn, QStringLiteral("Mbdata"),
+                    QStringLiteral("AddVal = COALESCE(AddVal, 0) - ?, Salezhe = ?, Grade = ?"))),
             {RoundDigits(kPointDecimals, deduction), RoundDigits(kPointDecimals, saleZhe),
              grade.trimmed(), number.trimmed()});
         if (changed != 1) throw MemberNotFound(number.trimmed());

@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::master {
 
@@ -71,7 +72,9 @@ int ChangePriceBatch(db::Connection& conn, const QList<PriceAssignment>& assignm
         sets << QStringLiteral("%1 = %2 * ? + ?").arg(cols[a.target], cols[a.source]);
         params << a.factor << a.addend;
     }
-    QString sql = QStringLiteral("UPDATE Goods SET ") + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE Goods SET ") +
+        db::RaisingRowStamp(conn, QStringLiteral("Goods"), sets.join(QStringLiteral(", ")));
     if (!condition.where.trimmed().isEmpty()) {
         sql += QStringLiteral(" WHERE ") + condition.where;
         params << condition.params;
@@ -92,9 +95,10 @@ int ChangePriceSingle(db::Connection& conn, const QString& goodsId,
     params << goodsId;
     int changed = 0;
     conn.transact([&] {
-        changed = conn.execute(
-            QStringLiteral("UPDATE Goods SET %1 WHERE Id = ?").arg(sets.join(QStringLiteral(", "))),
-            params);
+        changed = conn.execute(QStringLiteral("UPDATE Goods SET %1 WHERE Id = ?")
+                                   .arg(db::RaisingRowStamp(conn, QStringLiteral("Goods"),
+                                                            sets.join(QStringLiteral(", ")))),
+                               params);
     });
     return changed;
 }

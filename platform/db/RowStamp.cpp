@@ -1,5 +1,7 @@
 #include "platform/db/RowStamp.h"
 
+#include <stdexcept>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -48,6 +50,12 @@ StoredStamps storedStamps(Connection& conn, const QString& table, const QString&
     return s;
 }
 
+// The assignment that raises the stamp.
+QString raiseAssignment(const Dialect& d) {
+    const QString stamp = d.identifier(RowStampColumn());
+    return QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(stamp);
+}
+
 }  // namespace
 
 const QString& RowStampColumn() {
@@ -64,19 +72,19 @@ qint64 RowStampValue(const QVariant& value) {
 }
 
 RowStamp RowStampOf(const DataSet& data) {
-    if (!data.active() || data.isEmpty()) return std::nullopt;
+    if (!data.active() || data.isEmpty()) return {};
     const Field* f = data.findField(RowStampColumn());
-    if (!f) return std::nullopt;
+    if (!f) return {};
     return RowStampValue(f->value());
 }
 
 RowStamp StoredRowStamp(Connection& conn, const QString& table, const QStringList& keyColumns,
                         const QVariantList& keyValues) {
-    if (!stampKept(conn, table)) return std::nullopt;
+    if (!stampKept(conn, table)) return {};
     QVariantList params;
     const QString where = stampKeyCondition(conn.dialect(), keyColumns, keyValues, params);
     const StoredStamps s = storedStamps(conn, table, where, params);
-    if (s.rows == 0) return std::nullopt;
+    if (s.rows == 0) return {};
     return s.highest;
 }
 
@@ -95,35 +103,47 @@ QString RowChangedMessage(StampedRow what, StampedWrite write, bool gone) {
 RowChanged::RowChanged(StampedRow what, StampedWrite write, bool gone)
     : Refusal(RowChangedMessage(what, write, gone)), gone_(gone) {}
 
-RowStamp ClaimRow(Connection& conn, const QString& table, const QStringList& keyColumns,
-                  const QVariantList& keyValues, const RowStamp& read, StampedRow what,
-                  StampedWrite write) {
+std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
+                               const QStringList& keyColumns, const QVariantList& keyValues,
+                               const RowStamp& read, StampedRow what, StampedWrite write) {
     if (!stampKept(conn, table)) return std::nullopt;
     const Dialect& d = conn.dialect();
     QVariantList params;
     const QString where = stampKeyCondition(d, keyColumns, keyValues, params);
+    // A write that names no stamp is a fault of its caller: refused before
+    // anything is raised, so that it is found rather than passed unchecked.
+    if (read.isUnset()) {
+        if (storedStamps(conn, table, where, params).rows == 0) return std::nullopt;
+        throw std::logic_error(
+            QStringLiteral("a row of %1 was to be written without the stamp it was read with")
+                .arg(table)
+                .toStdString());
+    }
     // The raise locks the rows (on PostgreSQL it waits for a workstation
     // that holds them, then finds them as that one left them); the count
     // after it, read afresh, sees rows another workstation wrote in their
     // place, which the raise did not reach.
     qint64 raised = -1;
-    if (conn.inTransaction()) {
-        const QString stamp = d.identifier(RowStampColumn());
-        raised = conn.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3")
-                                  .arg(d.identifier(table), stamp, where),
+    if (conn.inTransaction())
+        raised = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(d.identifier(table), raiseAssignment(d), where),
                               params);
-    }
     const StoredStamps s = storedStamps(conn, table, where, params);
     if (s.rows == 0) {
-        if (read) throw RowChanged(what, write, true);
+        if (read.isRead()) throw RowChanged(what, write, true);
         return std::nullopt;
     }
-    if (read) {
-        const qint64 expected = *read + (raised >= 0 ? 1 : 0);
+    if (read.isRead()) {
+        const qint64 expected = read.value() + (raised >= 0 ? 1 : 0);
         if (s.highest != expected || (raised >= 0 && raised != s.rows))
             throw RowChanged(what, write, false);
     }
     return s.highest;
+}
+
+QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments) {
+    if (!stampKept(conn, table)) return assignments;
+    return assignments + QStringLiteral(", ") + raiseAssignment(conn.dialect());
 }
 
 }  // namespace erp::db

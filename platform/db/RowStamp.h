@@ -13,7 +13,8 @@
 // a window shows it: the refusal comes at the save.
 //
 // A new row starts at the column's default 0. The stamp is written by the
-// claim alone: code that copies a row's columns leaves it out.
+// claim, and raised by every other writer of a stamped row
+// (RaisingRowStamp); code that copies a row's columns leaves it out.
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,34 @@ namespace erp::db {
 class Connection;
 class DataSet;
 
-// The stamp read with a row; none when nothing was read (a new row, a table
-// without stamps, a caller that does not guard the row).
-using RowStamp = std::optional<qint64>;
+// The stamp a modify or delete of a stored row is checked against. Every
+// such write is checked: the stamp is the one read with the row, or, for a
+// caller that truly guards nothing (a new row, a writer that does not show
+// the row to a user first), RowStamp::NotGuarded() said by name. A stamp
+// left unset is neither: meeting a stored row of a stamped table, it fails
+// the write (std::logic_error) rather than let it pass unchecked.
+class RowStamp {
+  public:
+    RowStamp() = default;                                         // unset
+    RowStamp(qint64 read) : state_(State::Read), value_(read) {}  // NOLINT: the stamp read
+    // The writer guards nothing: the row is claimed without a comparison.
+    static RowStamp NotGuarded() {
+        RowStamp s;
+        s.state_ = State::NotGuarded;
+        return s;
+    }
+    bool isRead() const { return state_ == State::Read; }
+    bool isNotGuarded() const { return state_ == State::NotGuarded; }
+    bool isUnset() const { return state_ == State::Unset; }
+    // The stamp read (0 unless isRead()).
+    qint64 value() const { return value_; }
+    bool operator==(const RowStamp&) const = default;
+
+  private:
+    enum class State { Unset, NotGuarded, Read };
+    State state_ = State::Unset;
+    qint64 value_ = 0;
+};
 
 // The column that holds the stamp.
 const QString& RowStampColumn();
@@ -38,11 +64,11 @@ bool IsRowStampColumn(const QString& column);
 
 // The stamp held by a value as read (a null stamp counts as 0).
 qint64 RowStampValue(const QVariant& value);
-// The stamp of the dataset's current record; none when the dataset is closed,
-// empty or has no stamp field.
+// The stamp of the dataset's current record; unset when the dataset is
+// closed, empty or has no stamp field.
 RowStamp RowStampOf(const DataSet& data);
 // The stamp stored now for the rows of `table` whose `keyColumns` hold
-// `keyValues` (the highest, should they differ); none when there is no such
+// `keyValues` (the highest, should they differ); unset when there is no such
 // row or the table keeps no stamps.
 RowStamp StoredRowStamp(Connection& conn, const QString& table, const QStringList& keyColumns,
                         const QVariantList& keyValues);
@@ -67,14 +93,23 @@ class RowChanged : public Refusal {
 
 // Claims the stored rows of `table` whose `keyColumns` hold `keyValues`.
 // Inside a transaction their stamp goes up by one (which locks them until
-// the transaction ends); when `read` holds a stamp and the rows are gone, or
-// were stored with another stamp than the one read, RowChanged is raised.
-// Outside a transaction it only compares, writing nothing (a window's check
-// before it lets the user change what it shows). Returns the rows' stamp
-// after the claim; none when there is no such row (and nothing was read) or
-// the table keeps no stamps (then nothing is checked).
-RowStamp ClaimRow(Connection& conn, const QString& table, const QStringList& keyColumns,
-                  const QVariantList& keyValues, const RowStamp& read, StampedRow what,
-                  StampedWrite write);
+// the transaction ends); when `read` is a stamp read and the rows are gone,
+// or were stored with another stamp than the one read, RowChanged is raised;
+// an unset `read` meeting stored rows raises std::logic_error (nothing
+// checked is nothing allowed). Outside a transaction it only compares,
+// writing nothing (a window's check before it lets the user change what it
+// shows). Returns the rows' stamp after the claim; none when there is no
+// such row (and no stamp was read) or the table keeps no stamps (then nothing
+// is checked).
+std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
+                               const QStringList& keyColumns, const QVariantList& keyValues,
+                               const RowStamp& read, StampedRow what, StampedWrite write);
+
+// `assignments`, the SET list of a writer's own UPDATE of `table`, with the
+// stamp's raise added when the table keeps stamps: for a writer that changes
+// a stamped row beside the window that edits it (a review mark, a
+// reversal's mark, a price or points kept on the row, a row its document
+// writes again), so that a window holding the row as it was read is refused.
+QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments);
 
 }  // namespace erp::db

@@ -881,7 +881,8 @@ void SqlQuery::claimStoredRow(const RecordValues& read, StampedWrite write, Reco
     const int stamp = fieldDefs().indexOf(RowStampColumn());
     QVariantList keys;
     for (const QString& k : keyFields_) keys << read.value(fieldDefs().indexOf(k));
-    const RowStamp now =
+    // A row read without its stamp names none, and is refused.
+    const std::optional<qint64> now =
         ClaimRow(*conn_, updateTable_, keyFields_, keys,
                  stamp >= 0 ? RowStamp(RowStampValue(read.value(stamp))) : RowStamp(),
                  StampedRow::Record, write);

@@ -8,6 +8,7 @@
 
 #include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::production {
 
@@ -162,13 +163,13 @@ QString FindBomCycle(Connection& conn, const QString& parentId, const QString& c
 std::optional<BomHeader> ReadBomHeader(Connection& conn, const QString& productId) {
     QSqlQuery q = conn.select(
         QStringLiteral("SELECT b.GoodsId, g.Name, g.Unit, g.Model, g.Standard, b.Quantity, "
-                       "b.lTime FROM GoodsBom b LEFT JOIN Goods g ON g.Id = b.GoodsId "
+                       "b.lTime, b.RowVer FROM GoodsBom b LEFT JOIN Goods g ON g.Id = b.GoodsId "
                        "WHERE b.GoodsId = ?"),
         {productId});
     if (!q.next()) return std::nullopt;
-    return BomHeader{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                     q.value(3).toString(), q.value(4).toString(), q.value(5).toDouble(),
-                     q.value(6).toDouble()};
+    return BomHeader{q.value(0).toString(), q.value(1).toString(),        q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString(),        q.value(5).toDouble(),
+                     q.value(6).toDouble(), db::RowStampValue(q.value(7))};
 }
 
 std::optional<BomHeader> GoodsAsBomHeader(Connection& conn, const QString& goodsId) {
@@ -182,7 +183,8 @@ std::optional<BomHeader> GoodsAsBomHeader(Connection& conn, const QString& goods
                      q.value(3).toString(),
                      q.value(4).toString(),
                      1,
-                     0};
+                     0,
+                     db::RowStamp::NotGuarded()};
 }
 
 QList<BomLine> ReadBomLines(Connection& conn, const QString& productId) {
@@ -223,8 +225,20 @@ BomRefusal CheckBom(Connection& conn, const QString& productId, const QList<BomL
     return {};
 }
 
+namespace {
+
+// Claims the stored header of `productId` (RowStamp.h); returns its raised
+// stamp (none: no BOM stored).
+std::optional<qint64> claimBom(Connection& conn, const QString& productId, const db::RowStamp& read,
+                               db::StampedWrite write) {
+    return db::ClaimRow(conn, QStringLiteral("GoodsBom"), {QStringLiteral("GoodsId")}, {productId},
+                        read, db::StampedRow::Record, write);
+}
+
+}  // namespace
+
 BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuantity,
-                   double labourTime, const QList<BomLine>& lines) {
+                   double labourTime, const QList<BomLine>& lines, const db::RowStamp& read) {
     if (lines.isEmpty()) return {};
     if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
     return conn.transact([&]() -> BomRefusal {
@@ -232,11 +246,13 @@ BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuant
         // with ours: check again on what is stored now.
         lockBoms(conn);
         if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
+        const qint64 stamp = claimBom(conn, productId, read, db::StampedWrite::Modify).value_or(0);
         conn.execute(QStringLiteral("DELETE FROM DetailGsBom WHERE PGoodsId = ?"), {productId});
         conn.execute(QStringLiteral("DELETE FROM GoodsBom WHERE GoodsId = ?"), {productId});
-        conn.execute(
-            QStringLiteral("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES (?, ?, ?)"),
-            {productId, batchQuantity, labourTime});
+        // The header written again keeps the raised stamp.
+        conn.execute(QStringLiteral("INSERT INTO GoodsBom (GoodsId, Quantity, lTime, RowVer) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {productId, batchQuantity, labourTime, stamp});
         for (const BomLine& l : lines)
             conn.execute(QStringLiteral("INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, "
                                         "Wastage, Remark) VALUES (?, ?, ?, ?, ?)"),
@@ -245,9 +261,10 @@ BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuant
     });
 }
 
-void DeleteBom(Connection& conn, const QString& productId) {
+void DeleteBom(Connection& conn, const QString& productId, const db::RowStamp& read) {
     conn.transact([&] {
         lockBoms(conn);
+        claimBom(conn, productId, read, db::StampedWrite::Delete);
         conn.execute(QStringLiteral("DELETE FROM DetailGsBom WHERE PGoodsId = ?"), {productId});
         conn.execute(QStringLiteral("DELETE FROM GoodsBom WHERE GoodsId = ?"), {productId});
     });

@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/db/RowStamp.h"
+
 namespace erp::db {
 class Connection;
 }
@@ -77,6 +79,10 @@ struct BomHeader {
     QString Standard;
     double Quantity = 1;
     double lTime = 0;
+    // The header's change stamp as read; a product without a BOM (the header
+    // made from its goods row): not guarded, its new BOM replaces whatever
+    // is stored at the save.
+    db::RowStamp Stamp;
 };
 std::optional<BomHeader> ReadBomHeader(db::Connection& conn, const QString& productId);
 // The header a product without a BOM starts from: its goods row, batch 1,
@@ -95,13 +101,15 @@ BomRefusal CheckBom(db::Connection& conn, const QString& productId, const QList<
 // Replaces the BOM of `productId` (header and every line) in one transaction,
 // after CheckBom has passed again under the BOM lock. An empty list writes
 // nothing and returns no refusal (the dialog then only closes). Raises DbError
-// on a database failure (nothing written).
+// on a database failure and db::RowChanged when the BOM was changed or
+// deleted on another workstation since `read` was read with its header
+// (nothing written).
 BomRefusal SaveBom(db::Connection& conn, const QString& productId, double batchQuantity,
-                   double labourTime, const QList<BomLine>& lines);
+                   double labourTime, const QList<BomLine>& lines, const db::RowStamp& read);
 
 // Deletes the BOM of `productId` (its lines and header) in one transaction;
-// the BOMs of its components stay.
-void DeleteBom(db::Connection& conn, const QString& productId);
+// the BOMs of its components stay. Refused like the save.
+void DeleteBom(db::Connection& conn, const QString& productId, const db::RowStamp& read);
 
 // "引入子项记录": the component list of another product as new lines, each with
 // quantity 1 and loss rate 0 (its quantities are not copied).

@@ -15,6 +15,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "production/core/ProdCostPosting.h"
 #include "production/core/ProductionPosting.h"
@@ -362,7 +363,7 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
         QVariantList params;
         for (const auto& [name, v] : values) {
             if (sameName(name, "ID") || sameName(name, "BillNo") || sameName(name, "ChongNo") ||
-                sameName(name, "isRed") || emptyValue(v))
+                sameName(name, "isRed") || db::IsRowStampColumn(name) || emptyValue(v))
                 continue;
             columns << d.identifier(name);
             marks << QStringLiteral("?");
@@ -439,7 +440,9 @@ QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind&
         lines.close();
         stock.CheckNoStockBelowZero();
 
-        conn.execute(QStringLiteral("UPDATE %1 SET ChongNo = ? WHERE BillNo = ?").arg(master),
+        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                         .arg(master, db::RaisingRowStamp(conn, kind.masterTable,
+                                                          QStringLiteral("ChongNo = ?"))),
                      {newNo, billNo});
         return newNo;
     });

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::stock {
 
@@ -24,6 +25,13 @@ QString osStr(const db::DataSet& line, const char* name) {
 
 TVQExportStock::Opening osOpening(const OpeningLine& l) {
     return {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty};
+}
+
+// Claims the row `id` (RowStamp.h): refused when it was changed or deleted
+// since `read`.
+void osClaim(db::Connection& conn, qint64 id, const db::RowStamp& read, db::StampedWrite write) {
+    db::ClaimRow(conn, QStringLiteral("FirstStock"), {QStringLiteral("Id")}, {id}, read,
+                 db::StampedRow::Record, write);
 }
 
 }  // namespace
@@ -71,12 +79,14 @@ void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString
             const bool exists = id.isValid() && !id.isNull();
             if (exists && !overwrite) continue;
             stock.ApplyOpeningStock(l.goodsId, storageNo, osOpening(l));
-            if (exists)
+            if (exists) {
+                osClaim(conn, id.toLongLong(), db::RowStamp::NotGuarded(),
+                        db::StampedWrite::Modify);
                 conn.execute(
                     QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, "
                                    "OrdInQty = ?, OrdOutQty = ?, Remark = ? WHERE Id = ?"),
                     {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty, remark, id});
-            else
+            } else
                 conn.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, "
                                             "Price, Sums, OrdInQty, OrdOutQty, Remark) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -87,9 +97,11 @@ void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString
 }
 
 void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
-                        const OpeningLine& values, const QString& remark) {
+                        const OpeningLine& values, const QString& remark,
+                        const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        osClaim(conn, id, read, db::StampedWrite::Modify);
         QSqlQuery q = conn.select(
             QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = ?"), {id});
         if (!q.next()) throw Refusal(QStringLiteral("期初库存记录不存在!"));
@@ -104,9 +116,11 @@ void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
     });
 }
 
-void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id) {
+void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
+                        const db::RowStamp& read) {
     conn.transact([&] {
         LockMonthsShared(conn);
+        osClaim(conn, id, read, db::StampedWrite::Delete);
         QSqlQuery q = conn.select(
             QStringLiteral("SELECT GoodsId, StorageNo FROM FirstStock WHERE Id = ?"), {id});
         if (!q.next()) return;

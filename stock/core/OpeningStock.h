@@ -13,6 +13,7 @@
 
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp::db {
 class Connection;
@@ -48,17 +49,22 @@ DocRefusal ValidateOpeningStock(int rows, const QList<OpeningLine>& lines,
 // Saves an entry into `storageNo` (the header's warehouse) with the header
 // remark. A goods without a FirstStock row there gets one, and its opening
 // values go into its stock; one that has a row is overwritten in both tables
-// when `overwrite`, and left as it is otherwise. Later lines of the same
-// goods see what earlier ones wrote.
+// when `overwrite` (its change stamp raised: the entry does not show the
+// stored row, it replaces it), and left as it is otherwise. Later lines of
+// the same goods see what earlier ones wrote.
 void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
                       const QString& remark, const QList<OpeningLine>& lines, bool overwrite);
 
 // Changes the FirstStock row `id` to the line's values (goods and warehouse
-// stay) and replaces its opening values in the stock.
+// stay) and replaces its opening values in the stock. Refused (db::RowChanged)
+// when the row was changed or deleted on another workstation since `read`
+// was read with it.
 void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
-                        const OpeningLine& values, const QString& remark);
+                        const OpeningLine& values, const QString& remark, const db::RowStamp& read);
 
-// Deletes the FirstStock row `id` and takes its opening values out of the stock.
-void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id);
+// Deletes the FirstStock row `id` and takes its opening values out of the
+// stock; refused like the change.
+void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
+                        const db::RowStamp& read);
 
 }  // namespace erp::stock

@@ -76,7 +76,7 @@ TEST_P(FixMatCloseTest, ClosedMonthsKeepTheSummarysAssetValue) {
                                                     "'2026-01-25'"))
                                 .toString();
     try {
-        funds::DeleteFixMatZj(c, january);
+        funds::DeleteFixMatZj(c, january, db::RowStamp::NotGuarded());
         ADD_FAILURE() << "deleted a closed month's depreciation";
     } catch (const Refusal& e) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能删除!"));

@@ -27,6 +27,7 @@
 #include "tests/admin/core/ClosingFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Unguarded.h"
 
 namespace erp::trade_core_test {
 namespace {
@@ -398,7 +399,8 @@ TEST_P(MonthCloseTest, EveryDocumentPathIsRefusedInAClosedMonth) {
         posting.Header = h;
         BillStore store(conn(), ReadBillTables(conn(), names(kind).module), &stock_);
         db::SqlQuery master;
-        store.Save(no.isEmpty(), no, master, lines, posting.Steps(store, no.isEmpty(), no));
+        store.Save(no.isEmpty(), no, master, lines,
+                   test::Unguarded(posting.Steps(store, no.isEmpty(), no)));
     };
     for (TradeKind kind : {kIn, kOut}) {
         SCOPED_TRACE(int(kind));
@@ -429,8 +431,8 @@ TEST_P(MonthCloseTest, EveryDocumentPathIsRefusedInAClosedMonth) {
     EXPECT_EQ(refusalOf([&] { fresh.Save(true); }), newDate);
     funds::FundItemPosting moved =
         voucher(funds::FundItemKind::Fare, QDate(2026, 12, 2), 60, QStringLiteral("A1"));
-    EXPECT_EQ(refusalOf([&] { moved.Save(false, fare_); }), noModify);
-    EXPECT_EQ(refusalOf([&] { moved.Delete(fare_); }), noDelete);
+    EXPECT_EQ(refusalOf([&] { moved.Save(false, fare_, db::RowStamp::NotGuarded()); }), noModify);
+    EXPECT_EQ(refusalOf([&] { moved.Delete(fare_, db::RowStamp::NotGuarded()); }), noDelete);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 4);

@@ -444,7 +444,7 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     EXPECT_EQ(value(QStringLiteral("SELECT Name FROM FixMat WHERE FundBillNo = 'ZJ261214002'"))
                   .toString(),
               QStringLiteral("旧车床"));
-    funds::DeleteFixMatZj(conn(), QStringLiteral("ZJ261214002"));
+    funds::DeleteFixMatZj(conn(), QStringLiteral("ZJ261214002"), db::RowStamp::NotGuarded());
 
     // Reviewed: not modified, but deleted all the same.
     f.ShowOneBill(QStringLiteral("ZJ261214001"));

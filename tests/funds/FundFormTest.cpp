@@ -621,6 +621,17 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     f.BtDelete->click();
     EXPECT_EQ(f.EditNo->text(), QString());
     EXPECT_EQ(books(), before);
+    // Saved and deleted at once: the window holds the stamp of what it wrote.
+    f.BtAdd->click();
+    f.EditSum->setText(QStringLiteral("300"));
+    f.EditAccount1->setText(QStringLiteral("A1"));
+    f.EditAccount2->setText(QStringLiteral("A2"));
+    f.BtSave->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("YH261214001"));
+    dialogs_.answer(true);
+    f.BtDelete->click();
+    EXPECT_EQ(f.EditNo->text(), QString());
+    EXPECT_EQ(books(), before);
 
     funds::TFrmQryAccountEdit adjust;
     adjust.EditAccount->setText(QStringLiteral("A2"));

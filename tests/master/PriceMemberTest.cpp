@@ -367,6 +367,10 @@ TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
     // gives 250 back (200 + 250).
     for (const Upgrade& u : {Upgrade{"金卡", 0, "200.0000"}, Upgrade{"普通", 450, "-250.0000"}}) {
         dm().execute(QStringLiteral("UPDATE Mbdata SET AddVal = 200 WHERE Id = 'M1'"));
+        const auto stamp = [&] {
+            return dm().scalar(QStringLiteral("SELECT RowVer FROM Mbdata WHERE Id = 'M1'")).toInt();
+        };
+        const int read = stamp();
         TFrmMbUpgrade up;
         open(up);
         up.EditCode->setText(QStringLiteral("M1"));
@@ -381,6 +385,8 @@ TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
         up.BtOk->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功！"));
         EXPECT_DOUBLE_EQ(points("M1"), u.points) << u.grade;
+        // A member window holding the card as read before saves it no more.
+        EXPECT_GT(stamp(), read);
         EXPECT_EQ(
             dm().scalar(QStringLiteral("SELECT Grade FROM Mbdata WHERE Id = 'M1'")).toString(),
             QString::fromUtf8(u.grade));

@@ -295,11 +295,12 @@ TEST_P(SchemaTest, UpgradeGivesOlderRedCopiesTheReversingSign) {
 TEST(RowStamps, TheTablesWindowsEditWholeCarryTheStamp) {
     const Schema& s = Schema::accountSet();
     for (const char* table :
-         {"GoodsIn",       "GoodsOut",     "GoodsInOrder", "GoodsInT",  "GoodsOutP",
-          "GoodsMove",     "GoodsOtherIn", "GoodsCheck",   "GoodsComb", "GoodsProject",
-          "GoodsProdTask", "GoodsMatOut",  "GoodsPay",     "GoodsGet",  "GoodsFare",
-          "FixMat",        "SalaTable",    "Goods",        "Client",    "Storage",
-          "Operationer",   "FirstAccount", "Fare",         "FixMatData"}) {
+         {"GoodsIn",       "GoodsOut",     "GoodsInOrder", "GoodsInT",   "GoodsOutP",
+          "GoodsMove",     "GoodsOtherIn", "GoodsCheck",   "GoodsComb",  "GoodsProject",
+          "GoodsProdTask", "GoodsMatOut",  "GoodsPay",     "GoodsGet",   "GoodsFare",
+          "FixMat",        "SalaTable",    "Goods",        "Client",     "Storage",
+          "Operationer",   "FirstAccount", "Fare",         "FixMatData", "FirstStock",
+          "GoodsBom",      "SalaPie"}) {
         const schema::Table* t = s.findTable(QString::fromLatin1(table));
         ASSERT_NE(t, nullptr) << table;
         EXPECT_NE(t->column(QStringLiteral("RowVer")), nullptr) << table;
@@ -317,11 +318,25 @@ TEST_P(SchemaTest, UpgradeGivesAnOlderSetTheStampAtZero) {
     older.table(QStringLiteral("Department"))
         .text(QStringLiteral("Id"), 30, true)
         .text(QStringLiteral("Remarks"), 200);
+    older.table(QStringLiteral("GoodsBom")).text(QStringLiteral("GoodsId"), 30, true);
+    older.table(QStringLiteral("SalaPie"))
+        .identity(QStringLiteral("Id"))
+        .text(QStringLiteral("TableId"), 50, true);
     older.create(conn());
+    conn().execute(QStringLiteral("DELETE FROM SchemaInfo"));
+    conn().execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (26)"));
     conn().execute(QStringLiteral("INSERT INTO Department (Id, Remarks) VALUES ('01', '成品')"));
-    Schema::accountSet().upgrade(conn());
-    EXPECT_EQ(
-        conn().scalar(QStringLiteral("SELECT RowVer FROM Department WHERE Id = '01'")).toInt(), 0);
+    conn().execute(QStringLiteral("INSERT INTO GoodsBom (GoodsId) VALUES ('P1')"));
+    conn().execute(QStringLiteral("INSERT INTO SalaPie (TableId) VALUES ('十二月')"));
+    // Opening the set upgrades it.
+    EXPECT_TRUE(Schema::accountSet().upgradeIfOlder(conn()));
+    for (const char* table : {"Department", "GoodsBom", "SalaPie"}) {
+        SCOPED_TRACE(table);
+        const QList<QVariantList> stamps = conn().rows(
+            QStringLiteral("SELECT RowVer FROM %1").arg(QString::fromLatin1(table)), {});
+        ASSERT_EQ(stamps.size(), 1);
+        EXPECT_EQ(stamps[0].value(0).toInt(), 0);
+    }
 }
 
 TEST_P(SchemaTest, AccountSetSchemaCreates) {

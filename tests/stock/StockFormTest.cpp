@@ -411,6 +411,29 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     list.resize(1000, 600);
     list.show();
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("60.00"));
+    // The row changed on another workstation while the edit dialog, or the
+    // list, shows it: the change and the delete are refused, nothing written.
+    const auto changedElsewhere = [&] {
+        conn().execute(QStringLiteral("UPDATE FirstStock SET RowVer = RowVer + 1"));
+    };
+    dialogs_.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<stock::TFrmFirstStockEdit*>(d);
+        changedElsewhere();
+        e.EditQuantity->setText(QStringLiteral("9"));
+        e.BtSaveExit->click();
+        return int(QDialog::Rejected);
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("此记录已被其他用户修改，请重新调出后再修改。"));
+    EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
+    changedElsewhere();
+    dialogs_.answer(true);  // "是否删除此记录？"
+    list.BtDelete->click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("此记录已被其他用户修改，请重新调出后再删除。"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FirstStock")).toInt(), 1);
+    // Read again, the delete goes through.
     dialogs_.answer(true);  // "是否删除此记录？"
     list.BtDelete->click();
     // Asked with OK and Cancel, titled "询问".

@@ -22,6 +22,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/PostingSettings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 
@@ -89,6 +90,13 @@ class PostingFixture : public EngineTest {
             {goods, storage, qty, costSum, costPrice, qty, costSum, costPrice});
     }
 
+    // The change stamp of the stored document as a window reads it with the
+    // document just before it saves or deletes it.
+    db::RowStamp storedStamp(const BillStore& store, const QString& billNo) {
+        return db::StoredRowStamp(conn(), store.tables().MasterTable, {store.tables().KeyField},
+                                  {billNo});
+    }
+
     // Saves a document the way the windows do, through the core's one order
     // (SaveBill): `validate` (the posting's checks as the form runs them;
     // none: the document counts as validated), then the steps of `posting`
@@ -103,7 +111,12 @@ class PostingFixture : public EngineTest {
         const bool isNew = billNo.isEmpty();
         BillPosting p;
         p.Validate = validate;
-        p.Steps = [&] { return posting.Steps(store, isNew, billNo); };
+        const db::RowStamp shown = isNew ? db::RowStamp() : storedStamp(store, billNo);
+        p.Steps = [&] {
+            BillSteps s = posting.Steps(store, isNew, billNo);
+            s.ReadStamp = shown;
+            return s;
+        };
         const BillSaved saved = SaveBill(store, p, isNew, billNo, master, lines);
         if (savedNo && !saved.refusal) *savedNo = saved.number;
         return saved.refusal;
@@ -120,7 +133,12 @@ class PostingFixture : public EngineTest {
     void deleteBill(Posting& posting, const QString& billNo) {
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
         BillPosting p;
-        p.Steps = [&] { return posting.Steps(store, false, billNo); };
+        const db::RowStamp shown = storedStamp(store, billNo);
+        p.Steps = [&] {
+            BillSteps s = posting.Steps(store, false, billNo);
+            s.ReadStamp = shown;
+            return s;
+        };
         DeleteBill(store, p, billNo);
     }
 

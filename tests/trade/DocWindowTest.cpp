@@ -20,9 +20,10 @@
 #include "frame/MyEdit.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/ExportStock.h"
-#include "platform/db/SqlQuery.h"
-#include "tests/trade/TradeFormFixture.h"
 #include "frame/core/LineAmounts.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/support/Unguarded.h"
+#include "tests/trade/TradeFormFixture.h"
 #include "trade/core/TradePosting.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
@@ -174,7 +175,7 @@ class HeadlessDesk : public Desk {
         TradePosting posting(conn_, stock_, kind);
         BillStore store(conn_, ReadBillTables(conn_, TradeNames::Of(kind).module), &stock_);
         try {
-            store.Delete(no, posting.Steps(store, false, no));
+            store.Delete(no, test::Unguarded(posting.Steps(store, false, no)));
         } catch (const BillRefused& e) {
             return e.message();
         }
@@ -203,8 +204,8 @@ class HeadlessDesk : public Desk {
         BillStore store(conn_, ReadBillTables(conn_, TradeNames::Of(kind).module), &stock_);
         db::SqlQuery master;
         try {
-            const QString saved =
-                store.Save(isNew, no, master, lines, posting.Steps(store, isNew, no));
+            const QString saved = store.Save(isNew, no, master, lines,
+                                             test::Unguarded(posting.Steps(store, isNew, no)));
             if (savedNo) *savedNo = saved;
         } catch (const BillRefused& e) {
             return e.message();

@@ -10,8 +10,9 @@
 #include <QMutex>
 #include <QSet>
 
-#include "tests/trade/TradeVerifyFixture.h"
+#include "tests/support/Unguarded.h"
 #include "tests/support/Workstations.h"
+#include "tests/trade/TradeVerifyFixture.h"
 
 namespace erp::trade_verify {
 namespace {
@@ -62,7 +63,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
             if (r) throw std::runtime_error(r.message.toStdString());
             BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
             db::SqlQuery masterRow;
-            return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
+            return store.Save(isNew, no, masterRow, lines,
+                              test::Unguarded(posting.Steps(store, isNew)));
         };
         // G1 is taken from the side's order, G2 not.
         const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q,
@@ -124,7 +126,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                         TradePosting posting(*c, stock, TradeKind::Issue);
                         BillStore store(*c, ReadBillTables(*c, posting.names().module),
                                         &stock);
-                        store.Delete(no, posting.Steps(store, false, no));
+                        store.Delete(no, test::Unguarded(posting.Steps(store, false, no)));
                         break;
                     }
                 }
@@ -244,7 +246,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
             throw std::runtime_error(r.message.toStdString());
         BillStore store(c, ReadBillTables(c, posting.names().module), &stock);
         db::SqlQuery masterRow;
-        return store.Save(isNew, no, masterRow, lines, posting.Steps(store, isNew));
+        return store.Save(isNew, no, masterRow, lines,
+                          test::Unguarded(posting.Steps(store, isNew)));
     };
     const QString no = receipt(conn(), stock_, true, {}, 1, 5, "A1");
 

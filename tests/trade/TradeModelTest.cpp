@@ -21,8 +21,9 @@
 
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
-#include "tests/trade/TradeVerifyFixture.h"
 #include "platform/db/Field.h"
+#include "tests/support/Unguarded.h"
+#include "tests/trade/TradeVerifyFixture.h"
 
 namespace erp::trade_verify {
 namespace {
@@ -772,7 +773,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             const QStringList below = trial.loweredBelowZero(none, &d);
             if (expect.kind == RefusalKind::None && !below.isEmpty()) {
                 try {
-                    store.Delete(target, posting.Steps(store, false, target));
+                    store.Delete(target, test::Unguarded(posting.Steps(store, false, target)));
                     ADD_FAILURE() << op.toStdString() << ": stock below 0 by a delete";
                 } catch (const BillRefused& e) {
                     EXPECT_TRUE(below.contains(e.message().section(QLatin1Char(' '), 0, 0)) &&
@@ -781,13 +782,13 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 }
                 ++refused_;
             } else if (expect.kind == RefusalKind::None) {
-                store.Delete(target, posting.Steps(store, false, target));
+                store.Delete(target, test::Unguarded(posting.Steps(store, false, target)));
                 model_.remove(target);
                 ++deleted_;
             } else {
                 // The delete transaction refuses it as well, writing nothing.
                 try {
-                    store.Delete(target, posting.Steps(store, false, target));
+                    store.Delete(target, test::Unguarded(posting.Steps(store, false, target)));
                     ADD_FAILURE() << op.toStdString() << ": deleted although refused";
                 } catch (const BillRefused& e) {
                     EXPECT_EQ(e.message(), expect.prefix) << op.toStdString();
@@ -941,7 +942,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                 BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
                 db::SqlQuery masterRow;
                 try {
-                    store.Save(false, target, masterRow, lines, posting.Steps(store, false));
+                    store.Save(false, target, masterRow, lines,
+                               test::Unguarded(posting.Steps(store, false)));
                     ADD_FAILURE() << "a red reversal was modified";
                 } catch (const BillRefused& e) {
                     EXPECT_EQ(e.message(), QStringLiteral("此单是红冲单,不能修改!"));
@@ -994,7 +996,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     bool refusedInside = false;
                     try {
                         no = store.Save(!modify, modify ? target : QString(), masterRow, lines,
-                                        posting.Steps(store, !modify));
+                                        test::Unguarded(posting.Steps(store, !modify)));
                     } catch (const BillRefused& e) {
                         refusedInside = true;
                         EXPECT_TRUE(!below.isEmpty() &&
@@ -1112,13 +1114,14 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseHoldsTheOrderQuantity
         ASSERT_FALSE(posting.Validate(lines, no.isEmpty(), no, ask));
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
         db::SqlQuery masterRow;
-        no = store.Save(no.isEmpty(), no, masterRow, lines, posting.Steps(store, no.isEmpty()));
+        no = store.Save(no.isEmpty(), no, masterRow, lines,
+                        test::Unguarded(posting.Steps(store, no.isEmpty())));
         posted += quantity;
         EXPECT_EQ(orderFigures(), std::tuple(0.0, -quantity, quantity, -posted));
     }
     TradePosting posting(conn(), stock, TradeKind::Issue);
     BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
-    store.Delete(no, posting.Steps(store, false, no));
+    store.Delete(no, test::Unguarded(posting.Steps(store, false, no)));
     EXPECT_EQ(orderFigures(), std::tuple(0.0, 0.0, 0.0, -posted));
 }
 

@@ -81,7 +81,7 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTh
                             {{QStringLiteral("ClerkId"), QStringLiteral("001")},
                              {QStringLiteral("I3"), 200.0},
                              {QStringLiteral("SalaBasic"), 3000.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     const auto editItems = [&](bool ok) {
         TFrmSetSalaStru dlg;
         dlg.show();
@@ -399,7 +399,7 @@ TEST_P(WageFormsTest, ANewTableCopiesAnEarlierOneOrStaysEmpty) {
                              {QStringLiteral("SalaBasic"), 1000.0},
                              {QStringLiteral("I4"), 20.0},
                              {QStringLiteral("D3"), 5.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     basicPay(QStringLiteral("001"), 2000);
     {
         // Yes, then a cancelled picker: empty, nothing written.
@@ -438,7 +438,7 @@ TEST_P(WageFormsTest, AClosedTableOpensWithoutSaveAndPrintsWithoutSaving) {
                   {WageLine{0,
                             {{QStringLiteral("ClerkId"), QStringLiteral("001")},
                              {QStringLiteral("SalaBasic"), 1000.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
     TFrmSalaTableDlt entry;
     entry.TableId = QStringLiteral("三月");
@@ -520,7 +520,7 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
                    WageLine{0,
                             {{QStringLiteral("ClerkId"), QStringLiteral("003")},
                              {QStringLiteral("SalaBasic"), 4000.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     dm().execute(QStringLiteral("UPDATE Operationer SET Department = '销售部' WHERE Id = '003'"));
     dm().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D4'"));
     TFrmPrintSalaTable w;
@@ -591,7 +591,7 @@ TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
                             {{QStringLiteral("ClerkId"), QStringLiteral("001")},
                              {QStringLiteral("SalaBasic"), 3000.0},
                              {QStringLiteral("I6"), 100.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     TFrmPrintSalaTable w;
     w.TableId = QStringLiteral("三月");
     w.show();

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "trade/core/PostingParts.h"
 
@@ -265,16 +266,21 @@ void OrderPosting::saveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
         if (pay != 0) {
             if (n.purchase)
                 conn_.execute(
-                    QStringLiteral("UPDATE GoodsPay SET Dates = ?, Supplier = ?, PaySum = ?, "
-                                   "Operator = ?, AccountNo = ?, Clerk = ?, Remarks = ? "
-                                   "WHERE FundBillNo = ?"),
+                    QStringLiteral("UPDATE GoodsPay SET %1 WHERE FundBillNo = ?")
+                        .arg(db::RaisingRowStamp(
+                            conn_, QStringLiteral("GoodsPay"),
+                            QStringLiteral("Dates = ?, Supplier = ?, PaySum = ?, Operator = ?, "
+                                           "AccountNo = ?, Clerk = ?, Remarks = ?"))),
                     {dateText, Header.PartnerId, pay, rt.UseName, account, Header.ClerkId, remarks,
                      stored.fundBillNo});
             else
                 conn_.execute(
-                    QStringLiteral("UPDATE GoodsGet SET Dates = ?, Client = ?, "
-                                   "PaySum = COALESCE(PaySum, 0) - ? + ?, Operator = ?, "
-                                   "AccountNo = ?, Clerk = ?, Remarks = ? WHERE FundBillNo = ?"),
+                    QStringLiteral("UPDATE GoodsGet SET %1 WHERE FundBillNo = ?")
+                        .arg(db::RaisingRowStamp(
+                            conn_, QStringLiteral("GoodsGet"),
+                            QStringLiteral("Dates = ?, Client = ?, "
+                                           "PaySum = COALESCE(PaySum, 0) - ? + ?, Operator = ?, "
+                                           "AccountNo = ?, Clerk = ?, Remarks = ?"))),
                     {dateText, Header.PartnerId, stored.paySum, pay, rt.UseName, account,
                      Header.ClerkId, remarks, stored.fundBillNo});
             fundNo = stored.fundBillNo;

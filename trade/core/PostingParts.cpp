@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 
 namespace erp {
 
@@ -78,17 +79,20 @@ QString RedDeleteText() {
 
 void UpdateVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
                    const VoucherValues& v) {
+    // The voucher's own window may hold it: its stamp goes up with the rewrite.
+    const auto rewrite = [&](const QString& assignments) {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE FundBillNo = ?")
+            .arg(t.master, db::RaisingRowStamp(conn, t.master, assignments.arg(t.partnerColumn)));
+    };
     if (v.accountNo.isValid())
         conn.execute(
-            QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
-                           "AccountNo = ?, Clerk = ? WHERE FundBillNo = ?")
-                .arg(t.master, t.partnerColumn),
+            rewrite(QStringLiteral("Dates = ?, %1 = ?, PaySum = ?, Operator = ?, "
+                                   "AccountNo = ?, Clerk = ?")),
             {v.dateText, v.partnerId, v.sum, v.operatorName, v.accountNo, v.clerkId, fundNo});
     else
-        conn.execute(QStringLiteral("UPDATE %1 SET Dates = ?, %2 = ?, PaySum = ?, Operator = ?, "
-                                    "Clerk = ? WHERE FundBillNo = ?")
-                         .arg(t.master, t.partnerColumn),
-                     {v.dateText, v.partnerId, v.sum, v.operatorName, v.clerkId, fundNo});
+        conn.execute(
+            rewrite(QStringLiteral("Dates = ?, %1 = ?, PaySum = ?, Operator = ?, Clerk = ?")),
+            {v.dateText, v.partnerId, v.sum, v.operatorName, v.clerkId, fundNo});
     if (v.detailBillNo.isValid())
         conn.execute(QStringLiteral("UPDATE %1 SET ThisPay = ?, BillNo = ? WHERE FundBillNo = ?")
                          .arg(t.detail),

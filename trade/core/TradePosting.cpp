@@ -16,6 +16,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/FigureLimits.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/PartnerAccounts.h"
 #include "trade/core/PostingParts.h"
@@ -383,12 +384,14 @@ void TradePosting::writeLinePrices() {
     const QStringList keys{n.partnerColumn, QStringLiteral("GoodsId")};
     // The goods' last price is the partner's price just written.
     const QString lastPrice =
-        QStringLiteral(
-            "UPDATE Goods SET %1 = (SELECT p.Price FROM %2 p WHERE p.GoodsId = Goods.Id "
-            "AND p.%3 = ?) WHERE Id IN (%4)")
-            .arg(kind_ == TradeKind::Receipt ? QStringLiteral("LastInPrice")
-                                             : QStringLiteral("LastSalePrice"),
-                 n.priceTable, n.partnerColumn);
+        QStringLiteral("UPDATE Goods SET %1 WHERE Id IN (%2)")
+            .arg(db::RaisingRowStamp(
+                conn_, QStringLiteral("Goods"),
+                QStringLiteral("%1 = (SELECT p.Price FROM %2 p WHERE p.GoodsId = Goods.Id "
+                               "AND p.%3 = ?)")
+                    .arg(kind_ == TradeKind::Receipt ? QStringLiteral("LastInPrice")
+                                                     : QStringLiteral("LastSalePrice"),
+                         n.priceTable, n.partnerColumn)));
     // A hundred goods a statement: a statement per count of goods, kept.
     constexpr qsizetype kGoodsPerWrite = 100;
     for (qsizetype from = 0; from < priceGoods_.size(); from += kGoodsPerWrite) {

@@ -118,12 +118,11 @@ void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& 
 // impossible date, stored or new; a date in a closed month; a table changed
 // or deleted on another workstation since `read` was read with it.
 void RedateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
-                     const db::RowStamp& read = {});
+                     const db::RowStamp& read);
 // Deletes the table with its lines in one transaction; its piece-work
 // entries (SalaPie) stay. Refused: a closed table; one without a real date; a
 // table changed or deleted on another workstation since `read` was read with it.
-void DeleteWageTable(db::Connection& conn, const QString& tableId,
-                     const db::RowStamp& read = {});
+void DeleteWageTable(db::Connection& conn, const QString& tableId, const db::RowStamp& read);
 // The change stamp of the table as stored now (read before its lines).
 db::RowStamp WageTableStamp(db::Connection& conn, const QString& tableId);
 
@@ -146,7 +145,7 @@ struct WageLine {
 // ids of the new lines, in order.
 QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
                             const QList<WageLine>& lines, const QList<qint64>& deletedIds,
-                            const db::RowStamp& read = {});
+                            const db::RowStamp& read);
 
 // ---- printing
 

@@ -20,6 +20,7 @@
 #include "stock/core/MixBill.h"
 #include "stock/core/StockPosting.h"
 #include "tests/admin/core/ClosingFixture.h"
+#include "tests/support/Unguarded.h"
 #include "trade/core/OrderPosting.h"
 #include "wages/core/Wages.h"
 
@@ -310,8 +311,10 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
          }},
         {"wage table",
          [&](const QDate& d) {
-             return refusalText(
-                 [&] { wages::RedateWageTable(conn(), QStringLiteral("十二月"), d); });
+             return refusalText([&] {
+                 wages::RedateWageTable(conn(), QStringLiteral("十二月"), d,
+                                        db::RowStamp::NotGuarded());
+             });
          },
          [&](const QDate& d) {
              return refusalText([&] {
@@ -367,7 +370,10 @@ TEST_P(DocumentDateTest, AStoredDocumentWithoutARealDateIsNeitherChangedNorDelet
     for (const QString& no : {novReceipt, decReceipt}) {
         SCOPED_TRACE(no.toStdString());
         EXPECT_EQ(refusalOf([&] { remove(TradeKind::Receipt, no); }), kDateMessage);
-        EXPECT_EQ(refusalOf([&] { store.CheckStoredBill(no, BillStore::Action::Modify); }),
+        EXPECT_EQ(refusalOf([&] {
+                      store.CheckStoredBill(no, BillStore::Action::Modify,
+                                            db::RowStamp::NotGuarded());
+                  }),
                   kDateMessage);
         TradeHeader h = header(TradeKind::Receipt);
         h.Dates = QDate(2026, 12, 12);
@@ -375,24 +381,31 @@ TEST_P(DocumentDateTest, AStoredDocumentWithoutARealDateIsNeitherChangedNorDelet
         EXPECT_EQ(refusalOf([&] {
                       receipts.Header = h;
                       db::SqlQuery master;
-                      store.Save(false, no, master, *lines, receipts.Steps(store, false, no));
+                      store.Save(false, no, master, *lines,
+                                 test::Unguarded(receipts.Steps(store, false, no)));
                   }),
                   kDateMessage);
     }
     funds::FundItemPosting moved =
         voucher(funds::FundItemKind::Fare, QDate(2026, 12, 8), 60, QStringLiteral("A1"));
-    EXPECT_EQ(refusalOf([&] { moved.Save(false, fare); }), kDateMessage);
-    EXPECT_EQ(refusalOf([&] { moved.Delete(fare); }), kDateMessage);
+    EXPECT_EQ(refusalOf([&] { moved.Save(false, fare, db::RowStamp::NotGuarded()); }),
+              kDateMessage);
+    EXPECT_EQ(refusalOf([&] { moved.Delete(fare, db::RowStamp::NotGuarded()); }), kDateMessage);
     EXPECT_EQ(refusalOf([&] { moved.Reverse(fare); }), kDateMessage);
-    EXPECT_EQ(refusalOf([&] { funds::DeleteFixMatZj(conn(), depreciation); }), kDateMessage);
+    EXPECT_EQ(
+        refusalOf([&] { funds::DeleteFixMatZj(conn(), depreciation, db::RowStamp::NotGuarded()); }),
+        kDateMessage);
     EXPECT_EQ(refusalOf([&] { funds::CheckFixMatStored(conn(), depreciation, true); }),
               kDateMessage);
-    EXPECT_EQ(refusalOf([&] { wages::DeleteWageTable(conn(), QStringLiteral("十二月")); }),
+    EXPECT_EQ(refusalOf([&] {
+                  wages::DeleteWageTable(conn(), QStringLiteral("十二月"),
+                                         db::RowStamp::NotGuarded());
+              }),
               kDateMessage);
     EXPECT_EQ(refusalOf([&] {
                   wages::SaveWageLines(conn(), QStringLiteral("十二月"),
                                        {{0, {{QStringLiteral("ClerkId"), QStringLiteral("001")}}}},
-                                       {});
+                                       {}, db::RowStamp::NotGuarded());
               }),
               kDateMessage);
     EXPECT_EQ(written(), before);

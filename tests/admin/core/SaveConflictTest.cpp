@@ -263,7 +263,7 @@ class SaveConflictTest : public ClosingFixture {
                                       {{0,
                                         {{QStringLiteral("ClerkId"), QStringLiteral("001")},
                                          {QStringLiteral("SalaBasic"), 10}}}},
-                                      {});
+                                      {}, db::RowStamp::NotGuarded());
                  return QStringLiteral("十二月");
              },
              [](Workstation w, const QString& no) { return wages::WageTableStamp(w.conn, no); },
@@ -297,7 +297,8 @@ class SaveConflictTest : public ClosingFixture {
     QString written() {
         QStringList tables{QStringLiteral("GsInOutDlt"), QStringLiteral("FundGetPayDlt"),
                            QStringLiteral("SalaTable"),  QStringLiteral("SalaTableDlt"),
-                           QStringLiteral("FixMat"),     QStringLiteral("Goods")};
+                           QStringLiteral("FixMat"),     QStringLiteral("Goods"),
+                           QStringLiteral("SalaPie")};
         QSqlQuery q = conn().select(QStringLiteral("SELECT TableCode FROM ModuleTable"));
         while (q.next()) tables << q.value(0).toString().trimmed();
         q.finish();
@@ -340,8 +341,8 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedDocumentIsRefused) {
             // Both windows show the document as stored.
             const RowStamp readA = f.read(a(), no);
             const RowStamp readB = f.read(b(), no);
-            ASSERT_TRUE(readA && readB);
-            ASSERT_EQ(*readA, *readB);
+            ASSERT_TRUE(readA.isRead() && readB.isRead());
+            ASSERT_EQ(readA, readB);
             if (race == Race::ModifyDelete)
                 f.remove(b(), no, readB);
             else
@@ -375,71 +376,93 @@ TEST_P(SaveConflictTest, TheLaterWriteOfAChangedDocumentIsRefused) {
     }
 }
 
-// A master-data record, edited through the dataset its dialog or list reads:
-// the later post or delete of a record the other workstation changed or
-// deleted since is refused; the earlier change stays.
+// A master-data record or a piece-work entry, edited through the dataset its
+// dialog or list reads: the later post or delete of a row the other
+// workstation changed or deleted since is refused; the earlier change stays.
 TEST_P(SaveConflictTest, TheLaterWriteOfAChangedRecordIsRefused) {
-    const auto open = [](db::Connection& c) {
-        auto q = std::make_unique<db::SqlQuery>(&c);
-        q->setSql(QStringLiteral("SELECT * FROM Operationer WHERE Id = '009'"));
-        q->setUpdateTable(QStringLiteral("Operationer"), {QStringLiteral("Id")});
-        q->open();
-        return q;
+    struct Record {
+        const char* table;
+        const char* column;  // the text the windows change
+        const char* insert;  // stores the row as first read
     };
-    const auto rename = [](db::SqlQuery& q, const QString& name) {
-        q.edit();
-        q.fieldByName(QStringLiteral("Name")).setValue(name);
-        q.post();
+    const Record records[] = {
+        {"Operationer", "Name", "INSERT INTO Operationer (Id, Name) VALUES ('009', '张三')"},
+        {"SalaPie", "ClerkName",
+         "INSERT INTO SalaPie (TableId, ClerkId, ClerkName, Pqty, Pprice, Psum) "
+         "VALUES ('九月', '009', '张三', 2, 1, 2)"},
     };
-    const auto stored = [&] {
-        return conn().scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = '009'"));
-    };
-    struct Case {
-        const char* race;
-        std::function<void(db::SqlQuery& first)> earlier;
-        std::function<void(db::SqlQuery& later)> later;
-        QString refused;
-    };
-    const QList<Case> cases = {
-        {"modify-modify", [&](db::SqlQuery& q) { rename(q, QStringLiteral("王五")); },
-         [&](db::SqlQuery& q) { rename(q, QStringLiteral("赵六")); }, kRecordChanged},
-        {"modify-delete", [](db::SqlQuery& q) { q.deleteRecord(); },
-         [&](db::SqlQuery& q) { rename(q, QStringLiteral("赵六")); }, kRecordGone},
-        {"delete-after-modify", [&](db::SqlQuery& q) { rename(q, QStringLiteral("王五")); },
-         [](db::SqlQuery& q) { q.deleteRecord(); }, kRecordChangedBeforeDelete},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.race);
-        exec("DELETE FROM Operationer WHERE Id = '009'");
-        exec("INSERT INTO Operationer (Id, Name) VALUES ('009', '张三')");
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.table);
+        const QString table = QString::fromLatin1(r.table);
+        const QString column = QString::fromLatin1(r.column);
+        QVariant id;
+        const auto make = [&] {
+            conn().execute(QStringLiteral("DELETE FROM %1").arg(table));
+            exec(r.insert);
+            id = conn().scalar(QStringLiteral("SELECT MAX(Id) FROM %1").arg(table));
+        };
+        const auto open = [&](db::Connection& c) {
+            auto q = std::make_unique<db::SqlQuery>(&c);
+            q->setSql(QStringLiteral("SELECT * FROM %1 WHERE Id = :Id").arg(table));
+            q->setParam(QStringLiteral("Id"), id);
+            q->setUpdateTable(table, {QStringLiteral("Id")});
+            q->open();
+            return q;
+        };
+        const auto rename = [&](db::SqlQuery& q, const QString& name) {
+            q.edit();
+            q.fieldByName(column).setValue(name);
+            q.post();
+        };
+        const auto stored = [&] {
+            return conn().scalar(
+                QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?").arg(column, table), {id});
+        };
+        struct Case {
+            const char* race;
+            std::function<void(db::SqlQuery& first)> earlier;
+            std::function<void(db::SqlQuery& later)> later;
+            QString refused;
+        };
+        const QList<Case> cases = {
+            {"modify-modify", [&](db::SqlQuery& q) { rename(q, QStringLiteral("王五")); },
+             [&](db::SqlQuery& q) { rename(q, QStringLiteral("赵六")); }, kRecordChanged},
+            {"modify-delete", [](db::SqlQuery& q) { q.deleteRecord(); },
+             [&](db::SqlQuery& q) { rename(q, QStringLiteral("赵六")); }, kRecordGone},
+            {"delete-after-modify", [&](db::SqlQuery& q) { rename(q, QStringLiteral("王五")); },
+             [](db::SqlQuery& q) { q.deleteRecord(); }, kRecordChangedBeforeDelete},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.race);
+            make();
+            auto mine = open(conn());
+            auto theirs = open(*other_);
+            c.earlier(*theirs);
+            const QVariant earlier = stored();
+            const QString before = written();
+            QString refused;
+            try {
+                c.later(*mine);
+            } catch (const db::RowChanged& e) {
+                refused = e.message();
+            }
+            EXPECT_EQ(refused.toStdString(), c.refused.toStdString());
+            EXPECT_EQ(stored(), earlier);
+            EXPECT_EQ(written().toStdString(), before.toStdString());
+            // The dataset keeps what was typed, to be read again by the user.
+            if (mine->state() == db::DataSetState::Edit) {
+                EXPECT_EQ(mine->fieldByName(column).asString(), QStringLiteral("赵六"));
+            }
+        }
+        // A row posted twice from one window: its own stamp follows each post.
+        make();
         auto mine = open(conn());
-        auto theirs = open(*other_);
-        c.earlier(*theirs);
-        const QVariant earlier = stored();
-        const QString before = written();
-        QString refused;
-        try {
-            c.later(*mine);
-        } catch (const db::RowChanged& e) {
-            refused = e.message();
-        }
-        EXPECT_EQ(refused.toStdString(), c.refused.toStdString());
-        EXPECT_EQ(stored(), earlier);
-        EXPECT_EQ(written().toStdString(), before.toStdString());
-        // The dataset keeps what was typed, to be read again by the user.
-        if (mine->state() == db::DataSetState::Edit) {
-            EXPECT_EQ(mine->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("赵六"));
-        }
+        rename(*mine, QStringLiteral("王五"));
+        rename(*mine, QStringLiteral("赵六"));
+        EXPECT_EQ(stored().toString(), QStringLiteral("赵六"));
+        mine->deleteRecord();
+        EXPECT_TRUE(stored().isNull());
     }
-    // A record posted twice from one window: its own stamp follows each post.
-    exec("DELETE FROM Operationer WHERE Id = '009'");
-    exec("INSERT INTO Operationer (Id, Name) VALUES ('009', '张三')");
-    auto mine = open(conn());
-    rename(*mine, QStringLiteral("王五"));
-    rename(*mine, QStringLiteral("赵六"));
-    EXPECT_EQ(stored().toString(), QStringLiteral("赵六"));
-    mine->deleteRecord();
-    EXPECT_TRUE(stored().isNull());
 }
 
 ERP_ON_BOTH_ENGINES(SaveConflictTest);

@@ -155,6 +155,9 @@ struct TestReceiptPostings {
         };
         s.PostLine = [this](db::DataSet& l) { postLine(l); };
         s.ReverseLine = [this](db::DataSet& l) { reverseLine(l); };
+        // The stamp is not what these saves are about; a test of it sets the
+        // stamp its window read.
+        s.ReadStamp = db::RowStamp::NotGuarded();
         return s;
     }
 };

@@ -10,6 +10,7 @@
 
 #include "tests/frame/core/BillKindFixture.h"
 #include "tests/frame/core/PostingFixture.h"
+#include "tests/support/Unguarded.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::billkind_test {
@@ -50,7 +51,7 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
                 lines.edit();
                 lines.fieldByName("Quantity").setValue(3);
                 lines.post();
-                store.Save(false, no, masterRow, lines, post.steps(store, true));
+                store.Save(false, no, masterRow, lines, test::Unguarded(post.steps(store, true)));
             }
             QMutexLocker lock(&mutex);
             numbers << no;

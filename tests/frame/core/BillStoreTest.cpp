@@ -8,6 +8,7 @@
 #include "schema/SchemaColumns.h"
 #include "tests/frame/core/BillKindFixture.h"
 #include "tests/frame/core/PostingFixture.h"
+#include "tests/support/Unguarded.h"
 
 namespace erp::billkind_test {
 namespace {
@@ -35,7 +36,8 @@ class BillStoreTest : public posting_test::PostingFixture {
     QString save(db::SqlQuery& lines, bool isNew, const QString& no = {}) {
         TestReceiptPostings post{stock_, doc_date_};
         post.failOnLine = failOnLine_;
-        return store_->Save(isNew, no, masterRow_, lines, post.steps(*store_, !isNew));
+        return store_->Save(isNew, no, masterRow_, lines,
+                            test::Unguarded(post.steps(*store_, !isNew)));
     }
     QString saveNew(const QList<std::tuple<QString, QString, double, double>>& rows) {
         db::SqlQuery lines;
@@ -47,7 +49,7 @@ class BillStoreTest : public posting_test::PostingFixture {
     void remove(const QString& no, int failOnReverse = 0) {
         TestReceiptPostings post{stock_, doc_date_};
         post.failOnReverse = failOnReverse;
-        store_->Delete(no, post.steps(*store_, false));
+        store_->Delete(no, test::Unguarded(post.steps(*store_, false)));
     }
     int rows(const QString& sql, const QVariantList& params = {}) { return countOf(sql, params); }
     // The refusal `act` raises; "accepted" when it goes through.
@@ -140,6 +142,35 @@ TEST_P(BillStoreTest, SaveModifyDelete) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {first}), 0);
     // The next new document continues after the day's highest number.
     EXPECT_EQ(saveNew({{"G2", "S1", 1, 5}}), QStringLiteral("TB261214003"));
+}
+
+// A line without a goods code is refused by the store itself, whoever calls
+// it, before anything is posted: a new document uses no number, a stored one
+// keeps its lines and stock.
+TEST_P(BillStoreTest, LineWithoutAGoodsCodeIsRefused) {
+    const QString stored = saveNew({{"G1", "S1", 10, 100}});
+    for (const QString& goods : {QString(), QStringLiteral("  ")}) {
+        for (const bool isNew : {true, false}) {
+            SCOPED_TRACE(isNew);
+            db::SqlQuery lines;
+            openLines(lines, conn(), isNew ? QString() : stored);
+            if (!isNew) {
+                lines.first();
+                lines.edit();
+                lines.fieldByName(QStringLiteral("Quantity")).setValue(12);
+                lines.post();
+            }
+            appendLine(lines, 2, goods, QStringLiteral("S1"), 3, 30);
+            EXPECT_EQ(refusal([&] { save(lines, isNew, isNew ? QString() : stored); }),
+                      QStringLiteral("商品编码为空,不能存盘!"));
+        }
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = '' OR GoodsId IS NULL"), 0);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+    EXPECT_EQ(saveNew({{"G2", "S1", 1, 5}}), QStringLiteral("TB261214002"));
 }
 
 TEST_P(BillStoreTest, FailureInTheMiddleLeavesNothingWritten) {
@@ -295,7 +326,10 @@ TEST_P(BillStoreTest, MissingAndImpossibleDatesAreRefusedInsideTheTransaction) {
                        {stored, no});
         EXPECT_EQ(saveDated(QVariant(QDate(2026, 12, 10)), no), badDate);
         EXPECT_EQ(refusal([&] { remove(no); }), badDate);
-        EXPECT_EQ(refusal([&] { store_->CheckStoredBill(no, BillStore::Action::Delete); }),
+        EXPECT_EQ(refusal([&] {
+                      store_->CheckStoredBill(no, BillStore::Action::Delete,
+                                              db::RowStamp::NotGuarded());
+                  }),
                   badDate);
     }
     // Nothing was written, no number used.

@@ -137,7 +137,7 @@ TEST_P(FixMatTest, PurchaseAndDisposalMoveTheirAccountAndJournal) {
                   1);
 
         // Deleting gives everything back.
-        funds::DeleteFixMatDoc(conn(), stock_, no);
+        funds::DeleteFixMatDoc(conn(), stock_, no, db::RowStamp::NotGuarded());
         EXPECT_EQ(books(), before);
         EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 0);
     }
@@ -197,18 +197,20 @@ TEST_P(FixMatTest, RefusalsWriteNothing) {
     const QString no = purchase(Rt().SysDate, "GD002", "货车", 10, "A1");
     const QString saved = books();
     exec("UPDATE FixMat SET Confirms = 1");
-    EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, no), Refusal);
+    EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, no, db::RowStamp::NotGuarded()), Refusal);
     exec("UPDATE FixMat SET Confirms = 0");
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
     try {
-        funds::DeleteFixMatDoc(conn(), stock_, no);
+        funds::DeleteFixMatDoc(conn(), stock_, no, db::RowStamp::NotGuarded());
         ADD_FAILURE() << "deleted";
     } catch (const Refusal& e) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能删除!"));
     }
     exec("DELETE FROM MonStat");
     EXPECT_EQ(books(), saved);
-    EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, QStringLiteral("GR261214999")), Refusal);
+    EXPECT_THROW(funds::DeleteFixMatDoc(conn(), stock_, QStringLiteral("GR261214999"),
+                                        db::RowStamp::NotGuarded()),
+                 Refusal);
 }
 
 // An amount at the edge of what the account set holds, and texts longer than
@@ -230,7 +232,7 @@ TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
             EXPECT_EQ(value(QStringLiteral("SELECT InSum FROM FixMat WHERE FundBillNo = ?"), {no})
                           .toDouble(),
                       f.stored);
-            funds::DeleteFixMatDoc(conn(), stock_, no);
+            funds::DeleteFixMatDoc(conn(), stock_, no, db::RowStamp::NotGuarded());
         } else {
             EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("金额"), f));
         }
@@ -302,7 +304,8 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
               QStringLiteral("空调"));
 
     // Modifying replaces every row of the number.
-    funds::SaveFixMatZj(conn(), zj(day, {{"GD003", "空调", 200}}), first, s);
+    funds::SaveFixMatZj(conn(), zj(day, {{"GD003", "空调", 200}}), first, s,
+                        db::RowStamp::NotGuarded());
     EXPECT_EQ(fixRows(), QStringLiteral("ZJ261214002 GD001 0/500/0\nZJ261214001 GD003 0/200/0"));
 
     const QString rows = fixRows();
@@ -334,13 +337,14 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     // Exactly the value is allowed.
     const QString all = funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 11500}}), {}, s);
     EXPECT_DOUBLE_EQ(funds::FixMatValue(conn(), QStringLiteral("GD001"), day), 0);
-    funds::DeleteFixMatZj(conn(), all);
+    funds::DeleteFixMatZj(conn(), all, db::RowStamp::NotGuarded());
     EXPECT_EQ(fixRows(), rows);
 
     // Reviewed: not modified.
     exec("UPDATE FixMat SET CheckStr = '已审核' WHERE FundBillNo = 'ZJ261214002'");
     try {
-        funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s);
+        funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), second, s,
+                            db::RowStamp::NotGuarded());
         ADD_FAILURE() << "modified a reviewed voucher";
     } catch (const Refusal& e) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经审核,不能修改!"));
@@ -350,7 +354,7 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     EXPECT_EQ(funds::CheckFixMatZj(conn(), zj(day, {{"GD001", "", 1}}), s),
               QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
     try {
-        funds::DeleteFixMatZj(conn(), second);
+        funds::DeleteFixMatZj(conn(), second, db::RowStamp::NotGuarded());
         ADD_FAILURE() << "deleted in a closed month";
     } catch (const Refusal& e) {
         EXPECT_EQ(e.message(), QStringLiteral("单据已经月结,不能删除!"));
@@ -359,7 +363,7 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     // In an open month the reviewed voucher is deleted all the same.
     exec("DELETE FROM MonStat");
     funds::CheckFixMatStored(conn(), second, false);
-    funds::DeleteFixMatZj(conn(), second);
+    funds::DeleteFixMatZj(conn(), second, db::RowStamp::NotGuarded());
     EXPECT_EQ(fixRows(), QStringLiteral("ZJ261214001 GD003 0/200/0"));
 }
 

@@ -6,6 +6,7 @@
 #include "frame/core/BillNumber.h"
 #include "platform/Refusal.h"
 #include "tests/funds/core/FundFixture.h"
+#include "tests/support/Unguarded.h"
 
 namespace erp::funds_test {
 namespace {
@@ -185,7 +186,7 @@ TEST_P(FundGetPayTest, ReceiptTypesPostTheirFigures) {
                       .toString(),
                   c.type == 2 ? QString() : QString::fromLatin1(c.account));
         // Deleting it gives every figure back.
-        p.Delete(no);
+        p.Delete(no, db::RowStamp::NotGuarded());
         EXPECT_EQ(books(), before);
     }
 }
@@ -202,8 +203,16 @@ TEST_P(FundGetPayTest, NumbersFollowTheBusinessDate) {
 TEST_P(FundGetPayTest, ModifyingKeepsOnlyTheNewLinesDiscounts) {
     FundGetPayPosting p = getPay(FundSide::Get, "C01", 0, 700, "A1");
     p.Rows = settle(FundSide::Get, "C01", {{"XS261201001", {600, 20}}, {"XS261202001", {100, 30}}});
+    // The discount is written on the issue: a window holding the issue as it
+    // was read before saves it no more.
+    const auto issueStamp = [&] {
+        return db::StoredRowStamp(conn(), QStringLiteral("GoodsOut"), {QStringLiteral("BillNo")},
+                                  {QStringLiteral("XS261202001")});
+    };
+    const db::RowStamp issueRead = issueStamp();
     const QString no = p.Save(true);
     ASSERT_DOUBLE_EQ(decSum("GoodsOut", "XS261202001"), 30);
+    EXPECT_NE(issueStamp(), issueRead);
 
     // The stored rows as the window shows them: open for this voucher.
     QList<funds::SettleRow> shown = funds::StoredSettlement(conn(), FundSide::Get, no);
@@ -219,7 +228,7 @@ TEST_P(FundGetPayTest, ModifyingKeepsOnlyTheNewLinesDiscounts) {
     shown[1].ThisDecSum = 0;
     m.Rows = shown;
     ASSERT_FALSE(m.Validate());
-    EXPECT_EQ(m.Save(false, no), no);
+    EXPECT_EQ(m.Save(false, no, db::RowStamp::NotGuarded()), no);
     EXPECT_DOUBLE_EQ(decSum("GoodsOut", "XS261201001"), 5);
     EXPECT_DOUBLE_EQ(decSum("GoodsOut", "XS261202001"), 0);
     EXPECT_DOUBLE_EQ(balance("A1"), 1000);
@@ -318,7 +327,7 @@ TEST_P(FundGetPayTest, ReversalRestoresTheFigures) {
         } catch (const Refusal& e) {
             EXPECT_EQ(e.message(), QStringLiteral("此单已经红冲过了,不能再冲!"));
         }
-        EXPECT_THROW(r.Delete(n), Refusal);
+        EXPECT_THROW(r.Delete(n, db::RowStamp::NotGuarded()), Refusal);
     }
 
     // A prepayment's reversal takes it back from the partner.
@@ -377,9 +386,9 @@ TEST_P(FundGetPayTest, RefusalsWriteNothing) {
         m.Rows = funds::StoredSettlement(conn(), FundSide::Get, no);
         try {
             if (c.action == 0)
-                m.Save(false, target);
+                m.Save(false, target, db::RowStamp::NotGuarded());
             else if (c.action == 1)
-                m.Delete(target);
+                m.Delete(target, db::RowStamp::NotGuarded());
             else
                 m.Reverse(target);
             ADD_FAILURE() << "not refused";
@@ -462,9 +471,9 @@ TEST_P(FundGetPayTest, VoucherOfAGoodsDocument) {
     exec("UPDATE AccountSet SET BalanceSum = 900, FirstSum = 900 WHERE Id = 'A1'");
     FundGetPayPosting p = getPay(FundSide::Pay, "S01", 0, 100, "A1");
     EXPECT_EQ(p.WrittenByDocument("FK261201001"), QStringLiteral("此单为进货单直接付款,不能修改!"));
-    EXPECT_THROW(p.Save(false, "FK261201001"), Refusal);
+    EXPECT_THROW(p.Save(false, "FK261201001", db::RowStamp::NotGuarded()), Refusal);
     // Deleting it frees the receipt.
-    p.Delete("FK261201001");
+    p.Delete("FK261201001", db::RowStamp::NotGuarded());
     EXPECT_DOUBLE_EQ(number("SELECT PaySum FROM GoodsIn WHERE BillNo = 'JH261201001'"), 0);
     EXPECT_EQ(value("SELECT FundBillNo FROM GoodsIn WHERE BillNo = 'JH261201001'").toString(),
               QString());
@@ -481,7 +490,7 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
     struct Injected {};
     for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(op);
-        FundSteps s = p.Steps();
+        FundSteps s = test::Unguarded(p.Steps());
         int lines = 0;  // outlives the steps that count on it
         if (op == 0) {  // a new voucher fails on its second line
             auto post = s.PostLine;

@@ -75,7 +75,7 @@ TEST_P(FundItemsBankTest, ItemVouchersMoveTheirAccount) {
                   QStringLiteral("李四"));
 
         FundItemPosting m = item(c.kind, 120, "A2", {70, 50});
-        m.Save(false, no);
+        m.Save(false, no, db::RowStamp::NotGuarded());
         EXPECT_DOUBLE_EQ(balance("A1"), 1000);
         EXPECT_DOUBLE_EQ(balance("A2"), c.afterModify);
         EXPECT_EQ(journal(no, c.amountColumn), (QList<double>{70, 50}));
@@ -124,7 +124,7 @@ TEST_P(FundItemsBankTest, HostileAmountsAndLongTextsWriteNothing) {
             EXPECT_EQ(refusal, QString());
             EXPECT_EQ(journal(no, "PaySum"), QList<double>{f.stored});
             EXPECT_DOUBLE_EQ(balance("A1"), 1000 - f.stored);
-            p.Delete(no);
+            p.Delete(no, db::RowStamp::NotGuarded());
         } else if (f.fits) {
             EXPECT_FALSE(refusal.isEmpty()) << "a zero total is the voucher's own refusal";
         } else {
@@ -152,20 +152,20 @@ TEST_P(FundItemsBankTest, ItemVoucherEdgeCases) {
     const QString no = p.Save(true);
     EXPECT_DOUBLE_EQ(balance("A1"), 1000);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FundGetPayDlt"), 0);
-    item(FundItemKind::Fare, 100, "A1", {60, 40}).Save(false, no);
+    item(FundItemKind::Fare, 100, "A1", {60, 40}).Save(false, no, db::RowStamp::NotGuarded());
     EXPECT_DOUBLE_EQ(balance("A1"), 900);
     // A negative total moves the account the other way; delete gives it back.
     FundItemPosting neg = item(FundItemKind::Fare, -30, "A1", {-30});
     const QString negNo = neg.Save(true);
     EXPECT_DOUBLE_EQ(balance("A1"), 930);
-    neg.Delete(negNo);
+    neg.Delete(negNo, db::RowStamp::NotGuarded());
     EXPECT_DOUBLE_EQ(balance("A1"), 900);
     // Other income of 50 deleted: the account falls back.
     FundItemPosting in = item(FundItemKind::Income, 50, "A1", {50});
     in.Header.NoCalcu = true;
     const QString inNo = in.Save(true);
     EXPECT_EQ(count("SELECT NoCalcu FROM GoodsIncome WHERE FundBillNo = ?", {inNo}), 1);
-    in.Delete(inNo);
+    in.Delete(inNo, db::RowStamp::NotGuarded());
     EXPECT_DOUBLE_EQ(balance("A1"), 900);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?", {inNo}), 0);
 
@@ -237,9 +237,9 @@ TEST_P(FundItemsBankTest, TransferSaveDeleteReverse) {
 
     // Reviewed: not deleted; unreviewed: deleted with both journal rows.
     EXPECT_EQ(b.store().SetReviewed({no}, true), 1);
-    EXPECT_THROW(b.Delete(no), Refusal);
+    EXPECT_THROW(b.Delete(no, db::RowStamp::NotGuarded()), Refusal);
     EXPECT_EQ(b.store().SetReviewed({no}, false), 1);
-    b.Delete(no);
+    b.Delete(no, db::RowStamp::NotGuarded());
     EXPECT_EQ(books(), before);
 
     // Reversal of a reviewed transfer: balances back, two red journal rows.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "master/core/PriceChange.h"
+#include "platform/db/RowStamp.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 
@@ -122,10 +123,18 @@ TEST_P(PriceChangeTest, BatchReadsEverySourceAsItWasAndKeepsToItsCondition) {
 }
 
 TEST_P(PriceChangeTest, SingleChangeSetsTheEightPricesOfOneGoodsItem) {
+    const auto stamp = [&](const char* id) {
+        return db::StoredRowStamp(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
+                                  {QString::fromLatin1(id)});
+    };
+    const db::RowStamp a01 = stamp("A01"), a02 = stamp("A02");
     std::array<double, kGoodsPriceCount> p{12.346, 14, 13, 0, 0, 0, 0, 0};
     EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("A01"), p), 1);
     EXPECT_EQ(prices(),
               (QStringList{"A01 12.346/14/13/0", "A02 2.5/3/7/0", "B01 4/5/7/0", "C01 20/0/7/0"}));
+    // A goods window holding A01 as it was read saves no more; A02 is untouched.
+    EXPECT_NE(stamp("A01"), a01);
+    EXPECT_EQ(stamp("A02"), a02);
     EXPECT_EQ(ChangePriceSingle(conn(), QStringLiteral("ZZZ"), p), 0);
 }
 

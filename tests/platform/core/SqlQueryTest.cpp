@@ -357,12 +357,16 @@ TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
     EXPECT_EQ(stored("RowVer").toInt(), 2);
     mine->cancel();
 
-    // A dataset without the stamp: its write raises it all the same.
+    // A dataset read without the stamp has nothing to be checked against:
+    // its write and its delete are refused, nothing written.
     auto unstamped = open(QStringLiteral("Id, Name"));
-    rename(*unstamped, "戊");
+    EXPECT_THROW(rename(*unstamped, "戊"), std::logic_error);
+    unstamped->cancel();
+    EXPECT_THROW(unstamped->deleteRecord(), std::logic_error);
+    EXPECT_EQ(stored("Name").toString(), QStringLiteral("丙"));
+    EXPECT_EQ(stored("RowVer").toInt(), 2);
+    rename(*theirs, "戊");
     EXPECT_EQ(stored("RowVer").toInt(), 3);
-    EXPECT_THROW(rename(*theirs, "己"), RowChanged);
-    theirs->cancel();
 
     // A row inserted here starts at 0 and is changed again from here; a
     // delete of a row gone meanwhile is refused as gone.
@@ -390,6 +394,18 @@ TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
                           StampedWrite::Modify),
                  RowChanged);
     EXPECT_EQ(stored("RowVer").toInt(), 3);
+    // A claim that names no stamp is refused; one that guards nothing, by
+    // name, raises the stamp unchecked.
+    const auto claim = [&](const RowStamp& read) {
+        conn().transact([&] {
+            ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")},
+                     {QStringLiteral("P1")}, read, StampedRow::Record, StampedWrite::Modify);
+        });
+    };
+    EXPECT_THROW(claim(RowStamp()), std::logic_error);
+    EXPECT_EQ(stored("RowVer").toInt(), 3);
+    claim(RowStamp::NotGuarded());
+    EXPECT_EQ(stored("RowVer").toInt(), 4);
 }
 
 TEST_P(SqlQueryTest, WriteBackJoinsTheCallersTransaction) {

@@ -45,6 +45,7 @@
 #include "stock/core/StockPosting.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"
+#include "tests/support/Unguarded.h"
 #include "trade/core/InvoicePosting.h"
 #include "trade/core/OrderPosting.h"
 #include "trade/core/ReturnPosting.h"
@@ -233,7 +234,7 @@ class Books {
                 return {};
             }
         BillStore store(*conn_, ReadBillTables(*conn_, module), posts ? &stock_ : nullptr);
-        BillSteps s = steps(store);
+        BillSteps s = test::Unguarded(steps(store));
         if (busy) {
             s.AfterSaveLines = [after = s.AfterSaveLines, probe = busy.get()] {
                 if (after) after();
@@ -248,7 +249,7 @@ class Books {
     void remove(const QString& module, const QString& billNo,
                 const std::function<BillSteps(BillStore&)>& steps) {
         BillStore store(*conn_, ReadBillTables(*conn_, module), &stock_);
-        store.Delete(billNo, steps(store));
+        store.Delete(billNo, test::Unguarded(steps(store)));
     }
 
     // Every row of every table of the account set (identity values left
@@ -784,7 +785,8 @@ const Case kCases[] = {
          d.ClerkId = QStringLiteral("001");
          d.Lines = {{QStringLiteral("GD001"), {}, 600}};
          funds::SaveFixMatZj(b.conn(), d, b.numbers.at(0),
-                             {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
+                             {b.settings.SysDate, b.settings.StartDate, b.settings.UseName},
+                             db::RowStamp::NotGuarded());
      },
      onInsert("FixMat")},
     // Deletes: the stored lines taken back, failing on the master row's delete.
@@ -921,7 +923,9 @@ const Case kCases[] = {
              b.conn(), b.stock(), funds::FixMatKind::In, d,
              {b.settings.SysDate, b.settings.StartDate, b.settings.UseName});
      },
-     [](Books& b) { funds::DeleteFixMatDoc(b.conn(), b.stock(), b.numbers.at(0)); },
+     [](Books& b) {
+         funds::DeleteFixMatDoc(b.conn(), b.stock(), b.numbers.at(0), db::RowStamp::NotGuarded());
+     },
      onDelete("FixMat")},
 };
 

@@ -15,6 +15,9 @@ namespace {
 using production::BomLine;
 using production::BomNode;
 
+// The saves and deletes whose stamp is not what the test is about.
+const db::RowStamp kUnguarded = db::RowStamp::NotGuarded();
+
 class BomTest : public ProdCoreFixture {
   protected:
     // Writes a BOM directly (also one the check would refuse).
@@ -65,7 +68,7 @@ TEST_P(BomTest, CycleCheckGivesThePathAndAcceptsASharedBranch) {
     }
     // The save refuses with the component's name and the path, naming the line.
     const production::BomRefusal r = production::SaveBom(
-        conn(), QStringLiteral("C"), 1, 0, {{"B", {}, 1, 0, {}}, {"P2", {}, 1, 0, {}}});
+        conn(), QStringLiteral("C"), 1, 0, {{"B", {}, 1, 0, {}}, {"P2", {}, 1, 0, {}}}, kUnguarded);
     EXPECT_TRUE(r.cycle);
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.message, QStringLiteral("\"水泵\"被循环调用,循环关系为:P2--->C--->P1--->P2"));
@@ -102,29 +105,30 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const production::BomRefusal r =
-            production::SaveBom(conn(), QStringLiteral("P1"), c.batch, 0, c.lines);
+            production::SaveBom(conn(), QStringLiteral("P1"), c.batch, 0, c.lines, kUnguarded);
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.line, c.line);
         EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);
     }
     // The batch is the user's: 0 is stored, and a task made from it is refused.
-    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 0, 0, {{"A", {}, 1, 0, {}}}));
+    EXPECT_FALSE(
+        production::SaveBom(conn(), QStringLiteral("P1"), 0, 0, {{"A", {}, 1, 0, {}}}, kUnguarded));
     EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 0);
     QString refusal;
     EXPECT_TRUE(production::ExplodeBom(conn(), QStringLiteral("P1"), 10, &refusal).isEmpty());
     EXPECT_EQ(refusal, QStringLiteral("P1物料清单的数量为零,无法计算材料数量!"));
     // Line quantities and loss rates are the user's: 0, a negative one, 100 % are stored.
     EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0,
-                                     {{"A", {}, 0, 100, {}}, {"B", {}, -2, -1, {}}}));
+                                     {{"A", {}, 0, 100, {}}, {"B", {}, -2, -1, {}}}, kUnguarded));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1' AND "
                     "((GoodsId = 'A' AND Quantity = 0 AND Wastage = 100) OR "
                     "(GoodsId = 'B' AND Quantity = -2 AND Wastage = -1))"),
               2);
     // An empty list writes nothing; a save replaces header and lines.
-    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0, {}));
+    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0, {}, kUnguarded));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);
     EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 10, 2.5,
-                                     {{"C", {}, 4, 1.5, QStringLiteral("备注")}}));
+                                     {{"C", {}, 4, 1.5, QStringLiteral("备注")}}, kUnguarded));
     EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 10);
     EXPECT_DOUBLE_EQ(number("SELECT lTime FROM GoodsBom WHERE GoodsId = 'P1'"), 2.5);
     const QList<BomLine> lines = production::ReadBomLines(conn(), QStringLiteral("P1"));
@@ -139,12 +143,12 @@ TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
     EXPECT_EQ(leaf->GoodsName, QStringLiteral("外壳"));
     EXPECT_DOUBLE_EQ(leaf->Quantity, 1);
     EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("C"), leaf->Quantity, leaf->lTime,
-                                     {{"D", {}, 8, 0, {}}}));
+                                     {{"D", {}, 8, 0, {}}}, leaf->Stamp));
     EXPECT_EQ(captions(production::BomTree(conn(), QStringLiteral("P1"))),
               (QStringList{"P1 电动机 (数量:10)", "  C  外壳  (4)  个  1.5%",
                            "    D  螺丝  (8)  个  0%"}));
     // Deleting a BOM leaves its components' BOMs.
-    production::DeleteBom(conn(), QStringLiteral("P1"));
+    production::DeleteBom(conn(), QStringLiteral("P1"), kUnguarded);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsBom"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'C'"), 1);
     EXPECT_TRUE(production::BomTree(conn(), QStringLiteral("P1")).isEmpty());
@@ -191,6 +195,54 @@ TEST_P(BomTest, ExplosionScalesTheDirectComponentsByTheBatch) {
     EXPECT_EQ(refusal, QStringLiteral("P1物料清单的数量为零,无法计算材料数量!"));
 }
 
+// A BOM read by one window and saved or deleted on another workstation
+// before that window writes it is refused with the stamp's message, nothing
+// written; the header written again keeps its raised stamp, so a window that
+// read the BOM before an earlier save is refused too.
+TEST_P(BomTest, StaleSaveAndDeleteAreRefused) {
+    store("P1", {{"A", 2}});
+    const auto read = [&] {
+        return production::ReadBomHeader(conn(), QStringLiteral("P1"))->Stamp;
+    };
+    const db::RowStamp first = read();
+    ASSERT_TRUE(first.isRead());
+    EXPECT_FALSE(
+        production::SaveBom(conn(), QStringLiteral("P1"), 2, 0, {{"B", {}, 1, 0, {}}}, first));
+    const db::RowStamp second = read();
+    EXPECT_NE(second, first);
+    const QString changed = QStringLiteral("此记录已被其他用户修改，请重新调出后再修改。");
+    const auto refusal = [](const auto& write) -> QString {
+        try {
+            write();
+        } catch (const db::RowChanged& e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(
+        refusal([&] {
+            production::SaveBom(conn(), QStringLiteral("P1"), 3, 0, {{"C", {}, 1, 0, {}}}, first);
+        }),
+        changed);
+    EXPECT_EQ(refusal([&] { production::DeleteBom(conn(), QStringLiteral("P1"), first); }),
+              QStringLiteral("此记录已被其他用户修改，请重新调出后再删除。"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1' AND GoodsId = 'B'"), 1);
+    EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 2);
+    // Deleted meanwhile: the save is refused and writes no BOM again.
+    production::DeleteBom(conn(), QStringLiteral("P1"), second);
+    EXPECT_EQ(
+        refusal([&] {
+            production::SaveBom(conn(), QStringLiteral("P1"), 3, 0, {{"C", {}, 1, 0, {}}}, second);
+        }),
+        QStringLiteral("此记录已被其他用户删除，不能保存。"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsBom WHERE GoodsId = 'P1'"), 0);
+    // A caller that names no stamp writes nothing either.
+    store("P1", {{"A", 2}});
+    EXPECT_THROW(production::DeleteBom(conn(), QStringLiteral("P1"), db::RowStamp()),
+                 std::logic_error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsBom WHERE GoodsId = 'P1'"), 1);
+}
+
 TEST_P(BomTest, TwoWorkstationsCannotCloseACycleBetweenThem) {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations need the server";
     // A->B on one connection, B->A on another, at once, a few rounds.
@@ -205,7 +257,7 @@ TEST_P(BomTest, TwoWorkstationsCannotCloseACycleBetweenThem) {
                 auto c = openAnother();
                 const production::BomRefusal r =
                     production::SaveBom(*c, QString::fromLatin1(parent), 1, 0,
-                                        {{QString::fromLatin1(child), {}, 1, 0, {}}});
+                                        {{QString::fromLatin1(child), {}, 1, 0, {}}}, kUnguarded);
                 QMutexLocker lock(&mutex);
                 (r.cycle ? refused : saved)++;
             });

@@ -13,6 +13,7 @@
 
 #include "production/core/ProdCostPosting.h"
 #include "tests/production/core/ProdCoreFixture.h"
+#include "tests/support/Unguarded.h"
 
 namespace erp::production_core_test {
 namespace {
@@ -85,8 +86,8 @@ class CostTest : public ProdCoreFixture {
         BillStore store(cn, ReadBillTables(cn, AcceptancePosting::Module()), &st);
         db::SqlQuery master(&cn);
         try {
-            const QString no =
-                store.Save(isNew, billNo, master, *lines, posting.Steps(store, isNew, billNo));
+            const QString no = store.Save(isNew, billNo, master, *lines,
+                                          test::Unguarded(posting.Steps(store, isNew, billNo)));
             if (savedNo) *savedNo = no;
         } catch (const Refusal& e) {
             return e.message();
@@ -104,7 +105,7 @@ class CostTest : public ProdCoreFixture {
         AcceptancePosting posting(conn(), stock_);
         BillStore store(conn(), ReadBillTables(conn(), AcceptancePosting::Module()), &stock_);
         try {
-            store.Delete(billNo, posting.Steps(store, false, billNo));
+            store.Delete(billNo, test::Unguarded(posting.Steps(store, false, billNo)));
         } catch (const Refusal& e) {
             return e.message();
         }
@@ -143,8 +144,9 @@ class CostTest : public ProdCoreFixture {
         BillStore store(cn, ReadBillTables(cn, AllocationPosting::Module()), &st);
         db::SqlQuery master(&cn);
         try {
-            const QString no = store.Save(billNo.isEmpty(), billNo, master, lines,
-                                          posting.Steps(store, billNo.isEmpty(), billNo));
+            const QString no =
+                store.Save(billNo.isEmpty(), billNo, master, lines,
+                           test::Unguarded(posting.Steps(store, billNo.isEmpty(), billNo)));
             if (savedNo) *savedNo = no;
         } catch (const Refusal& e) {
             return e.message();
@@ -155,7 +157,7 @@ class CostTest : public ProdCoreFixture {
         AllocationPosting posting(conn(), stock_);
         BillStore store(conn(), ReadBillTables(conn(), AllocationPosting::Module()), &stock_);
         try {
-            store.Delete(billNo, posting.Steps(store, false, billNo));
+            store.Delete(billNo, test::Unguarded(posting.Steps(store, false, billNo)));
         } catch (const Refusal& e) {
             return e.message();
         }
@@ -747,8 +749,9 @@ TEST_P(CostTest, ProductStockInAtItsPricesAndTakenOutWhenChanged) {
         BillStore store(conn(), ReadBillTables(conn(), ProdInPosting::Module()), &stock_);
         db::SqlQuery master(&conn());
         try {
-            const QString no = store.Save(billNo.isEmpty(), billNo, master, *lines,
-                                          posting.Steps(store, billNo.isEmpty(), billNo));
+            const QString no =
+                store.Save(billNo.isEmpty(), billNo, master, *lines,
+                           test::Unguarded(posting.Steps(store, billNo.isEmpty(), billNo)));
             return QStringLiteral("saved ") + no;
         } catch (const Refusal& e) {
             return e.message();

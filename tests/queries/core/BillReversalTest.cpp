@@ -773,6 +773,81 @@ TEST_P(BillReversalTest, TwoWorkstationsReverseOneDocument) {
 
 }  // namespace
 
+// A review mark or a red reversal written between a window's read of a
+// document and its save or delete raises the document's change stamp: the
+// save and the delete are refused with the stamp's message, nothing written.
+TEST_P(BillReversalTest, AReviewOrAReversalSinceTheReadRefusesTheSaveAndTheDelete) {
+    using stock::StockKind;
+    const stock::StockNames& names = stock::StockNames::Of(StockKind::OtherIn);
+    const auto stamp = [&](const QString& no) {
+        return db::StoredRowStamp(conn(), names.masterTable, {QStringLiteral("BillNo")}, {no});
+    };
+    // The window's save of the stored document (its line at quantity 3) and its delete.
+    const auto write = [&](const QString& no, bool remove, const db::RowStamp& read) -> QString {
+        stock::StockPosting posting(conn(), stock_, StockKind::OtherIn);
+        posting.Header.Dates = QDate(2026, 12, 10);
+        posting.Header.TypeText = QStringLiteral("其他");
+        BillStore store(conn(), ReadBillTables(conn(), names.module), &stock_);
+        BillSteps steps = posting.Steps(store, false, no);
+        steps.ReadStamp = read;
+        try {
+            if (remove) {
+                store.Delete(no, steps);
+            } else {
+                db::SqlQuery lines(&conn());
+                lines.setSql(QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.QtyRate FROM %1 d "
+                                            "LEFT JOIN Goods g ON g.Id = d.GoodsId WHERE "
+                                            "d.BillNo = :BillNo")
+                                 .arg(names.detailTable));
+                lines.setParam(QStringLiteral("BillNo"), no);
+                lines.open();
+                lines.first();
+                lines.edit();
+                ApplyLineText(lines, LineField::Quantity, QStringLiteral("3"),
+                              LineAmountSettings::Of(settings_));
+                lines.post();
+                db::SqlQuery master;
+                store.Save(false, no, master, lines, steps);
+            }
+        } catch (const db::RowChanged& e) {
+            return e.message();
+        }
+        return {};
+    };
+    const struct {
+        const char* mark;
+        std::function<void(const QString&)> write;
+    } marks[] = {
+        {"review",
+         [&](const QString& no) {
+             queries::SetBillsReviewed(conn(), names.masterTable, {no}, true);
+         }},
+        {"reversal", [&](const QString& no) { reverse(OtherIn, no); }},
+    };
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.mark);
+        const QString no = newStock(StockKind::OtherIn, QStringLiteral("G1"), 2, 8);
+        const db::RowStamp read = stamp(no);
+        m.write(no);
+        EXPECT_NE(stamp(no), read);
+        const double quantity =
+            number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G1' AND "
+                                  "StorageNo = '01'"));
+        EXPECT_EQ(write(no, false, read),
+                  QStringLiteral("此单已被其他用户修改，请重新调出后再修改。"));
+        EXPECT_EQ(write(no, true, read),
+                  QStringLiteral("此单已被其他用户修改，请重新调出后再删除。"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ? AND "
+                                       "Quantity = 2")
+                            .arg(names.detailTable),
+                        {no}),
+                  1);
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE "
+                                               "GoodsId = 'G1' AND StorageNo = '01'")),
+                         quantity);
+    }
+}
+
 ERP_ON_BOTH_ENGINES(BillReversalTest);
 
 }  // namespace erp::trade_core_test

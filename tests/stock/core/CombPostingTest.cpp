@@ -10,6 +10,7 @@
 #include "stock/core/CombPosting.h"
 #include "stock/core/MixBill.h"
 #include "tests/stock/core/StockCoreFixture.h"
+#include "tests/support/Unguarded.h"
 #include "tests/support/Workstations.h"
 
 namespace erp::stock_core_test {
@@ -73,8 +74,8 @@ class CombPostingTest : public StockCoreFixture {
         if (r) return r;
         BillStore store(conn(), ReadBillTables(conn(), CombPosting::Module()), &stock_);
         db::SqlQuery master;
-        const QString no =
-            store.Save(isNew, billNo, master, in, posting.Steps(store, out, isNew, billNo));
+        const QString no = store.Save(isNew, billNo, master, in,
+                                      test::Unguarded(posting.Steps(store, out, isNew, billNo)));
         if (savedNo) *savedNo = no;
         return r;
     }
@@ -98,7 +99,7 @@ class CombPostingTest : public StockCoreFixture {
         CombPosting posting(conn(), stock_);
         BillStore store(conn(), ReadBillTables(conn(), CombPosting::Module()), &stock_);
         auto out = openComb(CombPosting::OutTable(), no);
-        store.Delete(no, posting.Steps(store, *out, false, no));
+        store.Delete(no, test::Unguarded(posting.Steps(store, *out, false, no)));
     }
     double journal(const char* op, const char* column) {
         return number(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM GsInOutDlt WHERE OpType = ?")
@@ -442,9 +443,9 @@ TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
     ASSERT_FALSE(mix.Validate(*lines, false, no));
     BillStore store(conn(), ReadBillTables(conn(), MixBill::Module()));
     db::SqlQuery master;
-    store.Save(false, no, master, *lines, mix.Steps());
+    store.Save(false, no, master, *lines, test::Unguarded(mix.Steps()));
     EXPECT_DOUBLE_EQ(number("SELECT TotalSum FROM GoodsMix WHERE BillNo = ?", {no}), 2);
-    store.Delete(no, {});
+    store.Delete(no, test::Unguarded(BillSteps{}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsMix"), 0);
     // A material may be the product itself.
     EXPECT_FALSE(newMix("G2", {{"G2", "01", 1, 5}}).isEmpty());

@@ -43,6 +43,14 @@ class OpeningStockTest : public StockCoreFixture {
             .scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ?"), {goods})
             .toLongLong();
     }
+    // The row's change stamp as a window reads it.
+    db::RowStamp stampOf(const QString& goods) {
+        return db::RowStampValue(conn().scalar(
+            QStringLiteral("SELECT RowVer FROM FirstStock WHERE GoodsId = ?"), {goods}));
+    }
+    void change(const QString& goods, const OpeningLine& l, const db::RowStamp& read) {
+        stock::ChangeOpeningStock(conn(), stock_, idOf(goods), l, QStringLiteral("改"), read);
+    }
 };
 
 TEST_P(OpeningStockTest, EnteredOverwrittenAfterMovesChangedAndDeleted) {
@@ -69,21 +77,62 @@ TEST_P(OpeningStockTest, EnteredOverwrittenAfterMovesChangedAndDeleted) {
     expectBooksAgree();
 
     // The edit dialog: 12 to 15 raises the stock by 3 and its value by the difference.
-    stock::ChangeOpeningStock(conn(), stock_, idOf("G1"), {"G1", "01", 15, 5, 75, 0, 2},
-                              QStringLiteral("改"));
+    change("G1", {"G1", "01", 15, 5, 75, 0, 2}, stampOf("G1"));
     EXPECT_EQ(stockRow("G1", "01"), QStringLiteral("11 59 5.36 15 75 0 2"));
     // Unchanged: nothing moves.
-    stock::ChangeOpeningStock(conn(), stock_, idOf("G1"), {"G1", "01", 15, 5, 75, 0, 2},
-                              QStringLiteral("改"));
+    change("G1", {"G1", "01", 15, 5, 75, 0, 2}, stampOf("G1"));
     EXPECT_EQ(stockRow("G1", "01"), QStringLiteral("11 59 5.36 15 75 0 2"));
 
     // Deleted: exactly the opening values leave; entered again, the same stock.
-    stock::DeleteOpeningStock(conn(), stock_, idOf("G1"));
+    stock::DeleteOpeningStock(conn(), stock_, idOf("G1"), stampOf("G1"));
     EXPECT_EQ(stockRow("G1", "01"), QStringLiteral("-4 -16 4 0 0 0 0"));
     EXPECT_EQ(firstRow("G1", "01"), QStringLiteral("none"));
     expectBooksAgree();
     enter({{"G1", "01", 15, 5, 75, 0, 2}}, false);
     EXPECT_EQ(stockRow("G1", "01"), QStringLiteral("11 59 5.36 15 75 0 2"));
+}
+
+// A row read by a window and changed, overwritten by an entry or deleted
+// elsewhere before that window writes it: the change and the delete are
+// refused with the stamp's message and neither table moves.
+TEST_P(OpeningStockTest, StaleChangeAndDeleteAreRefused) {
+    enter({{"G1", "01", 10, 4, 40, 0, 0}}, true);
+    const auto refusal = [](const auto& write) -> QString {
+        try {
+            write();
+        } catch (const db::RowChanged& e) {
+            return e.message();
+        }
+        return {};
+    };
+    const QString changed = QStringLiteral("此记录已被其他用户修改，请重新调出后再修改。");
+    const QString changedDelete = QStringLiteral("此记录已被其他用户修改，请重新调出后再删除。");
+    const db::RowStamp read = stampOf("G1");
+    // Changed on another workstation; then overwritten by an entry.
+    change("G1", {"G1", "01", 12, 4, 48, 0, 0}, read);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const db::RowStamp stale = round == 0 ? read : stampOf("G1");
+        if (round == 1) enter({{"G1", "01", 12, 4, 48, 0, 0}}, true);
+        EXPECT_EQ(refusal([&] { change("G1", {"G1", "01", 99, 1, 99, 0, 0}, stale); }), changed);
+        EXPECT_EQ(refusal([&] { stock::DeleteOpeningStock(conn(), stock_, idOf("G1"), stale); }),
+                  changedDelete);
+        EXPECT_EQ(stockRow("G1", "01"), QStringLiteral("12 48 4 12 48 0 0"));
+        EXPECT_EQ(firstRow("G1", "01"),
+                  QStringLiteral("12 4 48 0 0 ") +
+                      (round == 0 ? QStringLiteral("改") : QStringLiteral("建帐")));
+    }
+    // Deleted elsewhere: the change is told so.
+    const qint64 id = idOf("G1");
+    const db::RowStamp last = stampOf("G1");
+    stock::DeleteOpeningStock(conn(), stock_, id, last);
+    EXPECT_EQ(refusal([&] {
+                  stock::ChangeOpeningStock(conn(), stock_, id, {"G1", "01", 1, 1, 1, 0, 0},
+                                            QString(), last);
+              }),
+              QStringLiteral("此记录已被其他用户删除，不能保存。"));
+    EXPECT_EQ(firstRow("G1", "01"), QStringLiteral("none"));
+    expectBooksAgree();
 }
 
 TEST_P(OpeningStockTest, SameGoodsTwiceKeepsTheLaterWithOverwriteAndTheFirstWithout) {

@@ -10,6 +10,7 @@
 
 #include "tests/stock/core/StockCoreFixture.h"
 #include "tests/support/MasterRows.h"
+#include "tests/support/Unguarded.h"
 #include "trade/core/TradePosting.h"
 
 namespace erp::stock_core_test {
@@ -125,13 +126,14 @@ class StockModelTest : public StockCoreFixture {
         if (r) return {};
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
         db::SqlQuery master;
-        return store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        return store.Save(isNew, billNo, master, lines,
+                          test::Unguarded(posting.Steps(store, isNew, billNo)));
     }
     void removeDoc(Kind kind, const QString& billNo) {
         if (!isTrade(kind)) return remove(stockKind(kind), billNo);
         TradePosting posting(conn(), stock_, tradeKind(kind));
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        store.Delete(billNo, posting.Steps(store, false, billNo));
+        store.Delete(billNo, test::Unguarded(posting.Steps(store, false, billNo)));
     }
     void expectModel(const QString& step) {
         SCOPED_TRACE(step.toStdString());

@@ -10,6 +10,7 @@
 
 #include "platform/Refusal.h"
 #include "tests/support/HostileFigures.h"
+#include "tests/support/Unguarded.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "trade/core/OrderPosting.h"
 #include "trade/core/ShortageList.h"
@@ -112,8 +113,8 @@ class OrderPostingTest : public TradeCoreFixture {
         const bool isNew = billNo.isEmpty();
         BillStore store(conn(), ReadBillTables(conn(), OrderNames::Of(kind).module), &stock_);
         db::SqlQuery master;
-        const QString no =
-            store.Save(isNew, billNo, master, lines, posting.Steps(store, isNew, billNo));
+        const QString no = store.Save(isNew, billNo, master, lines,
+                                      test::Unguarded(posting.Steps(store, isNew, billNo)));
         if (savedNo) *savedNo = no;
         lastPaymentNo_ = posting.PaymentNo();
         return r;
@@ -137,7 +138,7 @@ class OrderPostingTest : public TradeCoreFixture {
     void removeOrder(OrderKind kind, const QString& no) {
         OrderPosting posting(conn(), stock_, kind);
         BillStore store(conn(), ReadBillTables(conn(), OrderNames::Of(kind).module), &stock_);
-        store.Delete(no, posting.Steps(store, false, no));
+        store.Delete(no, test::Unguarded(posting.Steps(store, false, no)));
     }
     double ordIn(const QString& goods, const QString& storage) {
         const auto s = stockOf(goods, storage);
@@ -470,7 +471,7 @@ TEST_P(OrderPostingTest, QuotationConvertedTwice) {
     // Deleting the quotation touches nothing outside its own rows.
     OrderPosting posting(conn(), stock_, kPq);
     BillStore store(conn(), ReadBillTables(conn(), OrderNames::Of(kPq).module), &stock_);
-    store.Delete(quote, posting.Steps(store, false, quote));
+    store.Delete(quote, test::Unguarded(posting.Steps(store, false, quote)));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailInOrder WHERE BjNo = ?"), {quote}),
               1);
     removeOrder(kPo, second);

@@ -418,6 +418,8 @@ TEST_P(TradePostingTest, RetriedSavePostsLikeItsFirstAttempt) {
     ASSERT_FALSE(posting.Validate(*lines, false, no));
     BillStore store(conn(), ReadBillTables(conn(), names(kOut).module), &stock_);
     BillSteps steps = posting.Steps(store, false, no);
+    steps.ReadStamp =
+        db::StoredRowStamp(conn(), store.tables().MasterTable, {store.tables().KeyField}, {no});
     int attempts = 0;
     steps.AfterSaveLines = [&] {
         if (++attempts == 1) throw db::DbError(db::DbError::Kind::Busy, QStringLiteral("busy"));

@@ -108,10 +108,10 @@ TEST_P(WagesCoreTest, AnItemOutOfUseLeavesEveryLineAndItsTotals) {
     CreateWageTable(conn(), QStringLiteral("四月"), QDate(2026, 4, 30), QStringLiteral("管理员"));
     SaveWageLines(conn(), QStringLiteral("三月"),
                   {line(QStringLiteral("001"), {{"SalaBasic", 3000}, {"I3", 200}, {"D1", 300}})},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     SaveWageLines(conn(), QStringLiteral("四月"),
-                  {line(QStringLiteral("002"), {{"SalaBasic", 3000}, {"D1", 30}, {"D2", 50}})},
-                  {});
+                  {line(QStringLiteral("002"), {{"SalaBasic", 3000}, {"D1", 30}, {"D2", 50}})}, {},
+                  db::RowStamp::NotGuarded());
 
     // The addition I3, the deduction D2 and the name out of use, a title renamed;
     // OK twice: the second pass changes no line.
@@ -199,11 +199,12 @@ TEST_P(WagesCoreTest, ClosedTablesAndClosedMonthsRefuseEveryWrite) {
               }),
               WageTableDuplicateMessage());
     EXPECT_FALSE(refusal([&] {
-                     RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 2, 1));
+                     RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 2, 1),
+                                     db::RowStamp::NotGuarded());
                  }).isEmpty());
     EXPECT_EQ(WageTableDate(conn(), QStringLiteral("三月")), QDate(2026, 3, 31));
     SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
 
     // The month closing marks the table: nothing of it changes any more.
     conn().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
@@ -216,12 +217,18 @@ TEST_P(WagesCoreTest, ClosedTablesAndClosedMonthsRefuseEveryWrite) {
         {"save",
          [&] {
              SaveWageLines(conn(), QStringLiteral("三月"),
-                           {line(QStringLiteral("002"), {{"SalaBasic", 5}})}, {});
+                           {line(QStringLiteral("002"), {{"SalaBasic", 5}})}, {},
+                           db::RowStamp::NotGuarded());
          },
          WageTableClosedModifyMessage()},
-        {"re-date", [&] { RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 1)); },
+        {"re-date",
+         [&] {
+             RedateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 1),
+                             db::RowStamp::NotGuarded());
+         },
          WageTableClosedModifyMessage()},
-        {"delete", [&] { DeleteWageTable(conn(), QStringLiteral("三月")); },
+        {"delete",
+         [&] { DeleteWageTable(conn(), QStringLiteral("三月"), db::RowStamp::NotGuarded()); },
          WageTableClosedDeleteMessage()},
         {"piece entry",
          [&] {
@@ -247,12 +254,12 @@ TEST_P(WagesCoreTest, DeletingATableTakesItsLinesAndLeavesItsPieceWork) {
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
     CreateWageTable(conn(), QStringLiteral("四月"), QDate(2026, 4, 30), QStringLiteral("管理员"));
     SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     SaveWageLines(conn(), QStringLiteral("四月"), {line(QStringLiteral("001"), {{"SalaBasic", 1}})},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     piece(QStringLiteral("三月"), QStringLiteral("001"), 10);
     piece(QStringLiteral("四月"), QStringLiteral("001"), 10);
-    DeleteWageTable(conn(), QStringLiteral("三月"));
+    DeleteWageTable(conn(), QStringLiteral("三月"), db::RowStamp::NotGuarded());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE cTableId = '三月'")),
               0);
@@ -271,7 +278,7 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
         conn(), QStringLiteral("三月"),
         {line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 100.5}, {"D1", 50}}),
          line(QStringLiteral("002"), {{"SalaBasic", 1000}})},
-        {});
+        {}, db::RowStamp::NotGuarded());
     ASSERT_EQ(ids.size(), 2);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt WHERE Id = ?"), {ids[0]}),
                      2050.5);
@@ -279,7 +286,8 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
     WageLine changed = line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"D1", 60}}, ids[0]);
     changed.values.insert(QStringLiteral("I1"), QVariant());
     SaveWageLines(conn(), QStringLiteral("三月"),
-                  {changed, line(QStringLiteral("003"), {{"I2", 5}})}, {ids[1]});
+                  {changed, line(QStringLiteral("003"), {{"I2", 5}})}, {ids[1]},
+                  db::RowStamp::NotGuarded());
     QStringList rows;
     QSqlQuery q = conn().select(
         QStringLiteral("SELECT ClerkId, I1, GzT1, GzT2, GzT3 FROM SalaTableDlt ORDER BY ClerkId"));
@@ -297,14 +305,14 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
     EXPECT_EQ(refusal([&] {
                   SaveWageLines(conn(), QStringLiteral("三月"),
                                 {line(QStringLiteral("002"), {}), line(QStringLiteral("002"), {})},
-                                {});
+                                {}, db::RowStamp::NotGuarded());
               }),
               WageDuplicateClerkMessage());
     EXPECT_EQ(refusal([&] {
                   SaveWageLines(conn(), QStringLiteral("三月"),
                                 {line(QStringLiteral("002"), {{"SalaBasic", 9}}),
                                  line(QStringLiteral("001"), {})},
-                                {});
+                                {}, db::RowStamp::NotGuarded());
               }),
               WageDuplicateClerkMessage());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 2);
@@ -319,12 +327,14 @@ TEST_P(WagesCoreTest, TwoWorkstationsAddingOneEmployeeLeaveOneLineAndOneRefusal)
         std::unique_ptr<db::Connection> other = openAnother();
         first = refusal([&] {
             SaveWageLines(*other, QStringLiteral("三月"),
-                          {line(QStringLiteral("001"), {{"SalaBasic", 1}})}, {});
+                          {line(QStringLiteral("001"), {{"SalaBasic", 1}})}, {},
+                          db::RowStamp::NotGuarded());
         });
     });
     second = refusal([&] {
         SaveWageLines(conn(), QStringLiteral("三月"),
-                      {line(QStringLiteral("001"), {{"SalaBasic", 2}})}, {});
+                      {line(QStringLiteral("001"), {{"SalaBasic", 2}})}, {},
+                      db::RowStamp::NotGuarded());
     });
     t.join();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 1);
@@ -341,7 +351,7 @@ TEST_P(WagesCoreTest, PrintStatementsKeepFixedNamesAndHandTheTitlesOver) {
                   {line(QStringLiteral("002"), {{"SalaBasic", 1000}, {"I1", 10}}),
                    line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 20}}),
                    line(QStringLiteral("003"), {{"SalaBasic", 3000}})},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     conn().execute(QStringLiteral("UPDATE Operationer SET Department = '销售部' WHERE Id = '003'"));
 
     const WagePrintQuery byClerk = BuildWagePrintQuery(conn(), QStringLiteral("三月"), false, {});
@@ -417,7 +427,7 @@ TEST_P(WagesCoreTest, HostileAmountsAndLongTextsWriteNothing) {
         WageLine l = line(QStringLiteral("001"), {});
         l.values.insert(QStringLiteral("SalaBasic"), f.text);
         const QString refused = refusal([&] {
-            SaveWageLines(conn(), QStringLiteral("三月"), {l}, {});
+            SaveWageLines(conn(), QStringLiteral("三月"), {l}, {}, db::RowStamp::NotGuarded());
         });
         if (f.fits) {
             EXPECT_EQ(refused, QString());
@@ -449,7 +459,7 @@ TEST_P(WagesCoreTest, HostileAmountsAndLongTextsWriteNothing) {
          [&] {
              WageLine l = line(QStringLiteral("001"), {{"SalaBasic", 1}});
              l.values.insert(QStringLiteral("ClerkName"), QString(31, QChar(0x59d3)));
-             SaveWageLines(conn(), QStringLiteral("三月"), {l}, {});
+             SaveWageLines(conn(), QStringLiteral("三月"), {l}, {}, db::RowStamp::NotGuarded());
          },
          "“员工姓名”最多只能输入 30 个字,现在是 31 个字,请删减后再存盘!"},
     };
