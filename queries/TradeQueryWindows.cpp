@@ -259,9 +259,13 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         connect(BtLook, &QToolButton::clicked, this,
                 [this] { runAction([this] { BtLookClick(); }); });
         // The gross-profit summaries lead to their lines by the button only.
+        // The line lists of deliveries and receipts open their document on a
+        // double click too, but carry no hint for it.
+        const bool plainLines = def.kind == K::Lines && def.view == TradeLineView(def.side);
         if (def.kind != K::GainSummary) {
-            DBGridEh1->setToolTip(toLines ? QStringLiteral("双击查看明细")
-                                          : QStringLiteral("双击查看单据"));
+            if (!plainLines)
+                DBGridEh1->setToolTip(toLines ? QStringLiteral("双击查看明细")
+                                              : QStringLiteral("双击查看单据"));
             DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
         }
     }

@@ -522,26 +522,28 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
     const struct {
         const char* window;
         const char* look;  // BtLook's caption; empty: none
-        const char* hint;  // the grid's hint; empty: no double-click either
+        const char* hint;  // the grid's hint
+        bool dblClick;     // a double click does what BtLook does
     } cases[] = {
-        {forms::TFrmOutClientDlt, "查看单据", "双击查看单据"},
-        {forms::TFrmOutBack, "查看单据", "双击查看单据"},
-        {forms::TFrmINSupplierDlt, "查看单据(&L)", "双击查看单据"},
-        {forms::TFrmINGoodsDlt, "查看单据", "双击查看单据"},
-        {forms::TFrmINOperationerDlt, "查看单据", "双击查看单据"},
-        {forms::TFrmINBack, "查看单据(&L)", "双击查看单据"},
-        {forms::TFrmOutOrderNot, "查看单据(&L)", "双击查看单据"},
-        {forms::TFrmINBj, "查看单据(&L)", "双击查看单据"},
-        {forms::TFrmOutClient, "查看明细", "双击查看明细"},
-        {forms::TFrmINDept, "查看明细", "双击查看明细"},
-        {forms::TFrmOutOperationersa, "查看明细", "双击查看明细"},
-        {forms::TFrmSaleBackGoods, "销售明细", "双击查看明细"},
-        {forms::TFrmBuyBackSupplier, "进货明细", "双击查看明细"},
+        // the delivery and receipt lines open their document without a hint
+        {forms::TFrmOutClientDlt, "查看单据", "", true},
+        {forms::TFrmOutBack, "查看单据", "双击查看单据", true},
+        {forms::TFrmINSupplierDlt, "查看单据(&L)", "", true},
+        {forms::TFrmINGoodsDlt, "查看单据", "", true},
+        {forms::TFrmINOperationerDlt, "查看单据", "", true},
+        {forms::TFrmINBack, "查看单据(&L)", "双击查看单据", true},
+        {forms::TFrmOutOrderNot, "查看单据(&L)", "双击查看单据", true},
+        {forms::TFrmINBj, "查看单据(&L)", "双击查看单据", true},
+        {forms::TFrmOutClient, "查看明细", "双击查看明细", true},
+        {forms::TFrmINDept, "查看明细", "双击查看明细", true},
+        {forms::TFrmOutOperationersa, "查看明细", "双击查看明细", true},
+        {forms::TFrmSaleBackGoods, "销售明细", "双击查看明细", true},
+        {forms::TFrmBuyBackSupplier, "进货明细", "双击查看明细", true},
         // the gross-profit summaries lead on by the button only
-        {forms::TFrmOutGain, "查看明细", ""},
-        {forms::TFrmOutClientGain, "查看明细", ""},
-        {forms::TFrmOutGainDlt, "", ""},
-        {forms::TFrmOutGoodsList, "", ""},
+        {forms::TFrmOutGain, "查看明细", "", false},
+        {forms::TFrmOutClientGain, "查看明细", "", false},
+        {forms::TFrmOutGainDlt, "", "", false},
+        {forms::TFrmOutGoodsList, "", "", false},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.window)));
@@ -550,7 +552,7 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
         EXPECT_EQ(w->BtLook ? w->BtLook->text() : QString(), QString::fromUtf8(c.look))
             << c.window;
         EXPECT_EQ(w->DBGridEh1->toolTip(), QString::fromUtf8(c.hint)) << c.window;
-        EXPECT_EQ(bool(w->DBGridEh1->OnDblClick), *c.hint != 0) << c.window;
+        EXPECT_EQ(bool(w->DBGridEh1->OnDblClick), c.dblClick) << c.window;
     }
     std::unique_ptr<TFrmBaseD> clientGain(CreateForm(forms::TFrmOutClientGain));
     EXPECT_EQ(qobject_cast<TTradeQueryWindow*>(clientGain.get())->BtFind->text(),
