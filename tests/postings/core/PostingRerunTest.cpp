@@ -12,13 +12,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QMap>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
 #include <cctype>
@@ -31,6 +34,7 @@
 #include <tuple>
 
 #include "admin/core/MonthClose.h"
+#include "admin/core/YearClose.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/DocumentChecks.h"
@@ -44,6 +48,7 @@
 #include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/server/AccountServer.h"
 #include "production/core/ProdCostPosting.h"
 #include "production/core/ProductionPosting.h"
 #include "queries/core/BillKinds.h"
@@ -71,10 +76,15 @@ using stock::StockKind;
 // and answer every later one: on SQLite a function of the connection that
 // raises SQLITE_BUSY, on PostgreSQL one that raises a deadlock (40P01) while
 // a sequence, which no rollback takes back, stands at 1. A trigger calls it
-// for each row a statement named by failOn writes.
+// for each row a statement named by failOn writes. With `everyConnection` it
+// reaches a unit of work that runs on a connection of its own to the same
+// database (the year closing's on its new account set): on SQLite every
+// connection of the process open on that file gets the function, and the
+// trigger is kept in the database instead of the connection.
 class BusyOnce {
   public:
-    explicit BusyOnce(db::Connection& conn) : conn_(conn) {
+    explicit BusyOnce(db::Connection& conn, bool everyConnection = false)
+        : conn_(conn), everyConnection_(everyConnection) {
         if (conn.dialect().isPostgres()) {
             raw("CREATE SEQUENCE erp_busy_calls");
             raw("CREATE FUNCTION erp_busy_once() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
@@ -84,11 +94,15 @@ class BusyOnce {
                 "PERFORM erp_busy_once(); RETURN NULL; END $$");
             return;
         }
-        const QVariant handle = conn.database().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw std::logic_error("no SQLite handle");
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-        sqlite3_create_function_v2(h, "erp_busy_once", 0, SQLITE_UTF8, &calls_, &BusyOnce::call,
-                                   nullptr, nullptr, nullptr);
+        const QSqlDatabase own = conn.database();
+        giveFunction(own);
+        if (!everyConnection) return;
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase other = QSqlDatabase::database(name, false);
+            if (other.isOpen() && other.driverName() == own.driverName() &&
+                other.databaseName() == own.databaseName())
+                giveFunction(other);
+        }
     }
     // The engine's busy error, the first time: a statement of the unit of work.
     void now() { conn_.scalar(QStringLiteral("SELECT erp_busy_once()")); }
@@ -99,9 +113,11 @@ class BusyOnce {
                                "EXECUTE FUNCTION erp_busy_row()")
                     .arg(event, table));
         else
-            raw(QStringLiteral("CREATE TEMP TRIGGER erp_busy AFTER %1 ON main.%2 "
+            raw(QStringLiteral("CREATE %1 erp_busy AFTER %2 ON main.%3 "
                                "BEGIN SELECT erp_busy_once(); END")
-                    .arg(event, table));
+                    .arg(everyConnection_ ? QStringLiteral("TRIGGER")
+                                          : QStringLiteral("TEMP TRIGGER"),
+                         event, table));
     }
     // How often the engine was asked: 2 or more after a rerun got through.
     int calls() {
@@ -113,6 +129,13 @@ class BusyOnce {
     }
 
   private:
+    void giveFunction(const QSqlDatabase& db) {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw std::logic_error("no SQLite handle");
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_create_function_v2(h, "erp_busy_once", 0, SQLITE_UTF8, &calls_, &BusyOnce::call,
+                                   nullptr, nullptr, nullptr);
+    }
     static void call(sqlite3_context* ctx, int, sqlite3_value**) {
         int& calls = *static_cast<int*>(sqlite3_user_data(ctx));
         if (++calls == 1) {
@@ -129,8 +152,33 @@ class BusyOnce {
     void raw(const char* sql) { raw(QString::fromUtf8(sql)); }
 
     db::Connection& conn_;
+    bool everyConnection_;
     int calls_ = 0;
 };
+
+// Every row of every table of the account set (identity values left out: a
+// PostgreSQL sequence does not take back what a rolled-back attempt drew),
+// sorted, by table.
+QMap<QString, QStringList> tableRows(db::Connection& conn) {
+    QMap<QString, QStringList> out;
+    for (const schema::Table& t : schema::Schema::accountSet().tables()) {
+        if (!conn.tableExists(t.name)) continue;
+        QStringList columns;
+        for (const schema::Column& c : t.columns)
+            if (!c.identity) columns << conn.dialect().identifier(c.name);
+        QSqlQuery q = conn.select(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), t.name));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        if (!rows.isEmpty()) out.insert(t.name, rows);
+    }
+    return out;
+}
 
 QString num(double v) {
     return QString::number(v, 'g', 15);
@@ -262,29 +310,7 @@ class Books {
         store.Delete(billNo, steps(store));
     }
 
-    // Every row of every table of the account set (identity values left
-    // out: a PostgreSQL sequence does not take back what a rolled-back
-    // attempt drew), sorted, by table.
-    QMap<QString, QStringList> rows() {
-        QMap<QString, QStringList> out;
-        for (const schema::Table& t : schema::Schema::accountSet().tables()) {
-            if (!conn_->tableExists(t.name)) continue;
-            QStringList columns;
-            for (const schema::Column& c : t.columns)
-                if (!c.identity) columns << conn_->dialect().identifier(c.name);
-            QSqlQuery q = conn_->select(QStringLiteral("SELECT %1 FROM %2")
-                                            .arg(columns.join(QStringLiteral(", ")), t.name));
-            QStringList rows;
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-                rows << values.join(QLatin1Char('|'));
-            }
-            rows.sort();
-            if (!rows.isEmpty()) out.insert(t.name, rows);
-        }
-        return out;
-    }
+    QMap<QString, QStringList> rows() { return tableRows(*conn_); }
     QStringList disagreements() {
         QStringList out;
         for (const BookDifference& d : CheckStockAndBalances(*conn_)) out << d.text();
@@ -1316,15 +1342,19 @@ class PostingRerunTest : public ::testing::TestWithParam<std::tuple<db::Engine, 
     }
 };
 
-TEST_P(PostingRerunTest, PostsLikeTheFirstAttempt) {
-    const QMap<QString, QStringList> plain = run(false);
-    const QMap<QString, QStringList> rerun = run(true);
+void expectSameRows(const QMap<QString, QStringList>& plain,
+                    const QMap<QString, QStringList>& rerun) {
     EXPECT_EQ(rerun.keys().join(QLatin1Char(' ')).toStdString(),
               plain.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         EXPECT_EQ(rerun.value(it.key()).join(QLatin1Char('\n')).toStdString(),
                   it.value().join(QLatin1Char('\n')).toStdString())
             << it.key().toStdString();
+}
+
+TEST_P(PostingRerunTest, PostsLikeTheFirstAttempt) {
+    const QMap<QString, QStringList> plain = run(false);
+    expectSameRows(plain, run(true));
 }
 
 // "SQLite_PurchaseReceiptChangedPaidAtOnce": the engine and the case's words.
@@ -1348,6 +1378,100 @@ INSTANTIATE_TEST_SUITE_P(Postings, PostingRerunTest,
                                                               db::Engine::PostgreSQL),
                                             ::testing::Range<std::size_t>(0, std::size(kCases))),
                          caseName);
+
+// Year closing writes the new account set in a transaction on a connection of
+// its own; the busy error comes on its last statement there (AcctInfo's
+// start date and names). The new account set made once as it comes and once
+// rerun, from the same closed year under the same name, holds the same rows.
+class YearCloseRerunTest : public ::testing::TestWithParam<db::Engine> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == db::Engine::PostgreSQL && !test::PgServer::named()) {
+            if (test::PgServer::required())
+                FAIL() << "ERP_TEST_PG_REQUIRED is set but no ERP_TEST_PG_HOST";
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        }
+        static int serial = 0;
+        tag_ = QStringLiteral("r%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        server::ServerSettings s;
+        s.engine = GetParam();
+        s.folder = dir_.path();
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings pg = test::PgServer::settings(QString());
+            s.host = pg.host;
+            s.port = pg.port;
+            s.user = pg.user;
+            s.password = pg.password;
+            s.catalogueDatabase = QStringLiteral("cat_") + tag_;
+        }
+        catalogue_ = s.catalogueDatabase;
+        server_ = server::AccountServer::connect(s);
+    }
+    void TearDown() override {
+        if (!server_) return;
+        try {
+            if (server_->databaseExists(name())) server_->dropDatabase(name());
+        } catch (...) {
+        }
+        server_.reset();
+        if (GetParam() == db::Engine::PostgreSQL)
+            test::PgServer::dropDatabase(catalogue_.toLower());
+    }
+    QString name() const { return QStringLiteral("ny_") + tag_; }
+
+    // The rows of the new account set closed from `b`, which goes again
+    // afterwards; with `forced` its transaction met the busy error once.
+    QMap<QString, QStringList> closeYear(Books& b, bool forced) {
+        std::unique_ptr<db::Connection> mine;
+        std::unique_ptr<BusyOnce> busy;
+        admin::CloseYear(
+            *server_, b.conn(),
+            {QStringLiteral("2026"), name(), QStringLiteral("2027年帐套"), QDate(2026, 12, 31), 2},
+            [&](int percent) {
+                // The new account set has its schema, its transaction is to come.
+                if (!forced || percent != 20) return;
+                mine = db::Connection::open(server_->databaseSettings(name()));
+                busy = std::make_unique<BusyOnce>(*mine, true);
+                busy->failOn(QStringLiteral("UPDATE"), QStringLiteral("AcctInfo"));
+            });
+        if (forced) {
+            EXPECT_TRUE(busy && busy->calls() >= 2) << "no rerun";
+        }
+        QMap<QString, QStringList> rows;
+        {
+            auto made = db::Connection::open(server_->databaseSettings(name()));
+            rows = tableRows(*made);
+        }
+        busy.reset();
+        mine.reset();
+        server_->catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"),
+                                     {name()});
+        server_->dropDatabase(name());
+        return rows;
+    }
+
+    QTemporaryDir dir_;
+    QString tag_, catalogue_;
+    std::unique_ptr<server::AccountServer> server_;
+};
+
+TEST_P(YearCloseRerunTest, OpensTheNewYearLikeTheFirstAttempt) {
+    Books b(GetParam());
+    b.conn().execute(
+        QStringLiteral("INSERT INTO AcctInfo (AcctName, DBName, StartDate) "
+                       "VALUES ('2026年帐套', 'old', '2026-01-01')"));
+    b.openingStock("G2", "02", 6, 30);
+    decemberBusiness(b);
+    admin::CloseMonth(b.conn(), {2026, 12}, b.settings.SysDate, QDate(2026, 12, 1));
+    const QMap<QString, QStringList> plain = closeYear(b, false);
+    ASSERT_TRUE(plain.contains(QStringLiteral("FirstStock")));
+    ASSERT_TRUE(plain.contains(QStringLiteral("AcctInfo")));
+    expectSameRows(plain, closeYear(b, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Postings, YearCloseRerunTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         test::engineParamName);
 
 }  // namespace
 }  // namespace erp
