@@ -1207,6 +1207,26 @@ const Case kCases[] = {
                                  {line("G1", "01", 4, 10)});
      },
      [](Books& b) { reverseGoods(b, "GoodsInT", b.numbers.at(1)); }, onUpdate("GoodsInT")},
+    {"sales return set off reversed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "01", 5, 12)});
+         b.numbers << saveReturn(b, ReturnKind::Sales, b.numbers.at(0), false,
+                                 {line("G1", "01", 2, 12)});
+     },
+     [](Books& b) { reverseGoods(b, "GoodsOutT", b.numbers.at(1)); }, onUpdate("GoodsOutT")},
+    {"purchase order reversed",
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"));
+         b.add(*lines, line("G1", "01", 5, 10));
+         b.add(*lines, line("G2", "02", 4, 6));
+         b.numbers << saveOrder(b, 0, *lines);
+     },
+     [](Books& b) { reverseGoods(b, "GoodsInOrder", b.numbers.at(0)); },
+     onUpdate("GoodsInOrder")},
+    {"material issue reversed", planTaskIssue,
+     [](Books& b) { reverseGoods(b, "GoodsMatOut", b.numbers.at(2)); }, onUpdate("GoodsMatOut")},
     {"transfer reversed",
      [](Books& b) {
          b.openingStock("G1", "01", 10, 85);
