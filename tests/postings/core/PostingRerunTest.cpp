@@ -1223,8 +1223,7 @@ const Case kCases[] = {
          b.add(*lines, line("G2", "02", 4, 6));
          b.numbers << saveOrder(b, 0, *lines);
      },
-     [](Books& b) { reverseGoods(b, "GoodsInOrder", b.numbers.at(0)); },
-     onUpdate("GoodsInOrder")},
+     [](Books& b) { reverseGoods(b, "GoodsInOrder", b.numbers.at(0)); }, onUpdate("GoodsInOrder")},
     {"material issue reversed", planTaskIssue,
      [](Books& b) { reverseGoods(b, "GoodsMatOut", b.numbers.at(2)); }, onUpdate("GoodsMatOut")},
     {"transfer reversed",
