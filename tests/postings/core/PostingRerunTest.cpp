@@ -1,21 +1,27 @@
-// Every posting is safe to rerun. The connection reruns a save transaction
-// whole when the engine reports it busy, deadlocked or unable to serialise,
-// so the rerun must post exactly what the first attempt would have: no state
-// kept from the rolled-back attempt, no row written twice. Each case saves
-// one document the way its window does, from the same start in two fresh
-// account sets: once as it comes, once with the engine failing the first
-// attempt near its end (after the posting's steps, or on the last table the
-// save writes). Both account sets then hold the same rows in every table.
+// Every posting is safe to rerun: those of the goods documents, fixed assets
+// and money vouchers, the red reversals, the wage tables, opening stock and
+// month closing. The connection reruns a save transaction whole when the
+// engine reports it busy, deadlocked or unable to serialise, so the rerun
+// must post exactly what the first attempt would have: no state kept from
+// the rolled-back attempt, no number taken twice, no row written twice. Each
+// case saves one document (or reverses it, closes the month ...) the way its
+// window does, from the same start in two fresh account sets: once as it
+// comes, once with the engine failing the first attempt near its end (after
+// the posting's steps, on the last table the save writes, or as a closing
+// reports its end). Both account sets then hold the same rows in every table.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QMap>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
 #include <cctype>
@@ -27,6 +33,8 @@
 #include <string>
 #include <tuple>
 
+#include "admin/core/MonthClose.h"
+#include "admin/core/YearClose.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/DocumentChecks.h"
@@ -35,13 +43,20 @@
 #include "frame/core/LineAmounts.h"
 #include "frame/core/PostingSettings.h"
 #include "funds/core/FixMatPosting.h"
+#include "funds/core/FundBank.h"
+#include "funds/core/FundGetPay.h"
+#include "funds/core/FundItems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/server/AccountServer.h"
 #include "production/core/ProdCostPosting.h"
 #include "production/core/ProductionPosting.h"
+#include "queries/core/BillKinds.h"
+#include "queries/core/BillReversal.h"
 #include "schema/Schema.h"
 #include "stock/core/CombPosting.h"
 #include "stock/core/MixBill.h"
+#include "stock/core/OpeningStock.h"
 #include "stock/core/StockPosting.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"
@@ -50,6 +65,7 @@
 #include "trade/core/OrderPosting.h"
 #include "trade/core/ReturnPosting.h"
 #include "trade/core/TradePosting.h"
+#include "wages/core/Wages.h"
 
 namespace erp {
 namespace {
@@ -61,10 +77,15 @@ using stock::StockKind;
 // and answer every later one: on SQLite a function of the connection that
 // raises SQLITE_BUSY, on PostgreSQL one that raises a deadlock (40P01) while
 // a sequence, which no rollback takes back, stands at 1. A trigger calls it
-// for each row a statement named by failOn writes.
+// for each row a statement named by failOn writes. With `everyConnection` it
+// reaches a unit of work that runs on a connection of its own to the same
+// database (the year closing's on its new account set): on SQLite every
+// connection of the process open on that file gets the function, and the
+// trigger is kept in the database instead of the connection.
 class BusyOnce {
   public:
-    explicit BusyOnce(db::Connection& conn) : conn_(conn) {
+    explicit BusyOnce(db::Connection& conn, bool everyConnection = false)
+        : conn_(conn), everyConnection_(everyConnection) {
         if (conn.dialect().isPostgres()) {
             raw("CREATE SEQUENCE erp_busy_calls");
             raw("CREATE FUNCTION erp_busy_once() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
@@ -74,11 +95,15 @@ class BusyOnce {
                 "PERFORM erp_busy_once(); RETURN NULL; END $$");
             return;
         }
-        const QVariant handle = conn.database().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw std::logic_error("no SQLite handle");
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-        sqlite3_create_function_v2(h, "erp_busy_once", 0, SQLITE_UTF8, &calls_, &BusyOnce::call,
-                                   nullptr, nullptr, nullptr);
+        const QSqlDatabase own = conn.database();
+        giveFunction(own);
+        if (!everyConnection) return;
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase other = QSqlDatabase::database(name, false);
+            if (other.isOpen() && other.driverName() == own.driverName() &&
+                other.databaseName() == own.databaseName())
+                giveFunction(other);
+        }
     }
     // The engine's busy error, the first time: a statement of the unit of work.
     void now() { conn_.scalar(QStringLiteral("SELECT erp_busy_once()")); }
@@ -89,9 +114,11 @@ class BusyOnce {
                                "EXECUTE FUNCTION erp_busy_row()")
                     .arg(event, table));
         else
-            raw(QStringLiteral("CREATE TEMP TRIGGER erp_busy AFTER %1 ON main.%2 "
+            raw(QStringLiteral("CREATE %1 erp_busy AFTER %2 ON main.%3 "
                                "BEGIN SELECT erp_busy_once(); END")
-                    .arg(event, table));
+                    .arg(everyConnection_ ? QStringLiteral("TRIGGER")
+                                          : QStringLiteral("TEMP TRIGGER"),
+                         event, table));
     }
     // How often the engine was asked: 2 or more after a rerun got through.
     int calls() {
@@ -103,6 +130,13 @@ class BusyOnce {
     }
 
   private:
+    void giveFunction(const QSqlDatabase& db) {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw std::logic_error("no SQLite handle");
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_create_function_v2(h, "erp_busy_once", 0, SQLITE_UTF8, &calls_, &BusyOnce::call,
+                                   nullptr, nullptr, nullptr);
+    }
     static void call(sqlite3_context* ctx, int, sqlite3_value**) {
         int& calls = *static_cast<int*>(sqlite3_user_data(ctx));
         if (++calls == 1) {
@@ -119,8 +153,33 @@ class BusyOnce {
     void raw(const char* sql) { raw(QString::fromUtf8(sql)); }
 
     db::Connection& conn_;
+    bool everyConnection_;
     int calls_ = 0;
 };
+
+// Every row of every table of the account set (identity values left out: a
+// PostgreSQL sequence does not take back what a rolled-back attempt drew),
+// sorted, by table.
+QMap<QString, QStringList> tableRows(db::Connection& conn) {
+    QMap<QString, QStringList> out;
+    for (const schema::Table& t : schema::Schema::accountSet().tables()) {
+        if (!conn.tableExists(t.name)) continue;
+        QStringList columns;
+        for (const schema::Column& c : t.columns)
+            if (!c.identity) columns << conn.dialect().identifier(c.name);
+        QSqlQuery q = conn.select(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), t.name));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        if (!rows.isEmpty()) out.insert(t.name, rows);
+    }
+    return out;
+}
 
 QString num(double v) {
     return QString::number(v, 'g', 15);
@@ -252,29 +311,7 @@ class Books {
         store.Delete(billNo, test::Unguarded(steps(store)));
     }
 
-    // Every row of every table of the account set (identity values left
-    // out: a PostgreSQL sequence does not take back what a rolled-back
-    // attempt drew), sorted, by table.
-    QMap<QString, QStringList> rows() {
-        QMap<QString, QStringList> out;
-        for (const schema::Table& t : schema::Schema::accountSet().tables()) {
-            if (!conn_->tableExists(t.name)) continue;
-            QStringList columns;
-            for (const schema::Column& c : t.columns)
-                if (!c.identity) columns << conn_->dialect().identifier(c.name);
-            QSqlQuery q = conn_->select(QStringLiteral("SELECT %1 FROM %2")
-                                            .arg(columns.join(QStringLiteral(", ")), t.name));
-            QStringList rows;
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-                rows << values.join(QLatin1Char('|'));
-            }
-            rows.sort();
-            if (!rows.isEmpty()) out.insert(t.name, rows);
-        }
-        return out;
-    }
+    QMap<QString, QStringList> rows() { return tableRows(*conn_); }
     QStringList disagreements() {
         QStringList out;
         for (const BookDifference& d : CheckStockAndBalances(*conn_)) out << d.text();
@@ -523,6 +560,175 @@ void allocate(Books& b) {
         [&] { return p.Validate(*lines); }, [&](BillStore& s) { return p.Steps(s, true); });
 }
 
+// ---------------------------------------------------------------- money
+
+funds::FundSettings fundSettings(const Books& b) {
+    return {b.settings.SysDate, b.settings.StartDate, 2, 2, false, b.settings.UseName};
+}
+void refuseNone(const funds::FundRefusal& r) {
+    if (r) ADD_FAILURE() << "refused: " << r.message.toStdString();
+}
+// A receipt of the customer C01 into A2 (a payment to the supplier S01 out
+// of A1) of `type`, new or the stored `billNo`, as its window saves it: for
+// type 0 and 2 the grid holds the stored settlement and the partner's open
+// documents, `amount` spread over them from the first, and `discount`
+// granted on the last row it reaches.
+QString saveGetPay(Books& b, funds::FundSide side, int type, double amount, double discount = 0,
+                   const QString& billNo = {}) {
+    using funds::FundSide;
+    funds::FundGetPayPosting p(b.conn(), b.stock(), side, fundSettings(b));
+    const bool get = side == FundSide::Get;
+    funds::FundGetPayHeader& h = p.Header;
+    h.Dates = QDate(2026, 12, 13);
+    h.PartnerId = get ? QStringLiteral("C01") : QStringLiteral("S01");
+    h.PartnerName = get ? QStringLiteral("华东电器商行") : QStringLiteral("北方钢材厂");
+    h.ReceiptType = type;
+    h.Amount = amount;
+    h.AccountNo = type == 2 ? QString() : get ? QStringLiteral("A2") : QStringLiteral("A1");
+    h.ClerkId = QStringLiteral("001");
+    h.ClerkName = QStringLiteral("李四");
+    if (type != 1) {
+        if (!billNo.isEmpty()) p.Rows = funds::StoredSettlement(b.conn(), side, billNo);
+        p.Rows += funds::AddPickedRows(p.Rows, funds::OpenDocuments(b.conn(), side, h.PartnerId));
+        funds::AllocateAmount(p.Rows, amount);
+        for (qsizetype i = p.Rows.size() - 1; i >= 0; --i)
+            if (p.Rows[i].ThisPay > 0) {
+                p.Rows[i].ThisDecSum = discount;
+                break;
+            }
+    }
+    refuseNone(p.Validate());
+    return p.Save(billNo.isEmpty(), billNo);
+}
+// What is open on the partner's documents.
+double openSum(Books& b, funds::FundSide side) {
+    double sum = 0;
+    for (const funds::SettleRow& r : funds::OpenDocuments(
+             b.conn(), side,
+             side == funds::FundSide::Get ? QStringLiteral("C01") : QStringLiteral("S01")))
+        sum += r.NotPay;
+    return RoundDigits(2, sum);
+}
+// Two sales issues to C01 (or purchase receipts from S01) to settle.
+void twoDocuments(Books& b, funds::FundSide side) {
+    if (side == funds::FundSide::Get) {
+        b.openingStock("G1", "01", 20, 160);
+        newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue), {line("G1", "01", 5, 24)});
+        newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue), {line("G1", "01", 3, 30)});
+    } else {
+        newTrade(b, TradeKind::Receipt, tradeHeader(TradeKind::Receipt), {line("G1", "01", 5, 20)});
+        newTrade(b, TradeKind::Receipt, tradeHeader(TradeKind::Receipt), {line("G2", "01", 2, 45)});
+    }
+}
+
+funds::FundItemPosting fundItem(Books& b, funds::FundItemKind kind, const char* account,
+                                std::initializer_list<double> amounts) {
+    funds::FundItemPosting p(b.conn(), b.stock(), kind, fundSettings(b));
+    p.Header.Dates = QDate(2026, 12, 13);
+    p.Header.AccountNo = QString::fromLatin1(account);
+    p.Header.ClerkId = QStringLiteral("001");
+    p.Header.ClerkName = QStringLiteral("李四");
+    p.Header.PartnerId = QStringLiteral("C01");
+    p.Header.PartnerName = QStringLiteral("华东电器商行");
+    double total = 0;
+    int i = 0;
+    for (double a : amounts) {
+        p.Lines << funds::FundItemLine{QStringLiteral("F%1").arg(++i), QStringLiteral("办公用品"),
+                                       a};
+        total += a;
+    }
+    p.Header.Total = total;
+    refuseNone(p.Validate());
+    return p;
+}
+
+funds::BankPosting transfer(Books& b) {
+    funds::BankPosting p(b.conn(), b.stock(), fundSettings(b));
+    p.Transfer.Dates = QDate(2026, 12, 13);
+    p.Transfer.Sums = 500;
+    p.Transfer.AccountNo1 = QStringLiteral("A2");
+    p.Transfer.AccountNo2 = QStringLiteral("A1");
+    p.Transfer.ClerkId = QStringLiteral("001");
+    p.Transfer.ClerkName = QStringLiteral("李四");
+    p.Transfer.Remarks = QStringLiteral("备用金");
+    refuseNone(p.Validate());
+    return p;
+}
+
+// ---------------------------------------------------------------- red reversal
+
+// The red reversal of the stored goods document `billNo` of `masterTable`,
+// as the document browser runs it.
+QString reverseGoods(Books& b, const char* masterTable, const QString& billNo) {
+    for (const queries::BillKind& k : queries::BillKinds())
+        if (k.masterTable == QLatin1String(masterTable)) {
+            const QString refusal = queries::ReversalRefusal(b.conn(), k, billNo);
+            if (!refusal.isEmpty()) ADD_FAILURE() << "refused: " << refusal.toStdString();
+            return queries::ReverseBill(b.conn(), b.stock(), k, billNo);
+        }
+    ADD_FAILURE() << "no document kind of " << masterTable;
+    return {};
+}
+
+// ---------------------------------------------------------------- wages
+
+wages::WageLine wageLine(const char* clerk, double basic, double addition, double deduction,
+                         qint64 id = 0) {
+    wages::WageLine l;
+    l.id = id;
+    l.values.insert(QStringLiteral("ClerkId"), QString::fromLatin1(clerk));
+    l.values.insert(QStringLiteral("ClerkName"), QString::fromLatin1(clerk));
+    l.values.insert(QStringLiteral("SalaBasic"), basic);
+    l.values.insert(QStringLiteral("I1"), addition);
+    l.values.insert(QStringLiteral("D1"), deduction);
+    return l;
+}
+// The wage table 十二月 with the lines of 001 and 002 (numbers: their ids).
+void wageTable(Books& b) {
+    wages::CreateWageTable(b.conn(), QStringLiteral("十二月"), QDate(2026, 12, 10),
+                           QStringLiteral("张三"));
+    for (qint64 id :
+         wages::SaveWageLines(b.conn(), QStringLiteral("十二月"),
+                              {wageLine("001", 3000, 200, 50), wageLine("002", 2500, 0, 30)}, {}))
+        b.numbers << QString::number(id);
+}
+
+// ---------------------------------------------------------------- opening stock
+
+stock::OpeningLine opening(const char* goods, double qty, double price) {
+    return {QString::fromLatin1(goods),
+            QStringLiteral("01"),
+            qty,
+            price,
+            RoundDigits(2, qty * price),
+            0,
+            0};
+}
+qint64 openingId(Books& b, const char* goods) {
+    return b.conn()
+        .scalar(QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ?"),
+                {QString::fromLatin1(goods)})
+        .toLongLong();
+}
+
+// ---------------------------------------------------------------- month closing
+
+// A month of business to close: receipts, issues, a receipt voucher, an
+// expense voucher and a wage table in December.
+void decemberBusiness(Books& b) {
+    twoDocuments(b, funds::FundSide::Get);
+    twoDocuments(b, funds::FundSide::Pay);
+    saveGetPay(b, funds::FundSide::Get, 0, 100);
+    fundItem(b, funds::FundItemKind::Fare, "A1", {40, 60}).Save(true);
+    wageTable(b);
+}
+// The progress of a closing: the busy error comes as it reports 100.
+admin::Progress busyAtTheEnd(Books& b) {
+    return [&b](int percent) {
+        if (percent == 100 && b.busy) b.busy->now();
+    };
+}
+
 // ---------------------------------------------------------------- the cases
 
 // Where the busy error comes: the first row a statement writes (the last a
@@ -536,6 +742,9 @@ Failing onInsert(const char* table) {
 }
 Failing onDelete(const char* table) {
     return {QStringLiteral("DELETE"), QString::fromLatin1(table)};
+}
+Failing onUpdate(const char* table) {
+    return {QStringLiteral("UPDATE"), QString::fromLatin1(table)};
 }
 
 // Deletes the stored document `no` of `module` with the steps of `p`.
@@ -927,6 +1136,200 @@ const Case kCases[] = {
          funds::DeleteFixMatDoc(b.conn(), b.stock(), b.numbers.at(0), db::RowStamp::NotGuarded());
      },
      onDelete("FixMat")},
+    // Money vouchers: the last table the save writes.
+    {"receipt against two documents with a discount",
+     [](Books& b) { twoDocuments(b, funds::FundSide::Get); },
+     [](Books& b) {
+         saveGetPay(b, funds::FundSide::Get, 0, openSum(b, funds::FundSide::Get) - 30, 10);
+     },
+     onInsert("DetailGet")},
+    {"payment changed onto a second document",
+     [](Books& b) {
+         twoDocuments(b, funds::FundSide::Pay);
+         b.numbers << saveGetPay(b, funds::FundSide::Pay, 0, 40);
+     },
+     [](Books& b) {
+         saveGetPay(b, funds::FundSide::Pay, 0, openSum(b, funds::FundSide::Pay) + 40 - 20, 5,
+                    b.numbers.at(0));
+     },
+     onInsert("DetailPay")},
+    {"prepayment received",
+     {},
+     [](Books& b) { saveGetPay(b, funds::FundSide::Get, 1, 300); },
+     onInsert("FundGetPayDlt")},
+    {"prepayment moved onto documents",
+     [](Books& b) {
+         twoDocuments(b, funds::FundSide::Pay);
+         saveGetPay(b, funds::FundSide::Pay, 1, 500);
+     },
+     [](Books& b) {
+         saveGetPay(b, funds::FundSide::Pay, 2, openSum(b, funds::FundSide::Pay) - 10);
+     },
+     onInsert("DetailPay")},
+    {"payment deleted",
+     [](Books& b) {
+         twoDocuments(b, funds::FundSide::Pay);
+         b.numbers << saveGetPay(b, funds::FundSide::Pay, 0, 150, 5);
+     },
+     [](Books& b) {
+         funds::FundGetPayPosting(b.conn(), b.stock(), funds::FundSide::Pay, fundSettings(b))
+             .Delete(b.numbers.at(0));
+     },
+     onDelete("GoodsPay")},
+    {"expense voucher",
+     {},
+     [](Books& b) {
+         fundItem(b, funds::FundItemKind::Fare, "A1", {120, 80}).Save(true);
+     },
+     onInsert("DetailFare")},
+    {"other income changed to another account",
+     [](Books& b) {
+         b.numbers << fundItem(b, funds::FundItemKind::Income, "A2", {100, 200}).Save(true);
+     },
+     [](Books& b) {
+         fundItem(b, funds::FundItemKind::Income, "A1", {150, 250, 30})
+             .Save(false, b.numbers.at(0));
+     },
+     onInsert("DetailIncome")},
+    {"bank transfer", {}, [](Books& b) { transfer(b).Save(); }, onInsert("FundGetPayDlt")},
+    // Red reversals: the source's link to its reversing copy, written last.
+    {"sales issue reversed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.openingStock("G2", "02", 6, 30);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "01", 4, 12), line("G2", "02", 6, 7)});
+     },
+     [](Books& b) { reverseGoods(b, "GoodsOut", b.numbers.at(0)); }, onUpdate("GoodsOut")},
+    {"purchase return refunded reversed",
+     [](Books& b) {
+         TradeHeader h = tradeHeader(TradeKind::Receipt);
+         h.Pay = 100;
+         h.AccountNo = QStringLiteral("A1");
+         b.numbers << newTrade(b, TradeKind::Receipt, h, {line("G1", "01", 10, 10)});
+         b.numbers << saveReturn(b, ReturnKind::Purchase, b.numbers.at(0), true,
+                                 {line("G1", "01", 4, 10)});
+     },
+     [](Books& b) { reverseGoods(b, "GoodsInT", b.numbers.at(1)); }, onUpdate("GoodsInT")},
+    {"sales return set off reversed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 80);
+         b.numbers << newTrade(b, TradeKind::Issue, tradeHeader(TradeKind::Issue),
+                               {line("G1", "01", 5, 12)});
+         b.numbers << saveReturn(b, ReturnKind::Sales, b.numbers.at(0), false,
+                                 {line("G1", "01", 2, 12)});
+     },
+     [](Books& b) { reverseGoods(b, "GoodsOutT", b.numbers.at(1)); }, onUpdate("GoodsOutT")},
+    {"purchase order reversed",
+     [](Books& b) {
+         auto lines = b.lines(QStringLiteral("DetailInOrder"));
+         b.add(*lines, line("G1", "01", 5, 10));
+         b.add(*lines, line("G2", "02", 4, 6));
+         b.numbers << saveOrder(b, 0, *lines);
+     },
+     [](Books& b) { reverseGoods(b, "GoodsInOrder", b.numbers.at(0)); }, onUpdate("GoodsInOrder")},
+    {"material issue reversed", planTaskIssue,
+     [](Books& b) { reverseGoods(b, "GoodsMatOut", b.numbers.at(2)); }, onUpdate("GoodsMatOut")},
+    {"transfer reversed",
+     [](Books& b) {
+         b.openingStock("G1", "01", 10, 85);
+         b.numbers << newStock(b, StockKind::Move,
+                               {move("G1", "01", "02", 3, 8.5), move("G1", "01", "03", 7, 8.5)});
+     },
+     [](Books& b) { reverseGoods(b, "GoodsMove", b.numbers.at(0)); }, onUpdate("GoodsMove")},
+    {"receipt voucher reversed",
+     [](Books& b) {
+         twoDocuments(b, funds::FundSide::Get);
+         b.numbers << saveGetPay(b, funds::FundSide::Get, 0, 150, 8);
+     },
+     [](Books& b) {
+         funds::FundGetPayPosting(b.conn(), b.stock(), funds::FundSide::Get, fundSettings(b))
+             .Reverse(b.numbers.at(0));
+     },
+     onUpdate("GoodsGet")},
+    {"prepayment reversed",
+     [](Books& b) { b.numbers << saveGetPay(b, funds::FundSide::Pay, 1, 300); },
+     [](Books& b) {
+         funds::FundGetPayPosting(b.conn(), b.stock(), funds::FundSide::Pay, fundSettings(b))
+             .Reverse(b.numbers.at(0));
+     },
+     onUpdate("GoodsPay")},
+    {"expense voucher reversed",
+     [](Books& b) {
+         b.numbers << fundItem(b, funds::FundItemKind::Fare, "A1", {120, 80}).Save(true);
+     },
+     [](Books& b) {
+         funds::FundItemPosting(b.conn(), b.stock(), funds::FundItemKind::Fare, fundSettings(b))
+             .Reverse(b.numbers.at(0));
+     },
+     onUpdate("GoodsFare")},
+    {"bank transfer reversed", [](Books& b) { b.numbers << transfer(b).Save(); },
+     [](Books& b) {
+         funds::BankPosting(b.conn(), b.stock(), fundSettings(b)).Reverse(b.numbers.at(0));
+     },
+     onUpdate("GoodsBank")},
+    // Wage tables.
+    {"wage table created",
+     {},
+     [](Books& b) {
+         wages::CreateWageTable(b.conn(), QStringLiteral("十二月"), QDate(2026, 12, 10),
+                                QStringLiteral("张三"));
+     },
+     onInsert("SalaTable")},
+    {"wage lines changed, deleted and added", wageTable,
+     [](Books& b) {
+         wages::SaveWageLines(b.conn(), QStringLiteral("十二月"),
+                              {wageLine("001", 3200, 100, 60, b.numbers.at(0).toLongLong()),
+                               wageLine("002", 2500, 0, 30), wageLine("003", 1800, 50, 0)},
+                              {b.numbers.at(1).toLongLong()});
+     },
+     onInsert("SalaTableDlt")},
+    {"wage table deleted", wageTable,
+     [](Books& b) { wages::DeleteWageTable(b.conn(), QStringLiteral("十二月")); },
+     onDelete("SalaTable")},
+    // Opening stock.
+    {"opening stock entered over a stored row",
+     [](Books& b) {
+         stock::SaveOpeningStock(b.conn(), b.stock(), QStringLiteral("01"), {},
+                                 {opening("G1", 10, 8)}, true);
+     },
+     [](Books& b) {
+         stock::SaveOpeningStock(b.conn(), b.stock(), QStringLiteral("01"), QStringLiteral("盘点"),
+                                 {opening("G1", 12, 8.5), opening("G2", 5, 6)}, true);
+     },
+     onInsert("FirstStock")},
+    {"opening stock changed",
+     [](Books& b) {
+         stock::SaveOpeningStock(b.conn(), b.stock(), QStringLiteral("01"), {},
+                                 {opening("G1", 10, 8), opening("G2", 5, 6)}, true);
+         newStock(b, StockKind::OtherOut, {line("G1", "01", 3, 0)});
+     },
+     [](Books& b) {
+         stock::ChangeOpeningStock(b.conn(), b.stock(), openingId(b, "G1"), opening("G1", 14, 7),
+                                   {});
+     },
+     onUpdate("FirstStock")},
+    {"opening stock deleted",
+     [](Books& b) {
+         stock::SaveOpeningStock(b.conn(), b.stock(), QStringLiteral("01"), {},
+                                 {opening("G1", 10, 8), opening("G2", 5, 6)}, true);
+     },
+     [](Books& b) { stock::DeleteOpeningStock(b.conn(), b.stock(), openingId(b, "G2")); },
+     onDelete("FirstStock")},
+    // Month closing: the busy error as the closing reports its end.
+    {"month closed", decemberBusiness,
+     [](Books& b) {
+         admin::CloseMonth(b.conn(), {2026, 12}, b.settings.SysDate, QDate(2026, 12, 1),
+                           busyAtTheEnd(b));
+     }},
+    {"month closing undone",
+     [](Books& b) {
+         decemberBusiness(b);
+         admin::CloseMonth(b.conn(), {2026, 12}, b.settings.SysDate, QDate(2026, 12, 1));
+     },
+     [](Books& b) {
+         admin::UndoMonthClose(b.conn(), {2026, 12}, busyAtTheEnd(b));
+     }},
 };
 
 // One case on one engine; the PostgreSQL cases are skipped, with a message,
@@ -962,15 +1365,19 @@ class PostingRerunTest : public ::testing::TestWithParam<std::tuple<db::Engine, 
     }
 };
 
-TEST_P(PostingRerunTest, PostsLikeTheFirstAttempt) {
-    const QMap<QString, QStringList> plain = run(false);
-    const QMap<QString, QStringList> rerun = run(true);
+void expectSameRows(const QMap<QString, QStringList>& plain,
+                    const QMap<QString, QStringList>& rerun) {
     EXPECT_EQ(rerun.keys().join(QLatin1Char(' ')).toStdString(),
               plain.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         EXPECT_EQ(rerun.value(it.key()).join(QLatin1Char('\n')).toStdString(),
                   it.value().join(QLatin1Char('\n')).toStdString())
             << it.key().toStdString();
+}
+
+TEST_P(PostingRerunTest, PostsLikeTheFirstAttempt) {
+    const QMap<QString, QStringList> plain = run(false);
+    expectSameRows(plain, run(true));
 }
 
 // "SQLite_PurchaseReceiptChangedPaidAtOnce": the engine and the case's words.
@@ -994,6 +1401,100 @@ INSTANTIATE_TEST_SUITE_P(Postings, PostingRerunTest,
                                                               db::Engine::PostgreSQL),
                                             ::testing::Range<std::size_t>(0, std::size(kCases))),
                          caseName);
+
+// Year closing writes the new account set in a transaction on a connection of
+// its own; the busy error comes on its last statement there (AcctInfo's
+// start date and names). The new account set made once as it comes and once
+// rerun, from the same closed year under the same name, holds the same rows.
+class YearCloseRerunTest : public ::testing::TestWithParam<db::Engine> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == db::Engine::PostgreSQL && !test::PgServer::named()) {
+            if (test::PgServer::required())
+                FAIL() << "ERP_TEST_PG_REQUIRED is set but no ERP_TEST_PG_HOST";
+            GTEST_SKIP() << "PostgreSQL case skipped: set ERP_TEST_PG_HOST to run it";
+        }
+        static int serial = 0;
+        tag_ = QStringLiteral("r%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        server::ServerSettings s;
+        s.engine = GetParam();
+        s.folder = dir_.path();
+        if (GetParam() == db::Engine::PostgreSQL) {
+            const db::ConnectionSettings pg = test::PgServer::settings(QString());
+            s.host = pg.host;
+            s.port = pg.port;
+            s.user = pg.user;
+            s.password = pg.password;
+            s.catalogueDatabase = QStringLiteral("cat_") + tag_;
+        }
+        catalogue_ = s.catalogueDatabase;
+        server_ = server::AccountServer::connect(s);
+    }
+    void TearDown() override {
+        if (!server_) return;
+        try {
+            if (server_->databaseExists(name())) server_->dropDatabase(name());
+        } catch (...) {
+        }
+        server_.reset();
+        if (GetParam() == db::Engine::PostgreSQL)
+            test::PgServer::dropDatabase(catalogue_.toLower());
+    }
+    QString name() const { return QStringLiteral("ny_") + tag_; }
+
+    // The rows of the new account set closed from `b`, which goes again
+    // afterwards; with `forced` its transaction met the busy error once.
+    QMap<QString, QStringList> closeYear(Books& b, bool forced) {
+        std::unique_ptr<db::Connection> mine;
+        std::unique_ptr<BusyOnce> busy;
+        admin::CloseYear(
+            *server_, b.conn(),
+            {QStringLiteral("2026"), name(), QStringLiteral("2027年帐套"), QDate(2026, 12, 31), 2},
+            [&](int percent) {
+                // The new account set has its schema, its transaction is to come.
+                if (!forced || percent != 20) return;
+                mine = db::Connection::open(server_->databaseSettings(name()));
+                busy = std::make_unique<BusyOnce>(*mine, true);
+                busy->failOn(QStringLiteral("UPDATE"), QStringLiteral("AcctInfo"));
+            });
+        if (forced) {
+            EXPECT_TRUE(busy && busy->calls() >= 2) << "no rerun";
+        }
+        QMap<QString, QStringList> rows;
+        {
+            auto made = db::Connection::open(server_->databaseSettings(name()));
+            rows = tableRows(*made);
+        }
+        busy.reset();
+        mine.reset();
+        server_->catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"),
+                                     {name()});
+        server_->dropDatabase(name());
+        return rows;
+    }
+
+    QTemporaryDir dir_;
+    QString tag_, catalogue_;
+    std::unique_ptr<server::AccountServer> server_;
+};
+
+TEST_P(YearCloseRerunTest, OpensTheNewYearLikeTheFirstAttempt) {
+    Books b(GetParam());
+    b.conn().execute(
+        QStringLiteral("INSERT INTO AcctInfo (AcctName, DBName, StartDate) "
+                       "VALUES ('2026年帐套', 'old', '2026-01-01')"));
+    b.openingStock("G2", "02", 6, 30);
+    decemberBusiness(b);
+    admin::CloseMonth(b.conn(), {2026, 12}, b.settings.SysDate, QDate(2026, 12, 1));
+    const QMap<QString, QStringList> plain = closeYear(b, false);
+    ASSERT_TRUE(plain.contains(QStringLiteral("FirstStock")));
+    ASSERT_TRUE(plain.contains(QStringLiteral("AcctInfo")));
+    expectSameRows(plain, closeYear(b, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Postings, YearCloseRerunTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         test::engineParamName);
 
 }  // namespace
 }  // namespace erp
