@@ -120,6 +120,8 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     }
     // A count takes the goods and the counted quantity: no price here.
     if (kind == StockKind::Check) HideBarPrice();
+    // A goods code typed into a count that names no one goods is chosen singly.
+    if (kind == StockKind::Check) TypedGoodsSelectMode = 2;
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)

@@ -126,6 +126,23 @@ TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     type(lines, "GoodsId", QStringLiteral("G001"));
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先输入仓库编码!"));
     EXPECT_TRUE(lines.fieldByName("GoodsId").asString().trimmed().isEmpty());
+
+    // With the warehouse, a code that names no goods opens the lookup for one goods.
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    int selectMode = -1;
+    SetGoodsLookup([&selectMode](QWidget*, const GoodsLookupRequest& req) {
+        selectMode = req.SelectMode;
+        GoodsLookupResult r;
+        r.ok = true;
+        r.SelectedId = QStringLiteral("G002");
+        return r;
+    });
+    if (lines.isEmpty()) lines.append();
+    if (lines.state() == db::DataSetState::Browse) lines.edit();
+    lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G0"));
+    EXPECT_EQ(selectMode, 2);
+    EXPECT_EQ(lines.fieldByName("GoodsId").asString().trimmed(), QStringLiteral("G002"));
 }
 
 TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
@@ -318,8 +335,7 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     // A chosen warehouse shows its code until the edit is left, then its name.
     EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("CK02"));
     EXPECT_EQ(f.EditStorageIn->Hint(), QStringLiteral("CK02"));
-    f.EditStorageIn->setFocus();
-    f.EditOriginal->setFocus();
+    f.EditStorageIn->Resolve();  // as leaving the edit does
     EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("二号仓库"));
     pickGoods({QStringLiteral("G001")});
     f.LineGrid->SetSelectedIndex(0);
