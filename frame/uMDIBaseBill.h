@@ -76,6 +76,7 @@ class TMDIBaseBill : public TMDIBase {
     QString FoundBillNo;                    // number chosen in the search dialog
     QString CurrentBillNo;                  // number of the document saved or shown
     QString LastEntryField;                 // line column after which Enter goes to the next line
+    int TypedGoodsSelectMode = 0;           // lookup of a typed goods code: 0 several goods, 2 one
     QString DefaultStorage;                 // header storage handed to the goods lookup
     QString ReportClass;                    // report class of the template list
     QString PrintView;                      // view the line print data is read from

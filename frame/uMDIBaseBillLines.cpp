@@ -456,7 +456,7 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
         FillLineWithGoods(found.first(), 1);
     } else {
         GoodsLookupRequest req;
-        req.SelectMode = 0;
+        req.SelectMode = TypedGoodsSelectMode;
         req.SelectedId = typed;
         req.CallerName = objectName();
         req.StockStorageNo = DefaultStorage;

@@ -40,6 +40,9 @@ MasterEditConfig SupplierEditConfig() {
     // changed code of this separate list into them would rewrite the documents of whichever
     // partner shares the code.
     c.codeMaxBytes = 30;
+    c.codeLengthInCharacters = true;  // the column holds 30 characters, Chinese ones too
+    // After "保存增加" the proposal follows the highest code of the list.
+    c.nextFromSaved = false;
     c.required = {QStringLiteral("Id"), QStringLiteral("Name")};
     c.requiredMessage = QStringLiteral("供应商编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("供应商编码不能超过30位！");

@@ -120,6 +120,8 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     }
     // A count takes the goods and the counted quantity: no price here.
     if (kind == StockKind::Check) HideBarPrice();
+    // A goods code typed into a count that names no one goods is chosen singly.
+    if (kind == StockKind::Check) TypedGoodsSelectMode = 2;
     connect(PopupMenu4, &QMenu::aboutToShow, this,
             [this] { runAction([this] { PopupMenu4Popup(); }); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
@@ -522,14 +524,17 @@ void TStockBillForm::BuildPrintSql() {
 // ---------------------------------------------------------------- lookups and keys
 
 void TStockBillForm::StorageLookup(TMyEdit* edit) {
-    // The storage lookup of the master-data part, by its class name.
-    if (LookupRow(forms::TFrmFindStorage, edit) && edit != EditStorageIn)
-        DefaultStorage = edit->Hint();
+    // The storage lookup of the master-data part, by its class name. The chosen
+    // code stays in the edit until it is left (leaving it shows the name).
+    if (LookupRow(forms::TFrmFindStorage, edit)) {
+        edit->setText(edit->Hint());
+        if (edit != EditStorageIn) DefaultStorage = edit->Hint();
+    }
     edit->setFocus();
 }
 
 void TStockBillForm::ClerkLookup() {
-    LookupRow(forms::TFrmFindOperationer, EditClerk);
+    if (LookupRow(forms::TFrmFindOperationer, EditClerk)) EditClerk->setText(EditClerk->Hint());
     EditClerk->setFocus();
 }
 
@@ -887,7 +892,9 @@ void TStockBillForm::BtFindGoodsClick() {
     TFrmStockCheckCond dialog(this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     const QString code = dialog.StorageCode.trimmed();
+    // The warehouse's code into the header (its name once the edit is left).
     EditStorage->ShowRow(code, stockName("Storage", code));
+    EditStorage->setText(code);
     if (code.isEmpty()) {
         ui::ShowMessage(QString(), QStringLiteral("仓库不能为空,请重新选择"), this);
         return;

@@ -238,7 +238,18 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
             e.BtSaveExit->click();
             EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(r.message)) << r.code;
         }
-        lineEdit(e, "EditCode")->setText(QStringLiteral("S03"));
+        // Thirty Chinese characters are a code the column holds.
+        lineEdit(e, "EditCode")->setText(QStringLiteral("A") + QString(30, QChar(0x4F9B)));
+        lineEdit(e, "EditName")->setText(QStringLiteral("新供应商"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("供应商编码不能超过30位！"));
+        dialogs.clear();
+        lineEdit(e, "EditCode")->setText(QStringLiteral("A") + QString(29, QChar(0x4F9B)));
+        lineEdit(e, "EditName")->setText(QStringLiteral("长编码"));
+        e.BtSaveAdd->click();
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        // The next proposal follows the highest code, not the one just saved.
+        EXPECT_EQ(lineEdit(e, "EditCode")->text(), QStringLiteral("S03"));
         lineEdit(e, "EditName")->setText(QStringLiteral("新供应商"));
         lineEdit(e, "EditFirstOwe")->clear();
         e.EditSort->setText(QStringLiteral("包装"));
@@ -246,7 +257,12 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
         e.BtSaveExit->click();
         return d->result();
     });
+    list.ChkAdd->setChecked(true);
     list.BtAdd->click();
+    list.ChkAdd->setChecked(false);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Id = ?"),
+                    {QStringLiteral("A") + QString(29, QChar(0x4F9B))}),
+              1);
     QSqlQuery row =
         dm().select(QStringLiteral("SELECT SortCode, FirstDate, FirstOwe, PY FROM "
                                    "Supplier WHERE Id = 'S03'"));
@@ -277,7 +293,7 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
     ASSERT_TRUE(list.LocateId(QStringLiteral("S02")));
     dialogs.answer(true);
     list.BtDelete->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 3);
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
 }

@@ -91,6 +91,7 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
     });
     f.BtFindGoods->click();
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("CK01"));
     db::SqlQuery& lines = *f.AdoqBillDlt;
     ASSERT_EQ(lines.recordCount(), 2);
     gotoLine(lines, QStringLiteral("G001"));
@@ -125,6 +126,23 @@ TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     type(lines, "GoodsId", QStringLiteral("G001"));
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请先输入仓库编码!"));
     EXPECT_TRUE(lines.fieldByName("GoodsId").asString().trimmed().isEmpty());
+
+    // With the warehouse, a code that names no goods opens the lookup for one goods.
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    int selectMode = -1;
+    SetGoodsLookup([&selectMode](QWidget*, const GoodsLookupRequest& req) {
+        selectMode = req.SelectMode;
+        GoodsLookupResult r;
+        r.ok = true;
+        r.SelectedId = QStringLiteral("G002");
+        return r;
+    });
+    if (lines.isEmpty()) lines.append();
+    if (lines.state() == db::DataSetState::Browse) lines.edit();
+    lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G0"));
+    EXPECT_EQ(selectMode, 2);
+    EXPECT_EQ(lines.fieldByName("GoodsId").asString().trimmed(), QStringLiteral("G002"));
 }
 
 TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
@@ -314,6 +332,11 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
     f.SpeedButton1->click();
     EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
+    // A chosen warehouse shows its code until the edit is left, then its name.
+    EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("CK02"));
+    EXPECT_EQ(f.EditStorageIn->Hint(), QStringLiteral("CK02"));
+    f.EditStorageIn->Resolve();  // as leaving the edit does
+    EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("二号仓库"));
     pickGoods({QStringLiteral("G001")});
     f.LineGrid->SetSelectedIndex(0);
     f.DBGrid1DblClick();
