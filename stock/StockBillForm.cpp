@@ -524,17 +524,14 @@ void TStockBillForm::BuildPrintSql() {
 // ---------------------------------------------------------------- lookups and keys
 
 void TStockBillForm::StorageLookup(TMyEdit* edit) {
-    // The storage lookup of the master-data part, by its class name. The chosen
-    // code stays in the edit until it is left (leaving it shows the name).
-    if (LookupRow(forms::TFrmFindStorage, edit)) {
-        edit->setText(edit->Hint());
-        if (edit != EditStorageIn) DefaultStorage = edit->Hint();
-    }
+    // The storage lookup of the master-data part, by its class name.
+    if (LookupRow(forms::TFrmFindStorage, edit) && edit != EditStorageIn)
+        DefaultStorage = edit->Hint();
     edit->setFocus();
 }
 
 void TStockBillForm::ClerkLookup() {
-    if (LookupRow(forms::TFrmFindOperationer, EditClerk)) EditClerk->setText(EditClerk->Hint());
+    LookupRow(forms::TFrmFindOperationer, EditClerk);
     EditClerk->setFocus();
 }
 
@@ -892,9 +889,7 @@ void TStockBillForm::BtFindGoodsClick() {
     TFrmStockCheckCond dialog(this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     const QString code = dialog.StorageCode.trimmed();
-    // The warehouse's code into the header (its name once the edit is left).
     EditStorage->ShowRow(code, stockName("Storage", code));
-    EditStorage->setText(code);
     if (code.isEmpty()) {
         ui::ShowMessage(QString(), QStringLiteral("仓库不能为空,请重新选择"), this);
         return;

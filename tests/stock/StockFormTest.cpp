@@ -91,7 +91,6 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
     });
     f.BtFindGoods->click();
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
-    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("CK01"));
     db::SqlQuery& lines = *f.AdoqBillDlt;
     ASSERT_EQ(lines.recordCount(), 2);
     gotoLine(lines, QStringLiteral("G001"));
@@ -332,11 +331,6 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
     f.SpeedButton1->click();
     EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));
-    // A chosen warehouse shows its code until the edit is left, then its name.
-    EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("CK02"));
-    EXPECT_EQ(f.EditStorageIn->Hint(), QStringLiteral("CK02"));
-    f.EditStorageIn->Resolve();  // as leaving the edit does
-    EXPECT_EQ(f.EditStorageIn->text(), QStringLiteral("二号仓库"));
     pickGoods({QStringLiteral("G001")});
     f.LineGrid->SetSelectedIndex(0);
     f.DBGrid1DblClick();
