@@ -642,7 +642,7 @@ TEST_P(WageFormsTest, AUserLayoutNamesTheWageItemsByTheirTitles) {
                              {QStringLiteral("I1"), 50.0},
                              {QStringLiteral("I2"), 70.0},
                              {QStringLiteral("I6"), 100.0}}}},
-                  {});
+                  {}, db::RowStamp::NotGuarded());
     report::ReportTemplate layout;
     layout.name = QStringLiteral("SalaTable");
     report::ReportBand& detail = layout.addBand(report::BandType::Detail);
