@@ -689,7 +689,8 @@ void wageTable(Books& b) {
                            QStringLiteral("张三"));
     for (qint64 id :
          wages::SaveWageLines(b.conn(), QStringLiteral("十二月"),
-                              {wageLine("001", 3000, 200, 50), wageLine("002", 2500, 0, 30)}, {}))
+                              {wageLine("001", 3000, 200, 50), wageLine("002", 2500, 0, 30)}, {},
+                              db::RowStamp::NotGuarded()))
         b.numbers << QString::number(id);
 }
 
@@ -1173,7 +1174,7 @@ const Case kCases[] = {
      },
      [](Books& b) {
          funds::FundGetPayPosting(b.conn(), b.stock(), funds::FundSide::Pay, fundSettings(b))
-             .Delete(b.numbers.at(0));
+             .Delete(b.numbers.at(0), db::RowStamp::NotGuarded());
      },
      onDelete("GoodsPay")},
     {"expense voucher",
@@ -1281,11 +1282,13 @@ const Case kCases[] = {
          wages::SaveWageLines(b.conn(), QStringLiteral("十二月"),
                               {wageLine("001", 3200, 100, 60, b.numbers.at(0).toLongLong()),
                                wageLine("002", 2500, 0, 30), wageLine("003", 1800, 50, 0)},
-                              {b.numbers.at(1).toLongLong()});
+                              {b.numbers.at(1).toLongLong()}, db::RowStamp::NotGuarded());
      },
      onInsert("SalaTableDlt")},
     {"wage table deleted", wageTable,
-     [](Books& b) { wages::DeleteWageTable(b.conn(), QStringLiteral("十二月")); },
+     [](Books& b) {
+         wages::DeleteWageTable(b.conn(), QStringLiteral("十二月"), db::RowStamp::NotGuarded());
+     },
      onDelete("SalaTable")},
     // Opening stock.
     {"opening stock entered over a stored row",
@@ -1306,7 +1309,7 @@ const Case kCases[] = {
      },
      [](Books& b) {
          stock::ChangeOpeningStock(b.conn(), b.stock(), openingId(b, "G1"), opening("G1", 14, 7),
-                                   {});
+                                   {}, db::RowStamp::NotGuarded());
      },
      onUpdate("FirstStock")},
     {"opening stock deleted",
@@ -1314,7 +1317,10 @@ const Case kCases[] = {
          stock::SaveOpeningStock(b.conn(), b.stock(), QStringLiteral("01"), {},
                                  {opening("G1", 10, 8), opening("G2", 5, 6)}, true);
      },
-     [](Books& b) { stock::DeleteOpeningStock(b.conn(), b.stock(), openingId(b, "G2")); },
+     [](Books& b) {
+         stock::DeleteOpeningStock(b.conn(), b.stock(), openingId(b, "G2"),
+                                   db::RowStamp::NotGuarded());
+     },
      onDelete("FirstStock")},
     // Month closing: the busy error as the closing reports its end.
     {"month closed", decemberBusiness,
