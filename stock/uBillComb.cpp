@@ -1,6 +1,7 @@
 #include "stock/uBillComb.h"
 
 #include <QBoxLayout>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -383,7 +384,18 @@ void TFrmBillComb::BtFindClick() {
 }
 
 void TFrmBillComb::BtInterfaceClick() {
-    PopupMenu6->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+    // At the mouse where the button was released over it; from the keyboard
+    // below the button.
+    const QPoint mouse = QCursor::pos();
+    const bool overButton = BtInterface->rect().contains(BtInterface->mapFromGlobal(mouse));
+    PopupMenu6->popup(overButton ? mouse
+                                 : BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+}
+
+void TFrmBillComb::DBGrid1DblClick() {
+    // The taken-in goods lookup shows the stock of the header's in-warehouse.
+    DefaultStorage = EditStorageIn->Hint().trimmed();
+    TMDIBaseBill::DBGrid1DblClick();
 }
 
 // ---------------------------------------------------------------- save
@@ -577,7 +589,16 @@ void TFrmBillComb::DBGrid2KeyDown(int& key) {
     keys.lineHasItem = [this] { return outLineHasGoods(); };
     keys.moveOn = [this] { DBGrid2KeyPress(); };
     keys.lookUp = [this] { DBGrid2DblClick(); };
-    keys.addLine = [this] { MenuItem1Click(); };
+    // F4 appends below a line with goods whatever the line count (Down stops
+    // at the document's line limit first; the menu item keeps to it).
+    keys.addLine = [this] {
+        if (EditState != Add && EditState != Modify) return;
+        if (outLineHasGoods()) {
+            if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
+            AdoqBillDlt1->append();
+        }
+        goToOutColumn(QStringLiteral("GoodsId"));
+    };
     keys.deleteLine = [this] { MenuItem2Click(); };
     LineGridKeyDown(key, keys);
 }

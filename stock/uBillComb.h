@@ -73,6 +73,7 @@ class TFrmBillComb : public TMDIBaseBill {
     void BtSaveClick() override;
     void BtFindClick() override;
     void BtInterfaceClick() override;
+    void DBGrid1DblClick() override;
     // "调配料单(&O)": the recipe import.
     void BtOrderClick();
     void DBGrid2DblClick();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
@@ -139,7 +140,11 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         m.resize(1240, 640);
         m.show();
         EXPECT_EQ(m.LbCaption->text(), QStringLiteral("成品配料单"));
+        // The product's price of the bill shown last stays for the new recipe.
+        m.EditProcPrice->setText(QStringLiteral("7.5000"));
         m.BtAdd->click();
+        EXPECT_EQ(m.EditProcPrice->text(), QStringLiteral("7.5000"));
+        EXPECT_EQ(m.EditProcQty->text(), QStringLiteral("1.0000"));
         pick(QStringLiteral("G003"), QStringLiteral("推力球轴承"));
         m.SpeedButton3->click();
         pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
@@ -164,6 +169,7 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         EXPECT_EQ(value(QStringLiteral("SELECT ProcGoodsId FROM GoodsMix")).toString(),
                   QStringLiteral("G003"));
         EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsMix")).toDouble(), 80);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT ProcPrice FROM GoodsMix")).toDouble(), 7.5);
     }
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);  // a recipe moves nothing
 
@@ -217,7 +223,28 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     Rt().BillLen = 2;
     c.MenuItem1Click();
     EXPECT_EQ(out.recordCount(), 2);
+    // F4 still appends there; Down is swallowed.
+    int key = Qt::Key_Down;
+    c.DBGrid2KeyDown(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(out.recordCount(), 2);
+    key = Qt::Key_F4;
+    c.DBGrid2KeyDown(key);
+    EXPECT_EQ(out.state(), db::DataSetState::Insert);  // a new line below
+    c.MenuItem2Click();
+    EXPECT_EQ(out.recordCount(), 2);
     Rt().BillLen = limit;
+    // The taken-in goods lookup shows the stock of the header's in-warehouse.
+    QString stockShown;
+    SetGoodsLookup([&stockShown](QWidget*, const GoodsLookupRequest& req) {
+        stockShown = req.StockStorageNo;
+        return GoodsLookupResult{};
+    });
+    c.DefaultStorage = QStringLiteral("CK01");
+    c.LineGrid->SetSelectedIndex(0);
+    c.DBGrid1DblClick();
+    EXPECT_EQ(stockShown, QStringLiteral("CK02"));
+    EXPECT_EQ(in.recordCount(), 1);
 
     c.BtSave->click();
     const QString no = c.EditNo->text();
