@@ -132,7 +132,6 @@ void TFrmBillComb::buildHeader() {
     SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
     SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
     EditDept = NamedEdit(Panel2, QStringLiteral("EditDept"));
-    EditDept->setToolTip(LookupHint());
     EditDept->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditOriginal = NamedEdit(Panel2, QStringLiteral("EditOriginal"));
     EditOriginal->setMaxLength(15);
@@ -707,12 +706,10 @@ bool TFrmBillComb::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
-        if (edit)
-            lookup(edit);
-        else if (w == EditDept)
-            deptLookup();
-        else
-            return false;
+        // The warehouses' and the clerk's lookups; the department is typed
+        // (its button looks it up).
+        if (!edit) return false;
+        lookup(edit);
         return true;
     }
     if (enter && w == EditRemark) {

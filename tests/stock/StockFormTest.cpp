@@ -304,6 +304,15 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     QTest::keyClick(c.EditStorageOut, Qt::Key_Return);
     EXPECT_FALSE(c.EditStorageOut->hasFocus());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // The department is typed: F5 opens nothing there, its button looks it up.
+    const qsizetype shown = dialogs_.shown().size();
+    c.EditDept->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c.EditDept, Qt::Key_F5);
+    EXPECT_EQ(dialogs_.shown().size(), shown);
+    pick(QStringLiteral("D01"));
+    c.SpeedButton2->click();
+    EXPECT_EQ(c.EditDept->text(), QStringLiteral("D01"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
     c.BtClose->click();
 }
 
