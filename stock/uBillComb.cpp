@@ -23,6 +23,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uReport.h"
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -460,6 +461,11 @@ void TFrmBillComb::BuildPrintSql() {
         "GROUP BY m.BillNo, m.Dates, m.Operationer, m.Operator, m.Remarks, m.Department, "
         "m.OriginalNo"));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TFrmBillComb::AddPrintData(TFrmReport& report) {
+    if (!AdoqBillDlt1->active()) OpenOutLines(EditNo->text().trimmed());
+    report.ExtraData.append({AdoqBillDlt1->name, AdoqBillDlt1.get()});
 }
 
 // ---------------------------------------------------------------- line entry

@@ -16,6 +16,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
@@ -255,6 +256,18 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_DOUBLE_EQ(stockSum("G003", "CK02"), 32);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalOutSum FROM GoodsComb")).toDouble(), 160);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailComb1")).toInt(), 2);
+    // The print templates get the given-out lines beside the taken-in ones.
+    int outRows = -1;
+    dialogs_.onDialog([&outRows](QDialog* d) {
+        auto* report = dynamic_cast<TFrmReport*>(d);
+        EXPECT_NE(report, nullptr);
+        if (report && report->ExtraData.size() == 1 &&
+            report->ExtraData.first().first == QStringLiteral("AdoqBillDlt1"))
+            outRows = report->ExtraData.first().second->recordCount();
+        return int(QDialog::Rejected);
+    });
+    c.BtPrint->click();
+    EXPECT_EQ(outRows, 2);
 
     dialogs_.answer(true);  // "是否确定删除此单据？"
     c.BtDelete->click();
