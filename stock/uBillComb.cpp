@@ -72,6 +72,13 @@ QString cbLinesSql(const char* table) {
         .arg(QLatin1String(table));
 }
 
+// Over their price column the line grids offer no menu.
+bool cbOverPrice(TDBGrid* grid, const QPoint& viewportPos) {
+    const int dc = grid->MouseCoord(viewportPos.x(), viewportPos.y()).X - grid->IndicatorOffset();
+    return dc >= 0 && dc < grid->Columns()->Count() &&
+           cbSame(grid->Columns()->GetColumn(dc)->FieldName(), "Price");
+}
+
 // The plain number text of the upper totals (at most four decimals).
 QString cbPlain(double v) {
     return QString::number(RoundDigits(4, v), 'g', 15);
@@ -234,6 +241,7 @@ void TFrmBillComb::buildOutGrid() {
     connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (cbOverPrice(DBGrid2, p)) return;
         QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
     });
@@ -301,6 +309,13 @@ void TFrmBillComb::InitForm() {
     HelpPage = QStringLiteral("qtrcd.htm");
     LastEntryField = QStringLiteral("Price");
     TMDIBaseBill::InitForm();  // chains the header into the taken-in lines
+    // The taken-in lines' menus as the base's, none over the price.
+    disconnect(LineGrid, &QWidget::customContextMenuRequested, this, nullptr);
+    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (cbOverPrice(LineGrid, p)) return;
+        QMenu* own = LineGrid->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
+    });
     cbGridsAfterHeader(DBGrid2, LineGrid);
     buildOutColumns();
     if (!posting_)

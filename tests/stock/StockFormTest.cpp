@@ -247,6 +247,27 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_EQ(stockShown, QStringLiteral("CK02"));
     EXPECT_EQ(in.recordCount(), 1);
 
+    // No line menu over the price column of either grid.
+    for (TDBGrid* grid : {c.DBGrid2, c.LineGrid}) {
+        QMenu* lineMenu = grid == c.DBGrid2 ? c.PopupMenu5 : c.PopupMenu1;
+        int price = -1, goods = -1;
+        for (int i = 0; i < grid->Columns()->Count(); ++i) {
+            const QString f = grid->Columns()->GetColumn(i)->FieldName();
+            if (f == QStringLiteral("Price")) price = i;
+            if (f == QStringLiteral("GoodsId")) goods = i;
+        }
+        ASSERT_GE(price, 0);
+        ASSERT_GE(goods, 0);
+        const auto cell = [grid](int col) {
+            return grid->CellRect(col + grid->IndicatorOffset(), grid->TitleOffset()).center();
+        };
+        emit grid->customContextMenuRequested(cell(price));
+        EXPECT_FALSE(lineMenu->isVisible()) << grid->objectName().toStdString();
+        emit grid->customContextMenuRequested(cell(goods));
+        EXPECT_TRUE(lineMenu->isVisible()) << grid->objectName().toStdString();
+        lineMenu->hide();
+    }
+
     c.BtSave->click();
     const QString no = c.EditNo->text();
     EXPECT_EQ(no, QStringLiteral("ZC261214001"));
