@@ -170,9 +170,12 @@ void TFrmBillComb::buildHeader() {
             [this] { runAction([this] { lookup(EditClerk); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { runAction([this] { deptLookup(); }); });
+    // Leaving the in-warehouse: the text as it stands (typed, or the code the
+    // edit shows while entered) names the default warehouse when it is a
+    // warehouse code; the edit resolves it only afterwards.
     EditStorageIn->OnExit = [this](TMyEdit*) {
         runAction([this] {
-            const QString typed = EditStorageIn->Hint().trimmed();
+            const QString typed = EditStorageIn->text().trimmed();
             DefaultStorage =
                 !typed.isEmpty() && !StockName("Storage", typed).isEmpty() ? typed : QString();
         });

@@ -338,6 +338,14 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     QTest::keyClick(c.EditStorageOut, Qt::Key_Return);
     EXPECT_FALSE(c.EditStorageOut->hasFocus());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // A warehouse code typed into the in-warehouse becomes the default warehouse
+    // of the taken-in lookups when the edit is left; a name does not.
+    c.DefaultStorage.clear();
+    c.EditStorageIn->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(c.EditStorageIn, QStringLiteral("CK01"));
+    QTest::keyClick(c.EditStorageIn, Qt::Key_Return);
+    EXPECT_EQ(c.DefaultStorage, QStringLiteral("CK01"));
+    EXPECT_EQ(c.EditStorageIn->Hint(), QStringLiteral("CK01"));
     // The department is typed: F5 opens nothing there, its button looks it up.
     const qsizetype shown = dialogs_.shown().size();
     c.EditDept->setFocus(Qt::TabFocusReason);
