@@ -58,6 +58,8 @@ class SqlQuery;
 
 namespace erp {
 
+class TFrmReport;
+
 class TMyEdit;
 class TVQExportStock;
 struct GoodsLookupRequest;
@@ -125,6 +127,8 @@ class TMDIBaseBill : public TMDIBase {
     void BtCheckClick() override;
     void BtReCheckClick() override;
     void BtPrintClick() override;
+    // Further data a window gives its print templates (none in the base).
+    virtual void AddPrintData(TFrmReport& report) { (void)report; }
     // The drill-down's steps inside the window: any edit in progress ended
     // without saving, the document positioned (re-selecting: the range
     // reduced to the one document; `locate`: found among the window's own

@@ -215,6 +215,7 @@ void TMDIBaseBill::BtPrintClick() {
     for (const QString& p : ADOqPrint->paramNames()) report.MasterParams.insert(p, ADOqPrint->param(p));
     report.DetailSql = ADOqPrintDlt->sql();
     for (const QString& p : ADOqPrintDlt->paramNames()) report.DetailParams.insert(p, ADOqPrintDlt->param(p));
+    AddPrintData(report);
     ui::ExecModal(&report);
 }
 

@@ -215,6 +215,16 @@ QString TFrmReport::DefaultTemplatePath() const {
     return QFileInfo::exists(installed) ? installed : own;
 }
 
+std::vector<std::unique_ptr<report::DataSetSource>> TFrmReport::bindExtraData(report::Report& rep) {
+    std::vector<std::unique_ptr<report::DataSetSource>> sources;
+    for (const auto& [name, data] : std::as_const(ExtraData)) {
+        if (!data) continue;
+        sources.push_back(std::make_unique<report::DataSetSource>(*data));
+        rep.bind(name, sources.back().get());
+    }
+    return sources;
+}
+
 report::PreparedReport TFrmReport::PrepareCurrent() {
     if (currentRow() < 0) throw report::ReportError(QStringLiteral("没有可用的报表格式!"));
     QString path = CurrentTemplatePath();
@@ -226,6 +236,7 @@ report::PreparedReport TFrmReport::PrepareCurrent() {
     rep.bind(QStringLiteral("RPrintmst"), &master);
     rep.bind(QStringLiteral("Rprintdlt"), &lines);
     rep.bind(QStringLiteral("RTitle"), &title);
+    const auto extra = bindExtraData(rep);
     return rep.prepare();
 }
 
@@ -342,6 +353,7 @@ void TFrmReport::BtReportModiClick() {
     rep.bind(QStringLiteral("RPrintmst"), &master);
     rep.bind(QStringLiteral("Rprintdlt"), &lines);
     rep.bind(QStringLiteral("RTitle"), &title);
+    const auto extra = bindExtraData(rep);
     report::designReport(path, rep.boundFields(), this);
 }
 

@@ -14,9 +14,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 #include "frame/core/ReportList.h"
 
@@ -28,12 +30,15 @@ class QPushButton;
 
 namespace erp::db {
 class Connection;
+class DataSet;
 class SqlQuery;
 }  // namespace erp::db
 
 namespace erp::report {
+class DataSetSource;
 class PreparedReport;
-}
+class Report;
+}  // namespace erp::report
 
 namespace erp {
 
@@ -50,6 +55,9 @@ class TFrmReport : public QDialog {
     QVariantMap DetailParams;
     db::Connection* DetailConnection = nullptr;  // nullptr: the account set's connection
     QString ReportDir;        // set by FormShow: the report folder
+    // Further data sets a template may print, each under its name (not
+    // owned; they outlive the dialog): a window's other lines.
+    QList<QPair<QString, db::DataSet*>> ExtraData;
 
     using Row = ReportListRow;
     const QList<Row>& rows() const { return rows_; }
@@ -106,6 +114,8 @@ class TFrmReport : public QDialog {
     QString freeCode(int orderId) const;
     void run(void (TFrmReport::*handler)());
     void setEditButtons(bool on);
+    // ExtraData bound to `rep`; the sources must live while it is used.
+    std::vector<std::unique_ptr<report::DataSetSource>> bindExtraData(report::Report& rep);
 
     QList<Row> rows_;
     int pending_ = -1;          // row being added or edited, -1 none

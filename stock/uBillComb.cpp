@@ -1,6 +1,7 @@
 #include "stock/uBillComb.h"
 
 #include <QBoxLayout>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
+#include "frame/uReport.h"
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -68,6 +70,13 @@ QString cbLinesSql(const char* table) {
                "LEFT JOIN Storage s ON s.Id = d.StorageNo "
                "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
         .arg(QLatin1String(table));
+}
+
+// Over their price column the line grids offer no menu.
+bool cbOverPrice(TDBGrid* grid, const QPoint& viewportPos) {
+    const int dc = grid->MouseCoord(viewportPos.x(), viewportPos.y()).X - grid->IndicatorOffset();
+    return dc >= 0 && dc < grid->Columns()->Count() &&
+           cbSame(grid->Columns()->GetColumn(dc)->FieldName(), "Price");
 }
 
 // The plain number text of the upper totals (at most four decimals).
@@ -131,7 +140,6 @@ void TFrmBillComb::buildHeader() {
     SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
     SpeedButton4 = LookupButton(Panel2, QStringLiteral("SpeedButton4"));
     EditDept = NamedEdit(Panel2, QStringLiteral("EditDept"));
-    EditDept->setToolTip(LookupHint());
     EditDept->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditOriginal = NamedEdit(Panel2, QStringLiteral("EditOriginal"));
     EditOriginal->setMaxLength(15);
@@ -162,9 +170,12 @@ void TFrmBillComb::buildHeader() {
             [this] { runAction([this] { lookup(EditClerk); }); });
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { runAction([this] { deptLookup(); }); });
+    // Leaving the in-warehouse: the text as it stands (typed, or the code the
+    // edit shows while entered) names the default warehouse when it is a
+    // warehouse code; the edit resolves it only afterwards.
     EditStorageIn->OnExit = [this](TMyEdit*) {
         runAction([this] {
-            const QString typed = EditStorageIn->Hint().trimmed();
+            const QString typed = EditStorageIn->text().trimmed();
             DefaultStorage =
                 !typed.isEmpty() && !StockName("Storage", typed).isEmpty() ? typed : QString();
         });
@@ -233,6 +244,7 @@ void TFrmBillComb::buildOutGrid() {
     connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (cbOverPrice(DBGrid2, p)) return;
         QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
     });
@@ -300,6 +312,13 @@ void TFrmBillComb::InitForm() {
     HelpPage = QStringLiteral("qtrcd.htm");
     LastEntryField = QStringLiteral("Price");
     TMDIBaseBill::InitForm();  // chains the header into the taken-in lines
+    // The taken-in lines' menus as the base's, none over the price.
+    disconnect(LineGrid, &QWidget::customContextMenuRequested, this, nullptr);
+    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (cbOverPrice(LineGrid, p)) return;
+        QMenu* own = LineGrid->ColumnPopupMenuAt(p);
+        (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
+    });
     cbGridsAfterHeader(DBGrid2, LineGrid);
     buildOutColumns();
     if (!posting_)
@@ -383,7 +402,18 @@ void TFrmBillComb::BtFindClick() {
 }
 
 void TFrmBillComb::BtInterfaceClick() {
-    PopupMenu6->popup(BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+    // At the mouse where the button was released over it; from the keyboard
+    // below the button.
+    const QPoint mouse = QCursor::pos();
+    const bool overButton = BtInterface->rect().contains(BtInterface->mapFromGlobal(mouse));
+    PopupMenu6->popup(overButton ? mouse
+                                 : BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+}
+
+void TFrmBillComb::DBGrid1DblClick() {
+    // The taken-in goods lookup shows the stock of the header's in-warehouse.
+    DefaultStorage = EditStorageIn->Hint().trimmed();
+    TMDIBaseBill::DBGrid1DblClick();
 }
 
 // ---------------------------------------------------------------- save
@@ -449,6 +479,11 @@ void TFrmBillComb::BuildPrintSql() {
         "GROUP BY m.BillNo, m.Dates, m.Operationer, m.Operator, m.Remarks, m.Department, "
         "m.OriginalNo"));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+}
+
+void TFrmBillComb::AddPrintData(TFrmReport& report) {
+    if (!AdoqBillDlt1->active()) OpenOutLines(EditNo->text().trimmed());
+    report.ExtraData.append({AdoqBillDlt1->name, AdoqBillDlt1.get()});
 }
 
 // ---------------------------------------------------------------- line entry
@@ -577,7 +612,17 @@ void TFrmBillComb::DBGrid2KeyDown(int& key) {
     keys.lineHasItem = [this] { return outLineHasGoods(); };
     keys.moveOn = [this] { DBGrid2KeyPress(); };
     keys.lookUp = [this] { DBGrid2DblClick(); };
-    keys.addLine = [this] { MenuItem1Click(); };
+    // F4 appends below a line with goods (or a first line) whatever the line
+    // count (Down stops at the document's line limit first; the menu item
+    // keeps to it).
+    keys.addLine = [this] {
+        if (EditState != Add && EditState != Modify) return;
+        if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) {
+            if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
+            AdoqBillDlt1->append();
+        }
+        goToOutColumn(QStringLiteral("GoodsId"));
+    };
     keys.deleteLine = [this] { MenuItem2Click(); };
     LineGridKeyDown(key, keys);
 }
@@ -686,12 +731,10 @@ bool TFrmBillComb::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
-        if (edit)
-            lookup(edit);
-        else if (w == EditDept)
-            deptLookup();
-        else
-            return false;
+        // The warehouses' and the clerk's lookups; the department is typed
+        // (its button looks it up).
+        if (!edit) return false;
+        lookup(edit);
         return true;
     }
     if (enter && w == EditRemark) {

@@ -62,6 +62,8 @@ class TFrmBillComb : public TMDIBaseBill {
     void CancelEdit() override;
     void ShowBill() override;
     void BuildPrintSql() override;
+    // The given-out lines, for the templates, as "AdoqBillDlt1".
+    void AddPrintData(TFrmReport& report) override;
     void FillLineDefaults() override;
     // Defaults of a given-out line: its price from the stock of the header's
     // out-warehouse (the goods' purchase price without a row), that warehouse.
@@ -73,6 +75,7 @@ class TFrmBillComb : public TMDIBaseBill {
     void BtSaveClick() override;
     void BtFindClick() override;
     void BtInterfaceClick() override;
+    void DBGrid1DblClick() override;
     // "调配料单(&O)": the recipe import.
     void BtOrderClick();
     void DBGrid2DblClick();

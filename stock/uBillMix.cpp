@@ -174,10 +174,9 @@ void TFrmBillMix::EnterBrowseState() {
 void TFrmBillMix::BtAddClick() {
     TMDIBaseBill::BtAddClick();
     if (EditState != Add) return;
+    // The product's quantity and price stay as shown (1 and 0 at first, else
+    // those of the bill shown last); the new recipe is saved with them.
     clearHeader();
-    // A new recipe starts from one product at no price.
-    EditProcQty->setText(QStringLiteral("1.0000"));
-    EditProcPrice->setText(QStringLiteral("0.0000"));
     EditProcGoods->setFocus();
 }
 

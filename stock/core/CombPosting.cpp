@@ -97,7 +97,7 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
         outLines.first();
     }
     Header.TotalInSum = RoundDigits(rt.SumDeci, in);
-    Header.TotalOutSum = RoundDigits(8, out);
+    Header.TotalOutSum = RoundDigits(4, out);  // as the upper totals show it
     return {};
 }
 

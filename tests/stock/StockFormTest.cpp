@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
@@ -156,7 +158,11 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         m.resize(1240, 640);
         m.show();
         EXPECT_EQ(m.LbCaption->text(), QStringLiteral("成品配料单"));
+        // The product's price of the bill shown last stays for the new recipe.
+        m.EditProcPrice->setText(QStringLiteral("7.5000"));
         m.BtAdd->click();
+        EXPECT_EQ(m.EditProcPrice->text(), QStringLiteral("7.5000"));
+        EXPECT_EQ(m.EditProcQty->text(), QStringLiteral("1.0000"));
         pick(QStringLiteral("G003"), QStringLiteral("推力球轴承"));
         m.SpeedButton3->click();
         pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
@@ -181,6 +187,7 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         EXPECT_EQ(value(QStringLiteral("SELECT ProcGoodsId FROM GoodsMix")).toString(),
                   QStringLiteral("G003"));
         EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsMix")).toDouble(), 80);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT ProcPrice FROM GoodsMix")).toDouble(), 7.5);
     }
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);  // a recipe moves nothing
 
@@ -234,7 +241,49 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     Rt().BillLen = 2;
     c.MenuItem1Click();
     EXPECT_EQ(out.recordCount(), 2);
+    // F4 still appends there; Down is swallowed.
+    int key = Qt::Key_Down;
+    c.DBGrid2KeyDown(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(out.recordCount(), 2);
+    key = Qt::Key_F4;
+    c.DBGrid2KeyDown(key);
+    EXPECT_EQ(out.state(), db::DataSetState::Insert);  // a new line below
+    c.MenuItem2Click();
+    EXPECT_EQ(out.recordCount(), 2);
     Rt().BillLen = limit;
+    // The taken-in goods lookup shows the stock of the header's in-warehouse.
+    QString stockShown;
+    SetGoodsLookup([&stockShown](QWidget*, const GoodsLookupRequest& req) {
+        stockShown = req.StockStorageNo;
+        return GoodsLookupResult{};
+    });
+    c.DefaultStorage = QStringLiteral("CK01");
+    c.LineGrid->SetSelectedIndex(0);
+    c.DBGrid1DblClick();
+    EXPECT_EQ(stockShown, QStringLiteral("CK02"));
+    EXPECT_EQ(in.recordCount(), 1);
+
+    // No line menu over the price column of either grid.
+    for (TDBGrid* grid : {c.DBGrid2, c.LineGrid}) {
+        QMenu* lineMenu = grid == c.DBGrid2 ? c.PopupMenu5 : c.PopupMenu1;
+        int price = -1, goods = -1;
+        for (int i = 0; i < grid->Columns()->Count(); ++i) {
+            const QString f = grid->Columns()->GetColumn(i)->FieldName();
+            if (f == QStringLiteral("Price")) price = i;
+            if (f == QStringLiteral("GoodsId")) goods = i;
+        }
+        ASSERT_GE(price, 0);
+        ASSERT_GE(goods, 0);
+        const auto cell = [grid](int col) {
+            return grid->CellRect(col + grid->IndicatorOffset(), grid->TitleOffset()).center();
+        };
+        emit grid->customContextMenuRequested(cell(price));
+        EXPECT_FALSE(lineMenu->isVisible()) << grid->objectName().toStdString();
+        emit grid->customContextMenuRequested(cell(goods));
+        EXPECT_TRUE(lineMenu->isVisible()) << grid->objectName().toStdString();
+        lineMenu->hide();
+    }
 
     c.BtSave->click();
     const QString no = c.EditNo->text();
@@ -245,6 +294,18 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     EXPECT_DOUBLE_EQ(stockSum("G003", "CK02"), 32);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalOutSum FROM GoodsComb")).toDouble(), 160);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DetailComb1")).toInt(), 2);
+    // The print templates get the given-out lines beside the taken-in ones.
+    int outRows = -1;
+    dialogs_.onDialog([&outRows](QDialog* d) {
+        auto* report = dynamic_cast<TFrmReport*>(d);
+        EXPECT_NE(report, nullptr);
+        if (report && report->ExtraData.size() == 1 &&
+            report->ExtraData.first().first == QStringLiteral("AdoqBillDlt1"))
+            outRows = report->ExtraData.first().second->recordCount();
+        return int(QDialog::Rejected);
+    });
+    c.BtPrint->click();
+    EXPECT_EQ(outRows, 2);
 
     dialogs_.answer(true);  // "是否确定删除此单据？"
     c.BtDelete->click();
@@ -293,6 +354,23 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     EXPECT_EQ(c.EditStorageOut->Hint(), QStringLiteral("CK01"));
     QTest::keyClick(c.EditStorageOut, Qt::Key_Return);
     EXPECT_FALSE(c.EditStorageOut->hasFocus());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // A warehouse code typed into the in-warehouse becomes the default warehouse
+    // of the taken-in lookups when the edit is left; a name does not.
+    c.DefaultStorage.clear();
+    c.EditStorageIn->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(c.EditStorageIn, QStringLiteral("CK01"));
+    QTest::keyClick(c.EditStorageIn, Qt::Key_Return);
+    EXPECT_EQ(c.DefaultStorage, QStringLiteral("CK01"));
+    EXPECT_EQ(c.EditStorageIn->Hint(), QStringLiteral("CK01"));
+    // The department is typed: F5 opens nothing there, its button looks it up.
+    const qsizetype shown = dialogs_.shown().size();
+    c.EditDept->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c.EditDept, Qt::Key_F5);
+    EXPECT_EQ(dialogs_.shown().size(), shown);
+    pick(QStringLiteral("D01"));
+    c.SpeedButton2->click();
+    EXPECT_EQ(c.EditDept->text(), QStringLiteral("D01"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     c.BtClose->click();
 }
