@@ -419,6 +419,9 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
 }
 
 TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
+    // A model as long as the goods master holds shows whole.
+    const QString model = QStringLiteral("M6-%1").arg(QString(40, QLatin1Char('x')));
+    conn().execute(QStringLiteral("UPDATE Goods SET Model = ? WHERE Id = 'G01'"), {model});
     nextDialog<TFrmStockfbCond>({});
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockfb")));
     auto* w = front<TFrmStockfb>(forms::TFrmStockfb);
@@ -429,6 +432,7 @@ TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     EXPECT_EQ(column(*w->TblMain, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
     EXPECT_EQ(column(*w->TblMain, "W3Qty"), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(column(*w->TblMain, "hjSum"), (QStringList{"119", "16", "0"}));
+    EXPECT_EQ(column(*w->TblMain, "Model").value(0), model);
     EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("hjQty")), 20);
     EXPECT_DOUBLE_EQ(w->DBGridEh1->SumList()->SumOf(QStringLiteral("W2Qty")), 10);
     // A cancelled re-query keeps the table; a goods condition narrows it.

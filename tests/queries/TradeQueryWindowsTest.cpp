@@ -630,6 +630,37 @@ TEST_P(TradeQueryWindowsTest, RankingAndUnsoldGoodsShowModally) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+TEST_P(TradeQueryWindowsTest, RankingReQueryOverAPeriodWithoutSalesShowsNoRowsOfBefore) {
+    confirmNext<TFrmOutCondDlt>();
+    QStringList before, after;
+    QString caption;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<TTradeQueryWindow*>(d);
+        EXPECT_NE(w, nullptr);
+        if (!w) return int(QDialog::Rejected);
+        before = values(w, "Client");
+        dialogs_.onDialog([](QDialog* c) {
+            auto* dlg = qobject_cast<TFrmOutCondDlt*>(c);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->DateFrom->setDate(QDate(2025, 1, 1));
+            dlg->DateTo->setDate(QDate(2025, 1, 31));
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        w->BtFind->click();
+        after = values(w, "Client");
+        caption = w->LbCaption->text();
+        return int(QDialog::Accepted);
+    });
+    main_->ClickMenuItem(QStringLiteral("NOutClientList"));
+    EXPECT_FALSE(before.isEmpty());
+    // The caption names January 2025: December's ranking must not stay under it.
+    EXPECT_TRUE(caption.contains(QStringLiteral("2025-01-01")));
+    EXPECT_TRUE(after.isEmpty());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
 TEST_P(TradeQueryWindowsTest, OpenOrdersReQueryWithTheGeneralDialog) {
     confirmNext<TFrmOutOrderCond>();
     main_->ClickMenuItem(QStringLiteral("N65"));
