@@ -220,9 +220,23 @@ void TFrmFareCross::InitForm() {
     db::FieldDefs& defs = TblMain->fieldDefs();
     defs.clear();
     defs.add(QStringLiteral("费用类型"), db::FieldType::String, 30);
-    // Columns by position: two partners of one name stay two columns.
-    for (int i = 0; i < columns_.size(); ++i)
-        defs.add(QStringLiteral("C%1").arg(i + 1), db::FieldType::Float);
+    // Each column's field bears its department code or partner or employee
+    // name; a name that is empty or already taken (field names ignore case)
+    // gets a numbered field of its own, so two partners of one name stay two
+    // columns under the same title.
+    QStringList taken{QStringLiteral("费用类型"), QStringLiteral("其他"), QStringLiteral("合计")};
+    const auto isTaken = [&taken](const QString& name) {
+        return taken.contains(name, Qt::CaseInsensitive);
+    };
+    fieldNames_.clear();
+    for (int i = 0; i < columns_.size(); ++i) {
+        QString name = columns_[i].caption;
+        for (int n = i + 1; name.isEmpty() || isTaken(name); n += columns_.size())
+            name = QStringLiteral("C%1").arg(n);
+        taken << name;
+        fieldNames_ << name;
+        defs.add(name, db::FieldType::Float);
+    }
     defs.add(QStringLiteral("其他"), db::FieldType::Float);
     defs.add(QStringLiteral("合计"), db::FieldType::Float);
     TblMain->createTable();
@@ -241,8 +255,7 @@ void TFrmFareCross::InitForm() {
         if (sum) DBGridEh1->SetFooterSum(c);
     };
     add(QStringLiteral("费用类型"), QStringLiteral("费用类型"), 120, false);
-    for (int i = 0; i < columns_.size(); ++i)
-        add(QStringLiteral("C%1").arg(i + 1), columns_[i].caption, 90, true);
+    for (int i = 0; i < columns_.size(); ++i) add(fieldNames_[i], columns_[i].caption, 90, true);
     add(QStringLiteral("其他"), QStringLiteral("其他"), 90, true);
     add(QStringLiteral("合计"), QStringLiteral("合计"), 100, true);
     DBGridEh1->EndLayout();
@@ -263,8 +276,7 @@ void TFrmFareCross::RunQuery() {
             TblMain->append();
             TblMain->fieldByName(QStringLiteral("费用类型")).setAsString(r.FareId);
             for (int i = 0; i < r.cells.size(); ++i)
-                TblMain->fieldByName(QStringLiteral("C%1").arg(i + 1))
-                    .setValue(MoneyValue(r.cells[i]));
+                TblMain->fieldByName(fieldNames_[i]).setValue(MoneyValue(r.cells[i]));
             TblMain->fieldByName(QStringLiteral("其他")).setValue(MoneyValue(r.other));
             TblMain->fieldByName(QStringLiteral("合计")).setValue(MoneyValue(r.total));
             TblMain->post();

@@ -132,6 +132,8 @@ class TFrmFareCross : public TMDIBaseQuery {
     QToolButton* BtLook = nullptr;  // "查看明细"
     zdlib::TZdMemTable* TblMain = nullptr;
     const QList<CrossColumn>& CrossColumns() const { return columns_; }
+    // The field of TblMain behind each column, in the columns' order.
+    const QStringList& CrossFields() const { return fieldNames_; }
     void RunQuery() override;
     TMDIBaseQuery* BtLookClick();
 
@@ -142,6 +144,7 @@ class TFrmFareCross : public TMDIBaseQuery {
   private:
     FareCross kind_;
     QList<CrossColumn> columns_;
+    QStringList fieldNames_;
     std::unique_ptr<zdlib::TZdMemTable> table_;
     std::unique_ptr<db::DataSource> tableSource_;
 };

@@ -377,6 +377,10 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         sum += lines->ADOQueryBill->fieldByName(QStringLiteral("ItemSum")).asFloat();
     EXPECT_DOUBLE_EQ(sum, 90);
     EXPECT_TRUE(lines->CondText.endsWith(QStringLiteral(" 费用类型:差旅费")));
+    // The columns are fields named by the department codes.
+    EXPECT_EQ(cross->CrossFields(), (QStringList{QStringLiteral("D1"), QStringLiteral("D2")}));
+    EXPECT_DOUBLE_EQ(cross->TblMain->fieldByName(QStringLiteral("D1")).asFloat(), 100);
+    EXPECT_DOUBLE_EQ(cross->TblMain->fieldByName(QStringLiteral("D2")).asFloat(), 0);
     // A cancelled dialog keeps the table.
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     cross->BtFind->click();
@@ -395,6 +399,28 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
     exec("ALTER TABLE FareGone RENAME TO Fare");
     EXPECT_FALSE(dialogs_.lastMessage().isEmpty());
     EXPECT_EQ(cross->TblMain->recordCount(), 0);
+
+    // The partner table: a field per partner named by its name; the second
+    // partner of one name keeps a field of its own under the same title.
+    auto* partners = open<finq::TFrmFareDw>(forms::TFrmFareDw);
+    ASSERT_NE(partners, nullptr);
+    const QStringList fields = partners->CrossFields();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0], QStringLiteral("华东商行"));
+    EXPECT_NE(fields[1], fields[0]);
+    EXPECT_EQ(fields[2], QStringLiteral("江南工厂"));
+    EXPECT_EQ(partners->DBGridEh1->Columns()->GetColumn(2)->Title()->GetCaption(),
+              QStringLiteral("华东商行"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmFareCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    partners->BtFind->click();
+    partners->TblMain->locate(QStringLiteral("费用类型"), QStringLiteral("差旅费"));
+    EXPECT_DOUBLE_EQ(partners->TblMain->fieldByName(fields[0]).asFloat(), 100);
+    EXPECT_DOUBLE_EQ(partners->TblMain->fieldByName(fields[1]).asFloat(), -10);
 }
 
 // The other income and expense ledger from its menu item: the dialog starts
