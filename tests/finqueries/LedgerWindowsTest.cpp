@@ -488,8 +488,8 @@ TEST_P(LedgerWindowsTest, BankLedgerAndTheMoneyListShareTheBankDialog) {
         int rows;
     };
     const Case cases[] = {
-        {"", "", "", 1},   {"李四", "", "", 1}, {"001", "A1", "A2", 1},
-        {"", "A2", "", 0}, {"张三", "", "", 0},
+        {"", "", "", 1},     {"李四", "", "", 1}, {"001", "A1", "A2", 1}, {"", "A2", "", 0},
+        {"张三", "", "", 0}, {"", "A1 ", "", 0},  // the account code as typed, blank included
     };
     for (const Case& c : cases) {
         dialogs_.onDialog([&c](QDialog* d) {
