@@ -215,6 +215,8 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     ASSERT_NE(docs, nullptr);
     // The opening list: open amounts not 0 from the start date.
     EXPECT_EQ(docs->LbCaption->text(), QStringLiteral("到限日期: 从2026-01-01 到 2026-12-14"));
+    EXPECT_TRUE(docs->BtLook->toolTip().isEmpty());  // the list names no hint
+    EXPECT_TRUE(docs->DBGridEh1->toolTip().isEmpty());
     EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 460}));
     docs->Radio1->setChecked(true);
     EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 0, 460}));
