@@ -106,6 +106,7 @@ TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
         });
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     connect(Rb1, &QRadioButton::toggled, this, [this](bool) { runAction([this] { Rb1Click(); }); });
 }
 
@@ -174,6 +175,7 @@ TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
         });
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
+    DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     FooterFields = {QStringLiteral("Sums")};
 }
 

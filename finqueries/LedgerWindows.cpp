@@ -149,6 +149,8 @@ QToolButton* TLedgerWindow::AddToolButton(const char* name, const QString& capti
                                           const QString& hint) {
     QToolButton* b = NamedToolButton(ToolBar1, name, caption, hint);
     ToolBar1->insertWidget(ToolBar1->actions().value(2), b);
+    // The hint tells what a double click on the grid does.
+    if (!hint.isEmpty()) DBGridEh1->setToolTip(hint);
     return b;
 }
 
@@ -239,7 +241,7 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
                       get ? QStringLiteral("仅已收") : QStringLiteral("仅已付"));
     Radio2->setChecked(true);
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
-    BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
+    BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QString());
     // The document of the row, read-only; the opening balance's row is none.
     connect(BtLook, &QToolButton::clicked, this, [this] {
         runAction([this] {
@@ -557,7 +559,17 @@ TFrmPartnerStatement* TFrmPartnerSummary::BtLookClick() {
         (isReceivable(side_) ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + name;
     statement->Fill(code);
     // Closing the summary closes its statement.
-    connect(this, &QObject::destroyed, statement, [statement] { statement->close(); });
+    if (!statement->property("ledgerOwned").toBool()) {
+        statement->setProperty("ledgerOwned", true);
+        connect(this, &QObject::destroyed, statement, [statement] { statement->close(); });
+    }
+    // Placed anew at each drill-down, also when it was open already: centred
+    // across, a quarter of the way down the work area.
+    if (QMdiSubWindow* frame = statement->mdiFrame(); frame && !frame->isMaximized()) {
+        const QSize client = main->MdiArea->viewport()->size();
+        frame->move(std::max(0, (client.width() - frame->width()) / 2),
+                    std::max(0, (client.height() - frame->height()) / 4));
+    }
     return statement;
 }
 

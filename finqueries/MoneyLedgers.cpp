@@ -78,8 +78,9 @@ TFrmBankCond::TFrmBankCond(QWidget* parent) : TFrmBaseCond(parent) {
 void TFrmBankCond::BuildCondition() {
     WhereText = DateFilter() &&
                 CodeFilter(EditOperationer, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
-    const QString one = EditAccountNo1->text().trimmed();
-    const QString two = EditAccountNo2->text().trimmed();
+    // The account codes as typed (the lookups put the chosen code there).
+    const QString one = EditAccountNo1->text();
+    const QString two = EditAccountNo2->text();
     if (!one.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("AccountNo1"), one);
     if (!two.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("AccountNo2"), two);
     // The bank ledger's heading carries no condition line.

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "finqueries/ClientAcct.h"
@@ -113,6 +115,13 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     ASSERT_NE(statement, nullptr);
     EXPECT_EQ(statement->objectName(), QStringLiteral("FrmGetClientDlt"));
     EXPECT_EQ(statement->EditPartner->text(), QStringLiteral("华东电器商行"));
+    EXPECT_EQ(statement->DBGridEh1->toolTip(), QStringLiteral("双击查看单据"));
+    EXPECT_EQ(summary->DBGridEh1->toolTip(), QStringLiteral("双击查看明细"));
+    // The statement is reused and placed anew at each drill-down.
+    const QPoint placed = statement->mdiFrame()->pos();
+    statement->mdiFrame()->move(placed + QPoint(40, 30));
+    EXPECT_EQ(summary->BtLookClick(), statement);
+    EXPECT_EQ(statement->mdiFrame()->pos(), placed);
     const QList<double> balances = column(*statement, "Balance");
     ASSERT_FALSE(balances.isEmpty());
     EXPECT_DOUBLE_EQ(balances.first(), 300);
@@ -206,6 +215,8 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     ASSERT_NE(docs, nullptr);
     // The opening list: open amounts not 0 from the start date.
     EXPECT_EQ(docs->LbCaption->text(), QStringLiteral("到限日期: 从2026-01-01 到 2026-12-14"));
+    EXPECT_TRUE(docs->BtLook->toolTip().isEmpty());  // the list names no hint
+    EXPECT_TRUE(docs->DBGridEh1->toolTip().isEmpty());
     EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 460}));
     docs->Radio1->setChecked(true);
     EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 0, 460}));
@@ -257,6 +268,11 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_NE(one, docs);  // a further window of the class
     EXPECT_EQ(one->CondText, QStringLiteral("客户:华东电器商行"));
     EXPECT_EQ(column(*one, "NotPaySum"), (QList<double>{300, 460}));
+    // Esc in the partner edit closes the window, as Esc on the window does.
+    QPointer<QMdiSubWindow> frame = one->mdiFrame();
+    one->EditPartner->setFocus();
+    QTest::keyClick(one->EditPartner, Qt::Key_Escape);
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
 }
 
 TEST_P(LedgerWindowsTest, JournalAndBalances) {
@@ -474,8 +490,8 @@ TEST_P(LedgerWindowsTest, BankLedgerAndTheMoneyListShareTheBankDialog) {
         int rows;
     };
     const Case cases[] = {
-        {"", "", "", 1},   {"李四", "", "", 1}, {"001", "A1", "A2", 1},
-        {"", "A2", "", 0}, {"张三", "", "", 0},
+        {"", "", "", 1},     {"李四", "", "", 1}, {"001", "A1", "A2", 1}, {"", "A2", "", 0},
+        {"张三", "", "", 0}, {"", "A1 ", "", 0},  // the account code as typed, blank included
     };
     for (const Case& c : cases) {
         dialogs_.onDialog([&c](QDialog* d) {
@@ -552,6 +568,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         w->ADOQueryBill->fetchAll();
         EXPECT_EQ(w->ADOQueryBill->recordCount(), c.rows) << c.client << c.billNo;
     }
+    EXPECT_EQ(w->DBGridEh1->toolTip(), QStringLiteral("双击查看单据"));
     // The documents' amounts of every kind are not summed in the footer.
     for (int i = 0; i < w->DBGridEh1->Columns()->Count(); ++i)
         if (w->DBGridEh1->Columns()->GetColumn(i)->FieldName() == QLatin1String("TotalSum")) {
