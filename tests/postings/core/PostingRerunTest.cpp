@@ -598,7 +598,7 @@ QString saveGetPay(Books& b, funds::FundSide side, int type, double amount, doub
             }
     }
     refuseNone(p.Validate());
-    return p.Save(billNo.isEmpty(), billNo);
+    return p.Save(billNo.isEmpty(), billNo, db::RowStamp::NotGuarded());
 }
 // What is open on the partner's documents.
 double openSum(Books& b, funds::FundSide side) {
@@ -1189,7 +1189,7 @@ const Case kCases[] = {
      },
      [](Books& b) {
          fundItem(b, funds::FundItemKind::Income, "A1", {150, 250, 30})
-             .Save(false, b.numbers.at(0));
+             .Save(false, b.numbers.at(0), db::RowStamp::NotGuarded());
      },
      onInsert("DetailIncome")},
     {"bank transfer", {}, [](Books& b) { transfer(b).Save(); }, onInsert("FundGetPayDlt")},
