@@ -101,6 +101,16 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
     dialogs.answer(true);
     goods.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkGoods WHERE GoodsId = 'A'")), 0);
+    // A product still named by a piece-work entry stays: the entry keeps only
+    // its code and shows the product's name from the list.
+    dm().execute(QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, Pqty) "
+                                "VALUES ('三月', '2026-03-05', '001', 'A1', 1)"));
+    ASSERT_TRUE(goods.LocateId(QStringLiteral("A1")));
+    dialogs.answer(true);
+    goods.BtDelete->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经设定了价格数据,不能删除!"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsName FROM QuerySalaPie")),
+              QStringList{QStringLiteral("长袖衬衫")});
     goods.closeForm();
 }
 

@@ -143,6 +143,37 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTh
     EXPECT_EQ(rows(i4), stored);
 }
 
+// The item grid by keys: Enter walks the columns and wraps to the next row's
+// first column, Down on the last item adds none, Esc closes the dialog.
+TEST_P(WageFormsTest, TheItemGridIsWalkedByKeysAndNeverGrows) {
+    TFrmSetSalaStru dlg;
+    dlg.show();
+    QApplication::processEvents();
+    TDBGridEh* grid = dlg.DBGrid1Eh;
+    db::SqlQuery& q = *dlg.ADOqStru;
+    const int items = q.recordCount();
+    grid->setFocus();
+    q.first();
+    const QString first = q.fieldByName(QStringLiteral("FieldName")).asString();
+    const int col0 = grid->Col();
+    // Past the item's name, its use, width and order (the kind is read-only).
+    for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("FieldName")).asString(), first);
+    EXPECT_EQ(grid->Col(), col0 + 4);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_EQ(grid->Col(), col0);
+    q.last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(q.recordCount(), items);
+    EXPECT_NE(q.state(), db::DataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaStru")), items);
+}
+
 TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
     TFrmSalaBasicData list;
     list.show();
