@@ -461,6 +461,7 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
         {"", "", 3, ""},
         {"2026", "11", 1, "年份:2026  月份:11  "},
         {"", "13", 0, "月份:13  "},  // as typed: no such month closed
+        {"", "  ", 3, "月份:    "},  // blanks: no month filter, the caption as typed
     };
     for (const auto& c : cases) {
         viewer->EditYear->setText(QString::fromLatin1(c.year));
