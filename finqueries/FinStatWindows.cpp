@@ -421,7 +421,7 @@ void TFrmMonthTable::BtFindClick() {
     // 1900-3000 and 1-12): a year of no closed month lists nothing; a text
     // that is no whole number ends the step, the rows shown stay.
     const QString year = EditYear->text();
-    const QString month = EditMonth->text().trimmed();
+    const QString month = EditMonth->text();
     const auto number = [](const QString& text) {
         bool ok = false;
         const int value = text.trimmed().toInt(&ok);
@@ -432,7 +432,8 @@ void TFrmMonthTable::BtFindClick() {
     };
     QueryCondition filter;
     if (!year.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Years"), number(year));
-    if (!month.isEmpty()) filter &= QueryCondition::equals(QStringLiteral("Months"), number(month));
+    if (!month.trimmed().isEmpty())
+        filter &= QueryCondition::equals(QStringLiteral("Months"), number(month));
     if (!year.isEmpty()) CondText += QStringLiteral("年份:") + year + QStringLiteral("  ");
     if (!month.isEmpty()) CondText += QStringLiteral("月份:") + month + QStringLiteral("  ");
     filter_ = filter;

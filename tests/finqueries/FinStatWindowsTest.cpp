@@ -174,6 +174,33 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
     EXPECT_TRUE(year->DateCaption.isEmpty());
 }
 
+// "清除" puts the month so far back and empties the grid until "查询"; the
+// sales statistics show nothing to a user refused their browse right.
+TEST_P(FinStatWindowsTest, DailyStatisticsClearAndRefusedRight) {
+    auto* days = open<finq::TFrmDayStat>(forms::TFrmDayStat);
+    ASSERT_NE(days, nullptr);
+    days->DateFrom->setDate(QDate(2026, 10, 1));
+    days->BtClear->click();
+    EXPECT_EQ(days->DateFrom->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(days->DateTo->date(), QDate(2026, 12, 14));
+    EXPECT_FALSE(days->ADOQueryBill->active());
+    EXPECT_EQ(days->LbCaption->text(), QStringLiteral("日期:"));
+    days->BtFind->click();
+    EXPECT_EQ(days->ADOQueryBill->recordCount(), 14);
+    EXPECT_EQ(days->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+
+    refuse("FrmMonsaleStat");
+    dialogs_.clear();
+    auto* year = open<finq::TFrmMonSaleStat>(forms::TFrmMonSaleStat);
+    ASSERT_NE(year, nullptr);
+    EXPECT_FALSE(year->ADOQueryBill->active());
+    EXPECT_FALSE(dialogs_.lastMessage().isEmpty());
+    const MenuItemDef* item = FindMenuItem(QStringLiteral("NYearSaleStat"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->moduleId, QStringLiteral("FrmMonsaleStat"));
+    EXPECT_EQ(item->right, QStringLiteral("RBrow"));
+}
+
 TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {
     auto* result = open<finq::TFrmMonGainStat1>(forms::TFrmMonGainStat1);
     ASSERT_NE(result, nullptr);
@@ -487,6 +514,7 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
         {"", "", 3, ""},
         {"2026", "11", 1, "年份:2026  月份:11  "},
         {"", "13", 0, "月份:13  "},  // as typed: no such month closed
+        {"", "  ", 3, "月份:    "},  // blanks: no month filter, the caption as typed
     };
     for (const auto& c : cases) {
         viewer->EditYear->setText(QString::fromLatin1(c.year));
