@@ -13,8 +13,8 @@
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdGraphics.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdGraphics.h"
 
 namespace erp::admin {
 

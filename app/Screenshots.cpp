@@ -181,10 +181,7 @@ int WriteScreenshots(const QString& folderPath) {
             main.show();  // the login and the business date
             drawMainWindow(main, pictures);
             TourRegisteredForms(
-                main,
-                [&](const FormTourStop& stop) {
-                    pictures.save(stop.shown, stop.formClass);
-                },
+                main, [&](const FormTourStop& stop) { pictures.save(stop.shown, stop.formClass); },
                 [&](const QString& formClass) { host.opener = formClass; });
             host.opener.clear();
             for (TFrmBaseD* child : main.MDIChildren()) delete child->mdiFrame();

@@ -318,8 +318,7 @@ inline void printPlan(Connection& conn, const char* title, const QString& sql,
         at += literal.size();
     }
     QSqlQuery q = conn.select(explain + text);
-    while (q.next())
-        std::printf("  %s\n", q.value(pg ? 0 : 3).toString().toUtf8().constData());
+    while (q.next()) std::printf("  %s\n", q.value(pg ? 0 : 3).toString().toUtf8().constData());
 }
 
 }  // namespace bench_support

@@ -34,11 +34,13 @@ using posting_bench::kGoods;
 using posting_bench::kStorages;
 
 void addBenchMetadata(erp::db::Connection& conn) {
-    conn.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, "
-                                "IsMaster) VALUES ('FrmBench', 'BenchBill', 1), "
-                                "('FrmBench', 'BenchBillDlt', 0)"));
-    conn.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, "
-                                "IsKey) VALUES ('BenchBill', 'BillNo', 1)"));
+    conn.execute(
+        QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, "
+                       "IsMaster) VALUES ('FrmBench', 'BenchBill', 1), "
+                       "('FrmBench', 'BenchBillDlt', 0)"));
+    conn.execute(
+        QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, "
+                       "IsKey) VALUES ('BenchBill', 'BillNo', 1)"));
     // Stock enough for every issue of the run, so that the save's stock check
     // runs on each document and never refuses one.
     for (int g = 0; g < kGoods; ++g)
@@ -72,7 +74,6 @@ const Config& benchConfig() {
 using namespace posting_bench;
 
 namespace {
-
 
 // The lines of each document as a form holds them: a line query opened on no
 // stored document, with the lines appended to its cache.
@@ -152,7 +153,6 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
     };
     store.Save(true, {}, masterRow, lines, steps, day);
 }
-
 
 // Each iteration saves N documents on a business date of its own (at most
 // 999 documents of a kind per day).

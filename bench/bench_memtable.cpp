@@ -88,7 +88,8 @@ void BM_IndexBuildText(benchmark::State& state) {
     const double baseline = secondsOf([] {
         std::vector<QString> keys = rows().names;
         QCollator coll{QLocale()};
-        std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
+        std::sort(keys.begin(), keys.end(),
+                  [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
         benchmark::DoNotOptimize(keys.data());
     });
     TZdIndex idx(ZdIndexDef{"s", "Name"}, {{0, FieldType::String}});
@@ -116,7 +117,8 @@ void BM_TableAppendAndIndex(benchmark::State& state) {
         table.open();
         t.start();
         table.setEnableIndexes(false);
-        for (int i = 0; i < kRows; ++i) table.appendRecord({rows().names[size_t(i)], rows().numbers[size_t(i)]});
+        for (int i = 0; i < kRows; ++i)
+            table.appendRecord({rows().names[size_t(i)], rows().numbers[size_t(i)]});
         table.setEnableIndexes(true);
         table.setIndexName("ByQty");
         spent += t.nsecsElapsed();

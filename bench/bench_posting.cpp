@@ -15,13 +15,12 @@
 #include <map>
 #include <memory>
 
+#include "bench/PostingBench.h"
 #include "frame/core/BillNumber.h"
 #include "frame/core/ExportStock.h"
-#include "schema/Schema.h"
-#include "bench/PostingBench.h"
-#include "platform/db/Connection.h"
 #include "frame/uFunction.h"
-
+#include "platform/db/Connection.h"
+#include "schema/Schema.h"
 
 namespace posting_bench {
 const Config& benchConfig() {
@@ -33,7 +32,6 @@ const Config& benchConfig() {
 using namespace posting_bench;
 
 namespace {
-
 
 // Through the allocator and the posting component, as a document save does.
 void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const QDate& day) {
@@ -89,7 +87,6 @@ void saveThroughLayer(Connection& c, erp::TVQExportStock& stock, int doc, const 
     });
 }
 
-
 // Each iteration saves N documents on a business date of its own (at most
 // 999 documents of a kind per day).
 void BM_PostingLayer(benchmark::State& state, Engine engine) {
@@ -122,5 +119,6 @@ int main(int argc, char** argv) {
     erp::Rt().QuantDeci = 2;
     erp::Rt().PriceDeci = 2;
     erp::Rt().SumDeci = 2;
-    return runAgainstRaw(argc, argv, "BM_PostingRaw", BM_PostingRaw, "BM_PostingLayer", BM_PostingLayer, "layer");
+    return runAgainstRaw(argc, argv, "BM_PostingRaw", BM_PostingRaw, "BM_PostingLayer",
+                         BM_PostingLayer, "layer");
 }

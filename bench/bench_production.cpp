@@ -29,9 +29,9 @@
 namespace {
 
 using erp::db::Connection;
-using issue_bench::kIssueLines;
 using erp::production::ProdKind;
 using erp::production::ProductionPosting;
+using issue_bench::kIssueLines;
 
 constexpr int kIssueGoods = 40;
 constexpr int kIssues = 10000;

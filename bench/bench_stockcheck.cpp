@@ -29,9 +29,9 @@
 namespace {
 
 using erp::db::Connection;
-using issue_bench::kIssueLines;
 using erp::stock::StockKind;
 using erp::stock::StockPosting;
+using issue_bench::kIssueLines;
 
 constexpr int kCheckGoods = 20000;
 constexpr int kIssueGoods = 40;

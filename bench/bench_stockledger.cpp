@@ -212,13 +212,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto engines = bench_support::benchEngines();
     for (const auto& [engine, name] : engines)
-        bench_support::registerOnEngine(engine, name,
-                                        {{"BM_GoodsMonthLedger", BM_GoodsMonthLedger},
-                                         {"BM_MonthSummaryAllGoods", BM_MonthSummaryAllGoods},
-                                         {"BM_MonthSummaryWholeJournal",
-                                          BM_MonthSummaryWholeJournal},
-                                         {"BM_Distribution", BM_Distribution}},
-                                        {.minSeconds = 0.5});
+        bench_support::registerOnEngine(
+            engine, name,
+            {{"BM_GoodsMonthLedger", BM_GoodsMonthLedger},
+             {"BM_MonthSummaryAllGoods", BM_MonthSummaryAllGoods},
+             {"BM_MonthSummaryWholeJournal", BM_MonthSummaryWholeJournal},
+             {"BM_Distribution", BM_Distribution}},
+            {.minSeconds = 0.5});
     benchmark::Initialize(&argc, argv);
     bench_support::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

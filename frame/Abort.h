@@ -10,6 +10,8 @@ namespace erp {
 struct SilentAbort {};
 
 // Ends the current action silently.
-[[noreturn]] inline void Abort() { throw SilentAbort{}; }
+[[noreturn]] inline void Abort() {
+    throw SilentAbort{};
+}
 
 }  // namespace erp

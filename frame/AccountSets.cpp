@@ -37,7 +37,8 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (newSet.corpName.trimmed().isEmpty())
         return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
     if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
-        return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"), "EditDBName");
+        return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"),
+                      "EditDBName");
     if (newSet.sample) {
         if (server.databaseExists(kSampleDbName) ||
             CatalogueHasDatabase(server.catalogue(), kSampleDbName))
@@ -51,7 +52,8 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     return {};
 }
 
-void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet, const ProgressFn& progress) {
+void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet,
+                      const ProgressFn& progress) {
     const QString db = newSet.sample ? kSampleDbName : newSet.dbName.trimmed();
     const QString acct = newSet.sample ? kSampleAcctName : newSet.acctName.trimmed();
     if (!AccountServer::isValidDatabaseName(db))

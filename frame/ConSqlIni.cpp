@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "frame/Paths.h"
-#include "platform/ini/IniFile.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "platform/ini/IniFile.h"
 
 namespace erp {
 

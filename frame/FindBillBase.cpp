@@ -124,12 +124,15 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
         }
     };
 
-    connect(bt_find, &QPushButton::clicked, this, [this] { runAction([this] { bt_findClick(); }); });
+    connect(bt_find, &QPushButton::clicked, this,
+            [this] { runAction([this] { bt_findClick(); }); });
     connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
     connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SBtObj, &QToolButton::clicked, this, [this] { runAction([this] { SBtObjClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { runAction([this] { SpeedButton2Click(); }); });
     // Typing drops the code a picker kept in the edit.
     for (QLineEdit* e : {EditObj, Ed_Goods, EditDept})
         connect(e, &QLineEdit::textEdited, this, [e] { e->setToolTip(QString()); });
@@ -182,7 +185,8 @@ void TFrmFindBillBase::runList(bool first) {
     const QString sql = listSql(first, params);
     ADOqFind->close();
     ADOqFind->setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) ADOqFind->setParam(it.key(), it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        ADOqFind->setParam(it.key(), it.value());
     ADOqFind->open();
     DateFrom = Date1->date();
     DateTo = Date2->date();
@@ -198,8 +202,9 @@ void TFrmFindBillBase::bt_findClick() {
 void TFrmFindBillBase::bt_okClick() {
     FoundBillNo.clear();
     if (ADOqFind->active() && !ADOqFind->isEmpty()) {
-        const QString key = ADOqFind->findField(QStringLiteral("FundBillNo")) ? QStringLiteral("FundBillNo")
-                                                                               : QStringLiteral("BillNo");
+        const QString key = ADOqFind->findField(QStringLiteral("FundBillNo"))
+                                ? QStringLiteral("FundBillNo")
+                                : QStringLiteral("BillNo");
         FoundBillNo = ADOqFind->fieldByName(key).asString();
     }
     accept();
@@ -242,8 +247,8 @@ void TFrmFindBillBase::SpeedButton2Click() {
 }
 
 bool TFrmFindBillBase::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched != DBGrid1) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched != DBGrid1) {
         reject();  // nothing chosen
         return true;
     }

@@ -34,9 +34,9 @@ class TFrmFindBillBase : public TFrmBaseD {
     explicit TFrmFindBillBase(QWidget* parent = nullptr);
     ~TFrmFindBillBase() override;
 
-    QString BillClass;     // in: master table of the kind
-    QString DetailTable;   // in: its detail table (goods and production documents)
-    QString FoundBillNo;   // out: the number chosen; empty when nothing was chosen
+    QString BillClass;    // in: master table of the kind
+    QString DetailTable;  // in: its detail table (goods and production documents)
+    QString FoundBillNo;  // out: the number chosen; empty when nothing was chosen
     // out: the date range of the last list, both days inclusive. The opener
     // reloads its master list with DateClause and the two dates as the
     // parameters :DateFrom and :DateTo.

@@ -80,7 +80,9 @@ inline void ApplyStyleSheet(QWidget* widget, const QString& sheet) {
 }
 
 // The tool tip of a code lookup's edit and of its "…" button.
-inline QString LookupHint() { return QStringLiteral("点击按钮或按+/F5键选择设定数据"); }
+inline QString LookupHint() {
+    return QStringLiteral("点击按钮或按+/F5键选择设定数据");
+}
 
 // The "…" button beside a code lookup edit: it opens the lookup and never
 // takes the focus.

@@ -276,7 +276,9 @@ MainMenuRegistry& menuRegistry() {
 
 }  // namespace
 
-const QList<MenuItemDef>& MainMenuItems() { return kMainMenuItems; }
+const QList<MenuItemDef>& MainMenuItems() {
+    return kMainMenuItems;
+}
 
 const MenuItemDef* FindMenuItem(const QString& name) {
     for (const MenuItemDef& item : kMainMenuItems)

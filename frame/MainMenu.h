@@ -30,15 +30,16 @@ enum class MenuKind {
 };
 
 struct MenuItemDef {
-    QString parent;     // component name of the submenu holding it; empty: the menu bar
-    QString name;       // component name ("Nin"); its handler is TFrmMain.<name>Click
-    QString caption;    // "-" for a separator
+    QString parent;   // component name of the submenu holding it; empty: the menu bar
+    QString name;     // component name ("Nin"); its handler is TFrmMain.<name>Click
+    QString caption;  // "-" for a separator
     MenuKind kind = MenuKind::System;
     QString moduleId;   // module id of the right check; empty: no right check
     QString right;      // UserModule column of the check ("RRun", "RBrow", "REdit", "RPrint")
     QString formClass;  // the window or dialog the item opens ("TFrmBillIn")
     QString condClass;  // query items: the condition dialog ("TFrmInCondDlt")
-    QString queryKind;  // query items: "A", "A2", "B", "C", "C, modal", "S", "R", "G", "X", "F", "P"
+    QString
+        queryKind;  // query items: "A", "A2", "B", "C", "C, modal", "S", "R", "G", "X", "F", "P"
     bool hidden = false;
 
     QString handlerName() const { return name + QStringLiteral("Click"); }

@@ -51,16 +51,20 @@ QString configDir() {
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
               QStringLiteral("/lantuo");
     ensuredDir(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QDir::cleanPath(dir);
 }
 
 QString conSqlIni() {
     return baseDir() + QStringLiteral("/ConSQL.ini");
 }
-QString backupDir() { return ensuredDir(baseDir() + QStringLiteral("/Backup")); }
-QString reportDir() { return ensuredDir(baseDir() + QStringLiteral("/report")); }
+QString backupDir() {
+    return ensuredDir(baseDir() + QStringLiteral("/Backup"));
+}
+QString reportDir() {
+    return ensuredDir(baseDir() + QStringLiteral("/report"));
+}
 
 QString workTableDb() {
     QString user = qEnvironmentVariable("USER");
@@ -78,9 +82,15 @@ QString imeDictionary() {
     return baseDir() + QStringLiteral("/Ime.DCT");
 }
 
-QString keyFile() { return configDir() + QStringLiteral("/secret.key"); }
+QString keyFile() {
+    return configDir() + QStringLiteral("/secret.key");
+}
 
-void setBaseDirOverride(const QString& dir) { baseOverride() = dir; }
-void setConfigDirOverride(const QString& dir) { configOverride() = dir; }
+void setBaseDirOverride(const QString& dir) {
+    baseOverride() = dir;
+}
+void setConfigDirOverride(const QString& dir) {
+    configOverride() = dir;
+}
 
 }  // namespace erp::Paths

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "frame/frmToxMainU.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
-#include "frame/frmToxMainU.h"
 #include "frame/uSetAccount.h"
 #include "frame/uStartup.h"
 #include "platform/ui/Dialogs.h"

@@ -173,8 +173,7 @@ void RepairCommand(TFrmMain& main) {
         problems = DMSystem().ADOAcctConn().checkDatabase(Rt().DBName);
         progress.at(40);
         if (problems.isEmpty())
-            RepairGoodsStock(DMData().ADOConnection1(), Rt().PriceDeci,
-                             [&] { progress.at(80); });
+            RepairGoodsStock(DMData().ADOConnection1(), Rt().PriceDeci, [&] { progress.at(80); });
         progress.at(100);
     }
     // A damaged set is not repaired: the check's findings stop it.

@@ -11,7 +11,7 @@ namespace erp {
 
 class Taboutform : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Taboutform(QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
@@ -20,7 +20,7 @@ public:
     QLabel* LbWeb = nullptr;
     QLabel* LbMail = nullptr;
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

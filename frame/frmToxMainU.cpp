@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "frame/Paths.h"
-#include "platform/server/AccountServer.h"
 #include "frame/uFunction.h"
+#include "platform/server/AccountServer.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {

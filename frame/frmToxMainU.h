@@ -20,7 +20,7 @@ namespace erp {
 // password login or the operating system's login through the local socket.
 // A failed connection says what failed and the dialog stays open.
 class TfrmToxMain : public EnterTabDialog {
-public:
+  public:
     explicit TfrmToxMain(QWidget* parent = nullptr);
 
     bool Result = false;
@@ -36,7 +36,7 @@ public:
     QLineEdit* edtPassword;
     QPushButton* btnConnectDb;
 
-    void FormShow();            // loads ConSQL.ini (runs once, when first shown)
+    void FormShow();  // loads ConSQL.ini (runs once, when first shown)
     void btnConnectDbClick();
 
     // How ConSQL.ini read when the dialog was shown.
@@ -45,7 +45,7 @@ public:
   protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     void engineChanged();
     bool saveSettings(const ConSqlSettings& s, bool withCredentials);
     void connectFailed(const QString& message);

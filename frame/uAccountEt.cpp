@@ -31,6 +31,8 @@ TFrmAccountEt::TFrmAccountEt(QWidget* parent) : EnterTabDialog(parent) {
     resize(320, 100);
 }
 
-QString TFrmAccountEt::NewName() const { return EdtCode->text().trimmed(); }
+QString TFrmAccountEt::NewName() const {
+    return EdtCode->text().trimmed();
+}
 
 }  // namespace erp

@@ -9,7 +9,7 @@ namespace erp {
 
 // "修改帐套名称": the new display name of an account set.
 class TFrmAccountEt : public EnterTabDialog {
-public:
+  public:
     explicit TFrmAccountEt(QWidget* parent = nullptr);
     QString NewName() const;
 

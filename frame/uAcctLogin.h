@@ -10,7 +10,7 @@ namespace erp {
 
 // "用户验证": a super user of the account set confirms its deletion.
 class TFrmAcctLogin : public EnterTabDialog {
-public:
+  public:
     // `accountSet` is the connection to the account set to be deleted.
     explicit TFrmAcctLogin(db::Connection& accountSet, QWidget* parent = nullptr);
 
@@ -24,7 +24,7 @@ public:
 
     void BitBtn1Click();
 
-private:
+  private:
     void codeChanged();
     db::Connection& conn_;
 };

@@ -35,22 +35,21 @@ namespace {
 // done: a hidden cell editor's grid, when the editor is gone.
 class KeepFocusThroughFrameState : public QObject {
   public:
-    KeepFocusThroughFrameState(TFrmBaseD* form, QMdiSubWindow* frame)
-        : QObject(form), form_(form) {
+    KeepFocusThroughFrameState(TFrmBaseD* form, QMdiSubWindow* frame) : QObject(form), form_(form) {
         frame->installEventFilter(this);
         connect(frame, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates after) {
-            if (!sizeChanged(before, after)) return;  // only made active or inactive
-            restore();
-            // Once more when the events the change queued are done.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
+                    if (!sizeChanged(before, after)) return;  // only made active or inactive
                     restore();
-                    keep_.clear();
-                },
-                Qt::QueuedConnection);
-        });
+                    // Once more when the events the change queued are done.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            restore();
+                            keep_.clear();
+                        },
+                        Qt::QueuedConnection);
+                });
     }
 
   protected:
@@ -140,7 +139,6 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
     }
     event->ignore();
 }
-
 
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -243,7 +241,8 @@ namespace {
 void showHelpAt(QWidget* owner, const std::function<QUrl(const help::HelpBook&)>& page) {
     help::HelpWindow* window = help::TheHelpWindow(owner);
     if (!window) {
-        ui::ShowInfo(QStringLiteral("没有安装帮助文件help/lantuo.qhc(应放在程序文件夹中)！"), owner);
+        ui::ShowInfo(QStringLiteral("没有安装帮助文件help/lantuo.qhc(应放在程序文件夹中)！"),
+                     owner);
         return;
     }
     QUrl url = page(window->book());
@@ -262,7 +261,8 @@ void OpenHelp(QWidget* from) {
     if (!form) return OpenHelpContents(from);
     QString formClass = form->property(kFormClassProperty).toString();
     if (formClass.isEmpty())
-        formClass = QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
+        formClass =
+            QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
     const QString page = form->HelpPage;
     showHelpAt(form, [&](const help::HelpBook& book) { return book.windowPage(formClass, page); });
 }

@@ -22,7 +22,7 @@ namespace erp {
 
 class TFrmBaseD : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmBaseD(QWidget* parent = nullptr);
     ~TFrmBaseD() override;
 
@@ -47,28 +47,28 @@ public:
     // page; empty: the form's own page.
     QString HelpPage;
 
-protected:
-  // The set-up step, run when the form is first shown after it was created
-  // or closed. Overrides call the inherited one first.
-  virtual void InitForm() {}
-  // Key handling of the form: Esc closes it, F1 opens its help.
-  virtual void FormKeyDown(QKeyEvent* event);
-  // Whether the form may close now (questions, log rows). The base allows.
-  virtual bool FormClose() { return true; }
-  // Where a work window's keyboard starts when the window opens with it on a
-  // button or nowhere: the first control in tab order that takes input (an
-  // edit, a list, a grid, a choice); nullptr leaves the focus as it is.
-  virtual QWidget* OpeningFocus() const;
+  protected:
+    // The set-up step, run when the form is first shown after it was created
+    // or closed. Overrides call the inherited one first.
+    virtual void InitForm() {}
+    // Key handling of the form: Esc closes it, F1 opens its help.
+    virtual void FormKeyDown(QKeyEvent* event);
+    // Whether the form may close now (questions, log rows). The base allows.
+    virtual bool FormClose() { return true; }
+    // Where a work window's keyboard starts when the window opens with it on a
+    // button or nowhere: the first control in tab order that takes input (an
+    // edit, a list, a grid, a choice); nullptr leaves the focus as it is.
+    virtual QWidget* OpeningFocus() const;
 
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
-private:
-  bool setUp_ = false;  // InitForm ran since the form was last opened
-  bool loadFailed_ = false;
-  QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
+  private:
+    bool setUp_ = false;  // InitForm ran since the form was last opened
+    bool loadFailed_ = false;
+    QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 
 // Reports an unexpected error of a user action in the standard error box

@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "frame/Abort.h"
-#include "frame/core/ValueChecks.h"
 #include "frame/FormHelpers.h"
+#include "frame/core/ValueChecks.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
@@ -176,10 +176,9 @@ bool TFrmBaseDataEdit::SaveData() {
             (captioned ? shownValues : otherValues) << f.value();
         }
         try {
-            CheckValues(conn, query->updateTable(), shown + others, shownValues + otherValues,
-                        [this](const QString&, const QString& column) {
-                            return ControlCaption(column);
-                        });
+            CheckValues(
+                conn, query->updateTable(), shown + others, shownValues + otherValues,
+                [this](const QString&, const QString& column) { return ControlCaption(column); });
         } catch (const Refusal& e) {
             ui::ShowInfo(e.message(), this);
             return false;

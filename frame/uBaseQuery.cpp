@@ -204,12 +204,13 @@ void TMDIBaseQuery::BuildGridColumns(bool withFooters) {
     SortField.clear();
     const QList<LayoutColumn> rows =
         ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
-    BuildLayoutColumns(DBGridEh1, rows, [this, withFooters](TZdColumn* column, const LayoutColumn&) {
-        if (!withFooters) return;
-        const bool own = FooterFields.contains(column->FieldName(), Qt::CaseInsensitive);
-        if (own) column->Footer.DisplayFormat = FooterFormat;
-        if (own || queryStandardSum(column->FieldName())) DBGridEh1->SetFooterSum(column);
-    });
+    BuildLayoutColumns(
+        DBGridEh1, rows, [this, withFooters](TZdColumn* column, const LayoutColumn&) {
+            if (!withFooters) return;
+            const bool own = FooterFields.contains(column->FieldName(), Qt::CaseInsensitive);
+            if (own) column->Footer.DisplayFormat = FooterFormat;
+            if (own || queryStandardSum(column->FieldName())) DBGridEh1->SetFooterSum(column);
+        });
     if (withFooters && DBGridEh1->Columns()->Count() > 0)
         DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));
     SplitGridTitles();
@@ -376,9 +377,9 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
                                            : QStringLiteral(">>")) +
                                       quoted;
     }
-    report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
-                                                     QStringLiteral("  打印时间:") + PrintTime(),
-                                                 plain, HAlign::Right};
+    report->PageFooter << TZdPrintGrid::TextLine{
+        QStringLiteral("操作员:") + Rt().UseName + QStringLiteral("  打印时间:") + PrintTime(),
+        plain, HAlign::Right};
     return report;
 }
 

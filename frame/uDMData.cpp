@@ -16,11 +16,10 @@ std::unique_ptr<TDMData>& dmDataInstance() {
     return instance;
 }
 
-const QString kRightColumns[] = {QStringLiteral("RBrow"),   QStringLiteral("RAdd"),
-                           QStringLiteral("REdit"),   QStringLiteral("RDelete"),
-                           QStringLiteral("RRun"),    QStringLiteral("RPrint"),
-                           QStringLiteral("Rface"),   QStringLiteral("RCheck"),
-                           QStringLiteral("RReCheck")};
+const QString kRightColumns[] = {
+    QStringLiteral("RBrow"),   QStringLiteral("RAdd"),   QStringLiteral("REdit"),
+    QStringLiteral("RDelete"), QStringLiteral("RRun"),   QStringLiteral("RPrint"),
+    QStringLiteral("Rface"),   QStringLiteral("RCheck"), QStringLiteral("RReCheck")};
 }  // namespace
 
 namespace {
@@ -73,9 +72,9 @@ void TDMData::stampAcctName() {
 
 QString RightRefusalMessage(const QString& right) {
     static const QString messages[] = {
-        QStringLiteral("对不起,你没有查询权限!"), QStringLiteral("对不起,你没有新增权限!"),
-        QStringLiteral("对不起,你没有修改权限!"), QStringLiteral("对不起,你没有删除权限!"),
-        QStringLiteral("对不起,你没有运行权限!"), QStringLiteral("对不起,你没有打印权限!"),
+        QStringLiteral("对不起,你没有查询权限!"),   QStringLiteral("对不起,你没有新增权限!"),
+        QStringLiteral("对不起,你没有修改权限!"),   QStringLiteral("对不起,你没有删除权限!"),
+        QStringLiteral("对不起,你没有运行权限!"),   QStringLiteral("对不起,你没有打印权限!"),
         QStringLiteral("对不起,你没有表格列权限!"), QStringLiteral("对不起,你没有审核权限!"),
         QStringLiteral("对不起,你没有反审核权限!")};
     for (int i = 0; i < 9; ++i)
@@ -107,20 +106,30 @@ bool TDMData::CheckRight(const QString& moduleId, const QString& right, bool sho
     return allowed;
 }
 
-bool TDMData::IsMonthOpen(const QDate& date) { return !IsMonthClosed(*conn_, date); }
+bool TDMData::IsMonthOpen(const QDate& date) {
+    return !IsMonthClosed(*conn_, date);
+}
 
-TDMData& DMData() { return *dmDataInstance(); }
-bool HasDMData() { return dmDataInstance() != nullptr; }
+TDMData& DMData() {
+    return *dmDataInstance();
+}
+bool HasDMData() {
+    return dmDataInstance() != nullptr;
+}
 void CreateDMData(const db::ConnectionSettings& settings) {
     dmDataInstance().reset();
     dmDataInstance() = std::make_unique<TDMData>(settings);
 }
-void SetDMData(std::unique_ptr<TDMData> module) { dmDataInstance() = std::move(module); }
+void SetDMData(std::unique_ptr<TDMData> module) {
+    dmDataInstance() = std::move(module);
+}
 
 bool CheckRight(const QString& moduleId, const QString& right, bool showMessage) {
     return DMData().CheckRight(moduleId, right, showMessage);
 }
-bool IsMonthOpen(const QDate& date) { return DMData().IsMonthOpen(date); }
+bool IsMonthOpen(const QDate& date) {
+    return DMData().IsMonthOpen(date);
+}
 
 bool CheckMonthOpen() {
     if (Rt().MonthOpen) return true;

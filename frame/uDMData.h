@@ -21,29 +21,29 @@ namespace erp {
 QString DamagedAccountSetMessage(const QStringList& problems);
 
 class TDMData {
-public:
-  // Opens the account set's database, runs its quick check and stamps
-  // AcctInfo.AcctName with Rt().AcctName. Raises db::DbError when the
-  // database cannot be opened, and when the check finds it damaged (with
-  // DamagedAccountSetMessage; nothing was written then).
-  explicit TDMData(const db::ConnectionSettings& settings);
-  // Takes an open connection (tests, re-login).
-  explicit TDMData(std::unique_ptr<db::Connection> connection);
-  ~TDMData();
+  public:
+    // Opens the account set's database, runs its quick check and stamps
+    // AcctInfo.AcctName with Rt().AcctName. Raises db::DbError when the
+    // database cannot be opened, and when the check finds it damaged (with
+    // DamagedAccountSetMessage; nothing was written then).
+    explicit TDMData(const db::ConnectionSettings& settings);
+    // Takes an open connection (tests, re-login).
+    explicit TDMData(std::unique_ptr<db::Connection> connection);
+    ~TDMData();
 
-  db::Connection& ADOConnection1() { return *conn_; }
+    db::Connection& ADOConnection1() { return *conn_; }
 
-  // True when the current user (Rt().UseCode) may use `right` (RBrow, RAdd,
-  // REdit, RDelete, RRun, RPrint, Rface, RCheck, RReCheck; any letter case)
-  // of module `moduleId`. No UserModule row allows; only the exact mark "ㄨ"
-  // denies. A refusal with `showMessage` shows the right's message.
-  // Raises db::DbError for a right column that does not exist.
-  bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
+    // True when the current user (Rt().UseCode) may use `right` (RBrow, RAdd,
+    // REdit, RDelete, RRun, RPrint, Rface, RCheck, RReCheck; any letter case)
+    // of module `moduleId`. No UserModule row allows; only the exact mark "ㄨ"
+    // denies. A refusal with `showMessage` shows the right's message.
+    // Raises db::DbError for a right column that does not exist.
+    bool CheckRight(const QString& moduleId, const QString& right, bool showMessage = true);
 
-  // True when the month of `date` has no MonStat row.
-  bool IsMonthOpen(const QDate& date);
+    // True when the month of `date` has no MonStat row.
+    bool IsMonthOpen(const QDate& date);
 
-private:
+  private:
     void stampAcctName();
     std::unique_ptr<db::Connection> conn_;
     QSet<QString> userModuleColumns_;  // lower case

@@ -22,12 +22,19 @@ TDMSystem::TDMSystem(const server::ServerSettings& server, const QString& workTa
 
 TDMSystem::~TDMSystem() = default;
 
-TDMSystem& DMSystem() { return *dmSystemInstance(); }
-bool HasDMSystem() { return dmSystemInstance() != nullptr; }
+TDMSystem& DMSystem() {
+    return *dmSystemInstance();
+}
+bool HasDMSystem() {
+    return dmSystemInstance() != nullptr;
+}
 void CreateDMSystem() {
     dmSystemInstance().reset();
-    dmSystemInstance() = std::make_unique<TDMSystem>(ServerSettingsFromRuntime(), Paths::workTableDb());
+    dmSystemInstance() =
+        std::make_unique<TDMSystem>(ServerSettingsFromRuntime(), Paths::workTableDb());
 }
-void SetDMSystem(std::unique_ptr<TDMSystem> module) { dmSystemInstance() = std::move(module); }
+void SetDMSystem(std::unique_ptr<TDMSystem> module) {
+    dmSystemInstance() = std::move(module);
+}
 
 }  // namespace erp

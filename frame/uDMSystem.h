@@ -11,7 +11,7 @@ namespace erp {
 // server functions: account sets, backup, restore, check, sessions) and the
 // local work-table database of this workstation user. One instance, DMSystem().
 class TDMSystem {
-public:
+  public:
     // Connects to the server and opens (creating when missing) the work-table
     // database. Raises db::DbError on failure.
     TDMSystem(const server::ServerSettings& server, const QString& workTableFile);
@@ -20,7 +20,7 @@ public:
     server::AccountServer& ADOAcctConn() { return *server_; }
     db::Connection& ADOConntmp() { return *worktables_; }
 
-private:
+  private:
     std::unique_ptr<server::AccountServer> server_;
     std::unique_ptr<db::Connection> worktables_;
 };

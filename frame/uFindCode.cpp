@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
+#include "platform/db/SqlQuery.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 

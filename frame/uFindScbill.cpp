@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "zdlib/DBGridEh.h"
 #include "frame/core/BillOperator.h"
 #include "frame/uFunction.h"
 #include "platform/db/Dialect.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp {
 
@@ -32,7 +32,8 @@ void TFrmFindScBill::setUpKind() {
     }
     DBGrid1->AddColumn(QStringLiteral("BillNo"), QStringLiteral("单号"), 110);
     DBGrid1->AddColumn(QStringLiteral("Dates"), QStringLiteral("日期"), 80);
-    TZdColumn* goods = DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("成品名称"), 140);
+    TZdColumn* goods =
+        DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("成品名称"), 140);
     goods->SetVisible(productKind_);
     DBGrid1->AddColumn(QStringLiteral("Department"), QStringLiteral("部门"), 90);
     DBGrid1->AddColumn(QStringLiteral("ClerkName"), QStringLiteral("负责人"), 80);
@@ -43,23 +44,32 @@ void TFrmFindScBill::setUpKind() {
 QString TFrmFindScBill::listSql(bool first, QVariantMap& params) {
     QString sql;
     if (productKind_)
-        sql = QStringLiteral("SELECT m.BillNo AS BillNo, m.Dates AS Dates, g.Name AS GoodsName, m.ProdQty AS Quantity, "
-                             "m.Department AS Department, o.Name AS ClerkName, m.OriginalNo AS OriginalNo, "
-                             "m.CheckStr AS CheckStr FROM ") +
+        sql = QStringLiteral(
+                  "SELECT m.BillNo AS BillNo, m.Dates AS Dates, g.Name AS GoodsName, m.ProdQty AS "
+                  "Quantity, "
+                  "m.Department AS Department, o.Name AS ClerkName, m.OriginalNo AS OriginalNo, "
+                  "m.CheckStr AS CheckStr FROM ") +
               table(BillClass) +
-              QStringLiteral(" m LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = m.Clerk");
+              QStringLiteral(
+                  " m LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = "
+                  "m.Clerk");
     else
-        sql = QStringLiteral("SELECT m.BillNo AS BillNo, m.Dates AS Dates, '' AS GoodsName, SUM(d.Quantity) AS Quantity, "
-                             "m.Department AS Department, MAX(o.Name) AS ClerkName, m.OriginalNo AS OriginalNo, "
-                             "m.CheckStr AS CheckStr FROM ") +
-              table(BillClass) + QStringLiteral(" m JOIN ") + table(DetailTable) +
-              QStringLiteral(" d ON d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk");
+        sql =
+            QStringLiteral(
+                "SELECT m.BillNo AS BillNo, m.Dates AS Dates, '' AS GoodsName, SUM(d.Quantity) AS "
+                "Quantity, "
+                "m.Department AS Department, MAX(o.Name) AS ClerkName, m.OriginalNo AS OriginalNo, "
+                "m.CheckStr AS CheckStr FROM ") +
+            table(BillClass) + QStringLiteral(" m JOIN ") + table(DetailTable) +
+            QStringLiteral(" d ON d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk");
     sql += QStringLiteral(" WHERE m.Dates BETWEEN :DateFrom AND :DateTo");
     if (!first) {
         const QString no = ed_billno->text().trimmed();
         if (!no.isEmpty()) {
-            sql += QStringLiteral(" AND (m.BillNo LIKE :No ESCAPE '\\' OR m.OriginalNo LIKE :No ESCAPE '\\')");
-            params.insert(QStringLiteral("No"), QStringLiteral("%") + db::Dialect::escapeLike(no) + QStringLiteral("%"));
+            sql += QStringLiteral(
+                " AND (m.BillNo LIKE :No ESCAPE '\\' OR m.OriginalNo LIKE :No ESCAPE '\\')");
+            params.insert(QStringLiteral("No"),
+                          QStringLiteral("%") + db::Dialect::escapeLike(no) + QStringLiteral("%"));
         }
         const QString dept = EditDept->text().trimmed();
         if (!dept.isEmpty()) {
@@ -74,8 +84,10 @@ QString TFrmFindScBill::listSql(bool first, QVariantMap& params) {
         }
         const QString goods = Ed_Goods->text().trimmed();
         if (!goods.isEmpty() && !Ed_Goods->isHidden()) {
-            sql += productKind_ ? QStringLiteral(" AND (m.ProcGoodsId = :GoodsText OR m.ProcGoodsId = :GoodsCode)")
-                                : QStringLiteral(" AND (d.GoodsId = :GoodsText OR d.GoodsId = :GoodsCode)");
+            sql += productKind_
+                       ? QStringLiteral(
+                             " AND (m.ProcGoodsId = :GoodsText OR m.ProcGoodsId = :GoodsCode)")
+                       : QStringLiteral(" AND (d.GoodsId = :GoodsText OR d.GoodsId = :GoodsCode)");
             params.insert(QStringLiteral("GoodsText"), goods);
             params.insert(QStringLiteral("GoodsCode"), keptCode(Ed_Goods));
         }
@@ -83,9 +95,11 @@ QString TFrmFindScBill::listSql(bool first, QVariantMap& params) {
     sql += operatorRule(params);
     // Production documents keep the user's code in Operator.
     if (params.contains(QStringLiteral("Operator")))
-        params.insert(QStringLiteral("Operator"), OwnOperator(BillClass, Rt().UseCode, Rt().UseName));
+        params.insert(QStringLiteral("Operator"),
+                      OwnOperator(BillClass, Rt().UseCode, Rt().UseName));
     if (!productKind_)
-        sql += QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.Department, m.OriginalNo, m.CheckStr");
+        sql +=
+            QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.Department, m.OriginalNo, m.CheckStr");
     sql += QStringLiteral(" ORDER BY m.BillNo DESC");
     return sql;
 }

@@ -9,12 +9,14 @@
 #include <cstdint>
 
 #include "frame/Paths.h"
-#include "zdlib/core/uZdUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/core/uZdUtils.h"
 
 namespace erp {
 
-void ShowInfo(const QString& text, QWidget* parent) { ui::ShowInfo(text, parent); }
+void ShowInfo(const QString& text, QWidget* parent) {
+    ui::ShowInfo(text, parent);
+}
 
 bool ConfirmExitUnsaved(QWidget* parent) {
     return ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("数据未存盘，是否退出？"),
@@ -36,7 +38,9 @@ ImeCodes GetImeCodesFrom(const QString& dictionaryPath, const QString& name) {
     return zdlib::LookupImeCodes(name, dictionaryPath);
 }
 
-ImeCodes GetImeCodes(const QString& name) { return GetImeCodesFrom(Paths::imeDictionary(), name); }
+ImeCodes GetImeCodes(const QString& name) {
+    return GetImeCodesFrom(Paths::imeDictionary(), name);
+}
 
 QString GetComputerNameStr() {
     const QString name = QSysInfo::machineHostName();

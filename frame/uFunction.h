@@ -29,9 +29,15 @@ bool IsDigitString(const QString& text);
 QString ZeroFormatStr(int decimals);
 
 // The three rounding helpers with the account set's decimals.
-inline double RoundQuant(double v) { return RoundDigits(Rt().QuantDeci, v); }
-inline double RoundPrice(double v) { return RoundDigits(Rt().PriceDeci, v); }
-inline double RoundSum(double v) { return RoundDigits(Rt().SumDeci, v); }
+inline double RoundQuant(double v) {
+    return RoundDigits(Rt().QuantDeci, v);
+}
+inline double RoundPrice(double v) {
+    return RoundDigits(Rt().PriceDeci, v);
+}
+inline double RoundSum(double v) {
+    return RoundDigits(Rt().SumDeci, v);
+}
 
 // Codes from the dictionary in the paths service's location.
 ImeCodes GetImeCodes(const QString& name);

@@ -55,11 +55,11 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBaseD(parent) {
     connect(CmbId, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { runAction([&] { CmbIdChange(text); }); });
     // Enter moves on: code -> name -> password -> "确定".
-    connect(CmbId->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { EditName->setFocus(); });
+    connect(CmbId->lineEdit(), &QLineEdit::returnPressed, this, [this] { EditName->setFocus(); });
     connect(EditName, &QLineEdit::returnPressed, this, [this] { EditPassword->setFocus(); });
     connect(EditPassword, &QLineEdit::returnPressed, this, [this] { BitBtn1->setFocus(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { runAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
 

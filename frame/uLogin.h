@@ -16,7 +16,7 @@ namespace erp {
 
 class TFrmLogin : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmLogin(QWidget* parent = nullptr);
 
     // The code of the user who logged in; empty until "确定" succeeded.
@@ -28,10 +28,10 @@ public:
     QPushButton* BitBtn1 = nullptr;  // "确定"
     QPushButton* BitBtn2 = nullptr;  // "取消"
 
-protected:
+  protected:
     void InitForm() override;
 
-private:
+  private:
     void CmbIdChange(const QString& text);
     void BitBtn1Click();
 };

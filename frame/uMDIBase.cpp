@@ -501,7 +501,8 @@ bool AskDeleteLine(QWidget* parent) {
 }
 
 bool AskDeleteDocument(QWidget* parent) {
-    return ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"), parent);
+    return ui::AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"),
+                           parent);
 }
 
 bool TMDIBase::TakeCellText(db::DataSet& lines) {

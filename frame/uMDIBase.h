@@ -31,7 +31,7 @@ namespace erp {
 namespace db {
 class Connection;
 class DataSet;
-}
+}  // namespace db
 struct BillTables;
 
 // The keys every line grid shares (documents, vouchers, the bill of

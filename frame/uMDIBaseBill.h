@@ -72,16 +72,16 @@ class TMDIBaseBill : public TMDIBase {
     ~TMDIBaseBill() override;
 
     // Fields, in the order the documents know them.
-    QString MasterTable;                    // from ModuleTable (IsMaster = 1)
-    QString DetailTable;                    // from ModuleTable (IsMaster = 0)
-    QString KeyField;                       // TableStructure key column of MasterTable
-    QString FoundBillNo;                    // number chosen in the search dialog
-    QString CurrentBillNo;                  // number of the document saved or shown
-    QString LastEntryField;                 // line column after which Enter goes to the next line
-    int TypedGoodsSelectMode = 0;           // lookup of a typed goods code: 0 several goods, 2 one
-    QString DefaultStorage;                 // header storage handed to the goods lookup
-    QString ReportClass;                    // report class of the template list
-    QString PrintView;                      // view the line print data is read from
+    QString MasterTable;           // from ModuleTable (IsMaster = 1)
+    QString DetailTable;           // from ModuleTable (IsMaster = 0)
+    QString KeyField;              // TableStructure key column of MasterTable
+    QString FoundBillNo;           // number chosen in the search dialog
+    QString CurrentBillNo;         // number of the document saved or shown
+    QString LastEntryField;        // line column after which Enter goes to the next line
+    int TypedGoodsSelectMode = 0;  // lookup of a typed goods code: 0 several goods, 2 one
+    QString DefaultStorage;        // header storage handed to the goods lookup
+    QString ReportClass;           // report class of the template list
+    QString PrintView;             // view the line print data is read from
     // The posting component, the window's own from InitForm to the release.
     std::unique_ptr<TVQExportStock> ExportStock;
 

@@ -59,26 +59,38 @@ void TMDIBaseBill::showCurrentBill() {
 void TMDIBaseBill::moveBill(Move how) {
     // An operator who sees only his own documents skips the others' ones.
     const std::optional<QString> own =
-        isOwnOnlyUser() ? std::optional<QString>(OwnOperator(MasterTable, Rt().UseCode, Rt().UseName))
-                        : std::nullopt;
+        isOwnOnlyUser()
+            ? std::optional<QString>(OwnOperator(MasterTable, Rt().UseCode, Rt().UseName))
+            : std::nullopt;
     if (!MoveBrowse(*browse_, how, own)) return;
     loadShown(browse_->current());
     showCurrentBill();
 }
 
-void TMDIBaseBill::BtPriorClick() { moveBill(Move::Prior); }
-void TMDIBaseBill::BtNextClick() { moveBill(Move::Next); }
-void TMDIBaseBill::BtFirstClick() { moveBill(Move::First); }
-void TMDIBaseBill::BtLastClick() { moveBill(Move::Last); }
+void TMDIBaseBill::BtPriorClick() {
+    moveBill(Move::Prior);
+}
+void TMDIBaseBill::BtNextClick() {
+    moveBill(Move::Next);
+}
+void TMDIBaseBill::BtFirstClick() {
+    moveBill(Move::First);
+}
+void TMDIBaseBill::BtLastClick() {
+    moveBill(Move::Last);
+}
 
 void TMDIBaseBill::BtFindClick() {
     TMDIBase::BtFindClick();  // RBrow
-    static const QStringList production = {QStringLiteral("GoodsProdTask"), QStringLiteral("GoodsProject"),
-                                           QStringLiteral("GoodsProdFare"), QStringLiteral("GoodsProdCheck")};
+    static const QStringList production = {
+        QStringLiteral("GoodsProdTask"), QStringLiteral("GoodsProject"),
+        QStringLiteral("GoodsProdFare"), QStringLiteral("GoodsProdCheck")};
     static const QStringList noPartner = {
-        QStringLiteral("GoodsOtherIn"), QStringLiteral("GoodsOtherOut"), QStringLiteral("GoodsCheck"),
-        QStringLiteral("GoodsMove"),    QStringLiteral("GoodsComb"),     QStringLiteral("GoodsProdIn"),
-        QStringLiteral("GoodsMatIn"),   QStringLiteral("GoodsMatOut"),   QStringLiteral("GoodsChgPrice")};
+        QStringLiteral("GoodsOtherIn"), QStringLiteral("GoodsOtherOut"),
+        QStringLiteral("GoodsCheck"),   QStringLiteral("GoodsMove"),
+        QStringLiteral("GoodsComb"),    QStringLiteral("GoodsProdIn"),
+        QStringLiteral("GoodsMatIn"),   QStringLiteral("GoodsMatOut"),
+        QStringLiteral("GoodsChgPrice")};
     std::unique_ptr<TFrmFindBillBase> dialog;
     if (production.contains(MasterTable, Qt::CaseInsensitive)) {
         dialog = std::make_unique<TFrmFindScBill>(this);
@@ -212,9 +224,11 @@ void TMDIBaseBill::BtPrintClick() {
     TFrmReport report(this);
     report.ReportClass = ReportClass;
     report.MasterSql = ADOqPrint->sql();
-    for (const QString& p : ADOqPrint->paramNames()) report.MasterParams.insert(p, ADOqPrint->param(p));
+    for (const QString& p : ADOqPrint->paramNames())
+        report.MasterParams.insert(p, ADOqPrint->param(p));
     report.DetailSql = ADOqPrintDlt->sql();
-    for (const QString& p : ADOqPrintDlt->paramNames()) report.DetailParams.insert(p, ADOqPrintDlt->param(p));
+    for (const QString& p : ADOqPrintDlt->paramNames())
+        report.DetailParams.insert(p, ADOqPrintDlt->param(p));
     AddPrintData(report);
     ui::ExecModal(&report);
 }

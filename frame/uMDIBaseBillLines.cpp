@@ -72,34 +72,33 @@ void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
 void TMDIBaseBill::BuildLineColumns(bool afterLayoutEdit) {
     const bool billInOut =
         linesSameText(ModuleCode, "FrmBillIn") || linesSameText(ModuleCode, "FrmBillOut");
-    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
-                      [this, billInOut, afterLayoutEdit](TZdColumn* c, const LayoutColumn& row) {
-                          static const char* const lookups[] = {
-                              "GoodsId",    "GoodsName",   "StorageNo",    "StorageNo1",
-                              "StorageNo2", "StorageName", "StorageName1", "StorageName2"};
-                          // After "表格列" the goods columns alone (as spelt) keep
-                          // their button; the read-only columns stay read-only, so
-                          // that no follow-up quantity or computed amount is typed.
-                          if (afterLayoutEdit) {
-                              if (row.code == QLatin1String("GoodsId") ||
-                                  row.code == QLatin1String("GoodsName"))
-                                  c->SetButtonStyle(cbsEllipsis);
-                          } else {
-                              for (const char* l : lookups)
-                                  if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
-                          }
-                          static const char* const readOnly[] = {"TaxSums",    "Unit",    "Unit1",
-                                                                 "QtyRate",    "BackQty", "Barcode",
-                                                                 "BeQuantity", "CheckQty"};
-                          bool ro = !billInOut && linesSameText(row.code, "Sums");
-                          for (const char* r : readOnly)
-                              if (linesSameText(row.code, r)) ro = true;
-                          if (ro) c->SetReadOnly(true);
-                          if (row.code == QLatin1String("Quantity"))
-                              c->SetPopupMenu(PopupMenu4);
-                          else if (QMenu* menu = ColumnMenu(row.code))
-                              c->SetPopupMenu(menu);
-                      });
+    ApplyColumnLayout(
+        LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+        [this, billInOut, afterLayoutEdit](TZdColumn* c, const LayoutColumn& row) {
+            static const char* const lookups[] = {"GoodsId",      "GoodsName",   "StorageNo",
+                                                  "StorageNo1",   "StorageNo2",  "StorageName",
+                                                  "StorageName1", "StorageName2"};
+            // After "表格列" the goods columns alone (as spelt) keep
+            // their button; the read-only columns stay read-only, so
+            // that no follow-up quantity or computed amount is typed.
+            if (afterLayoutEdit) {
+                if (row.code == QLatin1String("GoodsId") || row.code == QLatin1String("GoodsName"))
+                    c->SetButtonStyle(cbsEllipsis);
+            } else {
+                for (const char* l : lookups)
+                    if (linesSameText(row.code, l)) c->SetButtonStyle(cbsEllipsis);
+            }
+            static const char* const readOnly[] = {"TaxSums", "Unit",    "Unit1",      "QtyRate",
+                                                   "BackQty", "Barcode", "BeQuantity", "CheckQty"};
+            bool ro = !billInOut && linesSameText(row.code, "Sums");
+            for (const char* r : readOnly)
+                if (linesSameText(row.code, r)) ro = true;
+            if (ro) c->SetReadOnly(true);
+            if (row.code == QLatin1String("Quantity"))
+                c->SetPopupMenu(PopupMenu4);
+            else if (QMenu* menu = ColumnMenu(row.code))
+                c->SetPopupMenu(menu);
+        });
 }
 
 void TMDIBaseBill::InitLineEntry() {

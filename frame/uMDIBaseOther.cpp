@@ -159,12 +159,12 @@ void TFrmBaseOther::InitForm() {
 }
 
 void TFrmBaseOther::buildColumns(bool withButtons) {
-    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
-                      [withButtons](TZdColumn* c, const LayoutColumn& row) {
-                          if (withButtons &&
-                              (otherSame(row.code, "FareId") || otherSame(row.code, "Brief")))
-                              c->SetButtonStyle(cbsEllipsis);
-                      });
+    ApplyColumnLayout(
+        LineGrid, DMData().ADOConnection1(), DetailTable, Rt().UseCode,
+        [withButtons](TZdColumn* c, const LayoutColumn& row) {
+            if (withButtons && (otherSame(row.code, "FareId") || otherSame(row.code, "Brief")))
+                c->SetButtonStyle(cbsEllipsis);
+        });
 }
 
 void TFrmBaseOther::setEditing(bool editing) {

@@ -59,10 +59,10 @@ void TMDIBaseVoucher::BtSaveClick() {
     const bool isNew = EditState == Add;
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = store_->Save(
-                isNew, isNew ? QString() : EditNo->text(), Rt().SysDate, MasterValues(),
-                LineValues(),
-                WithWindowCaptions(isNew ? SaveSteps() : shownSteps(), this, LineGrid, DetailTable));
+            number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                                  MasterValues(), LineValues(),
+                                  WithWindowCaptions(isNew ? SaveSteps() : shownSteps(), this,
+                                                     LineGrid, DetailTable));
         }))
         return;
     AfterSaveCommitted(number);
@@ -81,8 +81,7 @@ void TMDIBaseVoucher::BtDeleteClick() {
         return;
     }
     // A failure rolls back: the voucher stays on screen as it is stored.
-    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] { store_->Delete(no, steps); }))
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] { store_->Delete(no, steps); }))
         return;
     browse_->removed(no);
     BtClose->click();

@@ -78,7 +78,7 @@ TFrmMain* gFrmMain = nullptr;
 bool mainIsBuiltInItem(const QString& name) {
     static const QStringList builtIn = {
         QStringLiteral("NExit"), QStringLiteral("MenuItemContents"), QStringLiteral("N41"),
-        QStringLiteral("N44"), QStringLiteral("MenuItemAbout"), QStringLiteral("NSelectIme")};
+        QStringLiteral("N44"),   QStringLiteral("MenuItemAbout"),    QStringLiteral("NSelectIme")};
     return builtIn.contains(name);
 }
 
@@ -138,9 +138,13 @@ TFrmMain::~TFrmMain() {
     if (gFrmMain == this) gFrmMain = nullptr;
 }
 
-TFrmMain* FrmMain() { return gFrmMain; }
+TFrmMain* FrmMain() {
+    return gFrmMain;
+}
 
-QString TFrmMain::ExitQuestion() { return QStringLiteral("确定退出岚拓生产企业管理系统？"); }
+QString TFrmMain::ExitQuestion() {
+    return QStringLiteral("确定退出岚拓生产企业管理系统？");
+}
 
 // ---------------------------------------------------------------- the menu
 
@@ -150,8 +154,8 @@ void TFrmMain::buildMenu() {
         QMenu* parentMenu = menus.value(item.parent);
         QAction* action = nullptr;
         if (item.kind == MenuKind::Submenu || item.name == QStringLiteral("NSelectIme")) {
-            QMenu* menu = parentMenu ? parentMenu->addMenu(item.caption)
-                                     : MainMenu1->addMenu(item.caption);
+            QMenu* menu =
+                parentMenu ? parentMenu->addMenu(item.caption) : MainMenu1->addMenu(item.caption);
             menu->setObjectName(item.name);
             menus.insert(item.name, menu);
             action = menu->menuAction();
@@ -194,7 +198,9 @@ void TFrmMain::RefreshMenu() {
         if (QAction* action = items_.value(item.name)) action->setEnabled(itemAvailable(item));
 }
 
-QAction* TFrmMain::MenuItem(const QString& name) const { return items_.value(name); }
+QAction* TFrmMain::MenuItem(const QString& name) const {
+    return items_.value(name);
+}
 
 bool TFrmMain::ClickMenuItem(const QString& name) {
     QAction* action = items_.value(name);
@@ -265,8 +271,7 @@ QList<TFrmBaseD*> TFrmMain::MDIChildren() const {
     return forms;
 }
 
-TFrmBaseD* TFrmMain::showChild(const char* className,
-                               const std::function<TFrmBaseD*()>& create) {
+TFrmBaseD* TFrmMain::showChild(const char* className, const std::function<TFrmBaseD*()>& create) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
@@ -327,8 +332,7 @@ void TFrmMain::InitForm() {
 
     OpenNavigator();
     // The alerts open by themselves only for a user who may open them.
-    if (Rt().IfAlert &&
-        CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false))
+    if (Rt().IfAlert && CheckRight(QStringLiteral("FrmMainAlert"), QStringLiteral("RBrow"), false))
         OpenAlerts();
     ShowStatus();
 
@@ -428,9 +432,13 @@ bool TFrmMain::FormClose() {
 
 // ---------------------------------------------------------------- item handlers
 
-void TFrmMain::NExitClick() { close(); }
+void TFrmMain::NExitClick() {
+    close();
+}
 
-void TFrmMain::MenuItemContentsClick() { OpenHelpContents(this); }
+void TFrmMain::MenuItemContentsClick() {
+    OpenHelpContents(this);
+}
 
 void TFrmMain::N41Click() {
     const QString address = MakerAddress(QStringLiteral("Support"));
@@ -442,7 +450,9 @@ void TFrmMain::N44Click() {
     if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
 }
 
-void TFrmMain::MenuItemAboutClick() { ShowAbout(this); }
+void TFrmMain::MenuItemAboutClick() {
+    ShowAbout(this);
+}
 
 void TFrmMain::NParameterClick() {
     showModalForm(forms::TFrmParameter);
@@ -572,7 +582,8 @@ void ApplyAppStyle() {
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
                       QStringLiteral("Noto Sans CJK SC")});

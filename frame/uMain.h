@@ -33,7 +33,7 @@ namespace erp {
 
 class TFrmMain : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
@@ -44,9 +44,8 @@ public:
     TFrmBaseD* ShowMDIChild(const QString& formClass);
     template <class T>
     T* ShowMDIChild() {
-        return static_cast<T*>(showChild(T::staticMetaObject.className(), [] {
-            return static_cast<TFrmBaseD*>(new T);
-        }));
+        return static_cast<T*>(showChild(T::staticMetaObject.className(),
+                                         [] { return static_cast<TFrmBaseD*>(new T); }));
     }
     // The open work window of a class, or nullptr.
     TFrmBaseD* FindMDIChild(const QString& formClass) const;
@@ -111,12 +110,12 @@ public:
     void NInPriceClick();
     void NOutPriceClick();
 
-protected:
+  protected:
     void InitForm() override;
     void FormKeyDown(QKeyEvent* event) override;
     bool FormClose() override;
 
-private:
+  private:
     TFrmBaseD* showChild(const char* className, const std::function<TFrmBaseD*()>& create);
     void buildMenu();
     void runItem(const MenuItemDef& item);

@@ -149,12 +149,14 @@ void TFrmNewAccount::BitBtn1Click() {
         });
     } catch (const std::exception&) {
         ProgressBar1->hide();
-        ShowInfo(newSet.sample ? QStringLiteral("例子帐套设置出错！") : QStringLiteral("创建不成功!"),
-                 this);
+        ShowInfo(
+            newSet.sample ? QStringLiteral("例子帐套设置出错！") : QStringLiteral("创建不成功!"),
+            this);
         return;
     }
     ProgressBar1->hide();
-    ShowInfo(newSet.sample ? QStringLiteral("例子帐套设置成功！") : QStringLiteral("创建成功!"), this);
+    ShowInfo(newSet.sample ? QStringLiteral("例子帐套设置成功！") : QStringLiteral("创建成功!"),
+             this);
     Created = true;
     accept();
 }

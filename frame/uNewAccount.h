@@ -13,7 +13,7 @@ namespace erp {
 
 // "新建帐套": creates an account set or the sample account set.
 class TFrmNewAccount : public EnterTabDialog {
-public:
+  public:
     TFrmNewAccount(server::AccountServer& server, QWidget* parent = nullptr);
 
     bool Created = false;
@@ -35,7 +35,7 @@ public:
     void ChkSampleClick();
     void BitBtn1Click();
 
-private:
+  private:
     server::AccountServer& server_;
 };
 

@@ -36,7 +36,8 @@ namespace {
 const QString kReportPanelStyle =
     QStringLiteral("QFrame#ToolBar, QFrame#Panel1 { background-color: rgb(220, 232, 251); }");
 
-void openPrintQuery(db::SqlQuery& q, db::Connection& conn, const QString& sql, const QVariantMap& params) {
+void openPrintQuery(db::SqlQuery& q, db::Connection& conn, const QString& sql,
+                    const QVariantMap& params) {
     q.close();
     q.setConnection(&conn);
     q.setSql(sql);
@@ -54,7 +55,8 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     ToolBar = new QFrame(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     auto* tl = new QHBoxLayout(ToolBar);
-    auto tool = [&](QToolButton*& b, const char* name, const char* caption, void (TFrmReport::*h)()) {
+    auto tool = [&](QToolButton*& b, const char* name, const char* caption,
+                    void (TFrmReport::*h)()) {
         b = new QToolButton(ToolBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromUtf8(caption));
@@ -165,10 +167,12 @@ void TFrmReport::FormShow() {
     db::Connection& conn = DMData().ADOConnection1();
     if (!MasterSql.isEmpty()) openPrintQuery(*ADOqPrint, conn, MasterSql, MasterParams);
     if (!DetailSql.isEmpty())
-        openPrintQuery(*ADOqPrintDlt, DetailConnection ? *DetailConnection : conn, DetailSql, DetailParams);
+        openPrintQuery(*ADOqPrintDlt, DetailConnection ? *DetailConnection : conn, DetailSql,
+                       DetailParams);
     openPrintQuery(*AdoqTitle, conn, QStringLiteral("SELECT * FROM AcctInfo"), {});
     if (!AdoqTitle->isEmpty())
-        AdoqTitle->locate(QStringLiteral("AcctName"), Rt().AcctName, db::LocateOptions{true, false});
+        AdoqTitle->locate(QStringLiteral("AcctName"), Rt().AcctName,
+                          db::LocateOptions{true, false});
     BtSave->setEnabled(false);
     // The keys the footer names (F9, F10) are the grid's: it starts with the keyboard.
     DBGrid->setFocus(Qt::OtherFocusReason);
@@ -211,7 +215,8 @@ QString TFrmReport::DefaultTemplatePath() const {
     // The installed default, in the report folder or beside the executable.
     const QString own = report::templatePath(ReportDir, ReportClass);
     if (QFileInfo::exists(own)) return own;
-    const QString installed = report::templatePath(Paths::exeDir() + QStringLiteral("/report"), ReportClass);
+    const QString installed =
+        report::templatePath(Paths::exeDir() + QStringLiteral("/report"), ReportClass);
     return QFileInfo::exists(installed) ? installed : own;
 }
 
@@ -229,7 +234,8 @@ report::PreparedReport TFrmReport::PrepareCurrent() {
     if (currentRow() < 0) throw report::ReportError(QStringLiteral("没有可用的报表格式!"));
     QString path = CurrentTemplatePath();
     // A template never designed yet prints with the class's default layout.
-    if (!QFileInfo::exists(path) && QFileInfo::exists(DefaultTemplatePath())) path = DefaultTemplatePath();
+    if (!QFileInfo::exists(path) && QFileInfo::exists(DefaultTemplatePath()))
+        path = DefaultTemplatePath();
     report::Report rep;
     rep.loadFile(path);
     report::DataSetSource master(*ADOqPrint), lines(*ADOqPrintDlt), title(*AdoqTitle);
@@ -261,7 +267,8 @@ QString TFrmReport::freeCode(int orderId) const {
     for (int n = orderId;; ++n) {
         const QString code = ReportClass + QString::number(n);
         bool used = false;
-        for (const Row& r : rows_) used = used || r.ReportCode.compare(code, Qt::CaseInsensitive) == 0;
+        for (const Row& r : rows_)
+            used = used || r.ReportCode.compare(code, Qt::CaseInsensitive) == 0;
         if (!used) return code;
     }
 }
@@ -313,7 +320,8 @@ void TFrmReport::BtDeleteClick() {
     const int r = currentRow();
     if (!editable_ || r < 0) return;
     // "确定" / "取消", starting on "取消".
-    if (!ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), 2, this)) return;
+    if (!ConfirmBox(QStringLiteral("提示！"), QStringLiteral("是否确定删除此报表？"), 2, this))
+        return;
     const Row gone = rows_[r];
     const bool stored = !(pending_ == r && pendingInsert_);
     QList<Row> rest = rows_;
@@ -327,7 +335,8 @@ void TFrmReport::BtDeleteClick() {
             renumbered << x;
     DeleteReportRow(DMData().ADOConnection1(), ReportClass, gone.ReportCode, stored, renumbered);
     QFile::remove(report::templatePath(ReportDir, gone.ReportCode));
-    const QString pendingCode = pending_ >= 0 && pending_ != r ? rows_[pending_].ReportCode : QString();
+    const QString pendingCode =
+        pending_ >= 0 && pending_ != r ? rows_[pending_].ReportCode : QString();
     rows_ = rest;
     pending_ = -1;
     for (int i = 0; i < rows_.size(); ++i)

@@ -49,12 +49,12 @@ class TFrmReport : public QDialog {
     ~TFrmReport() override;
 
     QString ReportClass;
-    QString MasterSql;        // one row with the header, columns named for the report
+    QString MasterSql;         // one row with the header, columns named for the report
     QVariantMap MasterParams;  // its named parameters (":name" in the text)
-    QString DetailSql;        // the lines; may be empty
+    QString DetailSql;         // the lines; may be empty
     QVariantMap DetailParams;
     db::Connection* DetailConnection = nullptr;  // nullptr: the account set's connection
-    QString ReportDir;        // set by FormShow: the report folder
+    QString ReportDir;                           // set by FormShow: the report folder
     // Further data sets a template may print, each under its name (not
     // owned; they outlive the dialog): a window's other lines.
     QList<QPair<QString, db::DataSet*>> ExtraData;
@@ -118,7 +118,7 @@ class TFrmReport : public QDialog {
     std::vector<std::unique_ptr<report::DataSetSource>> bindExtraData(report::Report& rep);
 
     QList<Row> rows_;
-    int pending_ = -1;          // row being added or edited, -1 none
+    int pending_ = -1;  // row being added or edited, -1 none
     bool pendingInsert_ = false;
     bool editable_ = false;
     bool shown_ = false;

@@ -1,10 +1,10 @@
 #include "frame/uSecrets.h"
 
+#include <sodium.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
-
-#include <sodium.h>
 
 #include "frame/Paths.h"
 
@@ -40,7 +40,9 @@ QByteArray secretKey(bool create) {
 }
 }  // namespace
 
-bool IsProtectedSecret(const QString& stored) { return stored.startsWith(kSecretMark); }
+bool IsProtectedSecret(const QString& stored) {
+    return stored.startsWith(kSecretMark);
+}
 
 QString ProtectSecret(const QString& plain) {
     if (plain.isEmpty() || !sodiumReady()) return {};
@@ -94,16 +96,20 @@ PasswordHashCost InteractivePasswordHashCost() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-PasswordHashCost CurrentPasswordHashCost() { return g_hashCost; }
+PasswordHashCost CurrentPasswordHashCost() {
+    return g_hashCost;
+}
 
-void SetPasswordHashCost(const PasswordHashCost& cost) { g_hashCost = cost; }
+void SetPasswordHashCost(const PasswordHashCost& cost) {
+    g_hashCost = cost;
+}
 
 QString HashPassword(const QString& plain) {
     const QByteArray pw = plain.trimmed().toUtf8();
     if (pw.isEmpty() || !sodiumReady()) return {};
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), g_hashCost.passes,
-                              g_hashCost.memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, pw.constData(), pw.size(), g_hashCost.passes, g_hashCost.memory,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         return {};
     return QString::fromLatin1(out);
 }

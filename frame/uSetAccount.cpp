@@ -49,8 +49,9 @@ TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* pa
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 220);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBGrid1->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(242, 228, 185); border: 1px solid #b0a070; }"));
+    DBGrid1->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(242, 228, 185); border: 1px "
+                       "solid #b0a070; }"));
     DBGrid1->installEventFilter(this);
     // Tab leaves the list for the buttons (the list's cells are not stops).
     DBGrid1->setTabKeyNavigation(false);
@@ -148,8 +149,7 @@ void TFrmSetAccount::requery() {
         DBGrid1->setItem(i, 0, new QTableWidgetItem(rows_[i].acctName));
         DBGrid1->setItem(i, 1, new QTableWidgetItem(rows_[i].dbName));
     }
-    if (!rows_.isEmpty())
-        DBGrid1->selectRow(keep >= 0 && keep < rows_.size() ? keep : 0);
+    if (!rows_.isEmpty()) DBGrid1->selectRow(keep >= 0 && keep < rows_.size() ? keep : 0);
 }
 
 int TFrmSetAccount::currentRow() const {
@@ -259,6 +259,8 @@ bool ChooseAccountSet(const server::ServerSettings& server) {
     return dialog.Result;
 }
 
-bool ChooseAccountSet() { return ChooseAccountSet(ServerSettingsFromRuntime()); }
+bool ChooseAccountSet() {
+    return ChooseAccountSet(ServerSettingsFromRuntime());
+}
 
 }  // namespace erp

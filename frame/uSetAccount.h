@@ -12,7 +12,7 @@ namespace erp {
 
 // "帐套选择": choose, create, rename and delete account sets.
 class TFrmSetAccount : public EnterTabDialog {
-public:
+  public:
     TFrmSetAccount(const server::ServerSettings& server, QWidget* parent = nullptr);
     ~TFrmSetAccount() override;
 
@@ -36,7 +36,7 @@ public:
     // server could not be reached).
     server::AccountServer* ADOConnSys() { return server_.get(); }
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;

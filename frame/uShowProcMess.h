@@ -10,7 +10,7 @@ namespace erp {
 // The small non-modal progress window of long server operations (account-set
 // deletion, backup, restore, repair, upgrade): a label and a progress bar.
 class TFrmShowProcMess : public QWidget {
-public:
+  public:
     explicit TFrmShowProcMess(QWidget* parent = nullptr);
 
     void SetMessage(const QString& text);

@@ -9,7 +9,7 @@ namespace erp {
 
 // The splash window: no border, black background, centred, sized to its picture.
 class TFrmStartup : public QWidget {
-public:
+  public:
     explicit TFrmStartup(QWidget* parent = nullptr);
     QLabel* Image1;
 

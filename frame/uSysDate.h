@@ -16,14 +16,14 @@ namespace erp {
 
 class TFrmSysDate : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSysDate(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QDateEdit* DTPDate = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "确认"
 
-protected:
+  protected:
     void InitForm() override;
     bool FormClose() override;
 

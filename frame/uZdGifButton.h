@@ -121,8 +121,7 @@ QColor BottomLeftPixelColor(const QImage& image);
 void DrawTransparentToDC(QPainter& painter, const QImage& image, int x, int y, int width,
                          int height, const QRect& source, const QColor& key);
 // The whole image at x, y, unstretched, `key` transparent.
-void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image,
-                           const QColor& key);
+void DrawTransparentBitmap(QPainter& painter, int x, int y, const QImage& image, const QColor& key);
 // The special colours of DrawBitmapPart: clNone draws opaquely, clDefault keys
 // out the picture's bottom-left colour.
 enum TSpecialColor { clNone, clDefault };

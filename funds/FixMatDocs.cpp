@@ -277,11 +277,9 @@ void TFixMatDocForm::BtDeleteClick() {
     if (!CheckRight(moduleId(), QStringLiteral("RDelete"), true)) return;
     const QString no = EditNo->text().trimmed();
     if (!ConfirmVoucherDelete(this, no, kNewDoc)) return;
-    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] {
-                                DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no,
-                                                shownStamp_);
-                            }))
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] {
+            DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no, shownStamp_);
+        }))
         return;
     clearHeader();
     EditNo->clear();

@@ -37,8 +37,8 @@ class TFixMatDocForm : public TFrmBaseD {
     TFixMatDocForm(FixMatKind kind, QWidget* parent = nullptr);
     ~TFixMatDocForm() override;
 
-    int DocState = 2;                       // 1 while a new document is entered, 2 otherwise
-    QString CurrentBillNo;                  // the document on show
+    int DocState = 2;                             // 1 while a new document is entered, 2 otherwise
+    QString CurrentBillNo;                        // the document on show
     std::unique_ptr<TVQExportStock> ExportStock;  // the form's own, from set-up to close
 
     QLineEdit* EditNo = nullptr;

@@ -97,8 +97,8 @@ TFrmFixMatDataEdit::TFrmFixMatDataEdit(QWidget* parent)
 TFrmFirstFixMatEdit::TFrmFirstFixMatEdit(QWidget* parent)
     : master::TFrmMasterEdit(FirstFixMatEditConfig(), parent) {
     setObjectName(QStringLiteral("FrmFirstFixMatEdit"));
-    SpeedButton1 =
-        AddPickButton(QStringLiteral("Id"), QStringLiteral("SpeedButton1"), [this] { SpeedButton1Click(); });
+    SpeedButton1 = AddPickButton(QStringLiteral("Id"), QStringLiteral("SpeedButton1"),
+                                 [this] { SpeedButton1Click(); });
     if (QWidget* code = control(QStringLiteral("Id"))) code->setToolTip(LookupHint());
     ArrangeFieldColumns({3}, {QStringLiteral("基本信息")});
 }

@@ -27,7 +27,9 @@ QString CollectionFile() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/help/lantuo.qhc");
 }
 
-void SetCollectionFileOverride(const QString& file) { collectionOverride() = file; }
+void SetCollectionFileOverride(const QString& file) {
+    collectionOverride() = file;
+}
 
 HelpBook::HelpBook(const QString& collectionFile) {
     if (!QFileInfo::exists(collectionFile)) return;
@@ -44,7 +46,9 @@ HelpBook::HelpBook(const QString& collectionFile) {
 
 HelpBook::~HelpBook() = default;
 
-bool HelpBook::isValid() const { return valid_; }
+bool HelpBook::isValid() const {
+    return valid_;
+}
 
 QUrl HelpBook::pageUrl(const QString& name) const {
     if (!valid_ || name.isEmpty()) return {};
@@ -71,8 +75,8 @@ bool HelpBook::holds(const QUrl& url) const {
     if (!url.hasFragment() || url.fragment().isEmpty()) return true;
     const QString page = QString::fromUtf8(data(file));
     const QString anchor = QRegularExpression::escape(url.fragment());
-    return page.contains(QRegularExpression(QStringLiteral("(id|name)=\"") + anchor +
-                                            QLatin1Char('"')));
+    return page.contains(
+        QRegularExpression(QStringLiteral("(id|name)=\"") + anchor + QLatin1Char('"')));
 }
 
 QByteArray HelpBook::data(const QUrl& url) const {

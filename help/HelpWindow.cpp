@@ -100,8 +100,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     QAction* forward = bar->addAction(QStringLiteral("前进"), Browser, &QTextBrowser::forward);
     forward->setObjectName(QStringLiteral("ActForward"));
     forward->setShortcut(QKeySequence::Forward);
-    QAction* home = bar->addAction(QStringLiteral("首页"), this,
-                                   [this] { showPage(book_.startPage()); });
+    QAction* home =
+        bar->addAction(QStringLiteral("首页"), this, [this] { showPage(book_.startPage()); });
     home->setObjectName(QStringLiteral("ActHome"));
     QAction* close = bar->addAction(QStringLiteral("关闭"), this, &QWidget::close);
     close->setObjectName(QStringLiteral("ActClose"));
@@ -130,7 +130,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
             [this](const QUrl& url) { showPage(url); });
     connect(EditIndex, &QLineEdit::textChanged, ListIndex,
             [this](const QString& text) { ListIndex->filterIndices(text); });
-    connect(EditIndex, &QLineEdit::returnPressed, ListIndex, &QHelpIndexWidget::activateCurrentItem);
+    connect(EditIndex, &QLineEdit::returnPressed, ListIndex,
+            &QHelpIndexWidget::activateCurrentItem);
     connect(ListIndex, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link, const QString&) { showPage(link.url); });
     connect(ListIndex, &QHelpIndexWidget::documentsActivated, this,
@@ -165,7 +166,9 @@ void HelpWindow::showPage(const QUrl& url) {
     followContents();
 }
 
-QUrl HelpWindow::currentPage() const { return Browser->source(); }
+QUrl HelpWindow::currentPage() const {
+    return Browser->source();
+}
 
 void HelpWindow::followContents() {
     const QModelIndex item =
@@ -192,8 +195,8 @@ void HelpWindow::openHit(int row) {
     if (!item) return;
     showPage(item->data(Qt::UserRole).toUrl());
     // The first place of the first word is selected.
-    const QStringList words = EditSearch->text().simplified().split(QLatin1Char(' '),
-                                                                     Qt::SkipEmptyParts);
+    const QStringList words =
+        EditSearch->text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!words.isEmpty()) {
         QTextCursor start = Browser->textCursor();
         start.movePosition(QTextCursor::Start);
@@ -209,7 +212,9 @@ QPointer<HelpWindow>& helpWindow() {
 }
 }  // namespace
 
-HelpWindow* ExistingHelpWindow() { return helpWindow(); }
+HelpWindow* ExistingHelpWindow() {
+    return helpWindow();
+}
 
 HelpWindow* TheHelpWindow(QWidget* owner) {
     QPointer<HelpWindow>& window = helpWindow();

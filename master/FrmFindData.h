@@ -61,8 +61,8 @@ class TFrmFindData : public TFrmBaseD {
     void DBGrid1DblClick();    // adds the current column's condition ("加入条件")
     void SpeedButton1Click();  // category picker
     void BitBtn1Click();  // "确定"; a condition that cannot be built is shown, the dialog stays
-    void BitBtn2Click();       // "取消"
-    void BitBtn3Click();       // "重置"
+    void BitBtn2Click();  // "取消"
+    void BitBtn3Click();  // "重置"
 
     // The current column of the list (-1 none) and choosing one.
     int CurrentColumn() const;

@@ -22,9 +22,15 @@ MasterEditConfig AccountEditConfig() {
     c.duplicateMessage = QStringLiteral("该帐号已重复！请重新录入");
     c.nextCode = false;
     c.uniqueOnModify = false;
-    MasterField sum{QStringLiteral("BalanceSum"), QStringLiteral("金额:"), MasterField::Number, {},
+    MasterField sum{QStringLiteral("BalanceSum"),
+                    QStringLiteral("金额:"),
+                    MasterField::Number,
+                    {},
                     QStringLiteral("EditBalanceSum")};
-    c.fields = {{QStringLiteral("Id"), QStringLiteral("帐户名称:"), MasterField::Text, {},
+    c.fields = {{QStringLiteral("Id"),
+                 QStringLiteral("帐户名称:"),
+                 MasterField::Text,
+                 {},
                  QStringLiteral("EditCode")},
                 sum};
     return c;

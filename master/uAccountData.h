@@ -9,7 +9,7 @@ namespace erp::master {
 
 class TFrmAccountDataEdit : public TFrmMasterEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFrmAccountDataEdit(QWidget* parent = nullptr);
     void AfterPost() override;
     // A new account's code is checked against the running balances too.
@@ -18,12 +18,12 @@ public:
 
 class TFrmAccountData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmAccountData(QWidget* parent = nullptr);
     // An account carried into a month-end balance is not changed.
     void BtEditClick() override;
 
-protected:
+  protected:
     void InitForm() override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };

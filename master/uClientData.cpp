@@ -28,7 +28,10 @@ namespace erp::master {
 namespace {
 MasterField clientField(const char* field, const char* label,
                         MasterField::Kind kind = MasterField::Text, const char* name = nullptr) {
-    return {QString::fromLatin1(field), QString::fromUtf8(label), kind, {},
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(label),
+            kind,
+            {},
             name ? QString::fromLatin1(name) : QString()};
 }
 
@@ -74,13 +77,14 @@ MasterEditConfig ClientEditConfig() {
     c.fields[1].maxLength = 50;  // the name
     for (MasterField& f : c.fields)
         f.zeroWhenLeftEmpty = f.kind == MasterField::Number;  // the two openings, the credit
-    c.copyFields = {QStringLiteral("Name"),     QStringLiteral("Contact"),  QStringLiteral("SortName"),
-                    QStringLiteral("SortCode"), QStringLiteral("Tel"),      QStringLiteral("Addr"),
-                    QStringLiteral("PostCode"), QStringLiteral("Fax"),      QStringLiteral("Email"),
-                    QStringLiteral("ItlAdd"),   QStringLiteral("TaxNo"),    QStringLiteral("BankNo"),
-                    QStringLiteral("Bank"),     QStringLiteral("FirstOwe"), QStringLiteral("BeliveSum"),
-                    QStringLiteral("Remarks"),  QStringLiteral("IsStop"),   QStringLiteral("IsClient"),
-                    QStringLiteral("IsSupplier"), QStringLiteral("SFirstOwe")};
+    c.copyFields = {
+        QStringLiteral("Name"),       QStringLiteral("Contact"),  QStringLiteral("SortName"),
+        QStringLiteral("SortCode"),   QStringLiteral("Tel"),      QStringLiteral("Addr"),
+        QStringLiteral("PostCode"),   QStringLiteral("Fax"),      QStringLiteral("Email"),
+        QStringLiteral("ItlAdd"),     QStringLiteral("TaxNo"),    QStringLiteral("BankNo"),
+        QStringLiteral("Bank"),       QStringLiteral("FirstOwe"), QStringLiteral("BeliveSum"),
+        QStringLiteral("Remarks"),    QStringLiteral("IsStop"),   QStringLiteral("IsClient"),
+        QStringLiteral("IsSupplier"), QStringLiteral("SFirstOwe")};
     return c;
 }
 
@@ -164,7 +168,8 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     PanelLeft->show();
     connect(CbxType, &QComboBox::currentIndexChanged, this,
             [this] { runAction([this] { SbtFindClick(); }); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this,
+            [this] { runAction([this] { TvtempClick(); }); });
     connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
     resize(980, 560);
 }
@@ -174,7 +179,9 @@ void TFrmClientData::InitForm() {
     FillSortTree(Tvtemp, QStringLiteral("ClientSort"));
 }
 
-QString TFrmClientData::selectedSortCode() const { return SortTreeCode(Tvtemp->currentItem()); }
+QString TFrmClientData::selectedSortCode() const {
+    return SortTreeCode(Tvtemp->currentItem());
+}
 
 std::unique_ptr<TFrmMasterEdit> TFrmClientData::createEdit() {
     auto dlg = std::make_unique<TFrmClientDataEdit>(this);
@@ -233,7 +240,8 @@ void TFrmClientData::SbtFindClick() {
             condition &=
                 QueryCondition::equals(isClient, 0) && QueryCondition::equals(isSupplier, 0);
             break;
-        default: break;
+        default:
+            break;
     }
     openClients(condition);
 }

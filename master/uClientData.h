@@ -16,13 +16,13 @@ namespace erp::master {
 
 class TFrmClientDataEdit : public TFrmPartnerEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFrmClientDataEdit(QWidget* parent = nullptr);
 
     QString DefaultSortCode;  // category preset of new records
     QString DefaultSortName;
 
-protected:
+  protected:
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
     void CopyLastRecord() override;
@@ -32,17 +32,17 @@ protected:
     // The account set's start (none: empty).
     void stampFirstDate(db::Field& firstDate) const override;
 
-private:
+  private:
     void guardOpeningBalances();
 };
 
 class TFrmClientData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmClientData(QWidget* parent = nullptr);
     QLineEdit* EditFind = nullptr;
     QPushButton* SbtFind = nullptr;
-    QComboBox* CbxType = nullptr;  // 全部, 客户, 供应商, 两者, 两者都不
+    QComboBox* CbxType = nullptr;   // 全部, 客户, 供应商, 两者, 两者都不
     QTreeWidget* Tvtemp = nullptr;  // partner categories
     QPushButton* BtSort = nullptr;  // "分类编辑(&S)"
     // "查找(&F)": the condition builder over the list's table.
@@ -54,12 +54,12 @@ public:
     // partners, as the partner dialog does.
     bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
 
-protected:
+  protected:
     void InitForm() override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
     QString selectedSortCode() const;
 
-private:
+  private:
     // Lists the partners under the condition (kept for printing), by code.
     void openClients(const QueryCondition& condition);
 };

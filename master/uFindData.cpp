@@ -38,16 +38,22 @@ namespace {
 
 constexpr int kFindCategoryRole = Qt::UserRole + 1;
 
-QString findDataText(const char* utf8) { return QString::fromUtf8(utf8); }
+QString findDataText(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-FindMode findDataMode(const char* item, const char* caption,
-                      QList<QPair<QString, bool>> match, const char* order) {
+FindMode findDataMode(const char* item, const char* caption, QList<QPair<QString, bool>> match,
+                      const char* order) {
     return {findDataText(item), findDataText(caption), std::move(match),
             QString::fromLatin1(order)};
 }
 
-QPair<QString, bool> beginsWith(const char* column) { return {QString::fromLatin1(column), true}; }
-QPair<QString, bool> contains(const char* column) { return {QString::fromLatin1(column), false}; }
+QPair<QString, bool> beginsWith(const char* column) {
+    return {QString::fromLatin1(column), true};
+}
+QPair<QString, bool> contains(const char* column) {
+    return {QString::fromLatin1(column), false};
+}
 
 // The edit dialog of a master table, opened in add mode on its own query.
 void findDataOpenAdd(std::unique_ptr<TFrmMasterEdit> dlg) {
@@ -91,7 +97,8 @@ void TFrmFindMaster::buildMenu() {
     for (int i = 0; i < Modes.size(); ++i) {
         QAction* a = PopupMenu1->addAction(Modes[i].item);
         a->setObjectName(QStringLiteral("N%1").arg(i + 1));
-        connect(a, &QAction::triggered, this, [this, i] { runAction([this, i] { ChooseMode(i); }); });
+        connect(a, &QAction::triggered, this,
+                [this, i] { runAction([this, i] { ChooseMode(i); }); });
         modeActions_ << a;
     }
 }
@@ -130,8 +137,12 @@ void TFrmFindMaster::F6Pressed() {
     if (SearchMode >= 0 && SearchMode < modeActions_.size()) modeActions_[SearchMode]->trigger();
 }
 
-QStringList TFrmFindMaster::BaseConditions(QVariantMap&) const { return {}; }
-QStringList TFrmFindMaster::ExtraConditions(QVariantMap&) const { return {}; }
+QStringList TFrmFindMaster::BaseConditions(QVariantMap&) const {
+    return {};
+}
+QStringList TFrmFindMaster::ExtraConditions(QVariantMap&) const {
+    return {};
+}
 
 QueryCondition TFrmFindMaster::MatchCondition(const QString& text) const {
     QueryCondition out;
@@ -154,7 +165,8 @@ QString TFrmFindMaster::ConditionText(const QueryCondition& condition, QVariantM
 
 QString TFrmFindMaster::ListSql(const QStringList& conditions) const {
     QString sql = BaseSelect();
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!OrderColumn.isEmpty())
         sql += QStringLiteral(" ORDER BY COALESCE(%1, ''), Id").arg(OrderColumn);
     return sql;
@@ -164,7 +176,8 @@ void TFrmFindMaster::OpenList(const QStringList& conditions, const QVariantMap& 
     const QString sql = ListSql(conditions);
     ADOQuery1->close();
     ADOQuery1->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) ADOQuery1->setParam(it.key(), it.value());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ADOQuery1->setParam(it.key(), it.value());
     ADOQuery1->open();
     ADOQuery1->setSort(OrderColumn);
     ADOQuery1->setFiltered(true);
@@ -259,7 +272,6 @@ bool TFrmFindMaster::eventFilter(QObject* watched, QEvent* event) {
     return TFrmFindCode::eventFilter(watched, event);
 }
 
-
 // ----------------------------------------------------------- TFrmFindPartner
 
 TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
@@ -280,11 +292,13 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
     // The category tree to the left of the list.
     Tvtemp = AddCategoryTree(650);
 
-    SpeedButton1 = NamedButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择类别(&S)"), Panel2);
+    SpeedButton1 =
+        NamedButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择类别(&S)"), Panel2);
     Panel2->layout()->addWidget(SpeedButton1);
     SpeedButton1->hide();
 
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this,
+            [this] { runAction([this] { TvtempClick(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this,
             [this] { runAction([this] { SpeedButton1Click(); }); });
     resize(820, 440);
@@ -300,7 +314,9 @@ void TFrmFindPartner::InitForm() {
     FillCategoryTree(Tvtemp, DMData().ADOConnection1(), QStringLiteral("ClientSort"));
 }
 
-QString TFrmFindPartner::BaseSelect() const { return QStringLiteral("SELECT * FROM Client"); }
+QString TFrmFindPartner::BaseSelect() const {
+    return QStringLiteral("SELECT * FROM Client");
+}
 
 QStringList TFrmFindPartner::BaseConditions(QVariantMap&) const {
     QStringList c;

@@ -45,7 +45,7 @@ QString CategoryNodeCode(QTreeWidget* tree);
 // Common part of the master lookups: search modes, typed search, add button.
 class TFrmFindMaster : public TFrmFindCode {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindMaster(QWidget* parent = nullptr);
 
     QList<FindMode> Modes;
@@ -62,7 +62,7 @@ public:
     void Search();
     void Refilter();
 
-protected:
+  protected:
     void InitForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -94,14 +94,14 @@ protected:
     // The menu's actions, one per mode, in mode order.
     QList<QAction*> modeActions_;
 
-private:
+  private:
     void buildMenu();
 };
 
 // Partners: the rows of Client in a role, with the category tree.
 class TFrmFindPartner : public TFrmFindMaster {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindPartner(const QString& roleCondition, QWidget* parent = nullptr);
 
     QTreeWidget* Tvtemp = nullptr;
@@ -112,87 +112,87 @@ public:
     void TvtempClick();
     void SpeedButton1Click();
 
-protected:
+  protected:
     void InitForm() override;
     QString BaseSelect() const override;
     QStringList BaseConditions(QVariantMap& params) const override;
     QStringList ExtraConditions(QVariantMap& params) const override;
     bool RowPasses(db::DataSet& ds) const override;
 
-private:
+  private:
     QString role_;
     QString localCategory_;
 };
 
 class TFrmFindSupplier : public TFrmFindPartner {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindSupplier(QWidget* parent = nullptr);
 };
 
 class TFrmFindClient : public TFrmFindPartner {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindClient(QWidget* parent = nullptr);
 };
 
 class TFrmFindCliSup : public TFrmFindPartner {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindCliSup(QWidget* parent = nullptr);
 };
 
 // The rows of one table under a fixed condition.
 class TFrmFindTable : public TFrmFindMaster {
     Q_OBJECT
-public:
+  public:
     TFrmFindTable(const QString& table, const QString& condition, QWidget* parent = nullptr);
     void ChooseMode(int mode) override;
 
-protected:
+  protected:
     QString BaseSelect() const override;
     QStringList BaseConditions(QVariantMap& params) const override;
     // The menu's second item opens the add dialog instead of choosing a mode.
     bool SecondItemAdds = false;
 
-private:
+  private:
     QString table_;
     QString condition_;
 };
 
 class TFrmFindStorage : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindStorage(QWidget* parent = nullptr);
 };
 
 class TFrmFindOperationer : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindOperationer(QWidget* parent = nullptr);
 };
 
 class TFrmFindDepartment : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindDepartment(QWidget* parent = nullptr);
 };
 
 class TFrmFindAccount : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindAccount(QWidget* parent = nullptr);
 };
 
 class TFrmFindFare : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindFare(QWidget* parent = nullptr);
 };
 
 class TFrmFindBrief : public TFrmFindTable {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindBrief(QWidget* parent = nullptr);
 };
 
@@ -201,11 +201,11 @@ class TFrmFindOtherType : public TFrmFindTable {
     // Set by the vouchers through the property: the base of the item
     // vouchers knows the lookup by its class name only.
     Q_PROPERTY(QString OtherTypeKind MEMBER OtherTypeKind)
-public:
+  public:
     explicit TFrmFindOtherType(QWidget* parent = nullptr);
     QString OtherTypeKind;  // "收入" or "支出"; empty: both
 
-protected:
+  protected:
     QStringList BaseConditions(QVariantMap& params) const override;
 };
 

@@ -37,7 +37,9 @@ FindMode findGoodsMode(const char* item, const char* caption, QList<QPair<QStrin
             QString::fromLatin1(order)};
 }
 
-QPair<QString, bool> goodsBegins(const char* column) { return {QString::fromLatin1(column), true}; }
+QPair<QString, bool> goodsBegins(const char* column) {
+    return {QString::fromLatin1(column), true};
+}
 QPair<QString, bool> goodsContains(const char* column) {
     return {QString::fromLatin1(column), false};
 }
@@ -65,7 +67,8 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
     ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
 
     Tvtemp = AddCategoryTree(850);
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this,
+            [this] { runAction([this] { TvtempClick(); }); });
     resize(800, 460);
 }
 
@@ -98,7 +101,9 @@ QStringList TFrmFindGoodsBase::ExtraConditions(QVariantMap& params) const {
     return {CategoryCondition(QStringLiteral("Sortcode"), CategoryCode, params)};
 }
 
-void TFrmFindGoodsBase::TvtempClick() { OpenTreeCategory(Tvtemp, CategoryCode); }
+void TFrmFindGoodsBase::TvtempClick() {
+    OpenTreeCategory(Tvtemp, CategoryCode);
+}
 
 void TFrmFindGoodsBase::ShowStock() {
     if (!ADOQuery1->active() || ADOQuery1->isEmpty()) return;
@@ -142,8 +147,10 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
     auto* bar = static_cast<QHBoxLayout*>(BtAdd->parentWidget()->layout());
     BtSortEdit = NamedButton(QStringLiteral("BtSortEdit"), QStringLiteral("分类编辑(&K)"),
                              BtAdd->parentWidget());
-    BtStock = NamedButton(QStringLiteral("BtStock"), QStringLiteral("查库存(&K)"), BtAdd->parentWidget());
-    BtMulti = NamedButton(QStringLiteral("BtMulti"), QStringLiteral("多选加入(F2)"), BtAdd->parentWidget());
+    BtStock =
+        NamedButton(QStringLiteral("BtStock"), QStringLiteral("查库存(&K)"), BtAdd->parentWidget());
+    BtMulti = NamedButton(QStringLiteral("BtMulti"), QStringLiteral("多选加入(F2)"),
+                          BtAdd->parentWidget());
     bar->insertWidget(1, BtSortEdit);
     bar->insertWidget(2, BtStock);
     bar->insertWidget(bar->indexOf(BtConfirm), BtMulti);
@@ -172,7 +179,8 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
         if (column && findGoodsIsTick(column->FieldName())) return;
         if (baseTitle) baseTitle(column);
     };
-    connect(BtMulti, &QPushButton::clicked, this, [this] { runAction([this] { BtMultiClick(); }); });
+    connect(BtMulti, &QPushButton::clicked, this,
+            [this] { runAction([this] { BtMultiClick(); }); });
     connect(BtStock, &QPushButton::clicked, this, [this] { runAction([this] { ShowStock(); }); });
     connect(BtSortEdit, &QPushButton::clicked, this, [this] {
         runAction([this] {

@@ -29,7 +29,7 @@ namespace erp::master {
 // list of QueryGoods.
 class TFrmFindGoodsBase : public TFrmFindMaster {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindGoodsBase(QWidget* parent = nullptr);
 
     QTreeWidget* Tvtemp = nullptr;
@@ -39,7 +39,7 @@ public:
     // Opens the stock window for the current row's goods (nothing on an empty list).
     void ShowStock();
 
-protected:
+  protected:
     void InitForm() override;
     QString BaseSelect() const override;
     QString ListSql(const QStringList& conditions) const override;
@@ -52,23 +52,23 @@ protected:
 
 class TFrmFindGoods : public TFrmFindGoodsBase {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindGoods(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void InitForm() override;
 };
 
 class TFrmFindGoodsA : public TFrmFindGoodsBase {
     Q_OBJECT
-public:
+  public:
     explicit TFrmFindGoodsA(QWidget* parent = nullptr);
 
-    int SelectMode = 0;       // in: 0 several, 2 one; out: 1 ticked rows, 2 one chosen
-    QString StockStorageNo;   // whose stock the Quantity column shows; empty: all storages
-    QString CallerName;       // the opener's form name
+    int SelectMode = 0;      // in: 0 several, 2 one; out: 1 ticked rows, 2 one chosen
+    QString StockStorageNo;  // whose stock the Quantity column shows; empty: all storages
+    QString CallerName;      // the opener's form name
 
-    QPushButton* BtMulti = nullptr;    // "多选加入(F2)"
+    QPushButton* BtMulti = nullptr;     // "多选加入(F2)"
     QPushButton* BtSortEdit = nullptr;  // "分类编辑(&K)"
     QPushButton* BtStock = nullptr;     // "查库存(&K)"
 
@@ -79,7 +79,7 @@ public:
     // The ticked goods codes in list order (after "多选加入(F2)").
     QStringList TickedIds();
 
-protected:
+  protected:
     void InitForm() override;
     QString ListSql(const QStringList& conditions) const override;
     QStringList BaseConditions(QVariantMap& params) const override;
@@ -89,7 +89,7 @@ protected:
 // "查看库存": the stock of one goods item per storage name.
 class TFrmShowStock : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmShowStock(QWidget* parent = nullptr);
     ~TFrmShowStock() override;
 
@@ -98,11 +98,11 @@ public:
     QPushButton* BtExit = nullptr;
     db::SqlQuery* ADOQuery1 = nullptr;
 
-protected:
+  protected:
     void InitForm() override;
     bool FormClose() override;
 
-private:
+  private:
     std::unique_ptr<db::SqlQuery> query_;
     std::unique_ptr<db::DataSource> source_;
 };

@@ -39,7 +39,10 @@ constexpr int kGoodsSortRole = Qt::UserRole + 1;
 
 MasterField goodsField(const char* field, const char* label,
                        MasterField::Kind kind = MasterField::Text, const char* name = nullptr) {
-    return {QString::fromLatin1(field), QString::fromUtf8(label), kind, {},
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(label),
+            kind,
+            {},
             name ? QString::fromLatin1(name) : QString()};
 }
 }  // namespace
@@ -90,17 +93,19 @@ MasterEditConfig GoodsEditConfig() {
     // The prices, the stock limits and the lead time are 0 when left empty; the slow-moving
     // limit and the conversion rate have no such rule.
     for (MasterField& f : c.fields)
-        f.zeroWhenLeftEmpty = (f.kind == MasterField::Number && f.field != QStringLiteral("QtyRate")) ||
-                              f.field == QStringLiteral("OrdInDay");
+        f.zeroWhenLeftEmpty =
+            (f.kind == MasterField::Number && f.field != QStringLiteral("QtyRate")) ||
+            f.field == QStringLiteral("OrdInDay");
     // A copy starts with no open order quantities of its own.
-    c.copyFields = {QStringLiteral("Name"),       QStringLiteral("Id1"),        QStringLiteral("Unit"),
-                    QStringLiteral("SortCode"),   QStringLiteral("SortName"),   QStringLiteral("InPrice"),
-                    QStringLiteral("Factory"),    QStringLiteral("Remarks"),    QStringLiteral("MaxQuantity"),
-                    QStringLiteral("MinQuantity"), QStringLiteral("BatchPrice"), QStringLiteral("SinglePrice"),
-                    QStringLiteral("SalePrice1"), QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"),
-                    QStringLiteral("SalePrice4"), QStringLiteral("SalePrice5"), QStringLiteral("Package"),
-                    QStringLiteral("Positions"),  QStringLiteral("AvePrice"),   QStringLiteral("Supplier"),
-                    QStringLiteral("SupplierName"), QStringLiteral("Barcode")};
+    c.copyFields = {
+        QStringLiteral("Name"),         QStringLiteral("Id1"),        QStringLiteral("Unit"),
+        QStringLiteral("SortCode"),     QStringLiteral("SortName"),   QStringLiteral("InPrice"),
+        QStringLiteral("Factory"),      QStringLiteral("Remarks"),    QStringLiteral("MaxQuantity"),
+        QStringLiteral("MinQuantity"),  QStringLiteral("BatchPrice"), QStringLiteral("SinglePrice"),
+        QStringLiteral("SalePrice1"),   QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"),
+        QStringLiteral("SalePrice4"),   QStringLiteral("SalePrice5"), QStringLiteral("Package"),
+        QStringLiteral("Positions"),    QStringLiteral("AvePrice"),   QStringLiteral("Supplier"),
+        QStringLiteral("SupplierName"), QStringLiteral("Barcode")};
     return c;
 }
 
@@ -192,7 +197,8 @@ QImage goodsPicture(int kind, const QByteArray& data, QString* error = nullptr,
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxJpegPixels) {
         if (tooLarge) *tooLarge = true;
-        if (error) *error = QStringLiteral("图片超过%1万像素，不能连接").arg(kMaxJpegPixels / 10000);
+        if (error)
+            *error = QStringLiteral("图片超过%1万像素，不能连接").arg(kMaxJpegPixels / 10000);
         return {};
     }
     return reader.read();
@@ -209,7 +215,7 @@ bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
     }
     // The kind follows the file's extension.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const int kind = suffix == QStringLiteral("bmp")                                      ? 1
+    const int kind = suffix == QStringLiteral("bmp")                                       ? 1
                      : suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg") ? 2
                                                                                            : 0;
     QByteArray data;
@@ -230,7 +236,9 @@ bool TFrmGoodsDataEdit::LoadPictureFile(const QString& path) {
     return true;
 }
 
-QImage TFrmGoodsDataEdit::PictureImage() const { return goodsPicture(PictureKind, PictureData); }
+QImage TFrmGoodsDataEdit::PictureImage() const {
+    return goodsPicture(PictureKind, PictureData);
+}
 
 void TFrmGoodsDataEdit::ClearPicture() {
     PictureData.clear();
@@ -371,7 +379,8 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     ReportFile = QStringLiteral("GoodsData.rmf");
     HelpPage = QStringLiteral("spzl.htm");
     importsFromSheet_ = true;
-    AddQuickFind(QStringLiteral("商品编码/名称/简码:"), EditFind, SbtFind, [this] { SbtFindClick(); });
+    AddQuickFind(QStringLiteral("商品编码/名称/简码:"), EditFind, SbtFind,
+                 [this] { SbtFindClick(); });
     auto* top = PanelTop->layout();
     BtSort = new QPushButton(QStringLiteral("分类编辑(&S)"), PanelTop);
     BtSort->setObjectName(QStringLiteral("BtSort"));
@@ -389,14 +398,16 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
     connect(EditFind, &QLineEdit::textEdited, this, [this] { FindFilter.clear(); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this] { runAction([this] { TvtempClick(); }); });
+    connect(Tvtemp, &QTreeWidget::itemClicked, this,
+            [this] { runAction([this] { TvtempClick(); }); });
     connect(BtSort, &QPushButton::clicked, this, [this] {
         runAction([this] {
             TFrmGoodsSort sorts(this);
             ui::ExecModal(&sorts);
         });
     });
-    connect(SbtSort, &QPushButton::clicked, this, [this] { runAction([this] { SbtSortClick(); }); });
+    connect(SbtSort, &QPushButton::clicked, this,
+            [this] { runAction([this] { SbtSortClick(); }); });
     resize(980, 560);
 }
 
@@ -480,9 +491,10 @@ void TFrmGoodsData::SbtFindClick() {
     const QString text = EditFind->text().trimmed();
     const QString code = selectedSortCode();
     QueryCondition condition;
-    const QStringList all{QStringLiteral("Id"),  QStringLiteral("Id1"), QStringLiteral("Model"),
-                          QStringLiteral("Standard"), QStringLiteral("Name"), QStringLiteral("WB"),
-                          QStringLiteral("PY"),  QStringLiteral("WBH")};
+    const QStringList all{QStringLiteral("Id"),    QStringLiteral("Id1"),
+                          QStringLiteral("Model"), QStringLiteral("Standard"),
+                          QStringLiteral("Name"),  QStringLiteral("WB"),
+                          QStringLiteral("PY"),    QStringLiteral("WBH")};
     if (code == QStringLiteral("00")) {
         condition = QueryCondition::containsAny(
             {QStringLiteral("Id"), QStringLiteral("Id1"), QStringLiteral("Name"),

@@ -16,7 +16,7 @@ namespace erp::master {
 
 class TFrmGoodsDataEdit : public TFrmMasterEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFrmGoodsDataEdit(QWidget* parent = nullptr);
 
     QString PresetSortCode;
@@ -50,7 +50,7 @@ public:
 
     bool SaveData() override;
 
-protected:
+  protected:
     void AfterPost() override;
     void FormShow() override;
     void PrepareNewRow(bool afterSave) override;
@@ -58,13 +58,13 @@ protected:
     void ShowRow() override;
     void loadRowExtras();
 
-private:
+  private:
     bool pictureChanged_ = false;  // a picture linked since the row was shown
 };
 
 class TFrmGoodsData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmGoodsData(QWidget* parent = nullptr);
 
     QString FindFilter;
@@ -84,7 +84,7 @@ public:
     // The picked category's name becomes the find text and the quick find runs.
     void SbtSortClick();
 
-protected:
+  protected:
     void InitForm() override;
     QString ListSql() const override;
     std::unique_ptr<TFrmMasterEdit> createEdit() override;

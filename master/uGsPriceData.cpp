@@ -386,13 +386,16 @@ QList<ListPrintColumn> TFrmGsPriceData::PrintColumns() const {
 QString TFrmGsPriceData::PrintSql() const {
     const db::Dialect& d = DMData().ADOConnection1().dialect();
     QStringList cols;
-    for (const ListPrintColumn& c : PrintColumns()) cols << QStringLiteral("q.") + d.identifier(c.code);
+    for (const ListPrintColumn& c : PrintColumns())
+        cols << QStringLiteral("q.") + d.identifier(c.code);
     if (cols.isEmpty()) cols << QStringLiteral("q.*");
     return QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.%3, q.GoodsId")
         .arg(cols.join(QStringLiteral(", ")), ListStatement(), side_.partner);
 }
 
-QVariantList TFrmGsPriceData::PrintSqlParams() const { return ListParams(); }
+QVariantList TFrmGsPriceData::PrintSqlParams() const {
+    return ListParams();
+}
 
 QString TFrmGsPriceData::PrintRightModule() const {
     return lookup_ ? side_.printModule : ModuleCode;

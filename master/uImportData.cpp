@@ -154,8 +154,7 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     fileRow->addWidget(SbtFile);
     source->addLayout(fileRow);
     auto* ranges = new QHBoxLayout;
-    auto rangeEdit = [&](const char* label, const char* name, const char* preset,
-                         int digits = 6) {
+    auto rangeEdit = [&](const char* label, const char* name, const char* preset, int digits = 6) {
         ranges->addWidget(new QLabel(QString::fromUtf8(label), ImportType));
         QLineEdit* e = digitsEdit(ImportType, name, preset, digits);
         ranges->addWidget(e);
@@ -540,9 +539,10 @@ void TFrmImportData::runAppend() {
     for (MemField.first(); !MemField.eof(); MemField.next())
         if (db::Field* f = target->findField(
                 MemField.fieldByName(QStringLiteral("FieldName")).asString().trimmed()))
-            mapped << Mapped{f, MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed(),
-                             MemField.fieldByName(QStringLiteral("PreValue")).asString(),
-                             MemField.fieldByName(QStringLiteral("DefaultValue")).asString()};
+            mapped << Mapped{
+                f, MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed(),
+                MemField.fieldByName(QStringLiteral("PreValue")).asString(),
+                MemField.fieldByName(QStringLiteral("DefaultValue")).asString()};
     ProgressBar1->setMaximum(qMax(1, MemData.recordCount()));
     int row = 0;
     for (MemData.first(); !MemData.eof(); MemData.next()) {
@@ -595,7 +595,8 @@ void TFrmImportData::runTransfer() {
         if (!conn.dialect().isPostgres()) {
             ui::ShowMessage(
                 QStringLiteral("提示"),
-                QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“%1”没有执行。").arg(proc),
+                QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“%1”没有执行。")
+                    .arg(proc),
                 this);
             return;
         }

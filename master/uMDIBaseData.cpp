@@ -185,9 +185,8 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
         QAction* a = PopupMenu2->addAction(QString::fromUtf8(item[1]));
         a->setObjectName(QString::fromLatin1(item[0]));
         const QString action = a->objectName();
-        connect(a, &QAction::triggered, this, [this, action] {
-            runAction([this, action] { ReportClick(action); });
-        });
+        connect(a, &QAction::triggered, this,
+                [this, action] { runAction([this, action] { ReportClick(action); }); });
     }
     QAction* excel = PopupMenu2->addAction(QStringLiteral("导出Excel"));
     excel->setObjectName(QStringLiteral("Excel1"));
@@ -293,7 +292,9 @@ void TMDIBaseData::RequireRight(const QString& right) {
     if (!CheckRight(ModuleCode, right, true)) Abort();
 }
 
-QString TMDIBaseData::PrintRightModule() const { return ModuleCode; }
+QString TMDIBaseData::PrintRightModule() const {
+    return ModuleCode;
+}
 
 void TMDIBaseData::RequirePrintRight() {
     if (!CheckRight(PrintRightModule(), QStringLiteral("Rprint"), true)) Abort();
@@ -341,11 +342,17 @@ void TMDIBaseData::BtEditClick() {
     RefreshCount();
 }
 
-void TMDIBaseData::BtExitClick() { closeForm(); }
+void TMDIBaseData::BtExitClick() {
+    closeForm();
+}
 
-bool TMDIBaseData::ImportRulesOf(ImportRules&, QStringList&) const { return false; }
+bool TMDIBaseData::ImportRulesOf(ImportRules&, QStringList&) const {
+    return false;
+}
 
-int TMDIBaseData::PrintRowLimit() const { return 0; }
+int TMDIBaseData::PrintRowLimit() const {
+    return 0;
+}
 
 bool TMDIBaseData::CanDelete() {
     if (!RefKind || !ADOqData->active() || ADOqData->isEmpty()) return true;
@@ -497,7 +504,9 @@ QVariantList TMDIBaseData::PrintSqlParams() const {
     return PrintWhere.isEmpty() ? QVariantList() : PrintParams;
 }
 
-void TMDIBaseData::OpenPrintQuery() { baseDataOpenQuery(*AdoqPrint, PrintSql(), PrintSqlParams()); }
+void TMDIBaseData::OpenPrintQuery() {
+    baseDataOpenQuery(*AdoqPrint, PrintSql(), PrintSqlParams());
+}
 
 QString TMDIBaseData::ReportTemplatePath() const {
     QString stem = ReportFile.trimmed();

@@ -46,19 +46,19 @@ struct ListPrintColumn;
 
 class TMDIBaseData : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TMDIBaseData(QWidget* parent = nullptr);
     ~TMDIBaseData() override;
 
-    QString ModuleCode;      // the form's component name: module id of the rights
-    QString TableCode;       // ModuleTable.TableCode: the listed table and its layout
+    QString ModuleCode;  // the form's component name: module id of the rights
+    QString TableCode;   // ModuleTable.TableCode: the listed table and its layout
     QString KeyField = QStringLiteral("Id");  // the layout's key column
-    QString ModuleNameText;  // SystemModule.ModuleName, in both log rows
-    QString EnterTime;       // "yyyy-MM-dd hh:mm:ss" of the set-up
-    QString ReportFile;      // report template file
-    QString LastId;          // the row current after a delete
-    QString SortedColumn;    // the column whose title carries the sort mark
-    QString PrintWhere;      // the list's current filter (SQL condition with '?' marks)
+    QString ModuleNameText;                   // SystemModule.ModuleName, in both log rows
+    QString EnterTime;                        // "yyyy-MM-dd hh:mm:ss" of the set-up
+    QString ReportFile;                       // report template file
+    QString LastId;                           // the row current after a delete
+    QString SortedColumn;                     // the column whose title carries the sort mark
+    QString PrintWhere;        // the list's current filter (SQL condition with '?' marks)
     QVariantList PrintParams;  // values of PrintWhere's marks
     // The master code this list keeps: deletes are checked against every
     // table that holds the code.
@@ -81,15 +81,15 @@ public:
     QToolButton* BtHelp = nullptr;
     QLineEdit* Editreco = nullptr;
     QCheckBox* ChkAdd = nullptr;
-    QFrame* PanelTop = nullptr;  // subclasses put their search controls here
+    QFrame* PanelTop = nullptr;   // subclasses put their search controls here
     QFrame* PanelLeft = nullptr;  // and their category tree here (hidden when empty)
     TZdDBGrid* DBGrid1 = nullptr;
     db::SqlQuery* ADOqData = nullptr;
     db::DataSource* DSData = nullptr;
     db::SqlQuery* AdoqPrint = nullptr;  // the print query
-    QMenu* PopupMenu1 = nullptr;  // layout menu
-    QMenu* PopupMenu2 = nullptr;  // print menu
-    QAction* Excel2 = nullptr;    // "从Excel导入": lists of goods, partners and staff
+    QMenu* PopupMenu1 = nullptr;        // layout menu
+    QMenu* PopupMenu2 = nullptr;        // print menu
+    QAction* Excel2 = nullptr;          // "从Excel导入": lists of goods, partners and staff
 
     // Virtual steps.
     // The list opens with the keyboard.
@@ -165,7 +165,7 @@ public:
     // marked "?" in the order of condition.values(); empty for no condition.
     static QString ConditionSql(const QueryCondition& condition);
 
-protected:
+  protected:
     void InitForm() override;
     bool FormClose() override;
     // The quick find on the top panel: the label, the edit EditFind and the
@@ -181,7 +181,7 @@ protected:
     const QString& ListStatement() const { return listSql_; }
     const QVariantList& ListParams() const { return listParams_; }
 
-private:
+  private:
     std::unique_ptr<db::SqlQuery> query_;
     std::unique_ptr<db::DataSource> source_;
     std::unique_ptr<db::SqlQuery> print_;

@@ -92,8 +92,9 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
     if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
         code->setAttribute(Qt::WA_InputMethodEnabled, false);
     // Leaving the code (or another field named for it) looks the code up.
-    const QStringList exitFields =
-        config_.exitCheckFields.isEmpty() ? QStringList{QStringLiteral("Id")} : config_.exitCheckFields;
+    const QStringList exitFields = config_.exitCheckFields.isEmpty()
+                                       ? QStringList{QStringLiteral("Id")}
+                                       : config_.exitCheckFields;
     for (const QString& field : exitFields)
         if (QWidget* w = control(field)) OnLeave(w, [this] { CodeExit(); });
     AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(config_.table));
@@ -121,7 +122,8 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
     resize(420, 120 + 30 * int(config_.fields.size()));
 }
 
-void TFrmMasterEdit::ArrangeFieldColumns(const QList<int>& rowsPerColumn, const QStringList& titles) {
+void TFrmMasterEdit::ArrangeFieldColumns(const QList<int>& rowsPerColumn,
+                                         const QStringList& titles) {
     auto* form = qobject_cast<QFormLayout*>(Panel1->layout());
     if (!form) return;
     QList<QFormLayout::TakeRowResult> labelled;
@@ -215,8 +217,8 @@ void TFrmMasterEdit::FormShow() {
     db::DataSet* ds = EditDataSet();
     if (ds == AdoqEdit && !AdoqEdit->active()) {
         db::Connection& conn = DMData().ADOConnection1();
-        const bool autoId = conn.columnNames(config_.table).contains(QStringLiteral("autoid"),
-                                                                     Qt::CaseInsensitive);
+        const bool autoId =
+            conn.columnNames(config_.table).contains(QStringLiteral("autoid"), Qt::CaseInsensitive);
         if (autoId)
             AdoqEdit->setUpdateTable(config_.table, {QStringLiteral("AutoId")},
                                      QStringLiteral("AutoId"));

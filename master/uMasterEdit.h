@@ -24,7 +24,7 @@ namespace erp::master {
 struct MasterField {
     enum Kind { Text, Check, Choice, Number, Memo, DateText, Integer };
     QString field;
-    QString label;   // "仓库编码:"
+    QString label;  // "仓库编码:"
     Kind kind = Text;
     QStringList items;  // Choice
     QString name;       // objectName of the control ("EditCode")
@@ -41,7 +41,7 @@ struct MasterEditConfig {
     // The code's length counts characters (the column's own measure) rather
     // than bytes of the Chinese code page; codeMaxBytes is then the most characters.
     bool codeLengthInCharacters = false;
-    QStringList required;            // columns that must be filled
+    QStringList required;  // columns that must be filled
     QString requiredMessage;
     QString lengthMessage;
     QString duplicateMessage;
@@ -65,12 +65,12 @@ struct MasterEditConfig {
     // After "保存增加" the proposed code follows the code just saved; false:
     // the highest code of the table, as on opening.
     bool nextFromSaved = true;
-    bool wideCodeNumbers = false;    // the proposed code's number may be 64-bit
-    bool uniqueCode = true;          // false: the code may repeat (a member's gifts)
+    bool wideCodeNumbers = false;  // the proposed code's number may be 64-bit
+    bool uniqueCode = true;        // false: the code may repeat (a member's gifts)
     // Whether a changed code is checked against the other rows (on leaving the code and on
     // saving); false where only a new row's code is checked.
     bool uniqueOnModify = true;
-    QList<MasterField> fields;       // the first is the code
+    QList<MasterField> fields;  // the first is the code
     // Columns a new row takes from the row saved last when "新增时复制上一记录信息"
     // is ticked (the check box is shown only when there are any).
     QStringList copyFields;
@@ -78,7 +78,7 @@ struct MasterEditConfig {
 
 class TFrmMasterEdit : public TFrmBaseDataEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent = nullptr);
 
     QString OldCode;
@@ -115,7 +115,7 @@ public:
     // after every row is in place.
     void ArrangeFieldColumns(const QList<int>& rowsPerColumn, const QStringList& titles = {});
 
-protected:
+  protected:
     void FormShow() override;
     void FormKeyDown(QKeyEvent* event) override;
     // The control that takes the focus on show and after "保存增加": the code,
@@ -132,7 +132,7 @@ protected:
     virtual void ShowRow() {}
     void CodeExit();
 
-private:
+  private:
     bool hasAutoId() const;
     bool codeTakenByOther(const QString& code) const;
     MasterEditConfig config_;

@@ -19,7 +19,10 @@ namespace erp::master {
 
 namespace {
 MasterField mfText(const char* field, const char* label, const char* name = nullptr) {
-    return {QString::fromLatin1(field), QString::fromUtf8(label), MasterField::Text, {},
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(label),
+            MasterField::Text,
+            {},
             name ? QString::fromLatin1(name) : QString()};
 }
 MasterField mfCheck(const char* field, const char* label) {
@@ -69,9 +72,14 @@ MasterEditConfig OperationerEditConfig() {
     c.lengthMessage = QStringLiteral("操作员编码不能超过15位！");
     c.duplicateMessage = QStringLiteral("该操作员已有重码！请重新录入");
     c.exitDuplicateMessage = QStringLiteral("该员工已有重码！请重新录入");
-    MasterField sex{QStringLiteral("Sax"), QStringLiteral("性别:"), MasterField::Choice,
-                    {QStringLiteral("男"), QStringLiteral("女")}, {}};
-    MasterField type{QStringLiteral("Type"), QStringLiteral("业务类型:"), MasterField::Choice,
+    MasterField sex{QStringLiteral("Sax"),
+                    QStringLiteral("性别:"),
+                    MasterField::Choice,
+                    {QStringLiteral("男"), QStringLiteral("女")},
+                    {}};
+    MasterField type{QStringLiteral("Type"),
+                     QStringLiteral("业务类型:"),
+                     MasterField::Choice,
                      {QStringLiteral("业务员"), QStringLiteral("财务人员"),
                       QStringLiteral("管理人员"), QStringLiteral("其他人员")},
                      {}};
@@ -79,15 +87,25 @@ MasterEditConfig OperationerEditConfig() {
     inDate.kind = MasterField::DateText;
     MasterField contract = mfText("ContractDate", "合同日期:");
     contract.kind = MasterField::DateText;
-    c.fields = {mfText("Id", "员工编码:", "EditCode"), mfText("Name", "姓名:", "EditName"), sex,
-                mfText("Department", "部门:", "EditDepartment"), mfText("Yearmonth", "出生年月:"),
-                mfText("Tel", "电话:"), mfText("Htel", "手机:"), mfText("Posi", "职位:"),
-                mfText("Addr", "住址:"), mfText("CardId", "身份证号码:"), type, inDate, contract,
+    c.fields = {mfText("Id", "员工编码:", "EditCode"),
+                mfText("Name", "姓名:", "EditName"),
+                sex,
+                mfText("Department", "部门:", "EditDepartment"),
+                mfText("Yearmonth", "出生年月:"),
+                mfText("Tel", "电话:"),
+                mfText("Htel", "手机:"),
+                mfText("Posi", "职位:"),
+                mfText("Addr", "住址:"),
+                mfText("CardId", "身份证号码:"),
+                type,
+                inDate,
+                contract,
                 mfCheck("IsStop", "停用")};
-    c.copyFields = {QStringLiteral("Name"),   QStringLiteral("Sax"),       QStringLiteral("Department"),
-                    QStringLiteral("Yearmonth"), QStringLiteral("Tel"),    QStringLiteral("Htel"),
-                    QStringLiteral("Posi"),   QStringLiteral("Addr"),      QStringLiteral("CardId"),
-                    QStringLiteral("Type"),   QStringLiteral("InDate"),    QStringLiteral("ContractDate")};
+    c.copyFields = {
+        QStringLiteral("Name"),      QStringLiteral("Sax"),    QStringLiteral("Department"),
+        QStringLiteral("Yearmonth"), QStringLiteral("Tel"),    QStringLiteral("Htel"),
+        QStringLiteral("Posi"),      QStringLiteral("Addr"),   QStringLiteral("CardId"),
+        QStringLiteral("Type"),      QStringLiteral("InDate"), QStringLiteral("ContractDate")};
     return c;
 }
 
@@ -130,8 +148,8 @@ void TFrmMasterList::BuildGridColumns() {
     }
     DBGrid1->Columns()->Clear();
     for (const FixedColumn& c : FixedColumns) {
-        TZdColumn* col = DBGrid1->AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title),
-                                            c.width, true);
+        TZdColumn* col = DBGrid1->AddColumn(QString::fromLatin1(c.field),
+                                            QString::fromUtf8(c.title), c.width, true);
         col->Title()->SetAlignment(taCenter);
     }
     SortedColumn.clear();
@@ -152,8 +170,8 @@ void TFrmMasterList::openEdit(int mode) {
         mode = 1;
     }
     // The row is found again by its identity, which a changed code keeps.
-    const bool byAutoId = ADOqData->active() && ADOqData->findField(QStringLiteral("AutoId")) &&
-                          !ADOqData->isEmpty();
+    const bool byAutoId =
+        ADOqData->active() && ADOqData->findField(QStringLiteral("AutoId")) && !ADOqData->isEmpty();
     const QVariant autoId =
         byAutoId ? ADOqData->fieldByName(QStringLiteral("AutoId")).value() : QVariant();
     std::unique_ptr<TFrmMasterEdit> owner = createEdit();

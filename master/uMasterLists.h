@@ -18,7 +18,7 @@ namespace erp::master {
 // A list of one master table whose rows are edited in a TFrmMasterEdit.
 class TFrmMasterList : public TMDIBaseData {
     Q_OBJECT
-public:
+  public:
     TFrmMasterList(const QString& moduleId, const QString& table, MasterEditConfig editConfig,
                    QWidget* parent = nullptr);
 
@@ -34,7 +34,7 @@ public:
     // "修改" on an empty list opens the dialog on a new row (else nothing).
     bool EditOnEmptyAdds = false;
 
-protected:
+  protected:
     void InitForm() override;
     // Lists with columns of their own design show these in place of the
     // user's layout.
@@ -57,20 +57,20 @@ protected:
 
 class TFrmStorageData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmStorageData(QWidget* parent = nullptr);
 };
 
 class TFrmDepartmentData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmDepartmentData(QWidget* parent = nullptr);
 };
 
 // The staff dialog: the department is picked through the department lookup.
 class TFrmOperationerDataEdit : public TFrmMasterEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFrmOperationerDataEdit(QWidget* parent = nullptr);
     QToolButton* SpeedButton1 = nullptr;  // the department lookup (also +/F5)
     void SpeedButton1Click();
@@ -78,21 +78,21 @@ public:
 
 class TFrmOperationerData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmOperationerData(QWidget* parent = nullptr);
-    QLineEdit* EditFind = nullptr;  // "员工编码/姓名:"
+    QLineEdit* EditFind = nullptr;   // "员工编码/姓名:"
     QPushButton* SbtFind = nullptr;  // "查询"
     // The staff whose code or name contains the find text.
     void SbtFindClick();
 
-protected:
+  protected:
     std::unique_ptr<TFrmMasterEdit> createEdit() override;
 };
 
 // The currencies with their exchange rates ("币种汇率").
 class TFrmPayModeData : public TFrmMasterList {
     Q_OBJECT
-public:
+  public:
     explicit TFrmPayModeData(QWidget* parent = nullptr);
 
   protected:

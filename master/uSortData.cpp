@@ -90,7 +90,8 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("分类名称")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(242, 228, 185); }"));
+    DBGrid1->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(242, 228, 185); }"));
     body->addWidget(DBGrid1, 1);
     lay->addLayout(body, 1);
     auto* hint = new QLabel(QStringLiteral("说明：双击所选类别或按确定选定退出！"), this);
@@ -98,7 +99,8 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     lay->addWidget(hint);
 
     connect(TbtAdd, &QToolButton::clicked, this, [this] { runAction([this] { TbtAddClick(); }); });
-    connect(TbtEdit, &QToolButton::clicked, this, [this] { runAction([this] { TbtEditClick(); }); });
+    connect(TbtEdit, &QToolButton::clicked, this,
+            [this] { runAction([this] { TbtEditClick(); }); });
     connect(TbtDelete, &QToolButton::clicked, this,
             [this] { runAction([this] { TbtDeleteClick(); }); });
     connect(TbtOk, &QToolButton::clicked, this, [this] { runAction([this] { TbtOkClick(); }); });
@@ -198,7 +200,9 @@ SortLayout TFrmSortData::layout() const {
     return {SortTable, KeyColumn, NameColumn};
 }
 
-QString TFrmSortData::selectedCode() const { return NodeCode(Tvtemp->currentItem()); }
+QString TFrmSortData::selectedCode() const {
+    return NodeCode(Tvtemp->currentItem());
+}
 
 void TFrmSortData::TbtOkClick() {
     QTreeWidgetItem* node = Tvtemp->currentItem();
@@ -262,9 +266,9 @@ void TFrmSortData::TbtDeleteClick() {
     if (!CheckCanDelete()) return;
     const QString code = NodeCode(node);
     if (code == kSortRootCode) return;
-    if (!ui::AskOkCancel(QStringLiteral("提示！"),
-                         QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"),
-                         this))
+    if (!ui::AskOkCancel(
+            QStringLiteral("提示！"),
+            QStringLiteral("请不要随意删除,以免正常运行,是否确定删除此类及其所有子类？"), this))
         return;
     DeleteSortBranch(DMData().ADOConnection1(), layout(), code);
     delete node;

@@ -23,20 +23,20 @@ struct SortLayout;
 // The name dialog "分类名称".
 class TFrmSortSetEdit : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSortSetEdit(QWidget* parent = nullptr);
     QString SortName;  // in: shown on open; out: entered when "确定" closes it
     QLineEdit* EditName = nullptr;
     QPushButton* BtOk = nullptr;
     QPushButton* BtCancel = nullptr;
 
-protected:
+  protected:
     void InitForm() override;
 };
 
 class TFrmSortData : public TFrmBaseD, public CategoryPicker {
     Q_OBJECT
-public:
+  public:
     explicit TFrmSortData(QWidget* parent = nullptr);
 
     // The picker as the frame's openers see it.
@@ -44,8 +44,8 @@ public:
     QString PickedCode() const override { return SelectedCode; }
     QString PickedName() const override { return SelectedName; }
 
-    QString ModuleCode;    // set by the subclass
-    QString SortTable;     // from the metadata
+    QString ModuleCode;  // set by the subclass
+    QString SortTable;   // from the metadata
     QString KeyColumn;
     QString NameColumn;
     QString RightsModule;  // the form's name
@@ -76,7 +76,7 @@ public:
     QTreeWidgetItem* FindSortParentNode(const QString& parentCode) const;
     static QString NodeCode(const QTreeWidgetItem* node);
 
-protected:
+  protected:
     void InitForm() override;
     // Enter on the tree chooses its node; F1 opens the help.
     void FormKeyDown(QKeyEvent* event) override;
@@ -85,14 +85,14 @@ protected:
     SortLayout layout() const;
     void showChildren(const QString& parentCode);
 
-private:
+  private:
     void requireRight(const QString& right);
     bool childEditGuard_ = false;
 };
 
 class TFrmGoodsSort : public TFrmSortData {
     Q_OBJECT
-public:
+  public:
     explicit TFrmGoodsSort(QWidget* parent = nullptr);
     bool CheckCanDelete() override;
     void AfterRename(const QString& code, const QString& name) override;
@@ -100,7 +100,7 @@ public:
 
 class TFrmClientSort : public TFrmSortData {
     Q_OBJECT
-public:
+  public:
     explicit TFrmClientSort(QWidget* parent = nullptr);
     bool CheckCanDelete() override;
     void AfterRename(const QString& code, const QString& name) override;

@@ -13,12 +13,12 @@ namespace erp {
 // and shows the message. Faults (a database failure, a broken invariant) stay
 // exceptions of their own.
 class Refusal : public std::runtime_error {
-public:
+  public:
     explicit Refusal(const QString& message, const QString& field = {});
     const QString& message() const { return message_; }
     const QString& field() const { return field_; }
 
-private:
+  private:
     QString message_;
     QString field_;
 };

@@ -79,9 +79,9 @@ MrpGoods goodsOf(const db::DataSet& row) {
 // The goods columns every work table starts with, as long as the goods'
 // own columns.
 void goodsFields(zdlib::TZdMemTable& t) {
-    for (const auto& [name, size] : {std::pair{"GoodsId", 30}, std::pair{"GoodsName", 100},
-                                     std::pair{"Model", 60}, std::pair{"Standard", 60},
-                                     std::pair{"Unit", 10}})
+    for (const auto& [name, size] :
+         {std::pair{"GoodsId", 30}, std::pair{"GoodsName", 100}, std::pair{"Model", 60},
+          std::pair{"Standard", 60}, std::pair{"Unit", 10}})
         t.fieldDefs().add(QString::fromLatin1(name), db::FieldType::String, size);
 }
 
@@ -851,9 +851,9 @@ void TFrmMRPAlert::showResult() {
             return;
         }
         item->setData(0, Qt::UserRole + 2, false);
-        for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                      item->data(0, Qt::UserRole + 1).toDouble(),
-                                                      !item->parent())) {
+        for (const MrpTreeNode& n :
+             engine_->Children(item->data(0, Qt::UserRole).toString(),
+                               item->data(0, Qt::UserRole + 1).toDouble(), !item->parent())) {
             auto* child = new QTreeWidgetItem(item, {n.Caption});
             child->setData(0, Qt::UserRole, n.GoodsId);
             child->setData(0, Qt::UserRole + 1, n.Quantity);
@@ -901,9 +901,9 @@ void TFrmMRPAlert::fillTreeNode(QTreeWidgetItem* item) {
     if (!engine_ || !item->data(0, Qt::UserRole + 2).toBool()) return;
     item->setData(0, Qt::UserRole + 2, false);
     qDeleteAll(item->takeChildren());
-    for (const MrpTreeNode& n : engine_->Children(item->data(0, Qt::UserRole).toString(),
-                                                  item->data(0, Qt::UserRole + 1).toDouble(),
-                                                  !item->parent())) {
+    for (const MrpTreeNode& n :
+         engine_->Children(item->data(0, Qt::UserRole).toString(),
+                           item->data(0, Qt::UserRole + 1).toDouble(), !item->parent())) {
         auto* child = new QTreeWidgetItem(item, {n.Caption});
         child->setData(0, Qt::UserRole, n.GoodsId);
         child->setData(0, Qt::UserRole + 1, n.Quantity);
@@ -1034,10 +1034,9 @@ std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
                        << TZdPrintGrid::TextLine{QString(), plain, HAlign::Center}
                        << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left}
                        << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left};
-    report->PageFooter << TZdPrintGrid::TextLine{QStringLiteral("操作员:") + Rt().UseName +
-                                                     QStringLiteral("  打印时间:") +
-                                                     mrpPrintTime(),
-                                                 plain, HAlign::Right};
+    report->PageFooter << TZdPrintGrid::TextLine{
+        QStringLiteral("操作员:") + Rt().UseName + QStringLiteral("  打印时间:") + mrpPrintTime(),
+        plain, HAlign::Right};
     return report;
 }
 

@@ -756,7 +756,8 @@ void TFrmBillGoodsBom::writeExitLog() {
     // The document base's close writes its exit row, here under the dialog's caption.
     if (exitLogged_ || !HasDMData()) return;
     exitLogged_ = true;
-    WriteExitLog(bomConn(), Rt().UseName, windowTitle(), DateTimeText(QDateTime::currentDateTime()));
+    WriteExitLog(bomConn(), Rt().UseName, windowTitle(),
+                 DateTimeText(QDateTime::currentDateTime()));
 }
 
 // ---------------------------------------------------------------- where used

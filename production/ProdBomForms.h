@@ -106,7 +106,7 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     explicit TFrmBillGoodsBom(QWidget* parent = nullptr);
     ~TFrmBillGoodsBom() override;
 
-    QString ParentId;    // in: the product whose BOM is edited
+    QString ParentId;  // in: the product whose BOM is edited
     // in: the change stamp of its header as read (BomHeader::Stamp)
     db::RowStamp ReadStamp;
     bool Saved = false;  // out

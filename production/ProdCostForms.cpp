@@ -405,7 +405,7 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     EditOriginal->hide();
     // Enter goes from the clerk through the four cost amounts and the basis
     // to the remarks, whose Enter goes to the lines.
-    QWidget* order[] = {EditClerk, EditSum1, EditSum2, EditSum3, EditSum4,
+    QWidget* order[] = {EditClerk, EditSum1, EditSum2, EditSum3,  EditSum4,
                         Rb1,       Rb2,      Btautofp, EditRemark};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys({DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3,

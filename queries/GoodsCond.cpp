@@ -32,8 +32,7 @@ void TGoodsCond::AddGoods(const QString& label) {
 
 QueryCondition TGoodsCond::GoodsFilter(const std::function<QueryCondition()>& byCode) const {
     if (EditGoods->text().isEmpty()) return {};
-    if (Radio2->isChecked())
-        return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
+    if (Radio2->isChecked()) return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     return byCode();
 }
 

@@ -128,8 +128,7 @@ void TFrmPiaoDltCond::BuildCondition() {
     WhereText &= NumberFilter(EditBillNo, {QStringLiteral("OriginalNo"), QStringLiteral("BillNo")});
     WhereText &= CodeFilter(EditClient, partner, {partner + QStringLiteral("Name")});
     if (Radio2->isChecked()) {
-        WhereText &=
-            PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
+        WhereText &= PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     } else {
         QStringList names{QStringLiteral("GoodsName")};
         if (sales_) names << QStringLiteral("Barcode");

@@ -87,7 +87,6 @@ void TFrmProdInCond::BuildCondition() {
     AddCondText(QStringLiteral("经办人:"), EditClerk->text());
 }
 
-
 // ---------------------------------------------------------------- plans and tasks
 
 TProdDocCond::TProdDocCond(const Labels& labels, QWidget* parent)

@@ -248,10 +248,9 @@ TFrmCombGoods::TFrmCombGoods(QWidget* parent)
         runAction([this, column] {
             DBGridEh1TitleClick(column);
             if (!column || !ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
-            static const QStringList ascending = {QStringLiteral("GoodsId"),
-                                                  QStringLiteral("GoodsName"),
-                                                  QStringLiteral("Name"), QStringLiteral("Dates"),
-                                                  QStringLiteral("StorageName")};
+            static const QStringList ascending = {
+                QStringLiteral("GoodsId"), QStringLiteral("GoodsName"), QStringLiteral("Name"),
+                QStringLiteral("Dates"), QStringLiteral("StorageName")};
             if (ascending.contains(column->FieldName(), Qt::CaseInsensitive) &&
                 column->Title()->GetCaption().trimmed().endsWith(QStringLiteral("▼"))) {
                 DBGridEh1->ToggleTitleSort(column);

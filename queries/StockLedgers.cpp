@@ -303,8 +303,7 @@ void TFrmStockDlt::RunLedger(const QString& goods, const QString& sort, const QS
 
 TFrmStockDlt* TFrmStockDlt::ShowGoodsLedger(const QString& goodsId, const QString& goodsName,
                                             const QString& storageNo, const QString& storageName,
-                                            const QDate& from, const QDate& to,
-                                            bool storageGiven) {
+                                            const QDate& from, const QDate& to, bool storageGiven) {
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     auto* w = qobject_cast<TFrmStockDlt*>(main->ShowMDIChild(forms::TFrmStockDlt));

@@ -88,8 +88,7 @@ bool TTradeCond::GoodsBySortMode() const {
 
 QueryCondition TTradeCond::GoodsFilter(bool nameContains, bool barcode) const {
     if (!EditGoods || EditGoods->text().isEmpty()) return {};
-    if (GoodsBySortMode())
-        return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
+    if (GoodsBySortMode()) return PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     const QString text = EditGoods->text();
     QueryCondition c;
     const QString code = EditCode(EditGoods);
@@ -117,9 +116,8 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
     AddRow(QString(), tcRadioRow(Panel1, QStringLiteral("Rg2"), QStringLiteral("按客户编号"),
                                  QStringLiteral("按客户类别"), &ClientByCode, &ClientBySort));
     // Changing the customer mode switches the lookup; the edit keeps its text and code.
-    connect(ClientBySort, &QRadioButton::toggled, this, [this](bool on) {
-        SetEditPicker(EditClient, on ? kTcClientSort : QString(), true);
-    });
+    connect(ClientBySort, &QRadioButton::toggled, this,
+            [this](bool on) { SetEditPicker(EditClient, on ? kTcClientSort : QString(), true); });
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
     AddModelStd();
     EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),
@@ -135,9 +133,8 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
 
 void TFrmOutCondDlt::BuildCondition() {
     const QueryCondition client =
-        ClientBySort->isChecked()
-            ? PickedCategoryFilter(EditClient, QStringLiteral("ClientSort"))
-            : Coded(EditClient, QStringLiteral("Client"));
+        ClientBySort->isChecked() ? PickedCategoryFilter(EditClient, QStringLiteral("ClientSort"))
+                                  : Coded(EditClient, QStringLiteral("Client"));
     WhereText = DateFilter() && NumberFilter(EditBillNo, {QStringLiteral("BillNo")}) && client &&
                 GoodsFilter(true, true) && Coded(EditOperationer, QStringLiteral("Operationer")) &&
                 Coded(EditStorage, QStringLiteral("StorageNo")) &&

@@ -37,7 +37,8 @@ void addLookupTables(Schema& s) {
     SeedRows& stored = s.seed(QStringLiteral("ModuleTable"),
                               {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"),
                                QStringLiteral("IsMaster"), QStringLiteral("OrderNo")});
-    stored.rows << QVariantList{QStringLiteral("FrmFindSupplier"), QStringLiteral("FindSupplier"), 1, 0}
+    stored.rows << QVariantList{QStringLiteral("FrmFindSupplier"), QStringLiteral("FindSupplier"),
+                                1, 0}
                 << QVariantList{QStringLiteral("FrmFindClient"), QStringLiteral("FindClient"), 1, 0}
                 << QVariantList{QStringLiteral("FrmFindGoods"), QStringLiteral("FindGoodsA"), 1, 0};
 

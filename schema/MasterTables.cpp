@@ -99,10 +99,10 @@ void addMasterTables(Schema& s) {
     masterText(goods, "SortName", 60);
     masterText(goods, "Supplier", 30);
     masterText(goods, "SupplierName", 100);
-    for (const char* price : {"InPrice", "SinglePrice", "BatchPrice", "SalePrice1", "SalePrice2",
-                              "SalePrice3", "SalePrice4", "SalePrice5", "LastInPrice",
-                              "LastSalePrice", "AvePrice", "MaxQuantity", "MinQuantity",
-                              "OrdInQty", "OrdOutQty"})
+    for (const char* price :
+         {"InPrice", "SinglePrice", "BatchPrice", "SalePrice1", "SalePrice2", "SalePrice3",
+          "SalePrice4", "SalePrice5", "LastInPrice", "LastSalePrice", "AvePrice", "MaxQuantity",
+          "MinQuantity", "OrdInQty", "OrdOutQty"})
         masterReal(goods, price);
     masterInt(goods, "LimitDay");
     masterText(goods, "GoodsProp", 20);
@@ -311,15 +311,16 @@ void addMasterTables(Schema& s) {
         {"FrmMbupgrade", "会员升级", nullptr, 124},
     };
     for (const MasterModule& m : tools)
-        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
-                          QStringLiteral("基础资料"), QString(), m.order,
-                          QStringLiteral("√√√√√√⊙⊙⊙")});
+        addModuleSeed(
+            s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("基础资料"),
+                QString(), m.order, QStringLiteral("√√√√√√⊙⊙⊙")});
     for (const MasterModule& m : modules) {
-        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
-                          QStringLiteral("基础资料"), QString(), m.order,
-                          QStringLiteral("√√√√√√⊙⊙⊙")});
+        addModuleSeed(
+            s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("基础资料"),
+                QString(), m.order, QStringLiteral("√√√√√√⊙⊙⊙")});
         s.seed(QStringLiteral("ModuleTable"),
-               {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")})
+               {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"),
+                QStringLiteral("IsMaster")})
                 .rows
             << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
     }
@@ -338,24 +339,30 @@ void addMasterTables(Schema& s) {
         const char* search = nullptr;
     };
     auto layout = [&](const char* table, std::initializer_list<LayoutCol> cols) {
-        SeedRows& seed = s.seed(
-            QStringLiteral("TableStructure"),
-            {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("ColumnsName"),
-             QStringLiteral("TableOrder"), QStringLiteral("ColumnsLength"),
-             QStringLiteral("DecimalLength"), QStringLiteral("IsKey"), QStringLiteral("IsVisible"),
-             QStringLiteral("IsShow"), QStringLiteral("UseCode"), QStringLiteral("ColumnsType"),
-             QStringLiteral("ColumnsNameb")});
+        SeedRows& seed = s.seed(QStringLiteral("TableStructure"),
+                                {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"),
+                                 QStringLiteral("ColumnsName"), QStringLiteral("TableOrder"),
+                                 QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"),
+                                 QStringLiteral("IsKey"), QStringLiteral("IsVisible"),
+                                 QStringLiteral("IsShow"), QStringLiteral("UseCode"),
+                                 QStringLiteral("ColumnsType"), QStringLiteral("ColumnsNameb")});
         // The template user's rows and the built-in administrator's.
         for (const char* user : {"000000", "Admin"}) {
             int order = 0;
             for (const LayoutCol& c : cols)
-                seed.rows << QVariantList{QString::fromLatin1(table), QString::fromLatin1(c.column),
-                                          QString::fromUtf8(c.caption), ++order, c.width,
-                                          c.decimals, c.key ? 1 : 0, c.visible ? 1 : 0, 1,
-                                          QString::fromLatin1(user),
-                                          c.search ? QVariant(QString::fromLatin1(c.search))
-                                                   : QVariant(),
-                                          QString::fromUtf8(c.caption)};
+                seed.rows << QVariantList{
+                    QString::fromLatin1(table),
+                    QString::fromLatin1(c.column),
+                    QString::fromUtf8(c.caption),
+                    ++order,
+                    c.width,
+                    c.decimals,
+                    c.key ? 1 : 0,
+                    c.visible ? 1 : 0,
+                    1,
+                    QString::fromLatin1(user),
+                    c.search ? QVariant(QString::fromLatin1(c.search)) : QVariant(),
+                    QString::fromUtf8(c.caption)};
         }
     };
     layout("Goods", {{"Id", "商品编码", 80, 0, true, true, "Edit"},
@@ -387,7 +394,8 @@ void addMasterTables(Schema& s) {
                        {"Name", "仓库名称", 140, 0, false, true},
                        {"Remarks", "备注", 200, 0, false, true},
                        {"IsStop", "停用", 40, 0, false, true}});
-    layout("Department", {{"Id", "部门", 120, 0, true, true}, {"Remarks", "备注", 200, 0, false, true}});
+    layout("Department",
+           {{"Id", "部门", 120, 0, true, true}, {"Remarks", "备注", 200, 0, false, true}});
     layout("Operationer", {{"Id", "员工编码", 80, 0, true, true},
                            {"Name", "姓名", 80, 0, false, true},
                            {"Sax", "性别", 40, 0, false, true},
@@ -396,7 +404,8 @@ void addMasterTables(Schema& s) {
                            {"Tel", "电话", 100, 0, false, true},
                            {"Type", "业务类型", 80, 0, false, true},
                            {"IsStop", "停用", 40, 0, false, true}});
-    layout("MoneySort", {{"Id", "币种", 100, 0, true, true}, {"ExRate", "汇率", 80, 4, false, true}});
+    layout("MoneySort",
+           {{"Id", "币种", 100, 0, true, true}, {"ExRate", "汇率", 80, 4, false, true}});
     layout("FirstAccount",
            {{"Id", "帐户名称", 140, 0, true, true}, {"BalanceSum", "金额", 100, 2, false, true}});
     layout("Fare", {{"Id", "费用摘要", 200, 0, true, true, "Edit"},

@@ -146,33 +146,39 @@ QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
     const QString doc = s.master + QStringLiteral("_OpenSum");
     QStringList out;
     if (d.isPostgres()) {
-        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1_doc() RETURNS trigger LANGUAGE "
-                              "plpgsql AS $$\nBEGIN\n  NEW.OpenSum := %2;\n  RETURN NEW;\nEND\n$$")
-                   .arg(doc, paOpenAmount(s, QStringLiteral("NEW.BillNo"),
-                                          QStringLiteral("NEW.DecSum")))
-            << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW "
-                              "EXECUTE FUNCTION %1_doc()")
+        out << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1_doc() RETURNS trigger LANGUAGE "
+                   "plpgsql AS $$\nBEGIN\n  NEW.OpenSum := %2;\n  RETURN NEW;\nEND\n$$")
+                   .arg(doc,
+                        paOpenAmount(s, QStringLiteral("NEW.BillNo"), QStringLiteral("NEW.DecSum")))
+            << QStringLiteral(
+                   "CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW "
+                   "EXECUTE FUNCTION %1_doc()")
                    .arg(doc, QLatin1String(kPaDocWatched), s.master)
-            << QStringLiteral("CREATE OR REPLACE FUNCTION %1_rows() RETURNS trigger LANGUAGE "
-                              "plpgsql AS $$\nBEGIN\n"
-                              "  IF TG_OP = 'INSERT' THEN\n    %2 (SELECT BillNo FROM new_rows);\n"
-                              "  ELSIF TG_OP = 'DELETE' THEN\n    %2 (SELECT BillNo FROM old_rows);\n"
-                              "  ELSIF TG_TABLE_NAME = lower('%3') THEN\n    %2 (%4);\n"
-                              "  ELSE\n    %2 (%5);\n  END IF;\n"
-                              "  RETURN NULL;\nEND\n$$")
-                   .arg(doc, paResum(s, QStringLiteral("IN")), s.lines,
-                        paChanged(kPaLinesWatched), paChanged(kPaSettledWatched));
+            << QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1_rows() RETURNS trigger LANGUAGE "
+                   "plpgsql AS $$\nBEGIN\n"
+                   "  IF TG_OP = 'INSERT' THEN\n    %2 (SELECT BillNo FROM new_rows);\n"
+                   "  ELSIF TG_OP = 'DELETE' THEN\n    %2 (SELECT BillNo FROM old_rows);\n"
+                   "  ELSIF TG_TABLE_NAME = lower('%3') THEN\n    %2 (%4);\n"
+                   "  ELSE\n    %2 (%5);\n  END IF;\n"
+                   "  RETURN NULL;\nEND\n$$")
+                   .arg(doc, paResum(s, QStringLiteral("IN")), s.lines, paChanged(kPaLinesWatched),
+                        paChanged(kPaSettledWatched));
         // Once per statement: a document saved with many lines is summed once.
         for (const QString& table : {s.lines, s.settled})
-            out << QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 REFERENCING NEW "
-                                  "TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
+            out << QStringLiteral(
+                       "CREATE TRIGGER %1_insert AFTER INSERT ON %2 REFERENCING NEW "
+                       "TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
                        .arg(doc, table)
-                << QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 REFERENCING OLD "
-                                  "TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
+                << QStringLiteral(
+                       "CREATE TRIGGER %1_delete AFTER DELETE ON %2 REFERENCING OLD "
+                       "TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION %1_rows()")
                        .arg(doc, table)
-                << QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 REFERENCING OLD "
-                                  "TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT "
-                                  "EXECUTE FUNCTION %1_rows()")
+                << QStringLiteral(
+                       "CREATE TRIGGER %1_update AFTER UPDATE ON %2 REFERENCING OLD "
+                       "TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT "
+                       "EXECUTE FUNCTION %1_rows()")
                        .arg(doc, table);
         return out;
     }
@@ -198,8 +204,7 @@ QStringList paOpenTriggers(const db::Dialect& d, bool receivable) {
 QStringList paDropOpenTriggers(const db::Dialect& d, bool receivable) {
     const OpenSide s = paOpenSide(receivable);
     const QString doc = s.master + QStringLiteral("_OpenSum");
-    if (d.isPostgres())
-    {
+    if (d.isPostgres()) {
         QStringList out{QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(doc, s.master)};
         for (const QString& table : {s.lines, s.settled})
             for (const char* op : {"insert", "delete", "update"})
@@ -211,8 +216,8 @@ QStringList paDropOpenTriggers(const db::Dialect& d, bool receivable) {
                     QStringLiteral("DROP TRIGGER IF EXISTS %1_update").arg(doc)};
     for (const QString& table : {s.lines, s.settled})
         for (const char* op : {"insert", "delete", "update"})
-            out << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2_%3").arg(doc, table,
-                                                                         QLatin1String(op));
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2_%3")
+                       .arg(doc, table, QLatin1String(op));
     return out;
 }
 
@@ -373,8 +378,9 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
                  paLive(QStringLiteral("m")), s.returns, s.source);
     // The returns without a source document, with their refunds.
     const QString ownReturns =
-        QStringLiteral("SELECT r.%1 AS Partner, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) "
-                       "- (%2) AS NotPaySum %3")
+        QStringLiteral(
+            "SELECT r.%1 AS Partner, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) "
+            "- (%2) AS NotPaySum %3")
             .arg(s.partner, paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s));
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
@@ -389,9 +395,9 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
             "IS NOT NULL")
             .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening,
                  lessDiscount ? QStringLiteral("COALESCE(o.DecSum, 0) - ") : QString());
-    return {documents.arg(s.partner, paDocDate(d, receivable), s.master,
-                          paLive(QStringLiteral("m"))),
-            corrections, ownReturns, openings};
+    return {
+        documents.arg(s.partner, paDocDate(d, receivable), s.master, paLive(QStringLiteral("m"))),
+        corrections, ownReturns, openings};
 }
 
 void addPartnerAccountIndexes(Schema& s) {
@@ -426,7 +432,8 @@ void addOpenAmountColumns(Schema& s) {
         master.index(aging + QStringList{QStringLiteral("isRed"), QStringLiteral("ChongNo"),
                                          QStringLiteral("Operationer")},
                      QStringLiteral("ix_%1_OpenAging").arg(o.master));
-        s.keep({o.master, o.lines,
+        s.keep({o.master,
+                o.lines,
                 [receivable](const db::Dialect& d) { return paOpenTriggers(d, receivable); },
                 [receivable](const db::Dialect& d) { return paDropOpenTriggers(d, receivable); },
                 {QStringLiteral("UPDATE %1 SET OpenSum = %2")

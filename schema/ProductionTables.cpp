@@ -377,24 +377,24 @@ void addProductionTables(Schema& s) {
     prodSeedLayout(s, "GoodsMatIn", "DetailMatIn", stockLine);
     prodSeedLayout(s, "GoodsProdCheck", "DetailProdCheck",
                    goodsLineLayout({{"Quantity", "数量", 60, 2, true},
-                         {"Price", "单价", 70, 4, true},
-                         {"Sums", "金额", 80, 2, true},
-                         {"llQty", "已领数量", 70, 2, true},
-                         {"RwQty", "已用数量", 70, 2, true},
-                         {"QtyUnit", "辅助数量", 60, 2, false},
-                         {"Unit1", "辅助单位", 50, 0, false},
-                         {"QtyRate", "换算率", 50, 2, false},
-                         {"ReMarks", "备注", 100, 0, true}}));
+                                    {"Price", "单价", 70, 4, true},
+                                    {"Sums", "金额", 80, 2, true},
+                                    {"llQty", "已领数量", 70, 2, true},
+                                    {"RwQty", "已用数量", 70, 2, true},
+                                    {"QtyUnit", "辅助数量", 60, 2, false},
+                                    {"Unit1", "辅助单位", 50, 0, false},
+                                    {"QtyRate", "换算率", 50, 2, false},
+                                    {"ReMarks", "备注", 100, 0, true}}));
     prodSeedLayout(s, "GoodsProdFare", "DetailProdFare",
                    goodsLineLayout({{"YsBillNo", "验收单号", 90, 0, true},
-                         {"StorageNo", "仓库编码", 60, 0, false},
-                         {"Quantity", "数量", 60, 2, true},
-                         {"ltime", "工时", 60, 2, true},
-                         {"FSum1", "直接人工", 80, 2, true},
-                         {"FSum2", "辅助生产", 80, 2, true},
-                         {"FSum3", "制造费用", 80, 2, true},
-                         {"FSum4", "其他费用", 80, 2, true},
-                         {"Sums", "金额", 80, 2, true}}));
+                                    {"StorageNo", "仓库编码", 60, 0, false},
+                                    {"Quantity", "数量", 60, 2, true},
+                                    {"ltime", "工时", 60, 2, true},
+                                    {"FSum1", "直接人工", 80, 2, true},
+                                    {"FSum2", "辅助生产", 80, 2, true},
+                                    {"FSum3", "制造费用", 80, 2, true},
+                                    {"FSum4", "其他费用", 80, 2, true},
+                                    {"Sums", "金额", 80, 2, true}}));
     prodSeedLayout(s, "GoodsProdIn", "DetailProdIn", stockLine);
     // The BOM list: product code, name, model, standard, unit, batch, labour time.
     prodSeedLayout(s, "QueryBomList", "QueryBomList",

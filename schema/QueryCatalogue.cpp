@@ -124,9 +124,8 @@ QList<QueryCatalogueEntry> qcBuild() {
         "Id BillNo Itemindex Dates OriginalNo PiaoUnit Pdate Remark Operator CheckStr TotalSum "
         "GoodsId GoodsName Unit Model Standard Factory Barcode SortCode Unit1 QtyRate QtyUnit "
         "Quantity Price Rebate TaxRate Sums TaxSums ReMarks");
-    out << qcView("QueryInPiao", "trade",
-                  invoiceCols + qcWords("Supplier SupplierName InBillNo"), "BillNo Itemindex",
-                  true);
+    out << qcView("QueryInPiao", "trade", invoiceCols + qcWords("Supplier SupplierName InBillNo"),
+                  "BillNo Itemindex", true);
     out << qcView("QueryOutPiao", "trade", invoiceCols + qcWords("Client ClientName OutBillNo"),
                   "BillNo Itemindex", true);
     out << qcView("QueryInBj", "trade", orderCols + qcWords("Supplier SupplierName"),

@@ -38,20 +38,21 @@ void addQueryViews(Schema& s) {
     // one definition of the stock after the open orders (OrdQty) and of the
     // shortage (OverQty) that the stock queries and the shortage list read.
     s.view(QStringLiteral("QueryStock"),
-           QStringLiteral("SELECT st.GoodsId, st.StorageNo, w.Name AS StorageName, %1, "
-                          "g.Package, g.Positions, g.MinQuantity, g.MaxQuantity, st.Quantity, st.CostPrice, "
-                          "st.CostSum, st.OrdInQty, st.OrdOutQty, %2 AS QtyUnit, %3 AS QtyLing, "
-                          "0 AS IsSelect, g.Id1, gs.SortName, "
-                          // the stock once the open orders are carried out, and
-                          // what is then missing to the minimum stock
-                          "COALESCE(st.Quantity, 0) + COALESCE(st.OrdInQty, 0) - "
-                          "COALESCE(st.OrdOutQty, 0) AS OrdQty, "
-                          "COALESCE(g.MinQuantity, 0) - COALESCE(st.Quantity, 0) - "
-                          "COALESCE(st.OrdInQty, 0) + COALESCE(st.OrdOutQty, 0) AS OverQty "
-                          "FROM GoodsStock st JOIN Goods g ON g.Id = st.GoodsId "
-                          "LEFT JOIN Storage w ON w.Id = st.StorageNo "
-                          "LEFT JOIN Client c ON c.Id = g.Supplier "
-                          "LEFT JOIN GoodsSort gs ON gs.sKey = g.SortCode")
+           QStringLiteral(
+               "SELECT st.GoodsId, st.StorageNo, w.Name AS StorageName, %1, "
+               "g.Package, g.Positions, g.MinQuantity, g.MaxQuantity, st.Quantity, st.CostPrice, "
+               "st.CostSum, st.OrdInQty, st.OrdOutQty, %2 AS QtyUnit, %3 AS QtyLing, "
+               "0 AS IsSelect, g.Id1, gs.SortName, "
+               // the stock once the open orders are carried out, and
+               // what is then missing to the minimum stock
+               "COALESCE(st.Quantity, 0) + COALESCE(st.OrdInQty, 0) - "
+               "COALESCE(st.OrdOutQty, 0) AS OrdQty, "
+               "COALESCE(g.MinQuantity, 0) - COALESCE(st.Quantity, 0) - "
+               "COALESCE(st.OrdInQty, 0) + COALESCE(st.OrdOutQty, 0) AS OverQty "
+               "FROM GoodsStock st JOIN Goods g ON g.Id = st.GoodsId "
+               "LEFT JOIN Storage w ON w.Id = st.StorageNo "
+               "LEFT JOIN Client c ON c.Id = g.Supplier "
+               "LEFT JOIN GoodsSort gs ON gs.sKey = g.SortCode")
                .arg(kQvGoodsColumns,
                     qvWholeUnits(QStringLiteral("st.Quantity"), QStringLiteral("g.QtyRate")),
                     qvRestUnits(QStringLiteral("st.Quantity"), QStringLiteral("g.QtyRate"))));

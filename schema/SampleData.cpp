@@ -1,7 +1,7 @@
 #include <QSet>
 
-#include "schema/Schema.h"
 #include "platform/db/Connection.h"
+#include "schema/Schema.h"
 
 namespace erp::schema {
 
@@ -22,7 +22,9 @@ QList<SampleTable> sampleTables() {
           {s("03"), s("门市仓"), QString(), 0}}},
         {"Department",
          {s("Id"), s("Remarks")},
-         {{s("销售部"), QString()}, {s("采购部"), QString()}, {s("生产部"), QString()},
+         {{s("销售部"), QString()},
+          {s("采购部"), QString()},
+          {s("生产部"), QString()},
           {s("财务部"), QString()}}},
         {"Operationer",
          {s("Id"), s("Name"), s("Department"), s("IsStop")},
@@ -41,19 +43,19 @@ QList<SampleTable> sampleTables() {
           {s("S002"), s("远大包装材料公司"), s("YDBZCLGS"), s("DDQUSOGW"), s("FDQUSOGW"),
            s("孙女士"), s("0571-55550404"), s("杭州市"), 1, 1, 0, 0}}},
         {"Goods",
-         {s("Id"), s("Name"), s("Model"), s("Standard"), s("Unit"), s("InPrice"),
-          s("SinglePrice"), s("BatchPrice"), s("SalePrice1"), s("LastInPrice"), s("IsStop"),
-          s("IsHotPrice"), s("GoodsProp")},
-         {{s("A0001"), s("电动机"), s("Y90L-4"), s("1.5kW"), s("台"), 800.0, 1200.0, 1000.0,
-           1100.0, 800.0, 0, 0, s("自制")},
-          {s("A0002"), s("水泵"), s("QB60"), s("370W"), s("台"), 260.0, 420.0, 360.0, 390.0,
-           260.0, 0, 0, s("自制")},
-          {s("B0001"), s("冷轧钢板"), s("Q235"), s("1.0mm"), s("张"), 95.0, 130.0, 115.0,
-           120.0, 95.0, 0, 0, s("外购")},
-          {s("B0002"), s("铜线"), s("T2"), s("2.5mm²"), s("公斤"), 62.5, 80.0, 72.0, 75.0, 62.5,
-           0, 0, s("外购")},
-          {s("B0003"), s("包装箱"), s("KX-40"), s("400×300×300"), s("个"), 4.2, 6.0, 5.0, 5.5,
-           4.2, 0, 0, s("外购")}}},
+         {s("Id"), s("Name"), s("Model"), s("Standard"), s("Unit"), s("InPrice"), s("SinglePrice"),
+          s("BatchPrice"), s("SalePrice1"), s("LastInPrice"), s("IsStop"), s("IsHotPrice"),
+          s("GoodsProp")},
+         {{s("A0001"), s("电动机"), s("Y90L-4"), s("1.5kW"), s("台"), 800.0, 1200.0, 1000.0, 1100.0,
+           800.0, 0, 0, s("自制")},
+          {s("A0002"), s("水泵"), s("QB60"), s("370W"), s("台"), 260.0, 420.0, 360.0, 390.0, 260.0,
+           0, 0, s("自制")},
+          {s("B0001"), s("冷轧钢板"), s("Q235"), s("1.0mm"), s("张"), 95.0, 130.0, 115.0, 120.0,
+           95.0, 0, 0, s("外购")},
+          {s("B0002"), s("铜线"), s("T2"), s("2.5mm²"), s("公斤"), 62.5, 80.0, 72.0, 75.0, 62.5, 0,
+           0, s("外购")},
+          {s("B0003"), s("包装箱"), s("KX-40"), s("400×300×300"), s("个"), 4.2, 6.0, 5.0, 5.5, 4.2,
+           0, 0, s("外购")}}},
         // A cash or bank account is known by its name: the name is its code.
         {"AccountSet",
          {s("Id"), s("Name"), s("FirstSum"), s("BalanceSum")},

@@ -142,16 +142,26 @@ QString Schema::columnType(const Dialect& d, const Column& c) {
     if (c.identity) return d.identityColumn();
     const bool pg = d.isPostgres();
     switch (c.type) {
-        case ColType::Integer: return QStringLiteral("INTEGER");
-        case ColType::BigInt: return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-        case ColType::Float: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
-        case ColType::Numeric: return QStringLiteral("NUMERIC(%1,%2)").arg(c.size).arg(c.scale);
-        case ColType::Text: return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
-        case ColType::Memo: return QStringLiteral("TEXT");
-        case ColType::Date: return QStringLiteral("VARCHAR(10)");
-        case ColType::DateTime: return QStringLiteral("VARCHAR(19)");
-        case ColType::Bool: return QStringLiteral("SMALLINT");
-        case ColType::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+        case ColType::Integer:
+            return QStringLiteral("INTEGER");
+        case ColType::BigInt:
+            return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+        case ColType::Float:
+            return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+        case ColType::Numeric:
+            return QStringLiteral("NUMERIC(%1,%2)").arg(c.size).arg(c.scale);
+        case ColType::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
+        case ColType::Memo:
+            return QStringLiteral("TEXT");
+        case ColType::Date:
+            return QStringLiteral("VARCHAR(10)");
+        case ColType::DateTime:
+            return QStringLiteral("VARCHAR(19)");
+        case ColType::Bool:
+            return QStringLiteral("SMALLINT");
+        case ColType::Blob:
+            return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     }
     return QStringLiteral("TEXT");
 }
@@ -402,8 +412,7 @@ void signRedCopyLines(Connection& conn) {
 
 void writeVersion(Connection& conn) {
     conn.execute(QStringLiteral("DELETE FROM SchemaInfo"));
-    conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"),
-                 {Schema::kVersion});
+    conn.execute(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {Schema::kVersion});
 }
 }  // namespace
 
@@ -448,8 +457,8 @@ int Schema::upgrade(Connection& conn) const {
             }
             for (const Index& ix : t.indexes) {
                 if (IndexCoveredByAnother(t, ix)) {
-                    conn.execute(QStringLiteral("DROP INDEX IF EXISTS %1")
-                                     .arg(d.identifier(ix.name)));
+                    conn.execute(
+                        QStringLiteral("DROP INDEX IF EXISTS %1").arg(d.identifier(ix.name)));
                     continue;
                 }
                 QStringList cols;

@@ -35,8 +35,8 @@ struct Column {
     int size = 0;
     int scale = 0;
     bool notNull = false;
-    bool identity = false;     // identity columns are the table's primary key
-    QString defaultValue;      // a portable SQL literal, e.g. "0" or "'未审核'"
+    bool identity = false;  // identity columns are the table's primary key
+    QString defaultValue;   // a portable SQL literal, e.g. "0" or "'未审核'"
 };
 
 struct Index {
@@ -121,86 +121,86 @@ struct SeedRows {
 // The account-set database: tables, views and seed rows, rendered for either
 // engine from this one source.
 class Schema {
-public:
-  // 2: the stock journal's indexes for the stock as of a date and the ledger.
-  // 3: the month tables, the query views and the money vouchers.
-  // 4: the stock documents and the opening stock.
-  // 5: bills of materials, production plans and tasks, material issues and returns.
-  // 6: the separate supplier list, the members and the member query.
-  // 7: the assembly and dismantling bill and the mix bill, the quotations, the
-  //    ledgers' views; seed rows an older set lacks are written.
-  // 8: the salesman performance view and the purchase and sales query windows.
-  // 9: the stock view's OrdQty and OverQty, the stock queries' modules and layouts.
-  // 10: the wage items, basic pay, wage tables and piece-work.
-  // 11: the rights of clearing, year closing, backup, restore, repair and the
-  //     start-up alerts, and the alerts' layouts.
-  // 12: the returns and invoices; the payable and receivable views count returns;
-  //     the document browser's rights and layouts.
-  // 13: the open amounts by document count returns once and leave reversed
-  //     documents out; the partner accounts' indexes; returns in the
-  //     counterparty statements; the return lists and statistics.
-  // 14: the fixed assets: register, opening values, movements and their windows.
-  // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
-  // 16: the payable and receivable views count the voucher that cancels a
-  //     reversed return's refund; the document browser's lists of returns.
-  // 17: the completion acceptance, the cost allocation, the product stock-in
-  //     and the rules of the material requirements calculation.
-  // 18: the fixed-asset movements' covering index for the period summary.
-  // 19: the money vouchers by kind, for the open amounts' set-offs.
-  // 20: the layouts of the material requirements planning's grids.
-  // 21: the production queries: task progress, task material against stock and
-  //     the completed acceptances' costs; the issue lists' date indexes.
-  // 22: the lines of red copies carry the reversing sign in their cost and
-  //     tax-inclusive amount; the document browser's list of product stock-ins.
-  // 23: the stock journal's month sums kept by triggers (GsInOutMonth); the
-  //     indexes of the partner accounts' joins.
-  // 24: the open amount of each sales issue and purchase receipt kept on the
-  //     document by triggers (OpenSum).
-  // 25: an index whose columns lead another index of its table is dropped
-  //     (each one more page written at every save, and nothing it serves that
-  //     the longer one does not).
-  // 26: the change stamp RowVer of the rows windows edit whole (documents'
-  //     master rows, master-data records), checked by every save and delete.
-  // 27: the partners' month figures kept by triggers (PartnerMonth), which a
-  //     partner's balance reads in place of his documents.
-  // 28: the change stamp of the bills of materials and the piece-work entries.
-  static constexpr int kVersion = 28;
+  public:
+    // 2: the stock journal's indexes for the stock as of a date and the ledger.
+    // 3: the month tables, the query views and the money vouchers.
+    // 4: the stock documents and the opening stock.
+    // 5: bills of materials, production plans and tasks, material issues and returns.
+    // 6: the separate supplier list, the members and the member query.
+    // 7: the assembly and dismantling bill and the mix bill, the quotations, the
+    //    ledgers' views; seed rows an older set lacks are written.
+    // 8: the salesman performance view and the purchase and sales query windows.
+    // 9: the stock view's OrdQty and OverQty, the stock queries' modules and layouts.
+    // 10: the wage items, basic pay, wage tables and piece-work.
+    // 11: the rights of clearing, year closing, backup, restore, repair and the
+    //     start-up alerts, and the alerts' layouts.
+    // 12: the returns and invoices; the payable and receivable views count returns;
+    //     the document browser's rights and layouts.
+    // 13: the open amounts by document count returns once and leave reversed
+    //     documents out; the partner accounts' indexes; returns in the
+    //     counterparty statements; the return lists and statistics.
+    // 14: the fixed assets: register, opening values, movements and their windows.
+    // 15: the expense and income line views, the statistics' and analyses' modules and layouts.
+    // 16: the payable and receivable views count the voucher that cancels a
+    //     reversed return's refund; the document browser's lists of returns.
+    // 17: the completion acceptance, the cost allocation, the product stock-in
+    //     and the rules of the material requirements calculation.
+    // 18: the fixed-asset movements' covering index for the period summary.
+    // 19: the money vouchers by kind, for the open amounts' set-offs.
+    // 20: the layouts of the material requirements planning's grids.
+    // 21: the production queries: task progress, task material against stock and
+    //     the completed acceptances' costs; the issue lists' date indexes.
+    // 22: the lines of red copies carry the reversing sign in their cost and
+    //     tax-inclusive amount; the document browser's list of product stock-ins.
+    // 23: the stock journal's month sums kept by triggers (GsInOutMonth); the
+    //     indexes of the partner accounts' joins.
+    // 24: the open amount of each sales issue and purchase receipt kept on the
+    //     document by triggers (OpenSum).
+    // 25: an index whose columns lead another index of its table is dropped
+    //     (each one more page written at every save, and nothing it serves that
+    //     the longer one does not).
+    // 26: the change stamp RowVer of the rows windows edit whole (documents'
+    //     master rows, master-data records), checked by every save and delete.
+    // 27: the partners' month figures kept by triggers (PartnerMonth), which a
+    //     partner's balance reads in place of his documents.
+    // 28: the change stamp of the bills of materials and the piece-work entries.
+    static constexpr int kVersion = 28;
 
-  // The whole account-set schema as assembled from every subsystem's part.
-  static const Schema& accountSet();
+    // The whole account-set schema as assembled from every subsystem's part.
+    static const Schema& accountSet();
 
-  Table& table(const QString& name);  // adds the table, or returns the one added
-  void view(const QString& name, const QString& sql);
-  void view(const QString& name, std::function<QString(const db::Dialect&)> render);
-  // The reference stays valid while more seeds are added.
-  SeedRows& seed(const QString& table, const QStringList& columns);
-  void keep(KeptTable kept);
+    Table& table(const QString& name);  // adds the table, or returns the one added
+    void view(const QString& name, const QString& sql);
+    void view(const QString& name, std::function<QString(const db::Dialect&)> render);
+    // The reference stays valid while more seeds are added.
+    SeedRows& seed(const QString& table, const QStringList& columns);
+    void keep(KeptTable kept);
 
-  const QList<Table>& tables() const { return tables_; }
-  const QList<View>& views() const { return views_; }
-  const std::deque<SeedRows>& seeds() const { return seeds_; }
-  const QList<KeptTable>& keptTables() const { return kept_; }
-  const Table* findTable(const QString& name) const;
+    const QList<Table>& tables() const { return tables_; }
+    const QList<View>& views() const { return views_; }
+    const std::deque<SeedRows>& seeds() const { return seeds_; }
+    const QList<KeptTable>& keptTables() const { return kept_; }
+    const Table* findTable(const QString& name) const;
 
-  // DDL for one engine, in creation order: tables, then indexes, then views,
-  // then the triggers of the kept tables.
-  QStringList createStatements(const db::Dialect& dialect) const;
-  static QString columnType(const db::Dialect& dialect, const Column& column);
+    // DDL for one engine, in creation order: tables, then indexes, then views,
+    // then the triggers of the kept tables.
+    QStringList createStatements(const db::Dialect& dialect) const;
+    static QString columnType(const db::Dialect& dialect, const Column& column);
 
-  // Creates every table, index and view and writes the seed rows and the
-  // version, in one transaction on an empty database.
-  void create(db::Connection& conn) const;
-  // Adds what an older database lacks: missing tables, columns, indexes,
-  // views and seed rows (a seed row is missing when no row has its key).
-  // Existing rows are kept. Returns the number of objects and rows added.
-  int upgrade(db::Connection& conn) const;
-  // The version an account set was made or last upgraded with (0: none kept).
-  static int storedVersion(db::Connection& conn);
-  // Upgrades an account set of an older version (run when it is opened);
-  // true when it did.
-  bool upgradeIfOlder(db::Connection& conn) const;
+    // Creates every table, index and view and writes the seed rows and the
+    // version, in one transaction on an empty database.
+    void create(db::Connection& conn) const;
+    // Adds what an older database lacks: missing tables, columns, indexes,
+    // views and seed rows (a seed row is missing when no row has its key).
+    // Existing rows are kept. Returns the number of objects and rows added.
+    int upgrade(db::Connection& conn) const;
+    // The version an account set was made or last upgraded with (0: none kept).
+    static int storedVersion(db::Connection& conn);
+    // Upgrades an account set of an older version (run when it is opened);
+    // true when it did.
+    bool upgradeIfOlder(db::Connection& conn) const;
 
-private:
+  private:
     QStringList tableStatements(const db::Dialect& dialect, const Table& t) const;
     QStringList indexStatements(const db::Dialect& dialect, const Table& t) const;
 
@@ -261,21 +261,22 @@ int fillSampleData(db::Connection& conn, const Schema& schema);
 void addStockJournalTables(Schema& schema);  // GoodsStock, GsInOutDlt, FundGetPayDlt
 void addMasterTables(Schema& schema);  // goods, partners, storages, staff, accounts, categories
 void addLookupTables(Schema& schema);  // lookups' stored modes and layouts, BriefSet, OtherType
-void addReportTables(Schema& schema);        // Reportbill: the report templates of each class
-void addTradeTables(Schema& schema);  // receipts, issues, orders, payments, their views and forms
-void addQueryViews(Schema& schema);  // the stock views and the indexes of the query conditions
-void addAdminTables(Schema& schema);  // month tables, AcctInfo's company columns, admin modules
+void addReportTables(Schema& schema);  // Reportbill: the report templates of each class
+void addTradeTables(Schema& schema);   // receipts, issues, orders, payments, their views and forms
+void addQueryViews(Schema& schema);    // the stock views and the indexes of the query conditions
+void addAdminTables(Schema& schema);   // month tables, AcctInfo's company columns, admin modules
 void addTradeQueryTables(Schema& schema);  // purchase and sales queries: salesman view, windows
-void addFinQueryTables(Schema& schema);  // ledgers: statement lines, account line views, grids
-void addBillQueryTables(Schema& schema);  // the document browser: its module and list layouts
-void addStockTables(Schema& schema);  // stock documents, opening stock, their views and forms
-void addFundTables(Schema& schema);   // money vouchers, transfers, adjustments, open-document views
-void addFinStatTables(Schema& schema);  // expense ledgers and summaries, statistics, period analyses
+void addFinQueryTables(Schema& schema);    // ledgers: statement lines, account line views, grids
+void addBillQueryTables(Schema& schema);   // the document browser: its module and list layouts
+void addStockTables(Schema& schema);       // stock documents, opening stock, their views and forms
+void addFundTables(Schema& schema);  // money vouchers, transfers, adjustments, open-document views
+void addFinStatTables(
+    Schema& schema);  // expense ledgers and summaries, statistics, period analyses
 void addProductionTables(Schema& schema);  // BOMs, plans, tasks, material issues and returns
 void addStockQueryTables(Schema& schema);  // stock queries: modules, layouts, count-sheet report
-void addProdQueryTables(Schema& schema);  // production queries: views, modules, layouts
-void addWagesTables(Schema& schema);  // wage items, basic pay, wage tables, piece-work
-void addFixMatTables(Schema& schema);  // asset register, opening values, FixMat, QueryFixMat
+void addProdQueryTables(Schema& schema);   // production queries: views, modules, layouts
+void addWagesTables(Schema& schema);       // wage items, basic pay, wage tables, piece-work
+void addFixMatTables(Schema& schema);      // asset register, opening values, FixMat, QueryFixMat
 // The change stamp column of the tables whose rows windows edit whole; run
 // after every other part (it reads their ModuleTable seed rows).
 void addRowStamps(Schema& schema);

@@ -60,8 +60,8 @@ QStringList sjTakeAway(const QString& row) {
     for (int i = 0; i < sjMonthFigures().size(); ++i)
         sets << QStringLiteral("%1 = %1 - %2").arg(sjMonthFigures()[i], v[3 + i]);
     sets << QStringLiteral("Lines = Lines - 1");
-    const QString where = QStringLiteral("GoodsId = %1 AND StorageNo = %2 AND Months = %3")
-                              .arg(v[0], v[1], v[2]);
+    const QString where =
+        QStringLiteral("GoodsId = %1 AND StorageNo = %2 AND Months = %3").arg(v[0], v[1], v[2]);
     return {QStringLiteral("UPDATE GsInOutMonth SET %1 WHERE %2")
                 .arg(sets.join(QStringLiteral(", ")), where),
             QStringLiteral("DELETE FROM GsInOutMonth WHERE %1 AND Lines <= 0").arg(where)};
@@ -196,8 +196,12 @@ void addStockJournalTables(Schema& s) {
     months.integer(QStringLiteral("Lines"), true, QStringLiteral("0"))
         .key(sjMonthKey())
         .orderedByKey();
-    s.keep({QStringLiteral("GsInOutMonth"), QStringLiteral("GsInOutDlt"), sjCreateTriggers,
-            sjDropTriggers, sjRefill(), {}});
+    s.keep({QStringLiteral("GsInOutMonth"),
+            QStringLiteral("GsInOutDlt"),
+            sjCreateTriggers,
+            sjDropTriggers,
+            sjRefill(),
+            {}});
 
     // Money journal: one row per money movement of a document.
     Table& fj = s.table(QStringLiteral("FundGetPayDlt"));

@@ -1,6 +1,6 @@
-#include "schema/Schema.h"
-
 #include <functional>
+
+#include "schema/Schema.h"
 
 namespace erp::schema {
 
@@ -38,14 +38,17 @@ void addSystemTables(Schema& s) {
               [](Table& t) { t.text(QStringLiteral("ModuleId"), 50, true); });
     sysColumn(um, QStringLiteral("ModuleName"),
               [](Table& t) { t.text(QStringLiteral("ModuleName"), 60); });
-    for (const char* right : {"RBrow", "RAdd", "REdit", "RDelete", "RRun", "RPrint", "Rface",
-                              "RCheck", "RReCheck"}) {
+    for (const char* right :
+         {"RBrow", "RAdd", "REdit", "RDelete", "RRun", "RPrint", "Rface", "RCheck", "RReCheck"}) {
         const QString col = QString::fromLatin1(right);
         sysColumn(um, col, [&](Table& t) { t.text(col, 4); });
     }
-    sysColumn(um, QStringLiteral("Sortmst"), [](Table& t) { t.text(QStringLiteral("Sortmst"), 30); });
-    sysColumn(um, QStringLiteral("Sortdlt"), [](Table& t) { t.text(QStringLiteral("Sortdlt"), 30); });
-    sysColumn(um, QStringLiteral("OrderId"), [](Table& t) { t.integer(QStringLiteral("OrderId")); });
+    sysColumn(um, QStringLiteral("Sortmst"),
+              [](Table& t) { t.text(QStringLiteral("Sortmst"), 30); });
+    sysColumn(um, QStringLiteral("Sortdlt"),
+              [](Table& t) { t.text(QStringLiteral("Sortdlt"), 30); });
+    sysColumn(um, QStringLiteral("OrderId"),
+              [](Table& t) { t.integer(QStringLiteral("OrderId")); });
     if (um.primaryKey.isEmpty()) um.key({QStringLiteral("UseCode"), QStringLiteral("ModuleId")});
 
     // Captions of the modules (forms and system functions).
@@ -87,8 +90,9 @@ void addSystemTables(Schema& s) {
               [](Table& t) { t.text(QStringLiteral("ColumnsCode"), 50, true); });
     sysColumn(ts, QStringLiteral("ColumnsName"),
               [](Table& t) { t.text(QStringLiteral("ColumnsName"), 60); });
-    sysColumn(ts, QStringLiteral("TableOrder"),
-              [](Table& t) { t.integer(QStringLiteral("TableOrder"), false, QStringLiteral("0")); });
+    sysColumn(ts, QStringLiteral("TableOrder"), [](Table& t) {
+        t.integer(QStringLiteral("TableOrder"), false, QStringLiteral("0"));
+    });
     sysColumn(ts, QStringLiteral("ColumnsType"),
               [](Table& t) { t.text(QStringLiteral("ColumnsType"), 20); });
     sysColumn(ts, QStringLiteral("ColumnsLength"), [](Table& t) {
@@ -101,12 +105,14 @@ void addSystemTables(Schema& s) {
         const QString col = QString::fromLatin1(flag);
         sysColumn(ts, col, [&](Table& t) { t.boolean(col); });
     }
-    sysColumn(ts, QStringLiteral("Annotate"), [](Table& t) { t.text(QStringLiteral("Annotate"), 100); });
+    sysColumn(ts, QStringLiteral("Annotate"),
+              [](Table& t) { t.text(QStringLiteral("Annotate"), 100); });
     sysColumn(ts, QStringLiteral("DefaultValue"),
               [](Table& t) { t.text(QStringLiteral("DefaultValue"), 100); });
     sysColumn(ts, QStringLiteral("ColumnsNameb"),
               [](Table& t) { t.text(QStringLiteral("ColumnsNameb"), 60); });
-    sysColumn(ts, QStringLiteral("UseCode"), [](Table& t) { t.text(QStringLiteral("UseCode"), 20); });
+    sysColumn(ts, QStringLiteral("UseCode"),
+              [](Table& t) { t.text(QStringLiteral("UseCode"), 20); });
     ts.index({QStringLiteral("TableCode"), QStringLiteral("UseCode")});
     ts.seedKeyed(
         {QStringLiteral("TableCode"), QStringLiteral("ColumnsCode"), QStringLiteral("UseCode")});
@@ -145,7 +151,8 @@ void addSystemTables(Schema& s) {
     aiBool("IfAutoOrd");
     aiInt("BillLen");
     aiBool("IsStart");
-    sysColumn(ai, QStringLiteral("StartDate"), [](Table& t) { t.date(QStringLiteral("StartDate")); });
+    sysColumn(ai, QStringLiteral("StartDate"),
+              [](Table& t) { t.date(QStringLiteral("StartDate")); });
     aiInt("StkPriceType");
     aiBool("IsBarcode");
     aiBool("IsOtherUnit");
@@ -157,12 +164,14 @@ void addSystemTables(Schema& s) {
     // SystemUser.UseName.
     Table& log = s.table(QStringLiteral("SystemLog"));
     sysColumn(log, QStringLiteral("LogId"), [](Table& t) { t.identity(QStringLiteral("LogId")); });
-    sysColumn(log, QStringLiteral("UseCode"), [](Table& t) { t.text(QStringLiteral("UseCode"), 40); });
+    sysColumn(log, QStringLiteral("UseCode"),
+              [](Table& t) { t.text(QStringLiteral("UseCode"), 40); });
     sysColumn(log, QStringLiteral("ModuleCode"),
               [](Table& t) { t.text(QStringLiteral("ModuleCode"), 60); });
     sysColumn(log, QStringLiteral("IntoTime"),
               [](Table& t) { t.dateTime(QStringLiteral("IntoTime")); });
-    sysColumn(log, QStringLiteral("OutTime"), [](Table& t) { t.dateTime(QStringLiteral("OutTime")); });
+    sysColumn(log, QStringLiteral("OutTime"),
+              [](Table& t) { t.dateTime(QStringLiteral("OutTime")); });
     sysColumn(log, QStringLiteral("Type"), [](Table& t) { t.text(QStringLiteral("Type"), 8); });
 
     // Closed months: a row for a year and month closes it. Month closing adds
@@ -176,22 +185,24 @@ void addSystemTables(Schema& s) {
     if (ms.primaryKey.isEmpty()) ms.key({QStringLiteral("Years"), QStringLiteral("Months")});
 
     // The built-in super user "Admin" (no password until one is set).
-    s.seed(QStringLiteral("SystemUser"),
-           {QStringLiteral("UseCode"), QStringLiteral("UseName"), QStringLiteral("Duty"),
-            QStringLiteral("Passwords")})
-        .rows << QVariantList{QStringLiteral("Admin"), QStringLiteral("系统管理员"),
-                              QStringLiteral("超级用户"), QString()};
+    s.seed(QStringLiteral("SystemUser"), {QStringLiteral("UseCode"), QStringLiteral("UseName"),
+                                          QStringLiteral("Duty"), QStringLiteral("Passwords")})
+            .rows
+        << QVariantList{QStringLiteral("Admin"), QStringLiteral("系统管理员"),
+                        QStringLiteral("超级用户"), QString()};
 }
 
 void addModuleSeed(Schema& s, const ModuleSeed& m) {
-    s.seed(QStringLiteral("SystemModule"), {QStringLiteral("ModuleCode"), QStringLiteral("ModuleName")})
-        .rows << QVariantList{m.moduleId, m.moduleName};
-    QStringList cols{QStringLiteral("UseCode"), QStringLiteral("ModuleId"),
+    s.seed(QStringLiteral("SystemModule"),
+           {QStringLiteral("ModuleCode"), QStringLiteral("ModuleName")})
+            .rows
+        << QVariantList{m.moduleId, m.moduleName};
+    QStringList cols{QStringLiteral("UseCode"),    QStringLiteral("ModuleId"),
                      QStringLiteral("ModuleName"), QStringLiteral("Sortmst"),
-                     QStringLiteral("Sortdlt"), QStringLiteral("OrderId")};
-    QVariantList row{QStringLiteral("000000"), m.moduleId, m.moduleName, m.sortMst, m.sortDlt,
-                     m.orderId};
-    static const char* const rights[] = {"RBrow", "RAdd",   "REdit",  "RDelete", "RRun",
+                     QStringLiteral("Sortdlt"),    QStringLiteral("OrderId")};
+    QVariantList row{
+        QStringLiteral("000000"), m.moduleId, m.moduleName, m.sortMst, m.sortDlt, m.orderId};
+    static const char* const rights[] = {"RBrow",  "RAdd",  "REdit",  "RDelete", "RRun",
                                          "RPrint", "Rface", "RCheck", "RReCheck"};
     for (int i = 0; i < 9; ++i) {
         cols << QString::fromLatin1(rights[i]);

@@ -165,7 +165,8 @@ QString tradeViewCommon(const char* partnerColumn, const char* partnerName) {
 // and warehouse; every line column is there for the users' print layouts.
 QString tradeLineView(const char* master, const char* detail, const char* partnerColumn,
                       const char* partnerName) {
-    return (QStringLiteral("SELECT d.Id, d.BillNo, ") + tradeViewCommon(partnerColumn, partnerName) +
+    return (QStringLiteral("SELECT d.Id, d.BillNo, ") +
+            tradeViewCommon(partnerColumn, partnerName) +
             QStringLiteral(
                 "m.TotalSum, m.isRed, m.CheckStr, d.QtyUnit, d.Quantity, d.Price, d.Rebate, "
                 "d.TaxRate, d.Sums, d.TaxSums, d.ReMarks, d.CostPrice, d.CostSum, d.OrderNo, "
@@ -454,8 +455,10 @@ void addTradeTables(Schema& s) {
     tradeMoneyDocument(s, "GoodsPay", "DetailPay", QStringLiteral("Supplier"));
     tradeMoneyDocument(s, "GoodsGet", "DetailGet", QStringLiteral("Client"));
 
-    s.view(QStringLiteral("QueryInDlt"), tradeLineView("GoodsIn", "DetailGsIn", "Supplier", "SupplierName"));
-    s.view(QStringLiteral("QueryOutDlt"), tradeLineView("GoodsOut", "DetailGsO", "Client", "ClientName"));
+    s.view(QStringLiteral("QueryInDlt"),
+           tradeLineView("GoodsIn", "DetailGsIn", "Supplier", "SupplierName"));
+    s.view(QStringLiteral("QueryOutDlt"),
+           tradeLineView("GoodsOut", "DetailGsO", "Client", "ClientName"));
     // The sales lines with their returns and costs, for the gross-profit
     // queries and the month closing: the issue lines as they stand.
     s.view(QStringLiteral("QueryOutGain"),
@@ -481,32 +484,41 @@ void addTradeTables(Schema& s) {
            {QStringLiteral("BillCode"), QStringLiteral("BillType"), QStringLiteral("BillName")})
             .rows
         << QVariantList{QStringLiteral("GoodsIn"), QStringLiteral("JH"), QStringLiteral("采购入库")}
-        << QVariantList{QStringLiteral("GoodsOut"), QStringLiteral("XS"), QStringLiteral("销售出库")}
+        << QVariantList{QStringLiteral("GoodsOut"), QStringLiteral("XS"),
+                        QStringLiteral("销售出库")}
         << QVariantList{QStringLiteral("GoodsPay"), QStringLiteral("FK"), QStringLiteral("付款单")}
         << QVariantList{QStringLiteral("GoodsGet"), QStringLiteral("SK"), QStringLiteral("收款单")}
-        << QVariantList{QStringLiteral("GoodsInOrder"), QStringLiteral("JD"), QStringLiteral("采购订单")}
-        << QVariantList{QStringLiteral("GoodsOutOrder"), QStringLiteral("XD"), QStringLiteral("销售订单")}
-        << QVariantList{QStringLiteral("GoodsInbj"), QStringLiteral("JB"), QStringLiteral("采购报价单")}
-        << QVariantList{QStringLiteral("GoodsOutbj"), QStringLiteral("XB"), QStringLiteral("销售报价单")};
+        << QVariantList{QStringLiteral("GoodsInOrder"), QStringLiteral("JD"),
+                        QStringLiteral("采购订单")}
+        << QVariantList{QStringLiteral("GoodsOutOrder"), QStringLiteral("XD"),
+                        QStringLiteral("销售订单")}
+        << QVariantList{QStringLiteral("GoodsInbj"), QStringLiteral("JB"),
+                        QStringLiteral("采购报价单")}
+        << QVariantList{QStringLiteral("GoodsOutbj"), QStringLiteral("XB"),
+                        QStringLiteral("销售报价单")};
 
     // The document forms: caption, template rights, tables.
-    addModuleSeed(s, {QStringLiteral("FrmBillIn"), QStringLiteral("采购入仓单"),
-                      QStringLiteral("进销存"), QStringLiteral("进货管理"), 201,
-                      QStringLiteral("√√√√√√√√√")});
-    addModuleSeed(s, {QStringLiteral("FrmBillOut"), QStringLiteral("销售出仓单"),
-                      QStringLiteral("进销存"), QStringLiteral("销售管理"), 202,
-                      QStringLiteral("√√√√√√√√√")});
-    addModuleSeed(s, {QStringLiteral("FrmOrderIn"), QStringLiteral("采购订单"), QStringLiteral("进销存"),
-                      QStringLiteral("进货管理"), 203, QStringLiteral("√√√√√√√√√")});
-    addModuleSeed(s, {QStringLiteral("FrmOrderOut"), QStringLiteral("销售订单"), QStringLiteral("进销存"),
-                      QStringLiteral("销售管理"), 204, QStringLiteral("√√√√√√√√√")});
-    addModuleSeed(s, {QStringLiteral("frmBillInbj"), QStringLiteral("采购报价单"), QStringLiteral("进销存"),
-                      QStringLiteral("进货管理"), 205, QStringLiteral("√√√√√√√√√")});
-    addModuleSeed(s, {QStringLiteral("frmBillOutBj"), QStringLiteral("销售报价单"), QStringLiteral("进销存"),
-                      QStringLiteral("销售管理"), 206, QStringLiteral("√√√√√√√√√")});
-    SeedRows& mt = s.seed(QStringLiteral("ModuleTable"), {QStringLiteral("ModuleCode"),
-                                                         QStringLiteral("TableCode"),
-                                                         QStringLiteral("IsMaster")});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillIn"), QStringLiteral("采购入仓单"), QStringLiteral("进销存"),
+            QStringLiteral("进货管理"), 201, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillOut"), QStringLiteral("销售出仓单"), QStringLiteral("进销存"),
+            QStringLiteral("销售管理"), 202, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("FrmOrderIn"), QStringLiteral("采购订单"), QStringLiteral("进销存"),
+            QStringLiteral("进货管理"), 203, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("FrmOrderOut"), QStringLiteral("销售订单"), QStringLiteral("进销存"),
+            QStringLiteral("销售管理"), 204, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("frmBillInbj"), QStringLiteral("采购报价单"), QStringLiteral("进销存"),
+            QStringLiteral("进货管理"), 205, QStringLiteral("√√√√√√√√√")});
+    addModuleSeed(
+        s, {QStringLiteral("frmBillOutBj"), QStringLiteral("销售报价单"), QStringLiteral("进销存"),
+            QStringLiteral("销售管理"), 206, QStringLiteral("√√√√√√√√√")});
+    SeedRows& mt = s.seed(
+        QStringLiteral("ModuleTable"),
+        {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});
     mt.rows << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("GoodsIn"), 1}
             << QVariantList{QStringLiteral("FrmBillIn"), QStringLiteral("DetailGsIn"), 0}
             << QVariantList{QStringLiteral("FrmBillOut"), QStringLiteral("GoodsOut"), 1}

@@ -107,8 +107,9 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
                 AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
             if (storage.isEmpty()) return;
             item->setText(StockQuantityCaption(
-                *ExportStock, AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(),
-                storage, true));
+                *ExportStock,
+                AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(), storage,
+                true));
         });
     });
     auto afterOpen = AdoqBillDlt->AfterOpen;

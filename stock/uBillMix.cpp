@@ -95,9 +95,9 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(EditRemark, 2, 1, 1, 7);
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
     // Enter walks the header as it is laid out, row by row.
-    const QList<QWidget*> order{EditProcGoods, EditProcQty,   EditProcPrice,  DateTime,
-                                EditOriginal,  EditClerk,     EditStorageIn,  EditStorageOut,
-                                EditRemark};
+    const QList<QWidget*> order{EditProcGoods, EditProcQty,    EditProcPrice,
+                                DateTime,      EditOriginal,   EditClerk,
+                                EditStorageIn, EditStorageOut, EditRemark};
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys({EditProcGoods, EditOriginal, EditClerk, EditStorageIn, EditStorageOut,
                      EditRemark, DateTime, EditProcQty});

@@ -162,8 +162,7 @@ bool TFrmBillFirstStock::HeaderKey(QWidget* w, int key) {
     }
     if (w == EditStorage && enter) {
         const QString typed = EditStorage->text().trimmed();
-        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed))
-            storageLookup();
+        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed)) storageLookup();
         focusNextChild();
         return true;
     }
@@ -248,9 +247,9 @@ void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
             if (l.state() == db::DataSetState::Browse) l.edit();
             const QString typed = text.trimmed();
             if (!typed.isEmpty() &&
-                DMData()
-                        .ADOConnection1()
-                        .scalar(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ?"), {typed})
+                DMData().ADOConnection1()
+                        .scalar(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ?"),
+                                {typed})
                         .toInt() == 0) {
                 ui::ShowMessage(QString(), QStringLiteral("没有此仓库!"), this);
                 field.setAsString(QString());

@@ -1118,18 +1118,15 @@ void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString&
         which = LineField::Rebate;
     else if (tradeSameName(field.fieldName(), "TaxRate"))
         which = LineField::TaxRate;
-    ApplyLineText(*field.dataSet(), which, text,
-                  LineArithmetic());
+    ApplyLineText(*field.dataSet(), which, text, LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltSumsSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::Sums, text,
-                  LineArithmetic());
+    ApplyLineText(*field.dataSet(), LineField::Sums, text, LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltQtyUnitSetText(db::Field& field, const QString& text) {
-    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text,
-                  LineArithmetic());
+    ApplyLineText(*field.dataSet(), LineField::QtyUnit, text, LineArithmetic());
 }
 
 void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString& text) {

@@ -2,14 +2,16 @@
 
 #include <QSqlQuery>
 
+#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
-#include "frame/uFunction.h"
 
 namespace erp {
 
 namespace {
-bool tqReceipt(TradeKind kind) { return kind == TradeKind::Receipt; }
+bool tqReceipt(TradeKind kind) {
+    return kind == TradeKind::Receipt;
+}
 }  // namespace
 
 TradeStatement OpenOrdersStatement(TradeKind kind, const QString& partnerId, const QDate& from,
@@ -33,12 +35,13 @@ TradeStatement OpenOrdersStatement(TradeKind kind, const QString& partnerId, con
     if (always || !partnerId.isEmpty()) {
         st.sql += QStringLiteral(" AND m.%1 LIKE :PartnerId ESCAPE '\\'")
                       .arg(receipt ? QStringLiteral("Supplier") : QStringLiteral("Client"));
-        st.params << qMakePair(QStringLiteral("PartnerId"),
-                               QVariant(QLatin1Char('%') + db::Dialect::escapeLike(partnerId) +
-                                        QLatin1Char('%')));
+        st.params << qMakePair(
+            QStringLiteral("PartnerId"),
+            QVariant(QLatin1Char('%') + db::Dialect::escapeLike(partnerId) + QLatin1Char('%')));
     }
-    st.sql += QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.GiveDate, m.OriginalNo%1 ORDER BY m.BillNo")
-                  .arg(extra);
+    st.sql +=
+        QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.GiveDate, m.OriginalNo%1 ORDER BY m.BillNo")
+            .arg(extra);
     return st;
 }
 
@@ -50,7 +53,8 @@ TradeStatement OpenOrderLinesStatement(TradeKind kind, const QString& orderNo) {
                  "Quantity - COALESCE(BeQuantity, 0) AS NotQty, Unit1, QtyRate, QtyUnit, Factory "
                  "FROM %1 WHERE BillNo = :BillNo AND Quantity > COALESCE(BeQuantity, 0) "
                  "ORDER BY Itemindex")
-                 .arg(tqReceipt(kind) ? QStringLiteral("QueryInOrder") : QStringLiteral("QueryOutOrder"));
+                 .arg(tqReceipt(kind) ? QStringLiteral("QueryInOrder")
+                                      : QStringLiteral("QueryOutOrder"));
     st.params << qMakePair(QStringLiteral("BillNo"), QVariant(orderNo));
     return st;
 }
@@ -77,9 +81,10 @@ PaymentHistory ReadPaymentHistory(db::Connection& conn, TradeKind kind, const QS
 TradeStatement PaymentHistoryStatement(TradeKind kind, const QString& billNo) {
     const TradeNames& n = TradeNames::Of(kind);
     TradeStatement st;
-    st.sql = QStringLiteral("SELECT p.Dates, p.FundBillNo, p.AccountNo, d.ThisPay FROM %1 d "
-                            "JOIN %2 p ON p.FundBillNo = d.FundBillNo WHERE d.BillNo = :BillNo "
-                            "ORDER BY p.Dates, p.FundBillNo")
+    st.sql = QStringLiteral(
+                 "SELECT p.Dates, p.FundBillNo, p.AccountNo, d.ThisPay FROM %1 d "
+                 "JOIN %2 p ON p.FundBillNo = d.FundBillNo WHERE d.BillNo = :BillNo "
+                 "ORDER BY p.Dates, p.FundBillNo")
                  .arg(n.moneyDetail, n.moneyTable);
     st.params << qMakePair(QStringLiteral("BillNo"), QVariant(billNo));
     return st;
@@ -89,12 +94,13 @@ QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& g
                                           int priceMode, const QString& partnerId,
                                           bool mayseeCost) {
     QList<ReferencePrice> list;
-    QSqlQuery g = conn.select(QStringLiteral(
-                                  "SELECT SinglePrice, SalePrice1, SalePrice2, SalePrice3, SalePrice4, "
-                                  "SalePrice5, BatchPrice, LastInPrice, LastSalePrice FROM Goods WHERE Id = ?"),
-                              {goodsId});
+    QSqlQuery g = conn.select(
+        QStringLiteral(
+            "SELECT SinglePrice, SalePrice1, SalePrice2, SalePrice3, SalePrice4, "
+            "SalePrice5, BatchPrice, LastInPrice, LastSalePrice FROM Goods WHERE Id = ?"),
+        {goodsId});
     if (!g.next()) return list;
-    const char* const titles[] = {"零售参考价", "销售参考价1", "销售参考价2", "销售参考价3",
+    const char* const titles[] = {"零售参考价",  "销售参考价1", "销售参考价2", "销售参考价3",
                                   "销售参考价4", "销售参考价5", "批发参考价"};
     for (int i = 0; i < 7; ++i)
         list << ReferencePrice{QString::fromUtf8(titles[i]), g.value(i).toDouble()};
@@ -102,12 +108,13 @@ QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& g
     list << ReferencePrice{QStringLiteral("最后一次销价"), g.value(8).toDouble()};
 
     const bool customer = priceMode == 1;
-    ReferencePrice last{customer ? QStringLiteral("客户上次成交价") : QStringLiteral("供应商上次成交价"),
-                        -1.0};
-    QSqlQuery p = conn.select(QStringLiteral("SELECT Price FROM %1 WHERE GoodsId = ? AND %2 = ?")
-                                  .arg(customer ? QStringLiteral("ClientPrice") : QStringLiteral("SupplierPrice"),
-                                       customer ? QStringLiteral("Client") : QStringLiteral("Supplier")),
-                              {goodsId, partnerId});
+    ReferencePrice last{
+        customer ? QStringLiteral("客户上次成交价") : QStringLiteral("供应商上次成交价"), -1.0};
+    QSqlQuery p = conn.select(
+        QStringLiteral("SELECT Price FROM %1 WHERE GoodsId = ? AND %2 = ?")
+            .arg(customer ? QStringLiteral("ClientPrice") : QStringLiteral("SupplierPrice"),
+                 customer ? QStringLiteral("Client") : QStringLiteral("Supplier")),
+        {goodsId, partnerId});
     if (p.next()) last.price = p.value(0).toDouble();
     list << last;
     return list;

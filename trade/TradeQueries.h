@@ -64,7 +64,6 @@ struct ReferencePrice {
 // dealt in the goods (a row that may be picked like any other). Empty when
 // the goods does not exist.
 QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& goodsId,
-                                          int priceMode, const QString& partnerId,
-                                          bool mayseeCost);
+                                          int priceMode, const QString& partnerId, bool mayseeCost);
 
 }  // namespace erp

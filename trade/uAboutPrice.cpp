@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "trade/TradeQueries.h"
-#include "platform/db/Field.h"
 #include "frame/uDMData.h"
+#include "platform/db/Field.h"
+#include "trade/TradeQueries.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 
 namespace erp::trade {
@@ -73,8 +73,7 @@ void TFrmAboutPrice::fillList() {
     PriceList->close();
     PriceList->open();
     PriceList->disableControls();
-    for (const ReferencePrice& p : prices)
-        PriceList->appendRecord({p.title, p.price});
+    for (const ReferencePrice& p : prices) PriceList->appendRecord({p.title, p.price});
     PriceList->first();
     PriceList->enableControls();
 }

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "frame/MyEdit.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
+#include "platform/db/SqlQuery.h"
 
 namespace erp::trade {
 
@@ -26,7 +26,8 @@ TFrmBillIn::~TFrmBillIn() = default;
 
 void TFrmBillIn::InitForm() {
     db::Connection* c = &DMData().ADOConnection1();
-    for (db::SqlQuery* q : {AdoqSupplier.get(), AdoqTemp2.get(), AdoqOrder.get()}) q->setConnection(c);
+    for (db::SqlQuery* q : {AdoqSupplier.get(), AdoqTemp2.get(), AdoqOrder.get()})
+        q->setConnection(c);
     TTradeBillForm::InitForm();
 }
 

@@ -8,13 +8,13 @@
 #include <QLineEdit>
 
 #include "frame/MyEdit.h"
+#include "frame/core/LineAmounts.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
-#include "frame/core/LineAmounts.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 
@@ -64,7 +64,8 @@ TFrmBillOut::~TFrmBillOut() = default;
 
 void TFrmBillOut::InitForm() {
     db::Connection* c = &DMData().ADOConnection1();
-    for (db::SqlQuery* q : {AdoqClient.get(), AdoqTemp2.get(), AdoqOrder.get()}) q->setConnection(c);
+    for (db::SqlQuery* q : {AdoqClient.get(), AdoqTemp2.get(), AdoqOrder.get()})
+        q->setConnection(c);
     TTradeBillForm::InitForm();
 }
 
@@ -90,7 +91,8 @@ void TFrmBillOut::ShowBill() {
     TTradeBillForm::ShowBill();
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
     db::Field* limit = AdoqBillMast->findField(QStringLiteral("LimitDay"));
-    EditLimitDay->setText(limit && !limit->isNull() ? QString::number(limit->asInteger()) : QString());
+    EditLimitDay->setText(limit && !limit->isNull() ? QString::number(limit->asInteger())
+                                                    : QString());
     db::Field* addr = AdoqBillMast->findField(QStringLiteral("DeliAddr"));
     EditDeliAddr->setText(addr ? addr->asString().trimmed() : QString());
 }
@@ -98,7 +100,8 @@ void TFrmBillOut::ShowBill() {
 void TFrmBillOut::EditPartnerExit() {
     // Before the lookup edit resolves a newly typed text: code and text as held.
     const QVariant addr = DMData().ADOConnection1().scalar(
-        QStringLiteral("SELECT Addr FROM Client WHERE Id = ? OR Id = ?"), {partnerCode(), partnerText()});
+        QStringLiteral("SELECT Addr FROM Client WHERE Id = ? OR Id = ?"),
+        {partnerCode(), partnerText()});
     EditDeliAddr->setText(addr.toString().trimmed());
     TTradeBillForm::EditPartnerExit();
 }
@@ -131,11 +134,14 @@ void TFrmBillOut::BuildMasterPrintSql() {
         QStringLiteral(
             "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"客户\", "
             "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"收款金额\", "
-            "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS \"总数量\", "
+            "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS "
+            "\"总数量\", "
             "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.DeliAddr AS \"送货地址\", "
-            "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS \"部门\""),
-        QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
-                       "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"),
+            "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS "
+            "\"部门\""),
+        QStringLiteral(
+            "m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
+            "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"),
         *AdoqClient);
 }
 

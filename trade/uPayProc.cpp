@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "zdlib/DBGridEh.h"
 #include "frame/FormHelpers.h"
-#include "trade/TradeQueries.h"
-#include "platform/db/Connection.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
+#include "trade/TradeQueries.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::trade {
 

@@ -10,8 +10,8 @@
 #include <QString>
 #include <memory>
 
-#include "trade/core/TradePosting.h"
 #include "frame/uBaseD.h"
+#include "trade/core/TradePosting.h"
 
 class QLabel;
 class QLineEdit;

@@ -105,9 +105,9 @@ void TWageDataEdit::FormShow() {
         QString identity;
         for (const schema::Column& c : t ? t->columns : QList<schema::Column>{})
             if (c.identity) identity = c.name;
-        const QString key = !KeyColumn.isEmpty()       ? KeyColumn
+        const QString key = !KeyColumn.isEmpty()           ? KeyColumn
                             : !config_.codeField.isEmpty() ? config_.codeField
-                            : identity;
+                                                           : identity;
         const bool one = EditMode == 2 && !KeyColumn.isEmpty();
         AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2")
                              .arg(config_.table, one ? KeyColumn + QStringLiteral(" = :key")

@@ -37,9 +37,9 @@ struct WageEditConfig {
     QString table;
     QString caption;
     QString group = QStringLiteral("基本信息");
-    QString codeField;         // checked for empty and (add mode) duplicate; empty: none
-    QString emptyMessage;      // empty code; empty text: refused without a message
-    QString duplicateMessage;  // duplicate code; empty text: refused without a message
+    QString codeField;                  // checked for empty and (add mode) duplicate; empty: none
+    QString emptyMessage;               // empty code; empty text: refused without a message
+    QString duplicateMessage;           // duplicate code; empty text: refused without a message
     bool codeCheckOnEveryEdit = false;  // leaving any edit checks the code, not only its own
     QList<WageEditField> fields;
 };

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <QStringList>
 
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -82,8 +82,9 @@ class WagePrintSource : public report::ReportSource {
 // text names through RMCaption or RMPrintDlt ("[RMCaption.I1]",
 // "[SUM(RMPrintDlt.I1)|#,##0.00]"); empty for any other cell.
 const QRegularExpression& itemFieldPattern() {
-    static const QRegularExpression re(QStringLiteral("\\b(?:RMCaption|RMPrintDlt)\\.([A-Za-z0-9_]+)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:RMCaption|RMPrintDlt)\\.([A-Za-z0-9_]+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -149,7 +150,8 @@ report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
                 const report::ReportObject* from = byField.value(items[n].toLower(), pattern);
                 report::ReportObject cell = itemCell(*from, items[n]);
                 if (width < from->w)
-                    cell.font.size = std::max(5.0, std::floor(from->font.size * width / from->w * 2) / 2);
+                    cell.font.size =
+                        std::max(5.0, std::floor(from->font.size * width / from->w * 2) / 2);
                 cell.x = left + n * width;
                 cell.w = width;
                 added << cell;

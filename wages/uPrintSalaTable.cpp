@@ -136,7 +136,8 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
             runAction([this, paySlips] { PrintMenuPopup(paySlips); });
         });
         connect(menu, &QMenu::aboutToHide, this, [this] {
-            ReportCode = Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
+            ReportCode =
+                Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
         });
     };
     PopupMenu3 = new QMenu(this);

@@ -377,7 +377,8 @@ void TFrmSalaTableDlt::fillClerk(const QString& clerkId) {
     // Without a basic pay row the line keeps the basic pay it has.
     QSqlQuery b =
         conn.select(QStringLiteral("SELECT BasicPay FROM SalaBasic WHERE ClerkId = ?"), {clerkId});
-    if (b.next()) ADOqData->fieldByName(QStringLiteral("SalaBasic")).setAsFloat(b.value(0).toDouble());
+    if (b.next())
+        ADOqData->fieldByName(QStringLiteral("SalaBasic")).setAsFloat(b.value(0).toDouble());
     if (ADOqData->fieldByName(QStringLiteral("SalaPiece")).isNull())
         ADOqData->fieldByName(QStringLiteral("SalaPiece")).setAsFloat(0);
     for (const QString& f : WageAmountFields())
@@ -427,10 +428,9 @@ void TFrmSalaTableDlt::DBGrid1KeyPress() {
             DBGrid1->SetSelectedIndex(c->Index());
     };
     const bool hasClerk =
-        !ds.isEmpty() &&
-        !ds.fieldByName(QStringLiteral("ClerkId")).asString().trimmed().isEmpty();
-    if (DBGrid1->Columns()->GetColumn(index)->FieldName().compare(
-            QStringLiteral("ClerkId"), Qt::CaseInsensitive) == 0) {
+        !ds.isEmpty() && !ds.fieldByName(QStringLiteral("ClerkId")).asString().trimmed().isEmpty();
+    if (DBGrid1->Columns()->GetColumn(index)->FieldName().compare(QStringLiteral("ClerkId"),
+                                                                  Qt::CaseInsensitive) == 0) {
         if (hasClerk)
             goTo("SalaBasic");
         else

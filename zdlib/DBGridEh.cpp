@@ -38,8 +38,7 @@ class TDBSumList::Link : public erp::db::DataLink {
     bool editing() {
         erp::db::DataSet* ds = dataSet();
         if (!ds || !active()) return false;
-        if (ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert)
-            return false;
+        if (ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert) return false;
         m_owner->RecalcEditing();
         return true;
     }
@@ -191,10 +190,10 @@ void TDBSumList::RecalcEditing() {
             sum = v;
         }
         // Compared exactly: a change in the last digit is a change shown.
-        const bool same = s.SumValue.typeId() == sum.typeId() &&
-                          (sum.typeId() == QMetaType::Double
-                               ? s.SumValue.toDouble() == sum.toDouble()
-                               : s.SumValue.toLongLong() == sum.toLongLong());
+        const bool same =
+            s.SumValue.typeId() == sum.typeId() &&
+            (sum.typeId() == QMetaType::Double ? s.SumValue.toDouble() == sum.toDouble()
+                                               : s.SumValue.toLongLong() == sum.toLongLong());
         if (!same) {
             s.SumValue = sum;
             changed = true;

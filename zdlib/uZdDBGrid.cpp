@@ -72,28 +72,30 @@ void zdDbDrawIndicator(QPainter& p, const QRect& cell, int image) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     switch (image) {
-    case 0: {
-        QPainterPath path;
-        path.moveTo(cx - 3, cy - 5);
-        path.lineTo(cx + 3, cy);
-        path.lineTo(cx - 3, cy + 5);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case 1:
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawLine(cx - 3, cy + 4, cx + 3, cy - 4);
-        p.drawLine(cx - 4, cy + 5, cx - 2, cy + 5);
-        break;
-    case 2:
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawLine(cx - 4, cy, cx + 4, cy);
-        p.drawLine(cx, cy - 4, cx, cy + 4);
-        p.drawLine(cx - 3, cy - 3, cx + 3, cy + 3);
-        p.drawLine(cx - 3, cy + 3, cx + 3, cy - 3);
-        break;
-    default: p.drawEllipse(QPoint(cx, cy), 3, 3); break;
+        case 0: {
+            QPainterPath path;
+            path.moveTo(cx - 3, cy - 5);
+            path.lineTo(cx + 3, cy);
+            path.lineTo(cx - 3, cy + 5);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        }
+        case 1:
+            p.setPen(QPen(Qt::black, 1.5));
+            p.drawLine(cx - 3, cy + 4, cx + 3, cy - 4);
+            p.drawLine(cx - 4, cy + 5, cx - 2, cy + 5);
+            break;
+        case 2:
+            p.setPen(QPen(Qt::black, 1.5));
+            p.drawLine(cx - 4, cy, cx + 4, cy);
+            p.drawLine(cx, cy - 4, cx, cy + 4);
+            p.drawLine(cx - 3, cy - 3, cx + 3, cy + 3);
+            p.drawLine(cx - 3, cy + 3, cx + 3, cy - 3);
+            break;
+        default:
+            p.drawEllipse(QPoint(cx, cy), 3, 3);
+            break;
     }
     p.restore();
 }
@@ -133,7 +135,9 @@ int TGridDataLink::AddMapping(const QString& fieldName) {
     return index;
 }
 
-void TGridDataLink::ClearMapping() { m_map.clear(); }
+void TGridDataLink::ClearMapping() {
+    m_map.clear();
+}
 
 Field* TGridDataLink::Fields(int index) const {
     if (index < 0 || index >= int(m_map.size()) || m_map[size_t(index)] < 0) return nullptr;
@@ -169,9 +173,13 @@ void TGridDataLink::activeChanged() {
     m_grid->LinkActive(active());
 }
 
-void TGridDataLink::dataSetChanged() { m_grid->DataChanged(); }
+void TGridDataLink::dataSetChanged() {
+    m_grid->DataChanged();
+}
 
-void TGridDataLink::dataSetScrolled(int distance) { m_grid->Scroll(distance); }
+void TGridDataLink::dataSetScrolled(int distance) {
+    m_grid->Scroll(distance);
+}
 
 void TGridDataLink::layoutChanged() {
     m_grid->m_layoutFromDataSet = true;
@@ -184,7 +192,9 @@ void TGridDataLink::layoutChanged() {
     m_grid->m_layoutFromDataSet = false;
 }
 
-void TGridDataLink::editingChanged() { m_grid->EditingChanged(); }
+void TGridDataLink::editingChanged() {
+    m_grid->EditingChanged();
+}
 
 void TGridDataLink::recordChanged(Field* field) {
     m_grid->RecordChanged(field);
@@ -195,7 +205,9 @@ void TGridDataLink::recordChanged(Field* field) {
     if (!m_inUpdateData) m_modified = false;
 }
 
-void TGridDataLink::updateData() { UpdateData(); }
+void TGridDataLink::updateData() {
+    UpdateData();
+}
 
 void TGridDataLink::focusControl(Field& field, bool& handled) {
     TZdCustomDataGrid* g = m_grid;
@@ -329,7 +341,9 @@ TZdDBGridInplaceEdit::TZdDBGridInplaceEdit(TZdCustomDataGrid* grid)
     setAutoFillBackground(true);
 }
 
-TZdDBGridInplaceEdit::~TZdDBGridInplaceEdit() { delete m_pickList.data(); }
+TZdDBGridInplaceEdit::~TZdDBGridInplaceEdit() {
+    delete m_pickList.data();
+}
 
 void TZdDBGridInplaceEdit::DetachGrid() {
     if (m_pickList) m_pickList->hide();
@@ -739,8 +753,7 @@ void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
     g->FireHint(QString());
     if (m_listVisible) CloseUp(false);
     QWidget* now = QApplication::focusWidget();
-    const bool leavesGrid = now != g && now != this &&
-                            e->reason() != Qt::ActiveWindowFocusReason &&
+    const bool leavesGrid = now != g && now != this && e->reason() != Qt::ActiveWindowFocusReason &&
                             e->reason() != Qt::PopupFocusReason;
     TZdInplaceEdit::focusOutEvent(e);
     if (leavesGrid && now != g->FindEditWidget()) {
@@ -854,7 +867,8 @@ TZdCustomDataGrid::~TZdCustomDataGrid() {
 }
 
 void TZdCustomDataGrid::DetachData() {
-    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor())) ed->DetachGrid();
+    if (auto* ed = qobject_cast<TZdDBGridInplaceEdit*>(InplaceEditor()))
+        ed->DetachGrid();
     else if (InplaceEditor())
         InplaceEditor()->SetGrid(nullptr);
     m_dataLink->setDataSource(nullptr);
@@ -1418,8 +1432,8 @@ void TZdCustomDBGrid::SetColumnAttributes() {
             Field* key = f->dataSet()->findField(f->keyFields);
             readOnlyField = !key || key->readOnly();
         }
-        const bool tab = c->Showing() && !c->GetReadOnly() && active && f && !readOnlyField &&
-                         c->TabStop;
+        const bool tab =
+            c->Showing() && !c->GetReadOnly() && active && f && !readOnlyField && c->TabStop;
         SetTabStops(i + m_indicatorOffset, tab);
         SetColWidths(i + m_indicatorOffset, c->GetWidth());
     }
@@ -1589,15 +1603,17 @@ void TZdCustomDBGrid::DrawCellText(QPainter& p, const QRect& rect, int dx, const
             alignment = taLeftJustify;
     }
     switch (alignment) {
-    case taRightJustify:
-        flags |= Qt::AlignRight;
-        r.setRight(rect.right() - 3);
-        break;
-    case taCenter: flags |= Qt::AlignHCenter; break;
-    default:
-        flags |= Qt::AlignLeft;
-        r.setLeft(rect.left() + dx);
-        break;
+        case taRightJustify:
+            flags |= Qt::AlignRight;
+            r.setRight(rect.right() - 3);
+            break;
+        case taCenter:
+            flags |= Qt::AlignHCenter;
+            break;
+        default:
+            flags |= Qt::AlignLeft;
+            r.setLeft(rect.left() + dx);
+            break;
     }
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
@@ -1643,7 +1659,8 @@ void TZdCustomDBGrid::DrawIndicatorCell(QPainter& p, int row, const QRect& rect)
     const int dataRow = row - m_titleOffset;
     if (dataRow >= m_dataLink->recordCount()) return;
     const bool current = dataRow == m_dataLink->activeRecord();
-    const bool selected = m_bookmarks->Count() > 0 && m_bookmarks->Find(m_dataLink->rowBookmark(dataRow));
+    const bool selected =
+        m_bookmarks->Count() > 0 && m_bookmarks->Find(m_dataLink->rowBookmark(dataRow));
     if (!current && !selected) return;
     int image = 0;
     erp::db::DataSet* ds = DataSet();
@@ -1802,7 +1819,9 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
 // editing hooks
 // =============================================================================================
 
-TZdInplaceEdit* TZdCustomDBGrid::CreateEditor() { return new TZdDBGridInplaceEdit(this); }
+TZdInplaceEdit* TZdCustomDBGrid::CreateEditor() {
+    return new TZdDBGridInplaceEdit(this);
+}
 
 bool TZdCustomDBGrid::CanEditShow() {
     if (m_layoutLock > 0) return false;
@@ -1817,7 +1836,9 @@ QString TZdCustomDBGrid::GetEditText(int col, int) {
     return m_editText;
 }
 
-QString TZdCustomDBGrid::GetEditMask(int, int) { return {}; }
+QString TZdCustomDBGrid::GetEditMask(int, int) {
+    return {};
+}
 
 // =============================================================================================
 // moving
@@ -1860,10 +1881,10 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
         m_dataLink->UpdateData();
         if (m_colExitOnRecordMove && !CanLeaveColumn()) return false;
     }
-    const bool inserting = ds->state() == DataSetState::Insert && !ds->modified() &&
-                           !m_dataLink->Modified();
-    const bool atEnd = m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >=
-                       ds->recordCount();
+    const bool inserting =
+        ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified();
+    const bool atEnd =
+        m_dataLink->firstRecordPosition() + m_dataLink->activeRecord() >= ds->recordCount();
     if (distance < 0) {
         if (inserting && atEnd) {
             ds->cancel();
@@ -1992,126 +2013,141 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     const int firstCol = std::max(m_indicatorOffset, FixedCols());
     if (shift & Qt::ControlModifier) {
         switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_PageUp:
-            m_bookmarks->Clear();
-            ds->moveBy(-m_dataLink->activeRecord());
-            break;
-        case Qt::Key_Down:
-        case Qt::Key_PageDown:
-            m_bookmarks->Clear();
-            ds->moveBy(m_dataLink->recordCount() - m_dataLink->activeRecord() - 1);
-            break;
-        case Qt::Key_Home:
-            m_bookmarks->Clear();
-            ds->first();
-            break;
-        case Qt::Key_End:
-            m_bookmarks->Clear();
-            ds->last();
-            break;
-        case Qt::Key_Left: MoveCol(firstCol, 1); break;
-        case Qt::Key_Right: MoveCol(ColCount() - 1, -1); break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: m_bookmarks->Toggle(ds->bookmark()); break;
-        case Qt::Key_Delete:
-            if (!m_readOnly && !ds->isEmpty() && ds->canModify()) DeleteRecords(false);
-            break;
-        case Qt::Key_F: {
-            Field* f = GetSelectedField();
-            if (f && !zdDbIsDateKind(f->dataType())) ShowFindEdit();
-            break;
-        }
-        default: break;
+            case Qt::Key_Up:
+            case Qt::Key_PageUp:
+                m_bookmarks->Clear();
+                ds->moveBy(-m_dataLink->activeRecord());
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_PageDown:
+                m_bookmarks->Clear();
+                ds->moveBy(m_dataLink->recordCount() - m_dataLink->activeRecord() - 1);
+                break;
+            case Qt::Key_Home:
+                m_bookmarks->Clear();
+                ds->first();
+                break;
+            case Qt::Key_End:
+                m_bookmarks->Clear();
+                ds->last();
+                break;
+            case Qt::Key_Left:
+                MoveCol(firstCol, 1);
+                break;
+            case Qt::Key_Right:
+                MoveCol(ColCount() - 1, -1);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                m_bookmarks->Toggle(ds->bookmark());
+                break;
+            case Qt::Key_Delete:
+                if (!m_readOnly && !ds->isEmpty() && ds->canModify()) DeleteRecords(false);
+                break;
+            case Qt::Key_F: {
+                Field* f = GetSelectedField();
+                if (f && !zdDbIsDateKind(f->dataType())) ShowFindEdit();
+                break;
+            }
+            default:
+                break;
         }
         return;
     }
     switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (shift & Qt::AltModifier) break;
-        auto isStop = [this](int c) { return TabStops(c) && ColWidths(c) > 0; };
-        const int last = ColCount() - 1;
-        if (!(shift & Qt::ShiftModifier)) {
-            int n = Col() + 1;
-            while (n <= last && !isStop(n)) ++n;
-            if (n <= last) {
-                MoveCol(n, 0);
-                break;
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            if (shift & Qt::AltModifier) break;
+            auto isStop = [this](int c) { return TabStops(c) && ColWidths(c) > 0; };
+            const int last = ColCount() - 1;
+            if (!(shift & Qt::ShiftModifier)) {
+                int n = Col() + 1;
+                while (n <= last && !isStop(n)) ++n;
+                if (n <= last) {
+                    MoveCol(n, 0);
+                    break;
+                }
+                // past the end of the row: the next record (Down's rules, so the last record may
+                // append one) and its first column; Ctrl+Tab is the way out of the grid
+                if (!MoveBy(1, false)) break;
+                int f = firstCol;
+                while (f <= last && !isStop(f)) ++f;
+                MoveCol(f <= last ? f : firstCol, 0);
+            } else {
+                int n = Col() - 1;
+                while (n >= firstCol && !isStop(n)) --n;
+                if (n >= firstCol) {
+                    MoveCol(n, 0);
+                    break;
+                }
+                if (!MoveBy(-1, false)) break;
+                int l = last;
+                while (l >= firstCol && !isStop(l)) --l;
+                MoveCol(l >= firstCol ? l : last, 0);
             }
-            // past the end of the row: the next record (Down's rules, so the last record may
-            // append one) and its first column; Ctrl+Tab is the way out of the grid
-            if (!MoveBy(1, false)) break;
-            int f = firstCol;
-            while (f <= last && !isStop(f)) ++f;
-            MoveCol(f <= last ? f : firstCol, 0);
-        } else {
-            int n = Col() - 1;
-            while (n >= firstCol && !isStop(n)) --n;
-            if (n >= firstCol) {
-                MoveCol(n, 0);
-                break;
+            break;
+        }
+        case Qt::Key_Escape:
+            m_escPressed = true;
+            m_dataLink->Reset();
+            m_bookmarks->Clear();
+            if (!(m_options & dgAlwaysShowEditor)) HideEditor();
+            break;
+        case Qt::Key_PageUp:
+            m_bookmarks->Clear();
+            ds->moveBy(-VisibleRecordCount());
+            break;
+        case Qt::Key_PageDown:
+            m_bookmarks->Clear();
+            ds->moveBy(VisibleRecordCount());
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (m_columns->Count() == 1 || (m_options & dgRowSelect)) {
+                m_bookmarks->Clear();
+                key == Qt::Key_Home ? ds->first() : ds->last();
+            } else if (key == Qt::Key_Home) {
+                MoveCol(firstCol, 1);
+            } else {
+                MoveCol(ColCount() - 1, -1);
             }
-            if (!MoveBy(-1, false)) break;
-            int l = last;
-            while (l >= firstCol && !isStop(l)) --l;
-            MoveCol(l >= firstCol ? l : last, 0);
-        }
-        break;
-    }
-    case Qt::Key_Escape:
-        m_escPressed = true;
-        m_dataLink->Reset();
-        m_bookmarks->Clear();
-        if (!(m_options & dgAlwaysShowEditor)) HideEditor();
-        break;
-    case Qt::Key_PageUp:
-        m_bookmarks->Clear();
-        ds->moveBy(-VisibleRecordCount());
-        break;
-    case Qt::Key_PageDown:
-        m_bookmarks->Clear();
-        ds->moveBy(VisibleRecordCount());
-        break;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (m_columns->Count() == 1 || (m_options & dgRowSelect)) {
-            m_bookmarks->Clear();
-            key == Qt::Key_Home ? ds->first() : ds->last();
-        } else if (key == Qt::Key_Home) {
-            MoveCol(firstCol, 1);
-        } else {
-            MoveCol(ColCount() - 1, -1);
-        }
-        break;
-    case Qt::Key_Left:
-        if (m_options & dgRowSelect)
-            MoveBy(-1, false);
-        else
-            MoveCol(Col() - 1, -1);
-        break;
-    case Qt::Key_Right:
-        if (m_options & dgRowSelect)
-            MoveBy(1, false);
-        else
-            MoveCol(Col() + 1, 1);
-        break;
-    case Qt::Key_Up: MoveBy(-1, shift & Qt::ShiftModifier); break;
-    case Qt::Key_Down: MoveBy(1, shift & Qt::ShiftModifier); break;
-    case Qt::Key_Insert:
-        if (ds->canModify() && !m_readOnly && (m_options & dgEditing) && (m_options & dgAllowAdd)) {
-            m_bookmarks->Clear();
-            ds->insert();
-        }
-        break;
-    case Qt::Key_Delete:
-        if (!(EditorMode() && InplaceEditor() && InplaceEditor()->isVisible()) && !m_readOnly &&
-            !ds->isEmpty() && ds->canModify())
-            DeleteRecords(true);
-        break;
-    case Qt::Key_F2: SetEditorMode(true); break;
-    default: break;
+            break;
+        case Qt::Key_Left:
+            if (m_options & dgRowSelect)
+                MoveBy(-1, false);
+            else
+                MoveCol(Col() - 1, -1);
+            break;
+        case Qt::Key_Right:
+            if (m_options & dgRowSelect)
+                MoveBy(1, false);
+            else
+                MoveCol(Col() + 1, 1);
+            break;
+        case Qt::Key_Up:
+            MoveBy(-1, shift & Qt::ShiftModifier);
+            break;
+        case Qt::Key_Down:
+            MoveBy(1, shift & Qt::ShiftModifier);
+            break;
+        case Qt::Key_Insert:
+            if (ds->canModify() && !m_readOnly && (m_options & dgEditing) &&
+                (m_options & dgAllowAdd)) {
+                m_bookmarks->Clear();
+                ds->insert();
+            }
+            break;
+        case Qt::Key_Delete:
+            if (!(EditorMode() && InplaceEditor() && InplaceEditor()->isVisible()) && !m_readOnly &&
+                !ds->isEmpty() && ds->canModify())
+                DeleteRecords(true);
+            break;
+        case Qt::Key_F2:
+            SetEditorMode(true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -2453,38 +2489,56 @@ void TZdCustomDBGrid::OnRecordScrollAction(int action) {
     try {
         if (AcquireFocus && !hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub:
-            ds->moveBy(-m_dataLink->activeRecord() - 1);
-            break;
-        case QAbstractSlider::SliderSingleStepAdd:
-            ds->moveBy(m_dataLink->recordCount() - m_dataLink->activeRecord());
-            break;
-        case QAbstractSlider::SliderPageStepSub: ds->moveBy(-VisibleRecordCount()); break;
-        case QAbstractSlider::SliderPageStepAdd: ds->moveBy(VisibleRecordCount()); break;
-        case QAbstractSlider::SliderToMinimum: ds->first(); break;
-        case QAbstractSlider::SliderToMaximum: ds->last(); break;
-        case QAbstractSlider::SliderMove: {
-            const int pos = m_vbar->sliderPosition();
-            if (ds->isSequenced()) {
-                const int count = ds->recordCount();
-                if (pos <= 1)
-                    ds->first();
-                else if (pos >= count)
-                    ds->last();
-                else
-                    ds->setRecNo(pos);
-            } else {
-                switch (pos) {
-                case 0: ds->first(); break;
-                case 1: ds->moveBy(-VisibleRecordCount()); break;
-                case 3: ds->moveBy(VisibleRecordCount()); break;
-                case 4: ds->last(); break;
-                default: break;
+            case QAbstractSlider::SliderSingleStepSub:
+                ds->moveBy(-m_dataLink->activeRecord() - 1);
+                break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                ds->moveBy(m_dataLink->recordCount() - m_dataLink->activeRecord());
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                ds->moveBy(-VisibleRecordCount());
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                ds->moveBy(VisibleRecordCount());
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                ds->first();
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                ds->last();
+                break;
+            case QAbstractSlider::SliderMove: {
+                const int pos = m_vbar->sliderPosition();
+                if (ds->isSequenced()) {
+                    const int count = ds->recordCount();
+                    if (pos <= 1)
+                        ds->first();
+                    else if (pos >= count)
+                        ds->last();
+                    else
+                        ds->setRecNo(pos);
+                } else {
+                    switch (pos) {
+                        case 0:
+                            ds->first();
+                            break;
+                        case 1:
+                            ds->moveBy(-VisibleRecordCount());
+                            break;
+                        case 3:
+                            ds->moveBy(VisibleRecordCount());
+                            break;
+                        case 4:
+                            ds->last();
+                            break;
+                        default:
+                            break;
+                    }
                 }
+                break;
             }
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
         UpdateScrollBar();
     } catch (const std::exception& e) {
@@ -2539,7 +2593,8 @@ void TZdCustomDBGrid::PlaceChildren() {
     if (m_vbar) {
         const QRect vp = viewport()->geometry();
         m_vbar->setVisible(bar > 0);
-        if (bar > 0) m_vbar->setGeometry(vp.right() + 1, vp.top(), bar, vp.height() + FooterHeight());
+        if (bar > 0)
+            m_vbar->setGeometry(vp.right() + 1, vp.top(), bar, vp.height() + FooterHeight());
     }
 }
 

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,7 +82,7 @@ void ZdForEachRecord(erp::db::DataSet& ds, const std::function<void()>& visit);
 
 // The grid's link to its data source.
 class TGridDataLink : public erp::db::DataLink {
-public:
+  public:
     explicit TGridDataLink(TZdCustomDataGrid* grid) : m_grid(grid) {}
 
     TZdCustomDataGrid* Grid() const { return m_grid; }
@@ -102,7 +101,7 @@ public:
     // Esc: shows the record's values again when the text was changed, else cancels.
     void Reset();
 
-protected:
+  protected:
     void activeChanged() override;
     void dataSetChanged() override;
     void dataSetScrolled(int distance) override;
@@ -112,7 +111,7 @@ protected:
     void updateData() override;
     void focusControl(erp::db::Field& field, bool& handled) override;
 
-private:
+  private:
     TZdCustomDataGrid* m_grid;
     std::vector<int> m_map;
     bool m_sparse = false;
@@ -122,7 +121,7 @@ private:
 
 // The selected records, as bookmarks.
 class TBookmarkList {
-public:
+  public:
     explicit TBookmarkList(TZdCustomDataGrid* grid) : m_grid(grid) {}
     void Clear();
     int Count() const { return int(m_items.size()); }
@@ -135,7 +134,7 @@ public:
     std::vector<erp::db::Bookmark> Sorted() const;
     erp::db::Bookmark Item(int index) const { return Sorted().at(size_t(index)); }
 
-private:
+  private:
     TZdCustomDataGrid* m_grid;
     std::vector<erp::db::Bookmark> m_items;
     QSet<erp::db::RecordId> m_set;
@@ -145,18 +144,18 @@ private:
 // the editor. Typing selects the first item that starts with the text typed within 2 seconds.
 class TPopupListbox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit TPopupListbox(QWidget* parent);
     // A character typed into the open list.
     void TypeChar(QChar ch);
     // The clock of the incremental search (tests move it).
     std::function<qint64()> Clock;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QString m_searchText;
     qint64 m_searchTickCount = 0;
     friend class TZdDBGridInplaceEdit;
@@ -165,7 +164,7 @@ private:
 
 class TZdDBGridInplaceEdit : public TZdInplaceEdit {
     Q_OBJECT
-public:
+  public:
     enum TEditStyle { esSimple, esEllipsis, esPickList, esDataList };
     explicit TZdDBGridInplaceEdit(TZdCustomDataGrid* grid);
     ~TZdDBGridInplaceEdit() override;
@@ -181,7 +180,7 @@ public:
     // The grid is going: the editor forgets it and closes its list.
     void DetachGrid();
 
-protected:
+  protected:
     void BoundsChanged() override;
     void UpdateContents() override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -200,7 +199,7 @@ protected:
     bool IsBooleanField() const;
     void ToggleBoolean();
 
-private:
+  private:
     TZdCustomDataGrid* m_dbGrid;
     QPointer<TPopupListbox> m_pickList;
     TPopupListbox* m_activeList = nullptr;
@@ -215,15 +214,15 @@ private:
 // The locate edit: laid over the current column's title; every change searches the column.
 class TFindEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TFindEdit(TZdCustomDBGrid* grid, QWidget* parent);
     int ExitMode() const { return m_exitMode; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
-private:
+  private:
     friend class TZdCustomDBGrid;
     TZdCustomDBGrid* m_grid;
     int m_exitMode = 0;
@@ -235,7 +234,7 @@ private:
 // keys and mouse in its own way.
 class TZdCustomDataGrid : public TZdCustomGrid {
     Q_OBJECT
-public:
+  public:
     explicit TZdCustomDataGrid(QWidget* parent = nullptr);
     ~TZdCustomDataGrid() override;
 
@@ -317,7 +316,7 @@ public:
     // (the default); a grid that asks it only when the column changes says no.
     void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
 
-protected:
+  protected:
     friend class TGridDataLink;
     friend class TBookmarkList;
     friend class TZdColumn;
@@ -398,54 +397,54 @@ protected:
 
 class TZdCustomDBGrid : public TZdCustomDataGrid {
     Q_OBJECT
-    public:
-      explicit TZdCustomDBGrid(QWidget* parent = nullptr);
-      ~TZdCustomDBGrid() override;
+  public:
+    explicit TZdCustomDBGrid(QWidget* parent = nullptr);
+    ~TZdCustomDBGrid() override;
 
-      int GetSelectedIndex() const override { return Col() - m_indicatorOffset; }
-      void SetSelectedIndex(int value) override;
-      TZdColumn* ColumnByCaption(const QString& caption) const;
-      // Appends a column bound to the field with its title (centred when given) and width
-      // (0: the default width); a read-only column refuses editing whatever the field says.
-      TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
-                           bool readOnly = false);
+    int GetSelectedIndex() const override { return Col() - m_indicatorOffset; }
+    void SetSelectedIndex(int value) override;
+    TZdColumn* ColumnByCaption(const QString& caption) const;
+    // Appends a column bound to the field with its title (centred when given) and width
+    // (0: the default width); a read-only column refuses editing whatever the field says.
+    TZdColumn* AddColumn(const QString& fieldName, const QString& caption = {}, int width = 0,
+                         bool readOnly = false);
 
-      // ---- properties
-      int FrozenCols() const { return m_frozenCols; }
-      void SetFrozenCols(int value);
-      // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
-      bool MultiLevelTitles() const { return m_multiTitles; }
-      void SetMultiLevelTitles(bool value);
-      int TitleOffset() const { return m_titleOffset; }
-      int IndicatorOffset() const { return m_indicatorOffset; }
-      // The own menu of the data column under `viewportPos` (nullptr over
-      // the titles, the indicator or a column without one).
-      QMenu* ColumnPopupMenuAt(const QPoint& viewportPos) const;
-      TFindEdit* FindEdit() const { return m_findEdit; }
-      THeadTreeNode* TitleRoot() const { return m_root.get(); }
-      // The leaf of a data column's title (nullptr for hidden columns).
-      THeadTreeNode* TitleLeaf(int dataCol) const;
-      // The number of records the grid can show at once.
-      int VisibleRecordCount() const;
-      // The object column whose expand button (the right end of its title cell, on the title
-      // level of its depth) lies under the viewport point, or nullptr.
-      TZdColumn* ExpandButtonAt(int x, int y) const;
-      // Drags the dock window holding the grid (DragKind dkDock).
-      void StartDocking();
+    // ---- properties
+    int FrozenCols() const { return m_frozenCols; }
+    void SetFrozenCols(int value);
+    // Multi-level titles (always on in the in-house grid; the toolkit's line grid turns it off).
+    bool MultiLevelTitles() const { return m_multiTitles; }
+    void SetMultiLevelTitles(bool value);
+    int TitleOffset() const { return m_titleOffset; }
+    int IndicatorOffset() const { return m_indicatorOffset; }
+    // The own menu of the data column under `viewportPos` (nullptr over
+    // the titles, the indicator or a column without one).
+    QMenu* ColumnPopupMenuAt(const QPoint& viewportPos) const;
+    TFindEdit* FindEdit() const { return m_findEdit; }
+    THeadTreeNode* TitleRoot() const { return m_root.get(); }
+    // The leaf of a data column's title (nullptr for hidden columns).
+    THeadTreeNode* TitleLeaf(int dataCol) const;
+    // The number of records the grid can show at once.
+    int VisibleRecordCount() const;
+    // The object column whose expand button (the right end of its title cell, on the title
+    // level of its depth) lies under the viewport point, or nullptr.
+    TZdColumn* ExpandButtonAt(int x, int y) const;
+    // Drags the dock window holding the grid (DragKind dkDock).
+    void StartDocking();
 
-      // dkDock: a press on the top-left fixed cell drags the dock window holding the grid
-      // (none when the grid stands in no dock window).
-      enum TDragKind { dkDrag, dkDock };
-      TDragKind DragKind = dkDrag;
+    // dkDock: a press on the top-left fixed cell drags the dock window holding the grid
+    // (none when the grid stands in no dock window).
+    enum TDragKind { dkDrag, dkDock };
+    TDragKind DragKind = dkDrag;
 
-      // ---- events
-      TGetCellTextStyle OnGetCellTextStyle;
-      TNotifyEvent OnSaveTitleClick;
-      // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
-      // them (the handler tells the user why). Unset: output is allowed.
-      std::function<bool()> OnCanOutput;
+    // ---- events
+    TGetCellTextStyle OnGetCellTextStyle;
+    TNotifyEvent OnSaveTitleClick;
+    // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
+    // them (the handler tells the user why). Unset: output is allowed.
+    std::function<bool()> OnCanOutput;
 
-      // ---- operations
+    // ---- operations
     // Deletes the selected records (or the current one), after the question when asked for.
     void DeleteRecords(bool fromLast);
     // Opens the locate edit over the current column's title.
@@ -454,20 +453,20 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
     // The key handling of the grid (also used by the editor and the locate edit).
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
 
-protected:
+  protected:
     // ---- virtual operations of the data grid
     virtual void DefineFieldMap();
     virtual bool HighlightCell(int dataCol, int dataRow, const QString& value,
                                TGridDrawState state);
-      void InternalLayout() override;
-      void LinkActive(bool value) override;
-      void Scroll(int distance) override;
+    void InternalLayout() override;
+    void LinkActive(bool value) override;
+    void Scroll(int distance) override;
     virtual void SetColumnAttributes();
-      void DataChanged() override;
-      void EditingChanged() override;
-      void RecordChanged(erp::db::Field* field) override;
-      bool EditorLeftOnEmpty() override;
-      QWidget* FindEditWidget() const override;
+    void DataChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(erp::db::Field* field) override;
+    bool EditorLeftOnEmpty() override;
+    QWidget* FindEditWidget() const override;
 
     // ---- overrides of the engine
     void Paint(QPainter& painter, const QRegion& clip) override;
@@ -510,7 +509,7 @@ protected:
     virtual void PlaceChildren();
     QScrollBar* RecordScrollBar() const { return m_vbar; }
 
-private:
+  private:
     friend class TGridDataLink;
     friend class TZdColumn;
     friend class TFindEdit;
@@ -547,6 +546,6 @@ QString ZdFitFigure(const QFontMetrics& fm, const QString& text, int width);
 // The component that forms place: the custom grid with its properties public.
 class TZdDBGrid : public TZdCustomDBGrid {
     Q_OBJECT
-public:
+  public:
     explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {}
 };

@@ -8,11 +8,11 @@
 #include <exception>
 
 #include "platform/office/OfficeFile.h"
+#include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGDlg.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdTranOut.h"
 #include "zdlib/uZddbgridChart.h"
-#include "platform/ui/Dialogs.h"
 
 namespace {
 

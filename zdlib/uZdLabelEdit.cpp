@@ -121,8 +121,8 @@ tZdDBLabelEdit::tZdDBLabelEdit(QWidget* parent)
         if (!e) return false;
         e->setInputMethodHints(Qt::ImhNone);  // no input-method preference
         // The edit's lookup code field names its section (its field when it has no lookup).
-        const QString field = e->LookupField.CodeField.isEmpty() ? e->DataField()
-                                                                 : e->LookupField.CodeField;
+        const QString field =
+            e->LookupField.CodeField.isEmpty() ? e->DataField() : e->LookupField.CodeField;
         zdLookLabelled(e, *e->m_label, e->DataSource(), field, true);
         e->SetLineColor(ZdLineColor());
         return true;

@@ -583,8 +583,8 @@ TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TZdPanel::SetCaption(const QString& caption) {
-    m_caption = zdLanguageChanged(m_languageSeen) ? erp::zdlib::ConvertCaptionToBig5(caption)
-                                                  : caption;
+    m_caption =
+        zdLanguageChanged(m_languageSeen) ? erp::zdlib::ConvertCaptionToBig5(caption) : caption;
     update();
 }
 
@@ -890,7 +890,8 @@ void TZdPopupMenu::AssignHotKeys() {
         if (a->isSeparator() || text.isEmpty() || !zdHotKeyOf(text).isNull()) continue;
         qsizetype at = -1;
         for (qsizetype i = 0; i < text.size() && at < 0; ++i)
-            if (kZdMenuHotKeys.contains(text.at(i).toUpper()) && !used.contains(text.at(i).toUpper()))
+            if (kZdMenuHotKeys.contains(text.at(i).toUpper()) &&
+                !used.contains(text.at(i).toUpper()))
                 at = i;
         if (at >= 0) {
             used += text.at(at).toUpper();

@@ -214,8 +214,8 @@ void TFrmTranOut::BtnOKClick() {
             }
             // The file is written; what it could not keep as shown is said.
             if (!notices.isEmpty())
-                erp::ui::ShowInfo(QStringLiteral("数据已导出,但是:\n") + notices.join(QLatin1Char('\n')),
-                                  this);
+                erp::ui::ShowInfo(
+                    QStringLiteral("数据已导出,但是:\n") + notices.join(QLatin1Char('\n')), this);
         }
     } catch (const erp::Refusal& e) {  // a file or the text writer refused
         erp::ui::ShowError(e.message(), this);

@@ -70,23 +70,26 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
     const std::vector<Field*> fields = zdTransFields(*Dataset, columns);
     QStringList lines;
     QByteArray side;
-    ZdWalkDataSet(*Dataset, [&] {
-        QStringList values;
-        for (Field* f : fields) {
-            if (!f) {
-                values << QString();
-            } else if (zdTransIsRawBinary(f->dataType())) {
-                // Raw bytes have no text: their count here, the bytes in the ".mem" file. A
-                // memo is text and is written as such.
-                const QByteArray bytes = f->isNull() ? QByteArray() : f->asBytes();
-                side += bytes;
-                values << QString::number(bytes.size());
-            } else {
-                values << f->asString();
+    ZdWalkDataSet(
+        *Dataset,
+        [&] {
+            QStringList values;
+            for (Field* f : fields) {
+                if (!f) {
+                    values << QString();
+                } else if (zdTransIsRawBinary(f->dataType())) {
+                    // Raw bytes have no text: their count here, the bytes in the ".mem" file. A
+                    // memo is text and is written as such.
+                    const QByteArray bytes = f->isNull() ? QByteArray() : f->asBytes();
+                    side += bytes;
+                    values << QString::number(bytes.size());
+                } else {
+                    values << f->asString();
+                }
             }
-        }
-        lines << office::delimitedLine(values, Delimiter);
-    }, ZdWalkEnd::AfterLast);
+            lines << office::delimitedLine(values, Delimiter);
+        },
+        ZdWalkEnd::AfterLast);
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
     QString replaced;
     office::writeTextLines(path, lines, Encoding, &replaced);
@@ -115,24 +118,28 @@ QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
     }
     const QLocale locale;
     int row = 1;
-    ZdWalkDataSet(*DataSet, [&] {
-        ++row;
-        std::vector<office::HtmlCell> cells;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            Field* f = fields[i];
-            office::HtmlCell cell;
-            if (f && !f->isNull() && !zdTransIsRawBinary(f->dataType())) {
-                cell.text = f->dataType() == FieldType::Currency
-                                ? locale.toCurrencyString(f->asFloat(), locale.currencySymbol(), 2)
-                                : f->asString();
+    ZdWalkDataSet(
+        *DataSet,
+        [&] {
+            ++row;
+            std::vector<office::HtmlCell> cells;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                Field* f = fields[i];
+                office::HtmlCell cell;
+                if (f && !f->isNull() && !zdTransIsRawBinary(f->dataType())) {
+                    cell.text =
+                        f->dataType() == FieldType::Currency
+                            ? locale.toCurrencyString(f->asFloat(), locale.currencySymbol(), 2)
+                            : f->asString();
+                }
+                if (OnFormatCell)
+                    OnFormatCell(nullptr, row, int(i) + 1, f ? f->fieldName() : QString(),
+                                 cell.attrs, cell.text);
+                cells.push_back(cell);
             }
-            if (OnFormatCell)
-                OnFormatCell(nullptr, row, int(i) + 1, f ? f->fieldName() : QString(), cell.attrs,
-                             cell.text);
-            cells.push_back(cell);
-        }
-        table.rows.push_back(std::move(cells));
-    }, ZdWalkEnd::AfterLast);
+            table.rows.push_back(std::move(cells));
+        },
+        ZdWalkEnd::AfterLast);
     return office::htmlTableLines(table, Encoding);
 }
 
@@ -178,35 +185,39 @@ void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fil
     const QStringList stored = office::dbfFieldNames(names);
     for (size_t i = 0; i < defs.size(); ++i) defs[i].name = stored.at(int(i));
     std::vector<office::DbfRow> rows;
-    ZdWalkDataSet(*DataSet, [&] {
-        office::DbfRow row;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            Field* f = fields[i];
-            if (!f || f->isNull()) {
-                row.push_back(QVariant());
-                continue;
+    ZdWalkDataSet(
+        *DataSet,
+        [&] {
+            office::DbfRow row;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                Field* f = fields[i];
+                if (!f || f->isNull()) {
+                    row.push_back(QVariant());
+                    continue;
+                }
+                switch (defs[i].type) {
+                    case office::DbfType::Number:
+                        row.push_back(erp::db::isIntegerType(f->dataType())
+                                          ? QVariant(f->asInteger())
+                                          : QVariant(f->asFloat()));
+                        break;
+                    case office::DbfType::Date:
+                        row.push_back(f->asDate());
+                        break;
+                    case office::DbfType::Logical:
+                        row.push_back(f->asBoolean());
+                        break;
+                    case office::DbfType::Text:
+                        row.push_back(
+                            f->dataType() == FieldType::DateTime
+                                ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                : f->asString());
+                        break;
+                }
             }
-            switch (defs[i].type) {
-                case office::DbfType::Number:
-                    row.push_back(erp::db::isIntegerType(f->dataType()) ? QVariant(f->asInteger())
-                                                                        : QVariant(f->asFloat()));
-                    break;
-                case office::DbfType::Date:
-                    row.push_back(f->asDate());
-                    break;
-                case office::DbfType::Logical:
-                    row.push_back(f->asBoolean());
-                    break;
-                case office::DbfType::Text:
-                    row.push_back(
-                        f->dataType() == FieldType::DateTime
-                            ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                            : f->asString());
-                    break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }, ZdWalkEnd::AfterLast);
+            rows.push_back(std::move(row));
+        },
+        ZdWalkEnd::AfterLast);
     Notices.clear();
     office::writeDbf(fileName, defs, rows, &Notices);
 }
@@ -223,20 +234,23 @@ office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& colum
         table.columnWidths.push_back(qMax(1, c.Width) * 15);
     }
     const std::vector<Field*> fields = zdTransFields(ds, columns);
-    ZdWalkDataSet(ds, [&] {
-        QStringList row;
-        for (Field* f : fields) {
-            if (!f || f->isNull())
-                row << QString();
-            else if (f->dataType() == FieldType::Boolean)
-                row << (f->asBoolean() ? QStringLiteral("是") : QStringLiteral("否"));
-            else if (zdTransIsRawBinary(f->dataType()))
-                row << QString();
-            else
-                row << f->text();
-        }
-        table.rows.push_back(row);
-    }, ZdWalkEnd::AfterLast);
+    ZdWalkDataSet(
+        ds,
+        [&] {
+            QStringList row;
+            for (Field* f : fields) {
+                if (!f || f->isNull())
+                    row << QString();
+                else if (f->dataType() == FieldType::Boolean)
+                    row << (f->asBoolean() ? QStringLiteral("是") : QStringLiteral("否"));
+                else if (zdTransIsRawBinary(f->dataType()))
+                    row << QString();
+                else
+                    row << f->text();
+            }
+            table.rows.push_back(row);
+        },
+        ZdWalkEnd::AfterLast);
     return table;
 }
 
@@ -273,17 +287,20 @@ office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& c
         data.columns.push_back(c);
     }
     Field* mark = ds.findField(QStringLiteral("CorvaneID"));
-    ZdWalkDataSet(ds, [&] {
-        std::vector<QVariant> row;
-        for (Field* f : fields) {
-            if (!f || f->isNull() || zdTransIsRawBinary(f->dataType()))
-                row.push_back(QVariant());
-            else
-                row.push_back(f->value());
-        }
-        data.rows.push_back(std::move(row));
-        if (mark) data.marks.push_back(mark->isNull() ? 0 : int(mark->asInteger()));
-    }, ZdWalkEnd::First);
+    ZdWalkDataSet(
+        ds,
+        [&] {
+            std::vector<QVariant> row;
+            for (Field* f : fields) {
+                if (!f || f->isNull() || zdTransIsRawBinary(f->dataType()))
+                    row.push_back(QVariant());
+                else
+                    row.push_back(f->value());
+            }
+            data.rows.push_back(std::move(row));
+            if (mark) data.marks.push_back(mark->isNull() ? 0 : int(mark->asInteger()));
+        },
+        ZdWalkEnd::First);
     return data;
 }
 

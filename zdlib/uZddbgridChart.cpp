@@ -210,7 +210,9 @@ void TFrmdbGridChart::SetPageIndex(int index) {
     m_notebook->setCurrentIndex(index);
 }
 
-TZdCustomDBGrid* TFrmdbGridChart::Grid() const { return m_grid; }
+TZdCustomDBGrid* TFrmdbGridChart::Grid() const {
+    return m_grid;
+}
 
 void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
     m_grid = grid;
@@ -295,12 +297,15 @@ void TFrmdbGridChart::BtnOK2Click() {
             for (size_t i = 0; i < fields.size(); ++i) values[i] = fields[i]->asFloat();
         } else if (data == QStringLiteral("最后一行") || data == QStringLiteral("合计")) {
             const bool total = data == QStringLiteral("合计");
-            ZdWalkDataSet(*ds, [&] {
-                for (size_t i = 0; i < fields.size(); ++i) {
-                    const double v = fields[i]->isNull() ? 0.0 : fields[i]->asFloat();
-                    values[i] = total ? values[i] + v : v;
-                }
-            }, ZdWalkEnd::AfterLast);  // the grid stays on the last record
+            ZdWalkDataSet(
+                *ds,
+                [&] {
+                    for (size_t i = 0; i < fields.size(); ++i) {
+                        const double v = fields[i]->isNull() ? 0.0 : fields[i]->asFloat();
+                        values[i] = total ? values[i] + v : v;
+                    }
+                },
+                ZdWalkEnd::AfterLast);  // the grid stays on the last record
         }
     }
     for (double v : values) series.Values.push_back(zdChartRound4(v));
@@ -316,8 +321,7 @@ void TFrmdbGridChart::ShowSeries() {
     // is said beside it.
     m_chart->setTitle(left.isEmpty() ? QStringLiteral("图形分析")
                                      : QStringLiteral("图形分析  (未画出(非正数): ") +
-                                           left.join(QStringLiteral("、")) +
-                                           QLatin1Char(')'));
+                                           left.join(QStringLiteral("、")) + QLatin1Char(')'));
 }
 
 void TFrmdbGridChart::BtnPrintClick() {

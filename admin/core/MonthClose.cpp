@@ -315,10 +315,10 @@ double writeMonBalance(MonthWork& w) {
 // One side of the partner accounts: receivables (customers) or payables
 // (suppliers).
 struct PartnerSide {
-    const char* column;   // MonAccount's partner column, the view's partner column
-    const char* flag;     // Client's flag of the side
-    const char* view;     // the side's account view
-    int percent;          // progress once the side's rows are written
+    const char* column;  // MonAccount's partner column, the view's partner column
+    const char* flag;    // Client's flag of the side
+    const char* view;    // the side's account view
+    int percent;         // progress once the side's rows are written
 };
 const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "QueryGetAcct", 60},
                                      {"Supplier", "IsSupplier", "QueryPayAcct", 80}};
@@ -345,8 +345,7 @@ Figure partnerMonths(MonthWork& w, const PartnerSide& s) {
                        "AS Held FROM %2 WHERE Dates IS NULL OR Dates < ?")
                        .arg(partner, view);
     const QVariantList rowParams{w.to()};
-    rows += QStringLiteral(
-                " UNION ALL SELECT Id, 0, 0, 0, NULL, 1 FROM Client WHERE %1 = 1")
+    rows += QStringLiteral(" UNION ALL SELECT Id, 0, 0, 0, NULL, 1 FROM Client WHERE %1 = 1")
                 .arg(QLatin1String(s.flag));
     Figure f;
     f.sql = QStringLiteral(

@@ -27,7 +27,11 @@ namespace {
 bool singleCodePoint(const std::string& s) {
     if (s.empty()) return false;
     const unsigned char c = static_cast<unsigned char>(s[0]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    size_t len = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xE  ? 3
+                 : (c >> 3) == 0x1E ? 4
+                                    : 0;
     return len > 1 && len == s.size();
 }
 
@@ -59,7 +63,8 @@ int main(int argc, char** argv) {
         if (tab == std::string::npos) continue;
         const std::string text = line.substr(0, tab);
         size_t end = line.find('\t', tab + 1);
-        const std::string code = line.substr(tab + 1, end == std::string::npos ? std::string::npos : end - tab - 1);
+        const std::string code =
+            line.substr(tab + 1, end == std::string::npos ? std::string::npos : end - tab - 1);
         if (!singleCodePoint(text) || code.empty()) continue;
         bool letters = true;
         for (char ch : code) letters = letters && std::islower(static_cast<unsigned char>(ch));
@@ -103,13 +108,16 @@ int main(int argc, char** argv) {
             }
         const std::string& code = codes[ch];
         const char wb = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
-        const char wbh = code.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(code[1]))) : ' ';
+        const char wbh = code.size() > 1
+                             ? static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])))
+                             : ' ';
         // The character's two GBK bytes; one that GBK does not hold has no line.
         icu::UnicodeString u16 = icu::UnicodeString::fromUTF8(ch);
         char bytes[8];
         UErrorCode conv = U_ZERO_ERROR;
         ucnv_reset(gbk);
-        const int32_t n = ucnv_fromUChars(gbk, bytes, sizeof bytes, u16.getBuffer(), u16.length(), &conv);
+        const int32_t n =
+            ucnv_fromUChars(gbk, bytes, sizeof bytes, u16.getBuffer(), u16.length(), &conv);
         if (U_FAILURE(conv) || n != 2 || static_cast<unsigned char>(bytes[0]) < 0x81) continue;
         std::string record(37, ' ');
         record[0] = bytes[0];

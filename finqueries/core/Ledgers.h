@@ -92,10 +92,10 @@ QueryCondition SummaryPartnerCondition(const QString& chosenCode, const QString&
 
 // ---- aging
 struct AgingOptions {
-    QDate sysDate;           // ages count to this day
-    QDate startDate;         // an opening row without a date ages from here
-    QueryCondition partner;  // on Client's Id, Name, SortCode
-    QString operationer;     // only this salesman's documents (empty: all)
+    QDate sysDate;            // ages count to this day
+    QDate startDate;          // an opening row without a date ages from here
+    QueryCondition partner;   // on Client's Id, Name, SortCode
+    QString operationer;      // only this salesman's documents (empty: all)
     bool bySalesman = false;  // restrict to `operationer` even when it is empty
     int partnerLimit = 0;     // the first N partners of the side by code (0: all)
 };

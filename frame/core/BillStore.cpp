@@ -123,9 +123,15 @@ bool BillStore::monthGuarded() const {
     return !entry || entry->monthGuarded;
 }
 
-QString BillStore::masterId() const { return conn_.dialect().identifier(tables_.MasterTable); }
-QString BillStore::detailId() const { return conn_.dialect().identifier(tables_.DetailTable); }
-QString BillStore::keyId() const { return conn_.dialect().identifier(tables_.KeyField); }
+QString BillStore::masterId() const {
+    return conn_.dialect().identifier(tables_.MasterTable);
+}
+QString BillStore::detailId() const {
+    return conn_.dialect().identifier(tables_.DetailTable);
+}
+QString BillStore::keyId() const {
+    return conn_.dialect().identifier(tables_.KeyField);
+}
 
 const QStringList& BillStore::detailColumns() {
     if (detailColumns_.isEmpty()) detailColumns_ = conn_.columnNames(tables_.DetailTable);
@@ -139,11 +145,11 @@ QDate BillStore::CheckStoredBill(const QString& billNo, Action action, const db:
     db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {billNo}, read,
                  db::StampedRow::Document,
                  action == Action::Modify ? db::StampedWrite::Modify : db::StampedWrite::Delete);
-    QSqlQuery q = conn_.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
-                                   .arg(masterId(), keyId(),
-                                        conn_.inTransaction() ? conn_.dialect().forUpdate()
-                                                              : QString()),
-                               {billNo});
+    QSqlQuery q =
+        conn_.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                         .arg(masterId(), keyId(),
+                              conn_.inTransaction() ? conn_.dialect().forUpdate() : QString()),
+                     {billNo});
     if (!q.next()) throw BillRefused(QStringLiteral("单据不存在!"));
     const QSqlRecord rec = q.record();
     const int confirms = rec.indexOf(QStringLiteral("Confirms")) >= 0
@@ -164,8 +170,7 @@ QDate BillStore::CheckStoredBill(const QString& billNo, Action action, const db:
         // A dated kind's stored document without a real date is refused as
         // one of a closed month: closing never found it.
         if (date >= 0)
-            if (const QString refused = StoredDateRefusal(conn_, write, stored);
-                !refused.isEmpty())
+            if (const QString refused = StoredDateRefusal(conn_, write, stored); !refused.isEmpty())
                 throw BillRefused(refused);
     }
     if (reviewed)
@@ -350,7 +355,8 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
             number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_,
                                 businessDate.isValid() ? businessDate
-                                : stock_ ? stock_->settings().SysDate : QDate());
+                                : stock_               ? stock_->settings().SysDate
+                                                       : QDate());
             if (steps.StockKeys) keys += steps.StockKeys(QString());
             lockStock(keys);
             openNewMasterRow(masterRow, number);

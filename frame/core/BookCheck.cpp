@@ -50,19 +50,19 @@ BookDifference badFigure(const QString& table, const QString& column, double val
     d.table = table;
     d.column = column;
     d.badFigure = true;
-    (table == QLatin1String("GsInOutDlt") || table == QLatin1String("FundGetPayDlt")
-         ? d.fromJournal
-         : d.stored) = value;
+    (table == QLatin1String("GsInOutDlt") || table == QLatin1String("FundGetPayDlt") ? d.fromJournal
+                                                                                     : d.stored) =
+        value;
     return d;
 }
 
 }  // namespace
 
 QString BookDifference::text() const {
-    const QString where = table == QLatin1String("AccountSet") ||
-                                  table == QLatin1String("FundGetPayDlt")
-                              ? QStringLiteral("帐户 %1").arg(accountNo)
-                              : QStringLiteral("商品 %1 仓库 %2").arg(goodsId, storageNo);
+    const QString where =
+        table == QLatin1String("AccountSet") || table == QLatin1String("FundGetPayDlt")
+            ? QStringLiteral("帐户 %1").arg(accountNo)
+            : QStringLiteral("商品 %1 仓库 %2").arg(goodsId, storageNo);
     if (badFigure) {
         const bool journal =
             table == QLatin1String("GsInOutDlt") || table == QLatin1String("FundGetPayDlt");
@@ -146,10 +146,9 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
 
     // Account balances.
     QMap<QString, BookFigures> accounts;
-    for (const QVariantList& r :
-         conn.rows(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM %1")
-                       .arg(bookTable(conn, "AccountSet")),
-                   {})) {
+    for (const QVariantList& r : conn.rows(QStringLiteral("SELECT Id, BalanceSum, FirstSum FROM %1")
+                                               .arg(bookTable(conn, "AccountSet")),
+                                           {})) {
         BookFigures& f = accounts[r[0].toString()];
         f.hasRow = true;
         f.storedSum += bookDouble(r[1]);

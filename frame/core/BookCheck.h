@@ -32,9 +32,9 @@ struct BookDifference {
     // "FundGetPayDlt" the journal's sum `fromJournal`) is no finite number or
     // lies beyond the figure limit.
     bool badFigure = false;
-    double stored = 0;        // the value held in `table` (0 when the row is missing)
-    double fromJournal = 0;   // the value recomputed from the journal
-    QString text() const;     // one line for the user or a log
+    double stored = 0;       // the value held in `table` (0 when the row is missing)
+    double fromJournal = 0;  // the value recomputed from the journal
+    QString text() const;    // one line for the user or a log
 };
 
 // Every difference between the stock and account balances and their journals;

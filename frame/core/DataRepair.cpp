@@ -58,18 +58,20 @@ void RepairGoodsStock(db::Connection& conn, int priceDecimals,
 
     // 2. Cost prices: a row without quantity takes the last purchase price;
     // every one rounded to the price decimals.
-    for (const QVariantList& row : conn.rows(
-             QStringLiteral("SELECT s.Id, s.Quantity, s.CostPrice, g.LastInPrice, s.CostSum "
-                            "FROM GoodsStock s LEFT JOIN Goods g ON g.Id = s.GoodsId ORDER BY s.Id"),
-             {})) {
+    for (const QVariantList& row :
+         conn.rows(QStringLiteral(
+                       "SELECT s.Id, s.Quantity, s.CostPrice, g.LastInPrice, s.CostSum "
+                       "FROM GoodsStock s LEFT JOIN Goods g ON g.Id = s.GoodsId ORDER BY s.Id"),
+                   {})) {
         const double qty = repairDouble(row.value(1));
         const double stored = repairDouble(row.value(2));
         double price = RoundDigits(priceDecimals, qty == 0 ? repairDouble(row.value(3)) : stored);
         // A cost price that is no figure is the value's by the quantity.
         if (!db::FigureFits(price)) {
             const double value = repairDouble(row.value(4));
-            price = qty != 0 && db::FigureFits(value / qty) ? RoundDigits(priceDecimals, value / qty)
-                                                            : 0.0;
+            price = qty != 0 && db::FigureFits(value / qty)
+                        ? RoundDigits(priceDecimals, value / qty)
+                        : 0.0;
         }
         if (std::fabs(price - stored) < 1e-12 && !row.value(2).isNull()) continue;
         conn.execute(QStringLiteral("UPDATE GoodsStock SET CostPrice = ? WHERE Id = ?"),

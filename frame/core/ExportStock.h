@@ -122,9 +122,7 @@ class TVQExportStock {
         settings_ = settings;
         source_ = nullptr;
     }
-    void setSettingsSource(std::function<PostingSettings()> source) {
-        source_ = std::move(source);
-    }
+    void setSettingsSource(std::function<PostingSettings()> source) { source_ = std::move(source); }
     PostingSettings settings() const { return source_ ? source_() : settings_; }
 
     // Moves Quantity in or out valued at the current cost; returns the

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "frame/core/Formats.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "frame/core/Formats.h"
 
 namespace erp {
 
@@ -100,8 +100,8 @@ void recomputeAmounts(db::DataSet& line, const LineAmountSettings& s) {
 
 void afterQuantity(db::DataSet& line, const LineAmountSettings& s) {
     recomputeAmounts(line, s);
-    if (const auto qu = QtyUnitFromQuantity(lineNumber(line, "Quantity"),
-                                            lineNumber(line, "QtyRate"), s))
+    if (const auto qu =
+            QtyUnitFromQuantity(lineNumber(line, "Quantity"), lineNumber(line, "QtyRate"), s))
         setLineNumber(line, "QtyUnit", *qu);
 }
 
@@ -131,16 +131,15 @@ void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
         case LineField::Sums: {
             setLineNumber(line, "Sums", v);
             if (text.trimmed().isEmpty()) break;
-            if (const auto p = PriceFromSums(v, lineNumber(line, "Quantity"),
-                                             lineNumber(line, "Rebate"),
-                                             lineNumber(line, "TaxRate"), s))
+            if (const auto p =
+                    PriceFromSums(v, lineNumber(line, "Quantity"), lineNumber(line, "Rebate"),
+                                  lineNumber(line, "TaxRate"), s))
                 setLineNumber(line, "Price", *p);
             break;
         }
         case LineField::QtyUnit:
             setLineNumber(line, "QtyUnit", v);
-            setLineNumber(line, "Quantity",
-                          QuantityFromQtyUnit(v, lineNumber(line, "QtyRate"), s));
+            setLineNumber(line, "Quantity", QuantityFromQtyUnit(v, lineNumber(line, "QtyRate"), s));
             afterQuantity(line, s);
             break;
     }

@@ -87,7 +87,6 @@ void ApplyLineText(db::DataSet& line, LineField field, const QString& text,
 // Whole-document discount in percent ("整单折扣"): above 0 sets every line's
 // Rebate := percent / 100 and recomputes its amounts, walking the lines from
 // the first; 0 or less changes nothing. Returns whether the lines changed.
-bool ApplyWholeDiscount(db::DataSet& lines, double percent,
-                        const LineAmountSettings& s);
+bool ApplyWholeDiscount(db::DataSet& lines, double percent, const LineAmountSettings& s);
 
 }  // namespace erp

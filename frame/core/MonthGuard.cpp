@@ -57,7 +57,7 @@ void LockMonthsExclusive(db::Connection& conn) {
 QString MonthClosedNewDateMessage(MonthWrite write) {
     return write == MonthWrite::Reverse || write == MonthWrite::ReverseAnyMonth
                ? QStringLiteral("业务日期所在月份已经月结,不能红冲!")
-                                        : QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
+               : QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
 }
 
 QString MonthClosedStoredMessage(MonthWrite write) {

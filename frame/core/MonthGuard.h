@@ -72,14 +72,14 @@ bool AnyMonthClosed(db::Connection& conn);
 
 // What a document transaction does to the document.
 enum class MonthWrite {
-    New,     // a new document dated `newDate`
-    Modify,  // the stored document dated `storedDate` becomes one dated `newDate`
-    Delete,  // the stored document dated `storedDate` goes
-    Reverse, // the stored document dated `storedDate` is reversed by a copy
-             // whose postings are booked on the business date `newDate`
-    ReverseAnyMonth, // as Reverse, but the stored document is reversed whatever
-                     // its month (a goods document's red reversal): only the
-                     // business date `newDate` is read
+    New,              // a new document dated `newDate`
+    Modify,           // the stored document dated `storedDate` becomes one dated `newDate`
+    Delete,           // the stored document dated `storedDate` goes
+    Reverse,          // the stored document dated `storedDate` is reversed by a copy
+                      // whose postings are booked on the business date `newDate`
+    ReverseAnyMonth,  // as Reverse, but the stored document is reversed whatever
+                      // its month (a goods document's red reversal): only the
+                      // business date `newDate` is read
 };
 
 // The dates a write involves: the stored date for Modify, Delete and Reverse,

@@ -141,14 +141,14 @@ int AddToStoredFigure(db::Connection& conn, const QString& table, const QString&
             .arg(t, c, k, QString::number(limit, 'f', 0)),
         {change, key, change});
     if (changed > 0) return changed;
-    const QVariant stored =
-        conn.scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?").arg(c, t, k),
-                    {key});
+    const QVariant stored = conn.scalar(
+        QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?").arg(c, t, k), {key});
     if (!stored.isValid()) return 0;
     CheckComputedFigure(caption, stored.toDouble() + change, limit);
     // Within the limit after all (a rounding at its edge): add it plainly.
     return conn.execute(
-        QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + ?, 4) WHERE %3 = ?").arg(t, c, k),
+        QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + ?, 4) WHERE %3 = ?")
+            .arg(t, c, k),
         {change, key});
 }
 
@@ -157,10 +157,9 @@ QString PartnerBalanceCaption(const QString& partner) {
 }
 
 void InstallWriteChecks() {
-    db::SqlQuery::setWriteCheck([](db::Connection& conn, const QString& table,
-                                   const QStringList& columns, const QVariantList& values) {
-        CheckValues(conn, table, columns, values);
-    });
+    db::SqlQuery::setWriteCheck(
+        [](db::Connection& conn, const QString& table, const QStringList& columns,
+           const QVariantList& values) { CheckValues(conn, table, columns, values); });
 }
 
 RowChecks::RowChecks(const QString& table, const QStringList& columns) : table_(table) {
@@ -174,12 +173,10 @@ RowChecks::RowChecks(const QString& table, const QStringList& columns) : table_(
 void RowChecks::check(db::Connection& conn, const db::DataSet& row,
                       const FieldCaption& caption) const {
     for (const auto& [column, size] : texts_)
-        if (const db::Field* f = row.findField(column);
-            f && f->fieldKind() == db::FieldKind::Data)
+        if (const db::Field* f = row.findField(column); f && f->fieldKind() == db::FieldKind::Data)
             checkText(conn, table_, column, f->value(), size, caption);
     for (const auto& [column, limit] : figures_)
-        if (const db::Field* f = row.findField(column);
-            f && f->fieldKind() == db::FieldKind::Data)
+        if (const db::Field* f = row.findField(column); f && f->fieldKind() == db::FieldKind::Data)
             checkFigure(conn, table_, column, f->value(), limit, caption);
 }
 

@@ -167,8 +167,8 @@ QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind ki
     // What the columns cannot hold is refused before anything is written.
     CheckValues(conn, QStringLiteral("FixMat"),
                 {QStringLiteral("Code"), QStringLiteral("Name"), k.amountColumn,
-                 QStringLiteral("AccountNo"), QStringLiteral("Clerk"),
-                 QStringLiteral("OriginalNo"), QStringLiteral("Remarks")},
+                 QStringLiteral("AccountNo"), QStringLiteral("Clerk"), QStringLiteral("OriginalNo"),
+                 QStringLiteral("Remarks")},
                 {code, doc.Name.trimmed(), *doc.Amount, account, doc.ClerkId.trimmed(),
                  doc.OriginalNo, doc.Remarks},
                 fixCaption);
@@ -285,12 +285,12 @@ QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString
             requireAsset(conn, code);
             if (!codes.contains(code)) codes << code;
             const QString name = l.Name.trimmed().isEmpty() ? assetName(conn, code) : l.Name;
-            conn.execute(QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
-                                        "Clerk, Operator, Remarks, CheckStr, RowVer) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum),
-                          doc.ClerkId.trimmed(), settings.UseName, doc.Remarks, kNotReviewed,
-                          stamp});
+            conn.execute(
+                QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
+                               "Clerk, Operator, Remarks, CheckStr, RowVer) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum), doc.ClerkId.trimmed(),
+                 settings.UseName, doc.Remarks, kNotReviewed, stamp});
         }
         // The bound: an asset keeps a value of at least 0 on the voucher's
         // date with this voucher counted (one never opened or bought has

@@ -75,7 +75,7 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
                  {"40P01", DbError::Kind::Deadlock},
                  {"55P03", DbError::Kind::Busy},
                  {"22001", DbError::Kind::ValueTooLong},
-                 {"22003", DbError::Kind::OutOfRange},    // a figure no column holds
+                 {"22003", DbError::Kind::OutOfRange},  // a figure no column holds
                  {"23", DbError::Kind::Constraint},
                  {"08", DbError::Kind::Connection},       // connection exception
                  {"57P01", DbError::Kind::Connection},    // admin shutdown
@@ -153,13 +153,11 @@ DbError::Kind openFailureKind(const ConnectionSettings& settings, const QSqlErro
 }  // namespace
 
 std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings) {
-    const QString name =
-        QStringLiteral("erp-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
+    const QString name = QStringLiteral("erp-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1) + 1);
     const bool sqlite = settings.engine == Engine::SQLite;
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                      name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
         if (!db.isValid()) {
             QSqlDatabase::removeDatabase(name);
             throw DbError(DbError::Kind::Connection,
@@ -167,7 +165,8 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         }
         db.setDatabaseName(settings.database);
         if (sqlite) {
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.busyTimeoutMs));
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.busyTimeoutMs));
         } else {
             if (!settings.host.isEmpty()) db.setHostName(settings.host);
             if (settings.port > 0) db.setPort(settings.port);
@@ -223,7 +222,9 @@ Connection::~Connection() {
     }
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
 QVariant Connection::toSqlValue(const QVariant& value) {
     switch (value.typeId()) {

@@ -225,8 +225,8 @@ class Connection {
 
     ConnectionSettings settings_;
     Dialect dialect_;
-    QString baseName_;  // the first session's connection name
-    QString name_;      // the current session's
+    QString baseName_;   // the first session's connection name
+    QString name_;       // the current session's
     QStringList ended_;  // sessions the server ended, kept until this connection goes
     bool inTransaction_ = false;
     // PostgreSQL: a statement of the open transaction failed, which aborts the
@@ -234,8 +234,8 @@ class Connection {
     mutable bool failedInTransaction_ = false;
     mutable bool lost_ = false;  // the server cut the connection off
     quint64 session_ = 1;
-    QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
-    QHash<QString, QSqlQuery> scalars_;     // prepared single-value reads
+    QHash<QString, QSqlQuery> statements_;           // prepared non-SELECT statements
+    QHash<QString, QSqlQuery> scalars_;              // prepared single-value reads
     mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name
     quint64 statementsSent_ = 0;
     quint64 transactionId_ = 0;

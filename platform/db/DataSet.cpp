@@ -796,9 +796,13 @@ void DataSet::beginInsertAppend(bool append) {
     calcCurrent();
 }
 
-void DataSet::append() { insertOrAppend(true); }
+void DataSet::append() {
+    insertOrAppend(true);
+}
 
-void DataSet::insert() { insertOrAppend(false); }
+void DataSet::insert() {
+    insertOrAppend(false);
+}
 
 void DataSet::insertOrAppend(bool append) {
     beginInsertAppend(append);

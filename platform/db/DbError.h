@@ -8,43 +8,43 @@ namespace erp::db {
 // A database failure. It carries the engine's own message so the user and the
 // log see what the server said; nothing that failed is reported as success.
 class DbError : public std::runtime_error {
-public:
-  enum class Kind {
-      Other,
-      Busy,           // SQLite busy/locked, PostgreSQL lock not available
-      Deadlock,       // PostgreSQL 40P01
-      Serialization,  // PostgreSQL 40001
-      Constraint,     // unique, foreign key, not null, check
-      Connection,     // could not reach the server, or lost the connection to it
-      Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
-      ValueTooLong,   // a text longer than its column holds (PostgreSQL 22001)
-      LoginRefused,   // the server answers but refuses the login (user, password, database)
-      Storage,        // the database cannot be written: disk full, read-only, I/O failure
-      Damaged,        // the account set is damaged or incomplete (corrupt, missing table)
-      OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
-      // The connection went while the server was committing, and whether the
-      // transaction was committed could not be found out (the server did not
-      // come back in time): the work may be stored.
-      CommitUnknown,
-  };
+  public:
+    enum class Kind {
+        Other,
+        Busy,           // SQLite busy/locked, PostgreSQL lock not available
+        Deadlock,       // PostgreSQL 40P01
+        Serialization,  // PostgreSQL 40001
+        Constraint,     // unique, foreign key, not null, check
+        Connection,     // could not reach the server, or lost the connection to it
+        Usage,          // misuse of the layer (nested Begin, bad identifier, ...)
+        ValueTooLong,   // a text longer than its column holds (PostgreSQL 22001)
+        LoginRefused,   // the server answers but refuses the login (user, password, database)
+        Storage,        // the database cannot be written: disk full, read-only, I/O failure
+        Damaged,        // the account set is damaged or incomplete (corrupt, missing table)
+        OutOfRange,     // a figure no column holds (PostgreSQL 22003; db/FigureLimits.h)
+        // The connection went while the server was committing, and whether the
+        // transaction was committed could not be found out (the server did not
+        // come back in time): the work may be stored.
+        CommitUnknown,
+    };
 
-  DbError(Kind kind, const QString& message, const QString& nativeCode = {},
-          const QString& sql = {});
+    DbError(Kind kind, const QString& message, const QString& nativeCode = {},
+            const QString& sql = {});
 
-  Kind kind() const { return kind_; }
-  const QString& message() const { return message_; }
-  const QString& nativeCode() const { return nativeCode_; }
-  const QString& sql() const { return sql_; }
+    Kind kind() const { return kind_; }
+    const QString& message() const { return message_; }
+    const QString& nativeCode() const { return nativeCode_; }
+    const QString& sql() const { return sql_; }
 
-  // True for failures that a rerun of the whole unit of work may get past.
-  bool retryable() const;
+    // True for failures that a rerun of the whole unit of work may get past.
+    bool retryable() const;
 
-  // What the user is told, in Chinese: the engine's own words (often
-  // English) are for the log only. A message of this layer written in
-  // Chinese is shown as it is.
-  QString userText() const;
+    // What the user is told, in Chinese: the engine's own words (often
+    // English) are for the log only. A message of this layer written in
+    // Chinese is shown as it is.
+    QString userText() const;
 
-private:
+  private:
     Kind kind_;
     QString message_;
     QString nativeCode_;

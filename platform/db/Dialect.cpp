@@ -63,7 +63,9 @@ QString Dialect::identityColumn() const {
                         : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
-QString Dialect::limit(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }
+QString Dialect::limit(int rows) const {
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
 
 QString Dialect::forUpdate() const {
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();

@@ -6,13 +6,13 @@ namespace erp::db {
 
 enum class Engine { SQLite, PostgreSQL };
 
-QString engineName(Engine engine);           // "SQLite" / "PostgreSQL"
+QString engineName(Engine engine);                         // "SQLite" / "PostgreSQL"
 bool engineFromName(const QString& name, Engine* engine);  // case-insensitive
 
 // The few places where the two engines' SQL differs. Everything else is
 // written once, in portable SQL, without quoted identifiers.
 class Dialect {
-public:
+  public:
     explicit Dialect(Engine engine) : engine_(engine) {}
 
     Engine engine() const { return engine_; }
@@ -67,7 +67,7 @@ public:
     // Escapes %, _ and \ so that typed text matches literally in a LIKE pattern.
     static QString escapeLike(const QString& text);
 
-private:
+  private:
     Engine engine_;
 };
 

@@ -21,10 +21,11 @@ int RowInserter::rowsPerStatement(int columns) {
 }
 
 RowInserter::RowInserter(Connection& conn, const QString& table, const QStringList& columns)
-    : conn_(conn), columns_(int(columns.size())), batchRows_(rowsPerStatement(int(columns.size()))) {
+    : conn_(conn),
+      columns_(int(columns.size())),
+      batchRows_(rowsPerStatement(int(columns.size()))) {
     if (columns.isEmpty())
-        throw DbError(DbError::Kind::Usage,
-                      QStringLiteral("no columns to insert into ") + table);
+        throw DbError(DbError::Kind::Usage, QStringLiteral("no columns to insert into ") + table);
     const Dialect& d = conn.dialect();
     QStringList names, marks;
     for (const QString& c : columns) {
@@ -55,11 +56,10 @@ QString RowInserter::statementFor(int rows) const {
 
 void RowInserter::add(const QVariantList& values) {
     if (values.size() != columns_)
-        throw DbError(DbError::Kind::Usage,
-                      QStringLiteral("a row of %1 values for %2 columns: ")
-                              .arg(values.size())
-                              .arg(columns_) +
-                          head_);
+        throw DbError(
+            DbError::Kind::Usage,
+            QStringLiteral("a row of %1 values for %2 columns: ").arg(values.size()).arg(columns_) +
+                head_);
     pending_ += values;
     if (++pendingRows_ == batchRows_) flush();
 }

@@ -39,10 +39,10 @@ StoredStamps storedStamps(Connection& conn, const QString& table, const QString&
                           const QVariantList& params) {
     const Dialect& d = conn.dialect();
     const QString stamp = d.identifier(RowStampColumn());
-    const QList<QVariantList> rows = conn.rows(
-        QStringLiteral("SELECT COUNT(*), MAX(COALESCE(%1, 0)) FROM %2 WHERE %3")
-            .arg(stamp, d.identifier(table), where),
-        params);
+    const QList<QVariantList> rows =
+        conn.rows(QStringLiteral("SELECT COUNT(*), MAX(COALESCE(%1, 0)) FROM %2 WHERE %3")
+                      .arg(stamp, d.identifier(table), where),
+                  params);
     StoredStamps s;
     if (rows.isEmpty()) return s;
     s.rows = rows[0].value(0).toLongLong();

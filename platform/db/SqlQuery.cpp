@@ -424,8 +424,8 @@ QString SqlQuery::serverOrder() const {
 
 QString SqlQuery::statementText(int offset, int count) const {
     if (pageSize_ <= 0) return params_.positionalSql();
-    QString sql = QStringLiteral("SELECT * FROM (\n") + params_.positionalSql() +
-                  QStringLiteral("\n) pq");
+    QString sql =
+        QStringLiteral("SELECT * FROM (\n") + params_.positionalSql() + QStringLiteral("\n) pq");
     if (serverSorted_) sql += QStringLiteral(" ORDER BY ") + serverOrder();
     return sql + QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(offset);
 }

@@ -93,8 +93,8 @@ QByteArray IniFile::toUtf8() const {
         if (!s.name.isEmpty() || &s != &sections_.first())
             out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Line& l : s.lines)
-            out += (l.key.isEmpty() ? l.raw : l.key + QLatin1Char('=') + l.value) +
-                   QLatin1Char('\n');
+            out +=
+                (l.key.isEmpty() ? l.raw : l.key + QLatin1Char('=') + l.value) + QLatin1Char('\n');
     }
     return out.toUtf8();
 }
@@ -120,7 +120,9 @@ const IniFile::Section* IniFile::findSection(const QString& name) const {
     return const_cast<IniFile*>(this)->findSection(name);
 }
 
-bool IniFile::hasSection(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::hasKey(const QString& section, const QString& key) const {
     if (const Section* s = findSection(section))

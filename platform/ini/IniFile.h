@@ -13,7 +13,7 @@ namespace erp::ini {
 // UTF-16 with its byte-order mark and, when the bytes are not valid UTF-8, GBK;
 // always writes UTF-8.
 class IniFile {
-public:
+  public:
     IniFile() = default;
 
     enum class ReadStatus {
@@ -58,14 +58,14 @@ public:
     // false when the chosen encoding met bytes it cannot decode.
     static QString decode(const QByteArray& bytes, bool* ok = nullptr);
 
-private:
+  private:
     struct Line {
-        QString key;     // empty for comments and blank lines
+        QString key;  // empty for comments and blank lines
         QString value;
-        QString raw;     // comments and blank lines as read
+        QString raw;  // comments and blank lines as read
     };
     struct Section {
-        QString name;    // empty for lines before the first [Section]
+        QString name;  // empty for lines before the first [Section]
         QList<Line> lines;
     };
     Section* findSection(const QString& name);

@@ -230,7 +230,8 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
             encoded[r].push_back(f < rows[r].size() ? encodeValue(fields[f], rows[r][f], notes)
                                                     : std::nullopt);
             for (const char32_t c : notes.replaced.toUcs4())
-                if (!replaced.contains(QString::fromUcs4(&c, 1))) replaced += QString::fromUcs4(&c, 1);
+                if (!replaced.contains(QString::fromUcs4(&c, 1)))
+                    replaced += QString::fromUcs4(&c, 1);
             if (notes.rounded && fieldNotes[f].rounded++ == 0) fieldNotes[f].firstRounded = r;
         }
     for (size_t f = 0; f < fields.size(); ++f) {
@@ -271,19 +272,22 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
         for (size_t f = 0; f < fields.size(); ++f) {
             const FieldNotes& n = fieldNotes[f];
             if (n.cut > 0)
-                *notices << QStringLiteral("字段 %1 有 %2 个值长于字段宽度 %3 个字节,已截断(第 %4 行起)")
+                *notices << QStringLiteral(
+                                "字段 %1 有 %2 个值长于字段宽度 %3 个字节,已截断(第 %4 行起)")
                                 .arg(fields[f].name)
                                 .arg(n.cut)
                                 .arg(fields[f].width)
                                 .arg(n.firstCut + 1);
             if (n.rounded > 0)
-                *notices << QStringLiteral("字段 %1 有 %2 个值的小数多于 %3 位,已四舍五入(如第 %4 行的 %5 写成 %6)")
-                                .arg(fields[f].name)
-                                .arg(n.rounded)
-                                .arg(fields[f].decimals)
-                                .arg(n.firstRounded + 1)
-                                .arg(QString::number(rows[n.firstRounded][f].toDouble(), 'g', 15),
-                                     QString::fromLatin1(encoded[n.firstRounded][f]->trimmed()));
+                *notices
+                    << QStringLiteral(
+                           "字段 %1 有 %2 个值的小数多于 %3 位,已四舍五入(如第 %4 行的 %5 写成 %6)")
+                           .arg(fields[f].name)
+                           .arg(n.rounded)
+                           .arg(fields[f].decimals)
+                           .arg(n.firstRounded + 1)
+                           .arg(QString::number(rows[n.firstRounded][f].toDouble(), 'g', 15),
+                                QString::fromLatin1(encoded[n.firstRounded][f]->trimmed()));
         }
         if (!replaced.isEmpty()) *notices << replacedCharactersNotice(replaced);
     }

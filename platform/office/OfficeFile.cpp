@@ -109,7 +109,8 @@ QString replacedCharactersNotice(const QString& replaced) {
     if (replaced.isEmpty()) return {};
     QStringList shown;
     for (const char32_t c : replaced.toUcs4()) shown << QString::fromUcs4(&c, 1);
-    return QStringLiteral("以下字符在 GBK 编码中没有,已写成“?”:%1").arg(shown.join(QLatin1Char(' ')));
+    return QStringLiteral("以下字符在 GBK 编码中没有,已写成“?”:%1")
+        .arg(shown.join(QLatin1Char(' ')));
 }
 
 QString decodeText(const QByteArray& bytes, TextEncoding encoding) {

@@ -3,19 +3,21 @@
 // The report engine reads an erp::db::DataSet through this adapter. It is
 // header-only, so code that never binds a DataSet does not depend on it.
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/report/ReportSource.h"
 
-#include <algorithm>
-
 namespace erp::report {
 
 class DataSetSource : public ReportSource {
-public:
+  public:
     explicit DataSetSource(db::DataSet& dataSet) : ds_(dataSet) {}
 
-    QStringList fieldNames() const override { return ds_.active() ? ds_.fieldNames() : QStringList(); }
+    QStringList fieldNames() const override {
+        return ds_.active() ? ds_.fieldNames() : QStringList();
+    }
     void first() override {
         if (ds_.active()) ds_.first();
     }
@@ -48,7 +50,7 @@ public:
         controlsDisabled_ = false;
     }
 
-private:
+  private:
     db::DataSet& ds_;
     db::Bookmark bookmark_{};
     bool hasBookmark_ = false;

@@ -19,7 +19,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "platform/report/ReportError.h"
@@ -31,10 +30,14 @@ namespace {
 
 QString designerKindCaption(ObjectKind k) {
     switch (k) {
-        case ObjectKind::Text: return QStringLiteral("文本");
-        case ObjectKind::Line: return QStringLiteral("线条");
-        case ObjectKind::Frame: return QStringLiteral("方框");
-        case ObjectKind::Picture: return QStringLiteral("图片");
+        case ObjectKind::Text:
+            return QStringLiteral("文本");
+        case ObjectKind::Line:
+            return QStringLiteral("线条");
+        case ObjectKind::Frame:
+            return QStringLiteral("方框");
+        case ObjectKind::Picture:
+            return QStringLiteral("图片");
     }
     return {};
 }
@@ -51,7 +54,9 @@ QString designerBandCaption(const ReportBand& b) {
     return s;
 }
 
-double designerSnap(double mm) { return std::round(mm * 2.0) / 2.0; }
+double designerSnap(double mm) {
+    return std::round(mm * 2.0) / 2.0;
+}
 
 QDoubleSpinBox* designerSpin(QWidget* parent, const char* name, double min, double max) {
     auto* s = new QDoubleSpinBox(parent);
@@ -191,9 +196,9 @@ ReportDesigner::ReportDesigner(ReportTemplate reportTemplate, QString path, QWid
 
     auto* pageBox = new QGroupBox(QStringLiteral("页面（毫米）"), props);
     auto* pageForm = new QFormLayout(pageBox);
-    const char* pageNames[6] = {"EditPageWidth", "EditPageHeight", "EditMarginLeft",
+    const char* pageNames[6] = {"EditPageWidth", "EditPageHeight",  "EditMarginLeft",
                                 "EditMarginTop", "EditMarginRight", "EditMarginBottom"};
-    const QString pageCaptions[6] = {QStringLiteral("纸宽"), QStringLiteral("纸高"),
+    const QString pageCaptions[6] = {QStringLiteral("纸宽"),   QStringLiteral("纸高"),
                                      QStringLiteral("左边距"), QStringLiteral("上边距"),
                                      QStringLiteral("右边距"), QStringLiteral("下边距")};
     for (int i = 0; i < 6; ++i) {
@@ -325,7 +330,8 @@ void ReportDesigner::applyProperties() {
         ReportBand& b = t_.bands[band_];
         b.height = bandHeight_->value();
         b.dataset = bandDataset_->currentText().trimmed();
-        if (QTreeWidgetItem* top = tree_->topLevelItem(band_)) top->setText(0, designerBandCaption(b));
+        if (QTreeWidgetItem* top = tree_->topLevelItem(band_))
+            top->setText(0, designerBandCaption(b));
     }
     if (ReportObject* o = currentObjectPtr()) {
         o->x = x_->value();
@@ -387,10 +393,18 @@ void ReportDesigner::addObject(ObjectKind kind) {
     ReportObject o;
     o.kind = kind;
     switch (kind) {
-        case ObjectKind::Text: o.text = QStringLiteral("文本"); break;
-        case ObjectKind::Line: o.h = 0; break;
-        case ObjectKind::Frame: o.h = std::max(1.0, b.height); break;
-        case ObjectKind::Picture: o.w = 30, o.h = std::max(1.0, b.height); break;
+        case ObjectKind::Text:
+            o.text = QStringLiteral("文本");
+            break;
+        case ObjectKind::Line:
+            o.h = 0;
+            break;
+        case ObjectKind::Frame:
+            o.h = std::max(1.0, b.height);
+            break;
+        case ObjectKind::Picture:
+            o.w = 30, o.h = std::max(1.0, b.height);
+            break;
     }
     if (kind != ObjectKind::Line) o.h = std::min(o.h, std::max(1.0, b.height));
     b.objects.append(o);
@@ -453,7 +467,8 @@ bool ReportDesigner::save() {
 
 bool ReportDesigner::confirmClose() {
     if (!modified_) return true;
-    int answer = ui::AskYesNoCancel(QStringLiteral("提示！"), QStringLiteral("报表已修改，是否保存？"), this);
+    int answer = ui::AskYesNoCancel(QStringLiteral("提示！"),
+                                    QStringLiteral("报表已修改，是否保存？"), this);
     if (answer > 0) return save();
     return answer == 0;
 }
@@ -507,7 +522,8 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
         p.fillRect(head, b == d_->band_ ? QColor(170, 200, 240) : QColor(225, 232, 245));
         p.setFont(caption);
         p.setPen(Qt::black);
-        p.drawText(head.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, designerBandCaption(band));
+        p.drawText(head.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   designerBandCaption(band));
         QRectF area(20, top, width, band.height * kPixelsPerMm);
         p.fillRect(area, Qt::white);
         p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
@@ -519,8 +535,12 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
             QRectF r = objectRect(b, obj);
             p.setPen(QPen(Qt::black, 1));
             switch (obj.kind) {
-                case ObjectKind::Line: p.drawLine(r.topLeft(), r.bottomRight()); break;
-                case ObjectKind::Frame: p.drawRect(r); break;
+                case ObjectKind::Line:
+                    p.drawLine(r.topLeft(), r.bottomRight());
+                    break;
+                case ObjectKind::Frame:
+                    p.drawRect(r);
+                    break;
                 case ObjectKind::Picture: {
                     QImage img = QImage::fromData(obj.picture);
                     if (!img.isNull()) p.drawImage(r, img);
@@ -597,7 +617,9 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e) {
                               designerSnap(startH_ + delta.y()));
 }
 
-void DesignCanvas::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+void DesignCanvas::mouseReleaseEvent(QMouseEvent*) {
+    drag_ = Drag::None;
+}
 
 bool designReport(const QString& path, const QHash<QString, QStringList>& fields, QWidget* parent) {
     ReportTemplate t;

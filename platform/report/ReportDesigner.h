@@ -23,7 +23,7 @@ class DesignCanvas;
 // saving the template file.
 class ReportDesigner : public QDialog {
     Q_OBJECT
-public:
+  public:
     ReportDesigner(ReportTemplate reportTemplate, QString path, QWidget* parent = nullptr);
 
     // The fields offered by the field list: dataset name -> field names.
@@ -50,7 +50,7 @@ public:
 
     void reject() override;
 
-private:
+  private:
     friend class DesignCanvas;
     ReportObject* currentObjectPtr();
     void changed();
@@ -96,7 +96,7 @@ private:
 // dragging its lower right corner resizes it.
 class DesignCanvas : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DesignCanvas(ReportDesigner* designer);
     static constexpr double kPixelsPerMm = 96.0 / 25.4;
     static constexpr int kCaptionHeight = 16;
@@ -106,13 +106,13 @@ public:
     QSize sizeHint() const override;
     void relayout();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QRectF objectRect(int band, const ReportObject& o) const;
 
     ReportDesigner* d_;

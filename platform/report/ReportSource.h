@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <QList>
 
 namespace erp::report {
 
@@ -12,7 +12,7 @@ namespace erp::report {
 // bound dataset through. The engine reads each bound source once when a report
 // prepares (first .. eof) and leaves it on its first row again.
 class ReportSource {
-public:
+  public:
     virtual ~ReportSource() = default;
 
     virtual QStringList fieldNames() const = 0;
@@ -40,7 +40,7 @@ public:
 
 // Rows held in memory: for tests, fixed lists and sources built by code.
 class MemorySource : public ReportSource {
-public:
+  public:
     MemorySource() = default;
     MemorySource(QStringList fieldNames, QList<QVariantList> rows)
         : fields_(std::move(fieldNames)), rows_(std::move(rows)) {}
@@ -57,7 +57,7 @@ public:
     QVariant value(const QString& fieldName) const override;
     int currentRow() const override { return int(pos_); }
 
-private:
+  private:
     QStringList fields_;
     QList<QVariantList> rows_;
     qsizetype pos_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/server/AccountServer.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
-#include <sqlite3.h>
-
 namespace erp::server {
 
 using db::Connection;
@@ -19,7 +19,9 @@ using db::Engine;
 
 namespace {
 
-DbError serverUsageError(const QString& text) { return DbError(DbError::Kind::Usage, text); }
+DbError serverUsageError(const QString& text) {
+    return DbError(DbError::Kind::Usage, text);
+}
 
 // Copies one SQLite database into another through the online backup API.
 void sqliteCopy(const QString& fromFile, const QString& toFile) {
@@ -27,8 +29,10 @@ void sqliteCopy(const QString& fromFile, const QString& toFile) {
     sqlite3* to = nullptr;
     auto fail = [&](const QString& what) {
         QString text = what;
-        if (to && sqlite3_errcode(to) != SQLITE_OK) text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(to));
-        else if (from && sqlite3_errcode(from) != SQLITE_OK) text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(from));
+        if (to && sqlite3_errcode(to) != SQLITE_OK)
+            text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(to));
+        else if (from && sqlite3_errcode(from) != SQLITE_OK)
+            text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(from));
         sqlite3_close(from);
         sqlite3_close(to);
         throw DbError(DbError::Kind::Other, text);
@@ -57,8 +61,9 @@ void sqliteCopy(const QString& fromFile, const QString& toFile) {
 }  // namespace
 
 DamagedDatabase::DamagedDatabase(const QStringList& problems)
-    : DbError(Kind::Other,
-              QStringLiteral("数据库检查发现损坏：%1").arg(problems.mid(0, 5).join(QLatin1Char('\n')))),
+    : DbError(
+          Kind::Other,
+          QStringLiteral("数据库检查发现损坏：%1").arg(problems.mid(0, 5).join(QLatin1Char('\n')))),
       problems_(problems) {}
 
 AccountServer::AccountServer(const ServerSettings& settings) : settings_(settings) {}
@@ -79,7 +84,9 @@ void AccountServer::checkName(const QString& name) const {
         throw serverUsageError(QStringLiteral("数据库名不合规定: \"%1\"").arg(name.left(40)));
 }
 
-QString AccountServer::pgName(const QString& name) const { return name.toLower(); }
+QString AccountServer::pgName(const QString& name) const {
+    return name.toLower();
+}
 
 db::ConnectionSettings AccountServer::pgSettings(const QString& database) const {
     db::ConnectionSettings s;
@@ -115,8 +122,9 @@ std::unique_ptr<AccountServer> AccountServer::connect(const ServerSettings& sett
             if (classifyConnectFailure(e.message()) != ConnectFailure::DatabaseMissing) throw;
             auto admin = Connection::open(server->pgSettings(settings.maintenanceDatabase));
             const bool exists =
-                admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                              {catalogue})
+                admin
+                    ->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                             {catalogue})
                     .isValid();
             if (!exists)
                 admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING "
@@ -251,8 +259,10 @@ void AccountServer::dropDatabase(const QString& name) {
 void AccountServer::runProgram(const QString& program, const QStringList& args) const {
     QString exe = QStandardPaths::findExecutable(program);
     if (exe.isEmpty())
-        exe = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/lib/postgresql/15/bin")});
-    if (exe.isEmpty()) throw DbError(DbError::Kind::Other, QStringLiteral("找不到程序 %1").arg(program));
+        exe =
+            QStandardPaths::findExecutable(program, {QStringLiteral("/usr/lib/postgresql/15/bin")});
+    if (exe.isEmpty())
+        throw DbError(DbError::Kind::Other, QStringLiteral("找不到程序 %1").arg(program));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The password goes through the environment of the child, never its arguments.
@@ -267,8 +277,8 @@ void AccountServer::runProgram(const QString& program, const QStringList& args) 
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw DbError(DbError::Kind::Other,
-                      QStringLiteral("%1: %2").arg(program,
-                                                    QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+                      QStringLiteral("%1: %2").arg(
+                          program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
 }
 
 static QStringList pgConnectionArgs(const ServerSettings& s) {
@@ -327,7 +337,8 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
     // The staging name holds a character no account set's name may hold, so
     // it is never the name of another account set ("x_restore" may be one).
     const QString staging = pgName(name) + QStringLiteral("$restore");
-    catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.quotedIdentifier(staging)));
+    catalogue_->execute(
+        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.quotedIdentifier(staging)));
     catalogue_->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
                                        "LC_COLLATE 'C' LC_CTYPE 'C'")
                             .arg(d.quotedIdentifier(staging)));
@@ -338,7 +349,8 @@ void AccountServer::restoreDatabase(const QString& name, const QString& file) {
         runProgram(QStringLiteral("pg_restore"), args);
     } catch (...) {
         try {
-            catalogue_->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d.quotedIdentifier(staging)));
+            catalogue_->execute(
+                QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d.quotedIdentifier(staging)));
         } catch (...) {
         }
         throw;
@@ -379,7 +391,8 @@ QStringList AccountServer::fullCheck(Connection& conn) {
                 const QList<QVariantList> found =
                     conn.rows(QStringLiteral("PRAGMA integrity_check"), {});
                 for (const QVariantList& r : found)
-                    if (r.value(0).toString() != QLatin1String("ok")) problems << r.value(0).toString();
+                    if (r.value(0).toString() != QLatin1String("ok"))
+                        problems << r.value(0).toString();
             } catch (...) {
                 restore();
                 throw;

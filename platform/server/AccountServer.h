@@ -19,12 +19,12 @@ namespace erp::server {
 // (created when missing); each account set is a database of the server.
 struct ServerSettings {
     db::Engine engine = db::Engine::SQLite;
-    QString folder;                 // SQLite: the folder of master.db and Data
-    QString host;                   // PostgreSQL: host name, address or socket folder
-    int port = 0;                   // PostgreSQL: 0 = the default port
-    QString user;                   // PostgreSQL password login
-    QString password;               // never logged or shown
-    bool integratedLogin = false;   // PostgreSQL: libpq's own login (the OS user)
+    QString folder;                // SQLite: the folder of master.db and Data
+    QString host;                  // PostgreSQL: host name, address or socket folder
+    int port = 0;                  // PostgreSQL: 0 = the default port
+    QString user;                  // PostgreSQL password login
+    QString password;              // never logged or shown
+    bool integratedLogin = false;  // PostgreSQL: libpq's own login (the OS user)
     QString catalogueDatabase = QStringLiteral("lantuo_catalog");
     QString maintenanceDatabase = QStringLiteral("postgres");
 };
@@ -49,11 +49,11 @@ struct ServerSession {
 // A database the full check found damaged (AccountServer::fullCheck): what
 // it found, one line each.
 class DamagedDatabase : public db::DbError {
-public:
+  public:
     explicit DamagedDatabase(const QStringList& problems);
     const QStringList& problems() const { return problems_; }
 
-private:
+  private:
     QStringList problems_;
 };
 
@@ -71,7 +71,7 @@ ConnectFailure classifyConnectFailure(const QString& driverMessage);
 // restore, check, sessions) on both engines. Database names are checked
 // identifiers; file paths and program arguments are never put into a shell line.
 class AccountServer {
-public:
+  public:
     // Connects to the catalogue (creating the catalogue database on PostgreSQL
     // and the table AcctSetJ when missing). Raises db::DbError on failure.
     static std::unique_ptr<AccountServer> connect(const ServerSettings& settings);
@@ -145,7 +145,7 @@ public:
     bool endSession(qint64 pid);
     int endOtherSessions(const QString& name);
 
-private:
+  private:
     explicit AccountServer(const ServerSettings& settings);
     db::ConnectionSettings pgSettings(const QString& database) const;
     QString pgName(const QString& name) const;  // the folded name on the server

@@ -35,7 +35,8 @@ class TextLengthValidator final : public QValidator {
         int removed = 0;
         while (removed < excess && start > 0) {
             --start;
-            if (start > 0 && input.at(start).isLowSurrogate() && input.at(start - 1).isHighSurrogate())
+            if (start > 0 && input.at(start).isLowSurrogate() &&
+                input.at(start - 1).isHighSurrogate())
                 --start;
             ++removed;
         }
@@ -67,8 +68,7 @@ QString captionOf(const QLabel* label) {
     QString text = label->text();
     text.remove(QLatin1Char('&'));
     text = text.trimmed();
-    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
-        text.chop(1);
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A))) text.chop(1);
     return text.trimmed();
 }
 
@@ -85,7 +85,8 @@ QString labelOf(const QLineEdit* edit, const QList<QLabel*>& labels) {
         QLayout* l = pending.takeFirst();
         if (!l) continue;
         if (auto* form = qobject_cast<QFormLayout*>(l)) {
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QLineEdit*>(edit))))
+            if (auto* label =
+                    qobject_cast<QLabel*>(form->labelForField(const_cast<QLineEdit*>(edit))))
                 return captionOf(label);
         } else if (auto* grid = qobject_cast<QGridLayout*>(l)) {
             const int index = grid->indexOf(edit);
@@ -111,8 +112,12 @@ QString labelOf(const QLineEdit* edit, const QList<QLabel*>& labels) {
 }  // namespace
 
 QString TextCutMessage(const QString& caption, int size, int cut) {
-    const QString what = caption.isEmpty() ? QStringLiteral("这里") : QStringLiteral("“%1”").arg(caption);
-    return QStringLiteral("%1最多只能输入 %2 个字,多出的 %3 个字已去掉!").arg(what).arg(size).arg(cut);
+    const QString what =
+        caption.isEmpty() ? QStringLiteral("这里") : QStringLiteral("“%1”").arg(caption);
+    return QStringLiteral("%1最多只能输入 %2 个字,多出的 %3 个字已去掉!")
+        .arg(what)
+        .arg(size)
+        .arg(cut);
 }
 
 void LimitTextLength(QLineEdit* edit, int size, const QString& caption) {
@@ -135,7 +140,8 @@ void LimitTextLength(QLineEdit* edit, int size, const QString& caption) {
     // makes is reported once it has reached the edit.
     QObject::connect(edit, &QLineEdit::textEdited, limiter, [edit, limiter] {
         const int cut = std::exchange(limiter->pending_, 0);
-        if (cut > 0) ShowInfo(TextCutMessage(limiter->caption_, limiter->size_, cut), edit->window());
+        if (cut > 0)
+            ShowInfo(TextCutMessage(limiter->caption_, limiter->size_, cut), edit->window());
     });
     QObject::connect(edit, &QLineEdit::textChanged, limiter, [limiter] { limiter->pending_ = 0; });
 }

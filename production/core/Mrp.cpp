@@ -202,8 +202,8 @@ MrpResult MrpEngine::Calculate(const QList<MrpDemand>& demand, const MrpRules& r
 
     // Groups: a goods (code and columns) on a due date; the gross of its
     // lines summed, their loss rates averaged.
-    using GroupKey = std::tuple<QString, QDate, QString, QString, QString, QString, int, QString,
-                                double>;
+    using GroupKey =
+        std::tuple<QString, QDate, QString, QString, QString, QString, int, QString, double>;
     struct Group {
         MrpGoods goods;
         QDate due;

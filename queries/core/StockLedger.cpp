@@ -74,8 +74,9 @@ struct SlScope {
     // `sums` per goods of the month sums of the months in [fromMonth,
     // toMonth) (empty fromMonth: every month before toMonth).
     QString months(const QString& sums, const QString& fromMonth, const QString& toMonth) const {
-        return QStringLiteral("SELECT a.GoodsId, %1 FROM GsInOutMonth a WHERE %2a.Months < %3%4 "
-                              "GROUP BY a.GoodsId")
+        return QStringLiteral(
+                   "SELECT a.GoodsId, %1 FROM GsInOutMonth a WHERE %2a.Months < %3%4 "
+                   "GROUP BY a.GoodsId")
             .arg(sums,
                  fromMonth.isEmpty() ? QString()
                                      : QStringLiteral("a.Months >= %1 AND ").arg(fromMonth),
@@ -257,16 +258,16 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
     const QDate afterTo = DateTo.addDays(1);
     const QString next = slMonthKey(DateFrom.addMonths(1)), last = slMonthKey(afterTo);
     const bool months = next < last;
-    const QString moves =
-        months ? QStringLiteral("%1 UNION ALL %2 UNION ALL %3")
-                     .arg(scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
-                                        QStringLiteral(":Next")),
-                          scope.months(slMonthSums(), QStringLiteral(":Next"),
-                                       QStringLiteral(":Last")),
-                          scope.journal(slJournalSums(), QStringLiteral(":Last"),
-                                        QStringLiteral(":AfterTo")))
-               : scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
-                               QStringLiteral(":AfterTo"));
+    const QString moves = months
+                              ? QStringLiteral("%1 UNION ALL %2 UNION ALL %3")
+                                    .arg(scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                                                       QStringLiteral(":Next")),
+                                         scope.months(slMonthSums(), QStringLiteral(":Next"),
+                                                      QStringLiteral(":Last")),
+                                         scope.journal(slJournalSums(), QStringLiteral(":Last"),
+                                                       QStringLiteral(":AfterTo")))
+                              : scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                                              QStringLiteral(":AfterTo"));
     const QString sql =
         slScope(conn->dialect(), goods, scope) +
         QStringLiteral(

@@ -237,8 +237,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                                     storedFrom - qty);
                 if (refusal) break;
                 const TVQExportStock::Stock dest = stock_.ReadStock(goods, to);
-                refusal =
-                    testStock(goods, to, dest.found || !isNew, dest.quantity, qty - storedTo);
+                refusal = testStock(goods, to, dest.found || !isNew, dest.quantity, qty - storedTo);
                 break;
             }
             case StockKind::Check:

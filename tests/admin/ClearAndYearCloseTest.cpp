@@ -335,11 +335,12 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
     // and 500 in January; the truck bought and disposed of (no value left).
     exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD002', '货车')");
     exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)");
-    exec("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, InSum, ZjSum, OutSum) VALUES "
-         "('ZJ261125001', '2026-11-25', 'GD001', '数控车床', 0, 1000, 0), "
-         "('ZJ270110001', '2027-01-10', 'GD001', '数控车床', 0, 500, 0), "
-         "('GR261103001', '2026-11-03', 'GD002', '货车', 800, 0, 0), "
-         "('GC261220001', '2026-12-20', 'GD002', '货车', 0, 0, 800)");
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, InSum, ZjSum, OutSum) VALUES "
+        "('ZJ261125001', '2026-11-25', 'GD001', '数控车床', 0, 1000, 0), "
+        "('ZJ270110001', '2027-01-10', 'GD001', '数控车床', 0, 500, 0), "
+        "('GR261103001', '2026-11-03', 'GD002', '货车', 800, 0, 0), "
+        "('GC261220001', '2026-12-20', 'GD002', '货车', 0, 0, 800)");
     const QString db = name(QStringLiteral("ny"));
     std::vector<int> steps;
     admin::CloseYear(*server_, conn(), request(db), [&](int p) { steps.push_back(p); });

@@ -21,9 +21,10 @@ TEST_P(FixMatCloseTest, ClosedMonthsKeepTheSummarysAssetValue) {
     Rt().StartDate = QDate(2026, 1, 1);
     db::Connection& c = conn();
     // The sample's assets GD001 数控车床 and GD002 货车.
-    ASSERT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMatData WHERE Id IN ('GD001', 'GD002')"))
-                  .toInt(),
-              2);
+    ASSERT_EQ(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM FixMatData WHERE Id IN ('GD001', 'GD002')"))
+            .toInt(),
+        2);
     c.execute(QStringLiteral(
         "INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000)"));
     TVQExportStock stock(&c, QStringLiteral("GoodsStock"));

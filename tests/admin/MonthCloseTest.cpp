@@ -258,8 +258,8 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
         "('P03', '老供货商', 0, 0, 0, 25), ('P04', '无往来', 0, 0, 0, 0), "
         "('C02', '新客户', 1, 0, 0, 0)");
     goldenDocuments();
-    const auto partnerDoc = [&](TradeKind kind, const char* partner, const QDate& date,
-                                double qty, double price, double pay) {
+    const auto partnerDoc = [&](TradeKind kind, const char* partner, const QDate& date, double qty,
+                                double price, double pay) {
         TradeHeader h = header(kind);
         h.PartnerId = QString::fromLatin1(partner);
         h.PartnerName = QString::fromLatin1(partner);
@@ -280,8 +280,8 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
     };
     // The partners' rows added up, and the month's totals.
     const auto agree = [&](const YearMonth& m) {
-        for (const auto& [side, total] : {std::pair{"Client", "NotGet"},
-                                          std::pair{"Supplier", "NotPay"}}) {
+        for (const auto& [side, total] :
+             {std::pair{"Client", "NotGet"}, std::pair{"Supplier", "NotPay"}}) {
             SCOPED_TRACE(side);
             EXPECT_NEAR(partnerRowsTotal(side, m),
                         number(QStringLiteral("SELECT %1 FROM MonAcctStat WHERE Years = ? AND "
@@ -294,12 +294,12 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
     ASSERT_EQ(close(kNov), QString());
     // Customers C01, C02 (flagged, nothing moved), P01; suppliers P02, P03,
     // S01. P04 holds nothing and has no row.
-    EXPECT_EQ(rows("Client", kNov), (QStringList{"100.00|600.00|200.00|500.00",
-                                                 "0.00|0.00|0.00|0.00",
-                                                 "40.00|300.00|100.00|240.00"}));
-    EXPECT_EQ(rows("Supplier", kNov), (QStringList{"0.00|300.00|0.00|300.00",
-                                                   "25.00|0.00|0.00|25.00",
-                                                   "50.00|1000.00|300.00|750.00"}));
+    EXPECT_EQ(rows("Client", kNov),
+              (QStringList{"100.00|600.00|200.00|500.00", "0.00|0.00|0.00|0.00",
+                           "40.00|300.00|100.00|240.00"}));
+    EXPECT_EQ(rows("Supplier", kNov),
+              (QStringList{"0.00|300.00|0.00|300.00", "25.00|0.00|0.00|25.00",
+                           "50.00|1000.00|300.00|750.00"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount WHERE Client = 'P04' OR "
                                    "Supplier = 'P04'")),
               0);

@@ -248,10 +248,9 @@ TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
         const char* loggedIn;
         const char* refusal;  // nullptr: deleted
     };
-    for (const Case& c :
-         {Case{"Admin", "020", "此超级用户不能删除！"},
-          // The user logged in and another super user are deleted like anyone.
-          Case{"021", "021", nullptr}, Case{"020", "Admin", nullptr}}) {
+    for (const Case& c : {Case{"Admin", "020", "此超级用户不能删除！"},
+                          // The user logged in and another super user are deleted like anyone.
+                          Case{"021", "021", nullptr}, Case{"020", "Admin", nullptr}}) {
         SCOPED_TRACE(c.code);
         Rt().UseCode = QString::fromLatin1(c.loggedIn);
         ASSERT_TRUE(
@@ -275,8 +274,7 @@ TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
                     << table;
         }
     }
-    EXPECT_EQ(DeleteUser(dm(), QStringLiteral("ADMIN")),
-              QStringLiteral("此超级用户不能删除！"));
+    EXPECT_EQ(DeleteUser(dm(), QStringLiteral("ADMIN")), QStringLiteral("此超级用户不能删除！"));
 }
 
 TEST_P(UserAdminTest, PasswordChangeAndNoClearPasswordInTheDatabase) {

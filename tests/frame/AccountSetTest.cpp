@@ -4,9 +4,9 @@
 #include <QSqlRecord>
 
 #include "frame/AccountSets.h"
+#include "frame/uSecrets.h"
 #include "schema/Schema.h"
 #include "tests/frame/StartupFixture.h"
-#include "frame/uSecrets.h"
 
 using namespace erp;
 using erp::test::StartupServerTest;
@@ -14,7 +14,7 @@ using erp::test::StartupServerTest;
 namespace {
 
 class AccountSetTest : public StartupServerTest {
-protected:
+  protected:
     NewAccountSet newSet(const QString& db, const QString& acct) {
         NewAccountSet s;
         s.dbName = db;
@@ -30,7 +30,8 @@ protected:
 TEST_P(AccountSetTest, CreatesAFilledAccountSetAndCataloguesIt) {
     const QString db = name(QStringLiteral("uLT"));
     std::vector<int> steps;
-    CreateAccountSet(*server_, newSet(db, QStringLiteral("测试帐套")), [&](int v) { steps.push_back(v); });
+    CreateAccountSet(*server_, newSet(db, QStringLiteral("测试帐套")),
+                     [&](int v) { steps.push_back(v); });
     EXPECT_EQ(steps.back(), 100);
     const auto rows = server_->accountSets();
     ASSERT_EQ(rows.size(), 1);
@@ -51,7 +52,8 @@ TEST_P(AccountSetTest, CreatesAFilledAccountSetAndCataloguesIt) {
     EXPECT_EQ(info.QuantDeci, 2);
     EXPECT_EQ(info.BillLen, 80);
     // The built-in super user and the schema version come with it.
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Duty FROM SystemUser WHERE UseCode = 'Admin'")).toString(),
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Duty FROM SystemUser WHERE UseCode = 'Admin'"))
+                  .toString(),
               QStringLiteral("超级用户"));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Version FROM SchemaInfo")).toInt(),
               schema::Schema::kVersion);
@@ -65,17 +67,27 @@ TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
     };
     const QString note = QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!");
     const Case cases[] = {
-        {QString(), QStringLiteral("乙"), QStringLiteral("公司"), QStringLiteral("请重新数据库名称!"), QStringLiteral("EditDBName")},
-        {QStringLiteral("abc"), QString(), QStringLiteral("公司"), QStringLiteral("请重新帐套名称!"), QStringLiteral("EditAccount")},
-        {QStringLiteral("abc"), QStringLiteral("乙"), QStringLiteral("  "), QStringLiteral("请重新输入公司名称!"), QStringLiteral("EditCorp")},
-        {QStringLiteral("1abc"), QStringLiteral("乙"), QStringLiteral("公司"), note, QStringLiteral("EditDBName")},
-        {QStringLiteral("abc-1"), QStringLiteral("乙"), QStringLiteral("公司"), note, QStringLiteral("EditDBName")},
-        {QStringLiteral("ab c"), QStringLiteral("乙"), QStringLiteral("公司"), note, QStringLiteral("EditDBName")},
-        {QStringLiteral("a").repeated(31), QStringLiteral("乙"), QStringLiteral("公司"), note, QStringLiteral("EditDBName")},
+        {QString(), QStringLiteral("乙"), QStringLiteral("公司"),
+         QStringLiteral("请重新数据库名称!"), QStringLiteral("EditDBName")},
+        {QStringLiteral("abc"), QString(), QStringLiteral("公司"),
+         QStringLiteral("请重新帐套名称!"), QStringLiteral("EditAccount")},
+        {QStringLiteral("abc"), QStringLiteral("乙"), QStringLiteral("  "),
+         QStringLiteral("请重新输入公司名称!"), QStringLiteral("EditCorp")},
+        {QStringLiteral("1abc"), QStringLiteral("乙"), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
+        {QStringLiteral("abc-1"), QStringLiteral("乙"), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
+        {QStringLiteral("ab c"), QStringLiteral("乙"), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
+        {QStringLiteral("a").repeated(31), QStringLiteral("乙"), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
         // 31 Chinese characters are 62 bytes of the code page.
-        {QStringLiteral("abc"), QStringLiteral("帐").repeated(31), QStringLiteral("公司"), note, QStringLiteral("EditDBName")},
-        {QStringLiteral("other"), QStringLiteral("甲帐套"), QStringLiteral("公司"), QStringLiteral("帐套名称重复,请重新输入!"), QStringLiteral("EditAccount")},
-        {db.toUpper(), QStringLiteral("乙"), QStringLiteral("公司"), QStringLiteral("数据库名重复,请重新输入!"), QStringLiteral("EditDBName")},
+        {QStringLiteral("abc"), QStringLiteral("帐").repeated(31), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
+        {QStringLiteral("other"), QStringLiteral("甲帐套"), QStringLiteral("公司"),
+         QStringLiteral("帐套名称重复,请重新输入!"), QStringLiteral("EditAccount")},
+        {db.toUpper(), QStringLiteral("乙"), QStringLiteral("公司"),
+         QStringLiteral("数据库名重复,请重新输入!"), QStringLiteral("EditDBName")},
     };
     for (const Case& c : cases) {
         NewAccountSet s = newSet(c.db, c.acct);
@@ -85,7 +97,8 @@ TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
         EXPECT_EQ(field, c.field) << c.db.toStdString();
     }
     // 30 Chinese characters are allowed.
-    EXPECT_EQ(ValidateNewAccountSet(*server_, newSet(QStringLiteral("abc"), QStringLiteral("帐").repeated(30))),
+    EXPECT_EQ(ValidateNewAccountSet(
+                  *server_, newSet(QStringLiteral("abc"), QStringLiteral("帐").repeated(30))),
               QString());
     EXPECT_EQ(catalogueCount(), 1);
 }
@@ -203,8 +216,9 @@ TEST_P(AccountSetTest, DeleteNeedsASuperUserAndRemovesEverything) {
         auto conn = db::Connection::open(server_->databaseSettings(db));
         conn->execute(QStringLiteral("UPDATE SystemUser SET Passwords = ? WHERE UseCode = 'Admin'"),
                       {HashPassword(QStringLiteral("s3cret"))});
-        conn->execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Duty, Passwords) "
-                                     "VALUES ('op', '操作员甲', '操作员', '')"));
+        conn->execute(
+            QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Duty, Passwords) "
+                           "VALUES ('op', '操作员甲', '操作员', '')"));
         EXPECT_TRUE(VerifySuperUser(*conn, QStringLiteral(" Admin "), QStringLiteral("s3cret ")));
         EXPECT_FALSE(VerifySuperUser(*conn, QStringLiteral("Admin"), QString()));
         EXPECT_FALSE(VerifySuperUser(*conn, QStringLiteral("Admin"), QStringLiteral("S3CRET")));

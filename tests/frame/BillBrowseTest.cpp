@@ -38,15 +38,19 @@ class TFrmBrowseIn : public TMDIBaseBill {
     TFrmBrowseIn() {
         setObjectName(kBrowseModule);
         AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsIn ORDER BY Dates, BillNo"));
-        AdoqBillDlt->setSql(QStringLiteral("SELECT * FROM GoodsInDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT * FROM GoodsInDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
         ReportClass = QStringLiteral("GoodsIn");
         PrintView = QStringLiteral("QueryGoodsInTest");
     }
     QStringList shown;
-    void ShowBill() override { shown << AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(); }
+    void ShowBill() override {
+        shown << AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString();
+    }
     void BuildPrintSql() override {
         TMDIBaseBill::BuildPrintSql();
-        ADOqPrint->setSql(QStringLiteral("SELECT BillNo AS \"单号\" FROM GoodsIn WHERE BillNo = :BillNo"));
+        ADOqPrint->setSql(
+            QStringLiteral("SELECT BillNo AS \"单号\" FROM GoodsIn WHERE BillNo = :BillNo"));
         ADOqPrint->setParam(QStringLiteral("BillNo"), CurrentBillNo);
     }
 };
@@ -61,26 +65,35 @@ class BillBrowseTest : public MainWinTest {
         Rt().SysDate = QDate(2024, 3, 15);
         Rt().QuantDeci = Rt().PriceDeci = Rt().SumDeci = 2;
         db::Connection& c = dm();
-        c.execute(QStringLiteral("CREATE TABLE GoodsInDlt (ID %1, BillNo VARCHAR(20), ItemIndex INTEGER, "
-                                 "GoodsId VARCHAR(30), GoodsName VARCHAR(60), StorageNo VARCHAR(30), Quantity REAL, "
-                                 "Price REAL, Sums REAL, CostPrice REAL, Unit VARCHAR(10), BeQuantity REAL)")
-                      .arg(c.dialect().identityColumn()));
-        c.execute(QStringLiteral("CREATE TABLE QueryGoodsInTest (BillNo VARCHAR(20), Itemindex INTEGER, "
-                                 "GoodsId VARCHAR(30), GoodsName VARCHAR(60), Quantity REAL, Sums REAL, "
-                                 "CostPrice REAL, StorageName VARCHAR(30), Barcode VARCHAR(30))"));
-        c.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES (?, 'GoodsIn', 1), "
+        c.execute(
+            QStringLiteral(
+                "CREATE TABLE GoodsInDlt (ID %1, BillNo VARCHAR(20), ItemIndex INTEGER, "
+                "GoodsId VARCHAR(30), GoodsName VARCHAR(60), StorageNo VARCHAR(30), Quantity REAL, "
+                "Price REAL, Sums REAL, CostPrice REAL, Unit VARCHAR(10), BeQuantity REAL)")
+                .arg(c.dialect().identityColumn()));
+        c.execute(
+            QStringLiteral("CREATE TABLE QueryGoodsInTest (BillNo VARCHAR(20), Itemindex INTEGER, "
+                           "GoodsId VARCHAR(30), GoodsName VARCHAR(60), Quantity REAL, Sums REAL, "
+                           "CostPrice REAL, StorageName VARCHAR(30), Barcode VARCHAR(30))"));
+        c.execute(QStringLiteral("INSERT INTO ModuleTable (ModuleCode, TableCode, IsMaster) VALUES "
+                                 "(?, 'GoodsIn', 1), "
                                  "(?, 'GoodsInDlt', 0)"),
                   {kBrowseModule, kBrowseModule});
-        c.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, IsKey, "
-                                 "IsVisible, IsShow) VALUES ('GoodsIn', 'BillNo', '单据编号', 0, 1, 1, 1)"));
+        c.execute(QStringLiteral(
+            "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, TableOrder, IsKey, "
+            "IsVisible, IsShow) VALUES ('GoodsIn', 'BillNo', '单据编号', 0, 1, 1, 1)"));
         int order = 0;
         for (const auto& [code, name, show] :
              {std::tuple{"GoodsId", "商品编号", 1}, std::tuple{"GoodsName", "商品名称", 1},
-              std::tuple{"Quantity", "数量", 1}, std::tuple{"CostPrice", "成本价", 0}, std::tuple{"Sums", "金额", 1}})
-            c.execute(QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, "
-                                     "ColumnsLength, TableOrder, IsKey, IsVisible, IsShow, UseCode) "
-                                     "VALUES ('GoodsInDlt', ?, ?, ?, 80, ?, 0, 1, ?, '001')"),
-                      {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(name), ++order, show});
+              std::tuple{"Quantity", "数量", 1}, std::tuple{"CostPrice", "成本价", 0},
+              std::tuple{"Sums", "金额", 1}})
+            c.execute(
+                QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                               "ColumnsNameb, "
+                               "ColumnsLength, TableOrder, IsKey, IsVisible, IsShow, UseCode) "
+                               "VALUES ('GoodsInDlt', ?, ?, ?, 80, ?, 0, 1, ?, '001')"),
+                {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(name), ++order,
+                 show});
         for (const auto& [id, name] : {std::pair{"C01", "宁波精工"}, std::pair{"C02", "杭州五金"}})
             c.execute(QStringLiteral("INSERT INTO Client (Id, Name) VALUES (?, ?)"),
                       {QString::fromUtf8(id), QString::fromUtf8(name)});
@@ -96,23 +109,29 @@ class BillBrowseTest : public MainWinTest {
                              Doc{"JH002", QDate(2024, 3, 5), "C02", "李四", "FP2"},
                              Doc{"JH003", QDate(2024, 3, 10), "C01", "李四", "FP3"},
                              Doc{"JH004", QDate(2024, 3, 12), "C02", "李四", "FP4"}})
-            c.execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator, OriginalNo, CheckStr) "
-                                     "VALUES (?, ?, ?, ?, ?, '未审核')"),
-                      {QString::fromUtf8(d.no), d.date, QString::fromUtf8(d.supplier), QString::fromUtf8(d.op),
-                       QString::fromUtf8(d.original)});
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operator, OriginalNo, CheckStr) "
+                    "VALUES (?, ?, ?, ?, ?, '未审核')"),
+                {QString::fromUtf8(d.no), d.date, QString::fromUtf8(d.supplier),
+                 QString::fromUtf8(d.op), QString::fromUtf8(d.original)});
         struct Line {
             const char* no;
             int item;
             const char* goods;
             double qty, sums;
         };
-        for (const Line& l : {Line{"JH001", 1, "G01", 2, 20}, Line{"JH001", 2, "G02", 1, 5}, Line{"JH002", 1, "G02", 10, 50},
-                              Line{"JH003", 1, "G01", 1, 10}, Line{"JH004", 1, "G03", 3, 30}, Line{"JH005", 1, "G01", 1, 10}}) {
-            c.execute(QStringLiteral("INSERT INTO GoodsInDlt (BillNo, ItemIndex, GoodsId, Quantity, Sums, CostPrice) "
+        for (const Line& l : {Line{"JH001", 1, "G01", 2, 20}, Line{"JH001", 2, "G02", 1, 5},
+                              Line{"JH002", 1, "G02", 10, 50}, Line{"JH003", 1, "G01", 1, 10},
+                              Line{"JH004", 1, "G03", 3, 30}, Line{"JH005", 1, "G01", 1, 10}}) {
+            c.execute(QStringLiteral("INSERT INTO GoodsInDlt (BillNo, ItemIndex, GoodsId, "
+                                     "Quantity, Sums, CostPrice) "
                                      "VALUES (?, ?, ?, ?, ?, 7)"),
                       {QString::fromUtf8(l.no), l.item, QString::fromUtf8(l.goods), l.qty, l.sums});
-            c.execute(QStringLiteral("INSERT INTO QueryGoodsInTest (BillNo, Itemindex, GoodsId, GoodsName, Quantity, Sums, "
-                                     "CostPrice, StorageName, Barcode) VALUES (?, ?, ?, '商品', ?, ?, 7, '一号仓库', '69')"),
+            c.execute(QStringLiteral("INSERT INTO QueryGoodsInTest (BillNo, Itemindex, GoodsId, "
+                                     "GoodsName, Quantity, Sums, "
+                                     "CostPrice, StorageName, Barcode) VALUES (?, ?, ?, '商品', ?, "
+                                     "?, 7, '一号仓库', '69')"),
                       {QString::fromUtf8(l.no), l.item, QString::fromUtf8(l.goods), l.qty, l.sums});
         }
     }
@@ -135,7 +154,9 @@ class BillBrowseTest : public MainWinTest {
         return *form_;
     }
     QString checkStr(const QString& no) {
-        return dm().scalar(QStringLiteral("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?"), {no}).toString();
+        return dm()
+            .scalar(QStringLiteral("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?"), {no})
+            .toString();
     }
     std::unique_ptr<TFrmBrowseIn> form_;
 };
@@ -181,7 +202,8 @@ TEST_P(BillBrowseTest, AnOperatorWhoSeesOnlyHisOwnSkipsTheOthers) {
     f.shown.clear();
     f.BtNextClick();  // none of 张三's follows: JH001 stays, nothing shown again
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
-    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("JH001"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(),
+              QStringLiteral("JH001"));
     EXPECT_TRUE(f.shown.isEmpty());
     f.BtPriorClick();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH005"));
@@ -212,7 +234,9 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
                         QString::number(q.fieldByName(QStringLiteral("Sums")).asFloat());
         return rows.join(QStringLiteral(", "));
     };
-    EXPECT_EQ(list(), QStringLiteral("JH004 杭州五金 30, JH003 宁波精工 10, JH002 杭州五金 50, JH001 宁波精工 25"));
+    EXPECT_EQ(list(),
+              QStringLiteral(
+                  "JH004 杭州五金 30, JH003 宁波精工 10, JH002 杭州五金 50, JH001 宁波精工 25"));
     struct Case {
         const char* number;
         const char* partner;
@@ -220,12 +244,13 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
         bool ownOnly;
         const char* expected;
     };
-    for (const Case& c : {Case{"002", "", "", false, "JH002 杭州五金 50"},
-                          Case{"FP3", "", "", false, "JH003 宁波精工 10"},
-                          Case{"", "C02", "", false, "JH004 杭州五金 30, JH002 杭州五金 50"},
-                          Case{"", "", "G01", false, "JH003 宁波精工 10, JH001 宁波精工 20"},  // matching lines only
-                          Case{"", "", "", true, "JH001 宁波精工 25"},
-                          Case{"%", "", "", false, ""}}) {
+    for (const Case& c :
+         {Case{"002", "", "", false, "JH002 杭州五金 50"},
+          Case{"FP3", "", "", false, "JH003 宁波精工 10"},
+          Case{"", "C02", "", false, "JH004 杭州五金 30, JH002 杭州五金 50"},
+          Case{"", "", "G01", false,
+               "JH003 宁波精工 10, JH001 宁波精工 20"},  // matching lines only
+          Case{"", "", "", true, "JH001 宁波精工 25"}, Case{"%", "", "", false, ""}}) {
         Rt().IsBrow = c.ownOnly;
         Rt().Duty = QStringLiteral("操作员");
         find.ed_billno->setText(QString::fromUtf8(c.number));
@@ -325,7 +350,8 @@ TEST_P(BillBrowseTest, ReviewAndUnReviewTellOnlyWhatHappened) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("审核成功!"));
     EXPECT_EQ(checkStr(QStringLiteral("JH001")), QStringLiteral("已审核"));
     EXPECT_EQ(f.Lbcheck->text(), QStringLiteral("已审核"));
-    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("JH001"));
+    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(),
+              QStringLiteral("JH001"));
     f.BtReCheck->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反审核成功!"));
     EXPECT_EQ(checkStr(QStringLiteral("JH001")), QStringLiteral("未审核"));
@@ -352,14 +378,17 @@ TEST_P(BillBrowseTest, LinePrintDataLeavesOutWithheldColumnsAndPrintsThroughTheM
     f.BtNextClick();  // JH001
     f.ADOqPrintDlt->open();
     EXPECT_EQ(f.ADOqPrintDlt->fieldNames(),
-              (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
-                           QStringLiteral("金额"), QStringLiteral("仓库名称"), QStringLiteral("条形码")}));
+              (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                           QStringLiteral("数量"), QStringLiteral("金额"),
+                           QStringLiteral("仓库名称"), QStringLiteral("条形码")}));
     EXPECT_EQ(f.ADOqPrintDlt->recordCount(), 2);
     f.ADOqPrintDlt->close();
     // A title that tries to end the quoted name is only a name.
-    dm().execute(QStringLiteral("UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
-                                "ColumnsCode = 'GoodsId'"),
-                 {QStringLiteral("编号\" FROM GoodsIn; --")});
+    dm().execute(
+        QStringLiteral(
+            "UPDATE TableStructure SET ColumnsNameb = ? WHERE TableCode = 'GoodsInDlt' AND "
+            "ColumnsCode = 'GoodsId'"),
+        {QStringLiteral("编号\" FROM GoodsIn; --")});
     f.BuildPrintSql();
     f.ADOqPrintDlt->open();
     EXPECT_EQ(f.ADOqPrintDlt->fieldNames().size(), 6);
@@ -406,7 +435,8 @@ TEST_P(BillBrowseTest, DrillDownShowsOneDocumentReadOnly) {
     main_->show();
     ASSERT_TRUE(dialogs.allAnswersUsed());
 
-    TMDIBaseBill* w = ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("jh003"));
+    TMDIBaseBill* w =
+        ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("jh003"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->AdoqBillMast->recordCount(), 0);  // the number is matched as stored
     w = ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH003"));
@@ -414,44 +444,56 @@ TEST_P(BillBrowseTest, DrillDownShowsOneDocumentReadOnly) {
     EXPECT_EQ(w->AdoqBillMast->recordCount(), 1);
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
     EXPECT_EQ(w->Edit2->text(), QStringLiteral("10.00"));
-    for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete, w->BtClose}) EXPECT_FALSE(b->isEnabled());
+    for (QPushButton* b : {w->BtAdd, w->BtEdit, w->BtDelete, w->BtClose})
+        EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(w->BtPrint->isEnabled());
     EXPECT_EQ(w->ADOqPrintDlt->param(QStringLiteral("BillNo")).toString(), QStringLiteral("JH003"));
 
     // Unsaved edits in the window: the user is asked before it is reused.
     w->SetState(TMDIBase::Modify);
     dialogs.answer(false);
-    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")), nullptr);
+    EXPECT_EQ(
+        ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")),
+        nullptr);
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("数据未存盘，是否退出？"));
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH003"));
     dialogs.answer(true);
-    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")), w);
+    EXPECT_EQ(
+        ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH004")),
+        w);
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
     EXPECT_EQ(w->EditState, TMDIBase::Browse);
 
     // No right to browse: nothing opens.
     setRight(QStringLiteral("001"), kBrowseModule, QStringLiteral("RBrow"), QStringLiteral("ㄨ"));
     dialogs.clear();
-    EXPECT_EQ(ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH002")), nullptr);
+    EXPECT_EQ(
+        ShowBillDrillDown(QStringLiteral("TFrmBrowseIn"), kBrowseModule, QStringLiteral("JH002")),
+        nullptr);
     EXPECT_FALSE(dialogs.messages().isEmpty());
     EXPECT_EQ(w->EditNo->text(), QStringLiteral("JH004"));
 }
 
 TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     ScriptedDialogs dialogs;
-    for (const auto& [no, type] : {std::pair{"SK001", "收款"}, std::pair{"SK002", "退货"}, std::pair{"SK003", "退货冲应收"},
-                                   std::pair{"SK004", "预收"}})
-        dm().execute(QStringLiteral("INSERT INTO GoodsGet (FundBillNo, Dates, Client, PaySum, OriginalNo, CheckStr, "
-                                    "Remarks, PayType, Operator) VALUES (?, ?, 'C01', 100, '', '未审核', '', ?, '张三')"),
-                     {QString::fromUtf8(no), QDate(2024, 3, 2), QString::fromUtf8(type)});
+    for (const auto& [no, type] : {std::pair{"SK001", "收款"}, std::pair{"SK002", "退货"},
+                                   std::pair{"SK003", "退货冲应收"}, std::pair{"SK004", "预收"}})
+        dm().execute(
+            QStringLiteral(
+                "INSERT INTO GoodsGet (FundBillNo, Dates, Client, PaySum, OriginalNo, CheckStr, "
+                "Remarks, PayType, Operator) VALUES (?, ?, 'C01', 100, '', '未审核', '', ?, "
+                "'张三')"),
+            {QString::fromUtf8(no), QDate(2024, 3, 2), QString::fromUtf8(type)});
     TFrmFindFundBill find;
     find.BillClass = QStringLiteral("GoodsGet");
     find.show();
     QStringList rows;
     for (find.ADOqFind->first(); !find.ADOqFind->eof(); find.ADOqFind->next())
-        rows << find.ADOqFind->fieldByName(QStringLiteral("FundBillNo")).asString() + QLatin1Char(' ') +
+        rows << find.ADOqFind->fieldByName(QStringLiteral("FundBillNo")).asString() +
+                    QLatin1Char(' ') +
                     find.ADOqFind->fieldByName(QStringLiteral("Name")).asString();
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("SK004 宁波精工"), QStringLiteral("SK001 宁波精工")}));
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("SK004 宁波精工"), QStringLiteral("SK001 宁波精工")}));
     EXPECT_EQ(find.LbObj->text(), QStringLiteral("客户："));
     QTest::keyClick(find.ed_billno, Qt::Key_Escape);
     EXPECT_TRUE(find.FoundBillNo.isEmpty());
@@ -468,23 +510,27 @@ TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
     ScriptedDialogs dialogs;
     db::Connection& c = dm();
     c.execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('P1', '机箱'), ('P2', '面板')"));
-    c.execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('E1', '王五'), ('E2', '赵六')"));
+    c.execute(
+        QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('E1', '王五'), ('E2', '赵六')"));
     for (const auto& [no, goods, dept, clerk] :
          {std::tuple{"SC001", "P1", "一车间", "E1"}, std::tuple{"SC002", "P2", "二车间", "E2"},
           std::tuple{"SC003", "P1", "二车间", "E1"}})
-        c.execute(QStringLiteral("INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, ProdQty, Department, "
-                                 "Clerk, OriginalNo, CheckStr, Operator) "
-                                 "VALUES (?, ?, ?, 5, ?, ?, '', '未审核', '张三')"),
-                  {QString::fromUtf8(no), QDate(2024, 3, 3), QString::fromUtf8(goods), QString::fromUtf8(dept),
-                   QString::fromUtf8(clerk)});
+        c.execute(QStringLiteral(
+                      "INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, ProdQty, Department, "
+                      "Clerk, OriginalNo, CheckStr, Operator) "
+                      "VALUES (?, ?, ?, 5, ?, ?, '', '未审核', '张三')"),
+                  {QString::fromUtf8(no), QDate(2024, 3, 3), QString::fromUtf8(goods),
+                   QString::fromUtf8(dept), QString::fromUtf8(clerk)});
     TFrmFindScBill find;
     find.BillClass = QStringLiteral("GoodsProdTask");
     find.show();
     auto list = [&] {
         QStringList rows;
         for (find.ADOqFind->first(); !find.ADOqFind->eof(); find.ADOqFind->next())
-            rows << find.ADOqFind->fieldByName(QStringLiteral("BillNo")).asString() + QLatin1Char(' ') +
-                        find.ADOqFind->fieldByName(QStringLiteral("GoodsName")).asString() + QLatin1Char(' ') +
+            rows << find.ADOqFind->fieldByName(QStringLiteral("BillNo")).asString() +
+                        QLatin1Char(' ') +
+                        find.ADOqFind->fieldByName(QStringLiteral("GoodsName")).asString() +
+                        QLatin1Char(' ') +
                         find.ADOqFind->fieldByName(QStringLiteral("ClerkName")).asString();
         return rows.join(QStringLiteral(", "));
     };

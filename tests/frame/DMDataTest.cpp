@@ -11,7 +11,7 @@ using namespace erp;
 namespace {
 
 class DMDataTest : public erp::test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         erp::test::EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -28,11 +28,14 @@ protected:
     }
     void rightsRow(const QString& user, const QString& module, const QString& column,
                    const QString& mark) {
-        conn().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, ModuleName) VALUES (?, ?, ?)"),
-                       {user, module, module});
-        conn().execute(QStringLiteral("UPDATE UserModule SET %1 = ? WHERE UseCode = ? AND ModuleId = ?")
-                           .arg(conn().dialect().identifier(column)),
-                       {mark, user, module});
+        conn().execute(
+            QStringLiteral(
+                "INSERT INTO UserModule (UseCode, ModuleId, ModuleName) VALUES (?, ?, ?)"),
+            {user, module, module});
+        conn().execute(
+            QStringLiteral("UPDATE UserModule SET %1 = ? WHERE UseCode = ? AND ModuleId = ?")
+                .arg(conn().dialect().identifier(column)),
+            {mark, user, module});
     }
     erp::test::ScriptedDialogs dialogs_;
 };
@@ -64,20 +67,25 @@ TEST_P(DMDataTest, CheckRightMarksAndMessages) {
     int n = 0;
     for (const Case& c : cases) {
         const QString module = QStringLiteral("Mod%1").arg(++n);
-        rightsRow(QStringLiteral("u01"), module, QString::fromLatin1(c.right), QString::fromUtf8(c.mark));
+        rightsRow(QStringLiteral("u01"), module, QString::fromLatin1(c.right),
+                  QString::fromUtf8(c.mark));
         dialogs_.clear();
-        EXPECT_EQ(CheckRight(module, QString::fromLatin1(c.right), true), c.allowed) << c.right << c.mark;
+        EXPECT_EQ(CheckRight(module, QString::fromLatin1(c.right), true), c.allowed)
+            << c.right << c.mark;
         EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message)) << c.right;
     }
     // Another user's denial does not reach this user; a null mark allows.
-    rightsRow(QStringLiteral("u02"), QStringLiteral("Other"), QStringLiteral("RRun"), QStringLiteral("ㄨ"));
+    rightsRow(QStringLiteral("u02"), QStringLiteral("Other"), QStringLiteral("RRun"),
+              QStringLiteral("ㄨ"));
     EXPECT_TRUE(CheckRight(QStringLiteral("Other"), QStringLiteral("RRun")));
-    conn().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId) VALUES ('u01', 'Nulls')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId) VALUES ('u01', 'Nulls')"));
     EXPECT_TRUE(CheckRight(QStringLiteral("Nulls"), QStringLiteral("RRun")));
 }
 
 TEST_P(DMDataTest, CheckRightColumnCaseAndSilence) {
-    rightsRow(QStringLiteral("u01"), QStringLiteral("frmBillIn"), QStringLiteral("RDelete"), QStringLiteral("ㄨ"));
+    rightsRow(QStringLiteral("u01"), QStringLiteral("frmBillIn"), QStringLiteral("RDelete"),
+              QStringLiteral("ㄨ"));
     dialogs_.clear();
     EXPECT_FALSE(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RDelete"), false));
     EXPECT_TRUE(dialogs_.shown().isEmpty());
@@ -88,11 +96,13 @@ TEST_P(DMDataTest, CheckRightColumnCaseAndSilence) {
     EXPECT_FALSE(CheckRight(QStringLiteral("FRMBILLIN"), QStringLiteral("RDelete"), false));
     // An unknown right column is an error, not a silent grant.
     EXPECT_THROW(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RNoSuch")), db::DbError);
-    EXPECT_THROW(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RRun; drop table x")), db::DbError);
+    EXPECT_THROW(CheckRight(QStringLiteral("frmBillIn"), QStringLiteral("RRun; drop table x")),
+                 db::DbError);
 }
 
 TEST_P(DMDataTest, MonthOpenAndItsGuard) {
-    conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months, Dates) VALUES (2009, 3, '2009-03-31')"));
+    conn().execute(QStringLiteral(
+        "INSERT INTO MonStat (Years, Months, Dates) VALUES (2009, 3, '2009-03-31')"));
     for (int day : {1, 15, 31}) EXPECT_FALSE(IsMonthOpen(QDate(2009, 3, day))) << day;
     EXPECT_TRUE(IsMonthOpen(QDate(2009, 4, 1)));
     EXPECT_TRUE(IsMonthOpen(QDate(2010, 3, 1)));
@@ -148,7 +158,8 @@ TEST_P(DMDataTest, AcctInfoDefaultRowOnceThenLoaded) {
     // Creating DMData stamps AcctName into every AcctInfo row.
     conn().execute(QStringLiteral("INSERT INTO AcctInfo (AcctName, CorpName) VALUES ('旧', 'A')"));
     SetDMData(std::make_unique<TDMData>(openAnother()));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT AcctName FROM AcctInfo")).toString(), QStringLiteral("测试帐套"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT AcctName FROM AcctInfo")).toString(),
+              QStringLiteral("测试帐套"));
     conn().execute(QStringLiteral("DELETE FROM AcctInfo"));
 
     Rt().DBName = QStringLiteral("uLT001");
@@ -165,7 +176,8 @@ TEST_P(DMDataTest, AcctInfoDefaultRowOnceThenLoaded) {
     EXPECT_FALSE(Rt().IfAutoOrd);
     EXPECT_EQ(Rt().StartDate, QDate::currentDate());
     EXPECT_EQ(Rt().SelPrice, QStringLiteral("上次销售价"));
-    QSqlQuery q = conn().select(QStringLiteral("SELECT DBName, AcctName, SelPrice, StartDate FROM AcctInfo"));
+    QSqlQuery q =
+        conn().select(QStringLiteral("SELECT DBName, AcctName, SelPrice, StartDate FROM AcctInfo"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("uLT001"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("测试帐套"));

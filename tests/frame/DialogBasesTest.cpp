@@ -10,15 +10,15 @@
 #include <QVBoxLayout>
 
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
-#include "tests/frame/MainWinFixture.h"
 #include "frame/MyEdit.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uBaseDataEdit.h"
 #include "frame/uFindCode.h"
 #include "frame/uSetInterface.h"
 #include "frame/uSetInterfaceT.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/MainWinFixture.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::test {
 namespace {
@@ -599,8 +599,9 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
         ds->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("重复"));
         e->BtSaveExit->click();
         // Why, in Chinese: the engine's own words stay in the log.
-        EXPECT_EQ(dialogs.lastMessage(),
-                  QStringLiteral("存盘失败！\n数据重复:同样的编号或关键内容已经存在,不能重复保存。"));
+        EXPECT_EQ(
+            dialogs.lastMessage(),
+            QStringLiteral("存盘失败！\n数据重复:同样的编号或关键内容已经存在,不能重复保存。"));
         EXPECT_EQ(ds->state(), db::DataSetState::Insert);
         EXPECT_EQ(e->afterPosts, 0);
         QTest::keyClick(e, Qt::Key_Escape);  // Esc drops the row without saving

@@ -17,10 +17,19 @@ TEST(RoundDigits, TableOfCases) {
         double expected;
     };
     const Case cases[] = {
-        {2, 2.345, 2.35},   {2, -2.345, -2.35}, {0, 0.5, 1},       {0, -0.5, -1},
-        {2, 0, 0},          {2, 1.005, 1.00},   {0, 2.4999, 2},    {3, 1.23449, 1.234},
-        {4, 12.34567, 12.3457}, {2, -0.004, 0}, {2, 123456789.125, 123456789.13},
-        {0, -1.5, -2},      {6, 0.1234566, 0.123457},
+        {2, 2.345, 2.35},
+        {2, -2.345, -2.35},
+        {0, 0.5, 1},
+        {0, -0.5, -1},
+        {2, 0, 0},
+        {2, 1.005, 1.00},
+        {0, 2.4999, 2},
+        {3, 1.23449, 1.234},
+        {4, 12.34567, 12.3457},
+        {2, -0.004, 0},
+        {2, 123456789.125, 123456789.13},
+        {0, -1.5, -2},
+        {6, 0.1234566, 0.123457},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RoundDigits(c.decimals, c.value), c.expected)
@@ -33,9 +42,8 @@ TEST(RoundDigitsHalfEven, TableOfCases) {
     const struct {
         int decimals;
         double value, expected;
-    } cases[] = {{0, 2.5, 2},      {0, 3.5, 4},      {0, -2.5, -2},
-                 {2, 0.125, 0.12}, {2, 0.375, 0.38}, {2, 1100.0 / 11, 100},
-                 {2, 10.0 / 3, 3.33}};
+    } cases[] = {{0, 2.5, 2},      {0, 3.5, 4},           {0, -2.5, -2},      {2, 0.125, 0.12},
+                 {2, 0.375, 0.38}, {2, 1100.0 / 11, 100}, {2, 10.0 / 3, 3.33}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundDigitsHalfEven(c.decimals, c.value), c.expected)
             << "RoundDigitsHalfEven(" << c.decimals << ", " << c.value << ")";
@@ -63,7 +71,9 @@ TEST(DateText, OneFormatter) {
     EXPECT_EQ(DateFromText(QStringLiteral("2024-03-05 07:08:09")), QDate(2024, 3, 5));
 }
 
-TEST(GetComputerNameStr, NeverEmpty) { EXPECT_FALSE(GetComputerNameStr().isEmpty()); }
+TEST(GetComputerNameStr, NeverEmpty) {
+    EXPECT_FALSE(GetComputerNameStr().isEmpty());
+}
 
 #include "frame/Paths.h"
 

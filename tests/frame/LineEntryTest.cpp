@@ -12,14 +12,14 @@
 #include <QToolButton>
 
 #include "frame/ColumnLayout.h"
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
 #include "frame/LineLookups.h"
-#include "tests/frame/MainWinFixture.h"
-#include "platform/db/SqlQuery.h"
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseBill.h"
 #include "frame/uSetInterface.h"
+#include "platform/db/SqlQuery.h"
+#include "tests/frame/MainWinFixture.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 
 namespace erp::test {
 namespace {

@@ -56,7 +56,11 @@ class MDIBaseBillTest : public MainWinTest {
         l.post();
     }
     int count(const QString& sql) { return dm().scalar(sql).toInt(); }
-    double stockQty() { return posting_test::stockOf(dm(), "G1", "S1").value_or(posting_test::StockFigures{}).quantity; }
+    double stockQty() {
+        return posting_test::stockOf(dm(), "G1", "S1")
+            .value_or(posting_test::StockFigures{})
+            .quantity;
+    }
 
     ScriptedDialogs dialogs_;
     std::unique_ptr<TFrmTestGoodsBill> form_;
@@ -108,8 +112,12 @@ TEST_P(MDIBaseBillTest, AddSaveCopyModify) {
     EXPECT_DOUBLE_EQ(f.AdoqBillDlt->fieldByName("BackQty").asFloat(), 0);
     f.BtSave->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214002"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214002' AND BeQuantity = 0"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214001' AND BeQuantity = 4"), 2);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214002' AND BeQuantity = 0"),
+        2);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM TestBillDlt WHERE BillNo = 'TB261214001' AND BeQuantity = 4"),
+        2);
     EXPECT_DOUBLE_EQ(stockQty(), 30);
 
     // Modify the copy: its stored lines are taken back, the shown ones posted.

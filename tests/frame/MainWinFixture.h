@@ -18,9 +18,6 @@
 
 #include "frame/Abort.h"
 #include "frame/MainMenu.h"
-#include "tests/support/DbFixture.h"
-#include "tests/support/MainWindowFixture.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -29,20 +26,23 @@
 #include "frame/uMain.h"
 #include "frame/uSecrets.h"
 #include "frame/uSysDate.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace erp::test {
 
 // A plain work window (a list or query stands in).
 class TFrmTestList : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmTestList(QWidget* parent = nullptr) : TFrmBaseD(parent) {
         setObjectName(QStringLiteral("FrmTestList"));
         resize(300, 200);
     }
     int initCount = 0;
 
-protected:
+  protected:
     void InitForm() override {
         TFrmBaseD::InitForm();
         ++initCount;
@@ -52,14 +52,14 @@ protected:
 // A window class derived from another: ShowMDIChild of the base finds it.
 class TFrmTestListChild : public TFrmTestList {
     Q_OBJECT
-public:
+  public:
     using TFrmTestList::TFrmTestList;
 };
 
 // A voucher window on the voucher base.
 class TFrmTestBill : public TMDIBase {
     Q_OBJECT
-public:
+  public:
     explicit TFrmTestBill(QWidget* parent = nullptr) : TMDIBase(parent) {
         setObjectName(QStringLiteral("FrmTestBill"));
     }
@@ -80,12 +80,12 @@ public:
 // Stands in for any form of the menu table.
 class TFrmStandIn : public TFrmBaseD {
     Q_OBJECT
-public:
+  public:
     explicit TFrmStandIn(QWidget* parent = nullptr) : TFrmBaseD(parent) { resize(240, 160); }
 };
 
 class MainWinTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
@@ -150,8 +150,8 @@ protected:
         QSqlQuery q = dm().select(QStringLiteral(
             "select UseCode, ModuleCode, IntoTime, Type from SystemLog order by LogId"));
         while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(),
-                                q.value(2).toString(), q.value(3).toString()};
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString()};
         return rows;
     }
 

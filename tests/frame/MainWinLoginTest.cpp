@@ -16,7 +16,7 @@ namespace erp::test {
 namespace {
 
 class LoginTest : public MainWinTest {
-protected:
+  protected:
     // Runs the login dialog once with the typed values; the dialog's result
     // and every message it showed.
     QString tryLogin(const QString& code, const QString& password, QStringList* messages) {
@@ -38,7 +38,8 @@ protected:
 TEST_P(LoginTest, RefusesWrongPasswordsAndAcceptsTheRightOne) {
     addUser(QStringLiteral("001"), QStringLiteral("张三"), HashPassword(QStringLiteral("abc")),
             QStringLiteral("超级用户"));
-    addUser(QStringLiteral("002"), QStringLiteral("李四"), QVariant(QMetaType::fromType<QString>()));
+    addUser(QStringLiteral("002"), QStringLiteral("李四"),
+            QVariant(QMetaType::fromType<QString>()));
     const QString refused = QStringLiteral("输入错误，请重新输入!");
 
     struct Case {
@@ -46,13 +47,10 @@ TEST_P(LoginTest, RefusesWrongPasswordsAndAcceptsTheRightOne) {
         bool accepted;
     };
     const Case cases[] = {
-        {"001", "abc", true},
-        {"001", "ABC", false},  // case-sensitive
-        {"001", "", false},
-        {"001", " abc ", true},  // surrounding blanks are not part of it
-        {"002", "", true},       // no password: the empty one
-        {"002", "x", false},
-        {"999", "", false},      // unknown code
+        {"001", "abc", true}, {"001", "ABC", false},   // case-sensitive
+        {"001", "", false},   {"001", " abc ", true},  // surrounding blanks are not part of it
+        {"002", "", true},                             // no password: the empty one
+        {"002", "x", false},  {"999", "", false},      // unknown code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.code + "/" + c.password).toStdString());

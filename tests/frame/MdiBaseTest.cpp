@@ -83,13 +83,14 @@ TEST(FormBase, FixedLengthEditsSayWhenAPasteIsCut) {
 }
 
 class MdiBaseTest : public MainWinTest {
-protected:
+  protected:
     void SetUp() override {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
         addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
-        dm().execute(QStringLiteral("insert into SystemModule (ModuleCode, ModuleName) values (?, ?)"),
-                     {QStringLiteral("FrmTestBill"), QStringLiteral("测试单")});
+        dm().execute(
+            QStringLiteral("insert into SystemModule (ModuleCode, ModuleName) values (?, ?)"),
+            {QStringLiteral("FrmTestBill"), QStringLiteral("测试单")});
         RegisterForm(QStringLiteral("TFrmTestBill"), [] { return new TFrmTestBill; });
         RegisterForm(QStringLiteral("TFrmTestList"), [] { return new TFrmTestList; });
         RegisterForm(QStringLiteral("TFrmTestListChild"), [] { return new TFrmTestListChild; });
@@ -102,13 +103,18 @@ protected:
     // Which buttons are enabled, in the bar's order.
     static QString buttonStates(TMDIBase* bill) {
         QString s;
-        for (QAbstractButton* b :
-             {static_cast<QAbstractButton*>(bill->BtAdd), static_cast<QAbstractButton*>(bill->BtEdit),
-              static_cast<QAbstractButton*>(bill->BtSave), static_cast<QAbstractButton*>(bill->BtClose),
-              static_cast<QAbstractButton*>(bill->BtDelete), static_cast<QAbstractButton*>(bill->BtCopy),
-              static_cast<QAbstractButton*>(bill->BtPrint), static_cast<QAbstractButton*>(bill->BtCheck),
-              static_cast<QAbstractButton*>(bill->BtReCheck), static_cast<QAbstractButton*>(bill->BtFind),
-              static_cast<QAbstractButton*>(bill->BtPrior), static_cast<QAbstractButton*>(bill->BtNext)})
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(bill->BtAdd),
+                                   static_cast<QAbstractButton*>(bill->BtEdit),
+                                   static_cast<QAbstractButton*>(bill->BtSave),
+                                   static_cast<QAbstractButton*>(bill->BtClose),
+                                   static_cast<QAbstractButton*>(bill->BtDelete),
+                                   static_cast<QAbstractButton*>(bill->BtCopy),
+                                   static_cast<QAbstractButton*>(bill->BtPrint),
+                                   static_cast<QAbstractButton*>(bill->BtCheck),
+                                   static_cast<QAbstractButton*>(bill->BtReCheck),
+                                   static_cast<QAbstractButton*>(bill->BtFind),
+                                   static_cast<QAbstractButton*>(bill->BtPrior),
+                                   static_cast<QAbstractButton*>(bill->BtNext)})
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
@@ -241,7 +247,8 @@ TEST_P(MdiBaseTest, RefusedRightShowsItsMessageAndChangesNothing) {
     const QString before = buttonStates(bill);
     bill->BtAdd->click();
     bill->BtCopy->click();
-    EXPECT_EQ(dialogs.messages(), (QStringList{"对不起,你没有新增权限!", "对不起,你没有新增权限!"}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"对不起,你没有新增权限!", "对不起,你没有新增权限!"}));
     EXPECT_EQ(bill->EditState, TMDIBase::Browse);
     EXPECT_EQ(buttonStates(bill), before);
 
@@ -262,8 +269,8 @@ TEST_P(MdiBaseTest, RefusedRightShowsItsMessageAndChangesNothing) {
         {"RReCheck", bill->BtReCheck, "对不起,你没有反审核权限!"},
     };
     for (const Gate& gate : gates) {
-        setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QString::fromLatin1(gate.column),
-                 QStringLiteral("ㄨ"));
+        setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"),
+                 QString::fromLatin1(gate.column), QStringLiteral("ㄨ"));
         dialogs.clear();
         gate.button->click();
         EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(gate.message)}) << gate.column;

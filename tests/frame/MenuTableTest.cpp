@@ -58,7 +58,7 @@ TEST(MenuTable, HoldsTheWholeMenuOnce) {
 }
 
 class MenuWalkTest : public MainWinTest {
-protected:
+  protected:
     void SetUp() override {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
@@ -86,17 +86,17 @@ TEST_P(MenuWalkTest, EveryItemIsInTheMenuAndUnbuiltOnesAreDisabled) {
         EXPECT_EQ(action->text(), item.caption);
         EXPECT_EQ(action->isVisible(), !item.hidden);
         // Nothing registered: only the submenus and the main window's own items work.
-        const bool own = item.kind == MenuKind::Submenu ||
-                         QStringList{"NExit", "MenuItemContents", "N41", "N44", "MenuItemAbout",
-                                     "NSelectIme"}
-                             .contains(item.name);
+        const bool own =
+            item.kind == MenuKind::Submenu ||
+            QStringList{"NExit", "MenuItemContents", "N41", "N44", "MenuItemAbout", "NSelectIme"}
+                .contains(item.name);
         EXPECT_EQ(action->isEnabled(), own && !item.hidden);
     }
     // The top-level menus stand on the menu bar in their order.
     QStringList bar;
     for (QAction* a : main_->MainMenu1->actions()) bar << a->objectName();
-    EXPECT_EQ(bar, (QStringList{"MenuSystem", "MenuBaseInfo", "MenuBill", "N39", "MenuCW",
-                                "MenuGz", "MenuQuery", "MenuOther", "H1"}));
+    EXPECT_EQ(bar, (QStringList{"MenuSystem", "MenuBaseInfo", "MenuBill", "N39", "MenuCW", "MenuGz",
+                                "MenuQuery", "MenuOther", "H1"}));
     EXPECT_EQ(main_->MenuItem(QStringLiteral("MenuItemContents"))->shortcut(),
               QKeySequence(Qt::Key_F1));
 }
@@ -132,7 +132,8 @@ TEST_P(MenuWalkTest, EachEnabledItemOpensItsWindowOrDialog) {
             QString shownClass;
             dialogs.onDialog([&](QDialog* d) {
                 shownClass = d->property(kFormClassProperty).toString();
-                if (shownClass.isEmpty()) shownClass = QString::fromLatin1(d->metaObject()->className());
+                if (shownClass.isEmpty())
+                    shownClass = QString::fromLatin1(d->metaObject()->className());
                 EXPECT_EQ(d->parentWidget(), main_.get());
                 return int(QDialog::Rejected);
             });
@@ -200,8 +201,8 @@ TEST_P(MenuWalkTest, RegisteredCommandRunsAfterTheChecks) {
     main_->ClickMenuItem(QStringLiteral("NSalaTableDlt"));
     main_->ClickMenuItem(QStringLiteral("NInOrder"));
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(dialogs.messages(), (QStringList{"对不起,你没有修改权限!",
-                                               "2024年3月已经月结,不能再录入数据!"}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"对不起,你没有修改权限!", "2024年3月已经月结,不能再录入数据!"}));
 }
 
 ERP_ON_BOTH_ENGINES(MenuWalkTest);
@@ -213,7 +214,7 @@ namespace erp::test {
 namespace {
 
 class MainCommandsTest : public MainWinTest {
-protected:
+  protected:
     void SetUp() override {
         MainWinTest::SetUp();
         if (IsSkipped()) return;
@@ -233,15 +234,17 @@ protected:
 
 TEST_P(MainCommandsTest, ParametersClosedWithoutSavingStillAlignLayoutsAndCaption) {
     RegisterForm(forms::TFrmParameter, [] { return new TFrmStandIn; });
-    dm().execute(QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, UseCode, "
-                                "IsVisible, IsShow) values ('DetailGsM', 'Unit1', '002', 0, 0)"));
+    dm().execute(
+        QStringLiteral("insert into TableStructure (TableCode, ColumnsCode, UseCode, "
+                       "IsVisible, IsShow) values ('DetailGsM', 'Unit1', '002', 0, 0)"));
     startMain();
     Rt().IsOtherUnit = true;  // as the dialog would have left it
     ScriptedDialogs dialogs;
     dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     main_->ClickMenuItem(QStringLiteral("NParameter"));
     EXPECT_EQ(main_->windowTitle(), Rt().CorpName + QStringLiteral("    ") + Rt().AcctName);
-    EXPECT_EQ(dm().scalar(QStringLiteral("select IsVisible + IsShow from TableStructure")).toInt(), 2);
+    EXPECT_EQ(dm().scalar(QStringLiteral("select IsVisible + IsShow from TableStructure")).toInt(),
+              2);
 }
 
 TEST_P(MainCommandsTest, InputMethodItemChecksAndUnchecksAndIsRemembered) {

@@ -387,8 +387,8 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     // The print footer names the business date, at 00:00:00.
     const auto report = alert->GridReport();
     ASSERT_FALSE(report->PageFooter.isEmpty());
-    EXPECT_TRUE(report->PageFooter.first().Text.endsWith(
-        QStringLiteral("  打印时间:2024-03-15 00:00:00")))
+    EXPECT_TRUE(
+        report->PageFooter.first().Text.endsWith(QStringLiteral("  打印时间:2024-03-15 00:00:00")))
         << report->PageFooter.first().Text.toStdString();
     // "界面控制" edits the layout of the list shown; the columns come back
     // without footer sums.
@@ -405,9 +405,9 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     id = alert->DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsId"));
     ASSERT_NE(id, nullptr);
     EXPECT_TRUE(alert->DBGridEh1->FooterText(id).isEmpty());
-    EXPECT_TRUE(alert->DBGridEh1->FooterText(
-                         alert->DBGridEh1->ColumnByFieldName(QStringLiteral("OverQty")))
-                    .isEmpty());
+    EXPECT_TRUE(
+        alert->DBGridEh1->FooterText(alert->DBGridEh1->ColumnByFieldName(QStringLiteral("OverQty")))
+            .isEmpty());
 
     // The drill-down opens the order read-only, after its right.
     QString opened;

@@ -37,7 +37,8 @@ class ReportFormTest : public MainWinTest {
         Paths::setBaseDirOverride(base_.path());
         QDir().mkpath(Paths::reportDir());
         for (const QString& f : QDir(sourceReportDir()).entryList({QStringLiteral("*.rmf")}))
-            QFile::copy(sourceReportDir() + QLatin1Char('/') + f, Paths::reportDir() + QLatin1Char('/') + f);
+            QFile::copy(sourceReportDir() + QLatin1Char('/') + f,
+                        Paths::reportDir() + QLatin1Char('/') + f);
     }
     void TearDown() override {
         Paths::setBaseDirOverride({});
@@ -46,12 +47,13 @@ class ReportFormTest : public MainWinTest {
     // (OrderId, ReportCode, ReportName) rows of a class as stored.
     QStringList stored(const QString& cls) {
         QStringList out;
-        QSqlQuery q = dm().select(
-            QStringLiteral("SELECT OrderId, ReportCode, ReportName FROM Reportbill WHERE ReportClass = ? ORDER BY OrderId"),
-            {cls});
+        QSqlQuery q =
+            dm().select(QStringLiteral("SELECT OrderId, ReportCode, ReportName FROM Reportbill "
+                                       "WHERE ReportClass = ? ORDER BY OrderId"),
+                        {cls});
         while (q.next())
-            out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') +
-                       q.value(2).toString();
+            out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() +
+                       QLatin1Char(' ') + q.value(2).toString();
         return out;
     }
     void addTemplate(TFrmReport& f, const QString& name) {
@@ -121,9 +123,11 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("报表打印"));
     ASSERT_EQ(f.DBGrid->rowCount(), 1);  // the installed layout
-    for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi}) EXPECT_FALSE(b->isEnabled());
+    for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi})
+        EXPECT_FALSE(b->isEnabled());
     f.Btmodi->click();
-    for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi}) EXPECT_TRUE(b->isEnabled());
+    for (QToolButton* b : {f.BtAdd, f.BtEdit, f.BtDelete, f.BtSave, f.BtReportModi})
+        EXPECT_TRUE(b->isEnabled());
     addTemplate(f, QStringLiteral("二联单"));
     addTemplate(f, QStringLiteral("三联单"));
     EXPECT_EQ(stored(QStringLiteral("GoodsIn")),
@@ -148,8 +152,9 @@ TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("是否确定删除此报表？"));
     EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("提示！"));
     EXPECT_FALSE(QFileInfo::exists(f.ReportDir + QStringLiteral("/GoodsIn1.rmf")));
-    EXPECT_EQ(stored(QStringLiteral("GoodsIn")),
-              (QStringList{QStringLiteral("1 GoodsIn2 两联"), QStringLiteral("2 GoodsIn3 三联单")}));
+    EXPECT_EQ(
+        stored(QStringLiteral("GoodsIn")),
+        (QStringList{QStringLiteral("1 GoodsIn2 两联"), QStringLiteral("2 GoodsIn3 三联单")}));
     // The next one is number 3; its code GoodsIn3 is taken, so a free one is used.
     addTemplate(f, QStringLiteral("四联"));
     EXPECT_EQ(stored(QStringLiteral("GoodsIn")).last(), QStringLiteral("3 GoodsIn4 四联"));
@@ -219,25 +224,34 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     info.Addr = QStringLiteral("杭州市西湖区文三路 188 号");
     info.Tel = QStringLiteral("0571-88886666");
     WriteAcctInfo(c, info);
-    c.execute(QStringLiteral("CREATE TABLE PrintMst (BillNo VARCHAR(20), Dates DATE, Supplier VARCHAR(60), "
-                             "Clerk VARCHAR(20), Storage VARCHAR(20), OriginalNo VARCHAR(20), Remarks VARCHAR(60), "
-                             "Operator VARCHAR(20), CheckStr VARCHAR(10))"));
-    c.execute(QStringLiteral("INSERT INTO PrintMst VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {QStringLiteral("JH20240315001"), QDate(2024, 3, 15), QStringLiteral("宁波精工轴承制造厂"),
-               QStringLiteral("李明"), QStringLiteral("一号仓库"), QStringLiteral("FP0023188"),
-               QStringLiteral("月底前付清货款"), QStringLiteral("张三"), QStringLiteral("已审核")});
-    c.execute(QStringLiteral("CREATE TABLE PrintDlt (BillNo VARCHAR(20), ItemIndex INTEGER, GoodsId VARCHAR(20), "
-                             "GoodsName VARCHAR(60), Spec VARCHAR(30), Unit VARCHAR(10), Quantity REAL, Price REAL, Sums REAL)"));
-    const QStringList names = {QStringLiteral("深沟球轴承"), QStringLiteral("圆锥滚子轴承"), QStringLiteral("推力球轴承"),
-                               QStringLiteral("调心滚子轴承"), QStringLiteral("直线轴承")};
+    c.execute(QStringLiteral(
+        "CREATE TABLE PrintMst (BillNo VARCHAR(20), Dates DATE, Supplier VARCHAR(60), "
+        "Clerk VARCHAR(20), Storage VARCHAR(20), OriginalNo VARCHAR(20), Remarks VARCHAR(60), "
+        "Operator VARCHAR(20), CheckStr VARCHAR(10))"));
+    c.execute(
+        QStringLiteral("INSERT INTO PrintMst VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("JH20240315001"), QDate(2024, 3, 15), QStringLiteral("宁波精工轴承制造厂"),
+         QStringLiteral("李明"), QStringLiteral("一号仓库"), QStringLiteral("FP0023188"),
+         QStringLiteral("月底前付清货款"), QStringLiteral("张三"), QStringLiteral("已审核")});
+    c.execute(QStringLiteral(
+        "CREATE TABLE PrintDlt (BillNo VARCHAR(20), ItemIndex INTEGER, GoodsId VARCHAR(20), "
+        "GoodsName VARCHAR(60), Spec VARCHAR(30), Unit VARCHAR(10), Quantity REAL, Price REAL, "
+        "Sums REAL)"));
+    const QStringList names = {QStringLiteral("深沟球轴承"), QStringLiteral("圆锥滚子轴承"),
+                               QStringLiteral("推力球轴承"), QStringLiteral("调心滚子轴承"),
+                               QStringLiteral("直线轴承")};
     for (int i = 1; i <= 14; ++i) {
         const double q = 10 * i, p = 12.5 + i;
-        c.execute(QStringLiteral("INSERT INTO PrintDlt VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {QStringLiteral("JH20240315001"), i, QStringLiteral("ZC%1").arg(6200 + i, 4, 10, QLatin1Char('0')),
-                   names[i % names.size()], QStringLiteral("%1x%2x%3").arg(10 + i).arg(30 + 2 * i).arg(9),
-                   QStringLiteral("套"), q, p, q * p});
+        c.execute(
+            QStringLiteral("INSERT INTO PrintDlt VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("JH20240315001"), i,
+             QStringLiteral("ZC%1").arg(6200 + i, 4, 10, QLatin1Char('0')), names[i % names.size()],
+             QStringLiteral("%1x%2x%3").arg(10 + i).arg(30 + 2 * i).arg(9), QStringLiteral("套"), q,
+             p, q * p});
     }
-    auto a = [&](const char* n) { return QStringLiteral("\"") + QString::fromUtf8(n) + QStringLiteral("\""); };
+    auto a = [&](const char* n) {
+        return QStringLiteral("\"") + QString::fromUtf8(n) + QStringLiteral("\"");
+    };
     // The issue's layout reads these; the receipt's reads the receipt's own print row.
     const QString documentSql =
         QStringLiteral(
@@ -258,26 +272,33 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
                       "WHERE BillNo = :BillNo")
                       .arg(a("操作员"), a("电话"), a("地址"), a("优惠金额"), a("部门"));
     f.MasterParams = {{QStringLiteral("BillNo"), QStringLiteral("JH20240315001")}};
-    f.DetailSql = QStringLiteral("SELECT GoodsId AS %1, GoodsName AS %2, Spec AS %3, Unit AS %4, Quantity AS %5, "
-                                 "Price AS %6, Sums AS %7 FROM PrintDlt WHERE BillNo = :BillNo ORDER BY ItemIndex")
-                      .arg(a("商品编号"), a("商品名称"), a("规格"), a("单位"), a("数量"), a("单价"), a("金额"));
+    f.DetailSql =
+        QStringLiteral(
+            "SELECT GoodsId AS %1, GoodsName AS %2, Spec AS %3, Unit AS %4, Quantity AS %5, "
+            "Price AS %6, Sums AS %7 FROM PrintDlt WHERE BillNo = :BillNo ORDER BY ItemIndex")
+            .arg(a("商品编号"), a("商品名称"), a("规格"), a("单位"), a("数量"), a("单价"),
+                 a("金额"));
     f.DetailParams = f.MasterParams;
     ScriptedDialogs dialogs;
     f.show();
     const report::PreparedReport prepared = f.PrepareCurrent();
     EXPECT_EQ(prepared.pageCount(), 1);
     QTemporaryDir scratch;
-    const QString pdf = QDir(scratch.path()).absoluteFilePath(
-        QStringLiteral("GoodsIn-receipt-%1.pdf").arg(GetParam() == db::Engine::SQLite ? "sqlite" : "pg"));
+    const QString pdf =
+        QDir(scratch.path())
+            .absoluteFilePath(QStringLiteral("GoodsIn-receipt-%1.pdf")
+                                  .arg(GetParam() == db::Engine::SQLite ? "sqlite" : "pg"));
     report::exportPdf(prepared, pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!text.waitForFinished() || text.exitCode() != 0) GTEST_SKIP() << "pdftotext not available";
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const QString& s : {QStringLiteral("华东五金机电有限公司"), QStringLiteral("宁波精工轴承制造厂"),
-                             QStringLiteral("JH20240315001"), QStringLiteral("2024-03-15"), QStringLiteral("ZC6214"),
-                             QStringLiteral("合"), QStringLiteral("1,050.00"), QStringLiteral("第1页/共1页")})
-        EXPECT_TRUE(QString(out).remove(QLatin1Char(' ')).contains(s)) << s.toStdString() << "\n" << out.toStdString();
+    for (const QString& s :
+         {QStringLiteral("华东五金机电有限公司"), QStringLiteral("宁波精工轴承制造厂"),
+          QStringLiteral("JH20240315001"), QStringLiteral("2024-03-15"), QStringLiteral("ZC6214"),
+          QStringLiteral("合"), QStringLiteral("1,050.00"), QStringLiteral("第1页/共1页")})
+        EXPECT_TRUE(QString(out).remove(QLatin1Char(' ')).contains(s)) << s.toStdString() << "\n"
+                                                                       << out.toStdString();
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
                        pdf.left(pdf.size() - 4)});
@@ -290,16 +311,19 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     issueForm.DetailSql = f.DetailSql;
     issueForm.DetailParams = f.DetailParams;
     issueForm.show();
-    const QString outPdf = QString(pdf).replace(QStringLiteral("GoodsIn-receipt"), QStringLiteral("GoodsOut-issue"));
+    const QString outPdf =
+        QString(pdf).replace(QStringLiteral("GoodsIn-receipt"), QStringLiteral("GoodsOut-issue"));
     report::exportPdf(issueForm.PrepareCurrent(), outPdf);
     QProcess outText;
     outText.start(QStringLiteral("pdftotext"), {outPdf, QStringLiteral("-")});
     ASSERT_TRUE(outText.waitForFinished());
-    const QString issue = QString::fromUtf8(outText.readAllStandardOutput()).remove(QLatin1Char(' '));
+    const QString issue =
+        QString::fromUtf8(outText.readAllStandardOutput()).remove(QLatin1Char(' '));
     EXPECT_TRUE(issue.contains(QStringLiteral("销售单")));
     EXPECT_TRUE(issue.contains(QStringLiteral("客户签收")));
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                                    outPdf, outPdf.left(outPdf.size() - 4)});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), outPdf,
+                       outPdf.left(outPdf.size() - 4)});
 }
 
 }  // namespace

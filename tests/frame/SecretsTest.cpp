@@ -5,16 +5,16 @@
 
 #include "frame/ConSqlIni.h"
 #include "frame/Paths.h"
-#include "platform/ini/IniFile.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "platform/ini/IniFile.h"
 
 using namespace erp;
 
 namespace {
 
 class ConfigFolders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Paths::setBaseDirOverride(base_.path());
         Paths::setConfigDirOverride(config_.filePath(QStringLiteral("lantuo")));
@@ -40,7 +40,8 @@ TEST_F(ConfigFolders, ServerPasswordIsStoredProtectedWithAPrivateKey) {
     // The key file is the user's own.
     const auto perms = QFile::permissions(Paths::keyFile());
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_FALSE(perms &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
     // Another key (another user, a lost key file) reads nothing.
     QFile::remove(Paths::keyFile());
     EXPECT_EQ(UnprotectSecret(stored), QString());
@@ -60,7 +61,8 @@ TEST(PasswordHash, HashesVerifyAndOldValues) {
     SetPasswordHashCost(lowered);
     EXPECT_TRUE(h.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << h.toStdString();
     const QString cheap = HashPassword(QStringLiteral("Secret1"));
-    EXPECT_TRUE(cheap.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$"))) << cheap.toStdString();
+    EXPECT_TRUE(cheap.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$")))
+        << cheap.toStdString();
     EXPECT_TRUE(VerifyPassword(cheap, QStringLiteral("Secret1")));
     EXPECT_FALSE(VerifyPassword(cheap, QStringLiteral("secret1")));
     EXPECT_TRUE(IsPasswordHash(h));
@@ -81,7 +83,8 @@ TEST_F(ConfigFolders, ConSqlRoundTripKeepsOtherEntries) {
     const QString path = Paths::conSqlIni();
     {
         ini::IniFile ini;
-        ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), QStringLiteral("五笔"));
+        ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"),
+                     QStringLiteral("五笔"));
         ASSERT_TRUE(ini.save(path));
     }
     ConSqlSettings s;
@@ -156,9 +159,13 @@ TEST(ServerName, SplitsHostAndPort) {
         const char* host;
         int port;
     };
-    const Case cases[] = {{"db1", "db1", 0},           {"db1:5433", "db1", 5433},
-                          {"/tmp/pg/sock", "/tmp/pg/sock", 0}, {"/tmp/pg/sock:5522", "/tmp/pg/sock", 5522}, {"::1", "::1", 0},
-                          {"host:abc", "host:abc", 0}, {" 10.0.0.5:6000 ", "10.0.0.5", 6000}};
+    const Case cases[] = {{"db1", "db1", 0},
+                          {"db1:5433", "db1", 5433},
+                          {"/tmp/pg/sock", "/tmp/pg/sock", 0},
+                          {"/tmp/pg/sock:5522", "/tmp/pg/sock", 5522},
+                          {"::1", "::1", 0},
+                          {"host:abc", "host:abc", 0},
+                          {" 10.0.0.5:6000 ", "10.0.0.5", 6000}};
     for (const Case& c : cases) {
         QString host;
         int port = -1;

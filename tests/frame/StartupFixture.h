@@ -12,17 +12,17 @@
 #include <memory>
 
 #include "frame/Paths.h"
-#include "platform/server/AccountServer.h"
-#include "tests/support/DbFixture.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
+#include "platform/server/AccountServer.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace erp::test {
 
 class StartupServerTest : public ::testing::TestWithParam<db::Engine> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == db::Engine::PostgreSQL && !PgServer::named()) {
             if (PgServer::required()) FAIL() << "no PostgreSQL server named";
@@ -49,8 +49,7 @@ protected:
         SetDMData(nullptr);
         SetDMSystem(nullptr);
         if (server_) {
-            for (const QString& n : made_)
-                try {
+            for (const QString& n : made_) try {
                     if (server_->databaseExists(n)) server_->dropDatabase(n);
                 } catch (...) {
                 }

@@ -16,9 +16,7 @@
 #include "frame/AccountSets.h"
 #include "frame/ConSqlIni.h"
 #include "frame/Startup.h"
-#include "tests/frame/StartupFixture.h"
 #include "frame/frmToxMainU.h"
-#include "platform/ini/IniFile.h"
 #include "frame/uAccountEt.h"
 #include "frame/uAcctLogin.h"
 #include "frame/uLogin.h"
@@ -205,7 +203,8 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
         // It speaks of this platform's server, never of another database product.
-        EXPECT_FALSE(dialogs_.shown()[0].text.contains(QLatin1String("server"), Qt::CaseInsensitive));
+        EXPECT_FALSE(
+            dialogs_.shown()[0].text.contains(QLatin1String("server"), Qt::CaseInsensitive));
         EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
         EXPECT_TRUE(Rt().Engine.isEmpty());
     }
@@ -387,7 +386,7 @@ TEST_P(ConnectDialogTest, BadSettingsFilesAreReportedAndKept) {
 // ---------------------------------------------------------------- chooser
 
 class ChooserTest : public StartupServerTest {
-protected:
+  protected:
     void SetUp() override {
         StartupServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -444,7 +443,8 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
         d->EditDBName->setText(QStringLiteral("9bad"));
         d->EditAccount->setText(QStringLiteral("新帐套"));
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"));
+        EXPECT_EQ(dialogs_.lastMessage(),
+                  QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"));
         EXPECT_TRUE(d->isVisible() || d->result() != QDialog::Accepted);
         d->EditDBName->setText(db);
         d->EditTel->setText(QStringLiteral("0571-1"));
@@ -490,7 +490,8 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     dialogs_.answer(false);
     QTest::mouseClick(chooser.BtDelete, Qt::LeftButton);
     EXPECT_EQ(chooser.DBGrid1->rowCount(), 2);
-    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"));
+    EXPECT_EQ(dialogs_.shown().last().text,
+              QStringLiteral("是否确定删除此帐套,\n\n请确定无人使用帐套？"));
 
     auto login = [&](const QString& code, const QString& password) {
         dialogs_.onDialog([code, password](QDialog* d) {
@@ -594,7 +595,8 @@ TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
             return int(dlg ? QDialog::Accepted : QDialog::Rejected);
         });
         // A row of a database that exists (never dropped: it is no test's own).
-        cat.execute(QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName) VALUES ('postgres', '维护库')"));
+        cat.execute(QStringLiteral(
+            "INSERT INTO AcctSetJ (DBName, AcctName) VALUES ('postgres', '维护库')"));
         chooser.FormShow();
         ASSERT_EQ(chooser.DBGrid1->rowCount(), 1);
         QTest::mouseClick(chooser.BtEdit, Qt::LeftButton);
@@ -680,13 +682,16 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
     made_ << QStringLiteral("uLTSampleJ") << QStringLiteral("uLT002");
     ASSERT_TRUE(RunStartup(0));
     EXPECT_EQ(dialogs_.messages(),
-              (QStringList{QStringLiteral("系统无法找到配置文件！"), QStringLiteral("例子帐套设置成功！"),
-                           QStringLiteral("创建成功!")}));
+              (QStringList{QStringLiteral("系统无法找到配置文件！"),
+                           QStringLiteral("例子帐套设置成功！"), QStringLiteral("创建成功!")}));
     EXPECT_EQ(Rt().DBName, QStringLiteral("uLT002"));
     EXPECT_EQ(Rt().AcctName, QStringLiteral("岚拓帐套002"));
     ASSERT_TRUE(HasDMSystem());
     ASSERT_TRUE(HasDMData());
-    EXPECT_EQ(DMData().ADOConnection1().scalar(QStringLiteral("SELECT AcctName FROM AcctInfo")).toString(),
+    EXPECT_EQ(DMData()
+                  .ADOConnection1()
+                  .scalar(QStringLiteral("SELECT AcctName FROM AcctInfo"))
+                  .toString(),
               QStringLiteral("岚拓帐套002"));
     EXPECT_TRUE(QFile::exists(QDir(base_.path()).filePath(QStringLiteral("Data/uLT002.db"))));
     EXPECT_TRUE(QFile::exists(QDir(base_.path()).filePath(QStringLiteral("ConSQL.ini"))));
@@ -706,7 +711,8 @@ TEST_P(StartupPathTest, FirstStartThenNextStart) {
     dialogs_.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<TFrmSetAccount*>(d);
         dlg->show();
-        for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r) listed << dlg->DBGrid1->item(r, 1)->text();
+        for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r)
+            listed << dlg->DBGrid1->item(r, 1)->text();
         dlg->DBGrid1->selectRow(0);
         dlg->BtConfirm->setFocus();
         QTest::keyClick(dlg->BtConfirm, Qt::Key_Return);  // Enter on the focused "确定"

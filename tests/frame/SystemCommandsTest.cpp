@@ -180,8 +180,8 @@ TEST_P(SystemCommandsTest, RepairSetsEachStockRowFromItsJournalAndDropsDuplicate
                        "CostPrice, FirstQty, FirstSum) VALUES "
                        "('G1', '01', 9, 90, 10.004, 5, 50), ('G2', '01', 0, 0, 0, 0, 0), "
                        "('G1', '01', 1, 1, 1, 0, 0), ('G1', '01', 2, 2, 2, 0, 0)"));
-    const QVariant firstG1 = dm().scalar(
-        QStringLiteral("SELECT MIN(Id) FROM GoodsStock WHERE GoodsId = 'G1'"));
+    const QVariant firstG1 =
+        dm().scalar(QStringLiteral("SELECT MIN(Id) FROM GoodsStock WHERE GoodsId = 'G1'"));
     dm().execute(
         QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, GoodsId, StorageNo, "
                        "InQty, InCostSum, OutQty, OutCostSum) VALUES "
@@ -197,10 +197,10 @@ TEST_P(SystemCommandsTest, RepairSetsEachStockRowFromItsJournalAndDropsDuplicate
         const char* goods;
         double quantity, costSum, costPrice;
     };
-    const QList<QVariantList> rows = dm().rows(
-        QStringLiteral("SELECT Id, GoodsId, Quantity, CostSum, CostPrice FROM GoodsStock "
-                       "ORDER BY GoodsId"),
-        {});
+    const QList<QVariantList> rows =
+        dm().rows(QStringLiteral("SELECT Id, GoodsId, Quantity, CostSum, CostPrice FROM GoodsStock "
+                                 "ORDER BY GoodsId"),
+                  {});
     const Row want[] = {{"G1", 5.5, 55.5, 10.0}, {"G2", 0, 0, 7.13}};
     ASSERT_EQ(rows.size(), 2);  // no G1 duplicate, no row made for G3
     for (int i = 0; i < 2; ++i) {
@@ -233,12 +233,13 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
         "GoodsId, StorageNo, SUM(InQty - OutQty), SUM(InCostSum - OutCostSum), 10 FROM "
         "GsInOutDlt GROUP BY GoodsId, StorageNo"));
     ASSERT_TRUE(CheckStockAndBalances(dm()).isEmpty());
-    const QString stock = dm().scalar(QStringLiteral("SELECT SUM(Quantity) FROM GoodsStock")).toString();
+    const QString stock =
+        dm().scalar(QStringLiteral("SELECT SUM(Quantity) FROM GoodsStock")).toString();
 
     SetDMData(nullptr);
-    ASSERT_GT(DamageTablePage(DMSystem().ADOAcctConn().databaseFile(db_),
-                              QStringLiteral("GsInOutDlt")),
-              1);
+    ASSERT_GT(
+        DamageTablePage(DMSystem().ADOAcctConn().databaseFile(db_), QStringLiteral("GsInOutDlt")),
+        1);
     CreateDMData(DMSystem().ADOAcctConn().databaseSettings(db_));  // opens
 
     QString books;

@@ -26,8 +26,8 @@ class TFrmTestGoodsBill : public TMDIBaseBill {
         EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
         Panel2->layout()->addWidget(EditSupplier);
         AdoqBillMast->setSql(QStringLiteral("SELECT * FROM TestBill ORDER BY Dates, BillNo"));
-        AdoqBillDlt->setSql(QStringLiteral(
-            "SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT * FROM TestBillDlt WHERE BillNo = :BillNo ORDER BY ItemIndex"));
     }
     QLineEdit* EditSupplier;
     int failOnLine = 0;

@@ -45,8 +45,9 @@ class FundKeyboardTest : public FundFixture {
         master::RegisterMasterForms();
         funds::RegisterFundForms();
         exec("INSERT INTO Fare (Id, Type) VALUES ('F01', '支出'), ('F02', '支出')");
-        exec("INSERT INTO OtherType (Id, Type) VALUES ('R01', '收入'), ('R02', '收入'), "
-             "('Z01', '支出'), ('Z02', '支出')");
+        exec(
+            "INSERT INTO OtherType (Id, Type) VALUES ('R01', '收入'), ('R02', '收入'), "
+            "('Z01', '支出'), ('Z02', '支出')");
     }
     void TearDown() override {
         if (!IsSkipped()) {
@@ -249,10 +250,10 @@ TEST_P(FundKeyboardTest, AssetPurchaseAndDisposalByKeyboard) {
         ASSERT_EQ(f->DocState, 2) << dialogs_.lastMessage().toStdString();
         const QString no = f->EditNo->text();
         EXPECT_EQ(test::QueryRows(conn(),
-                                   QStringLiteral("SELECT Code, Name, AccountNo, Clerk, "
-                                                  "OriginalNo, Remarks FROM FixMat WHERE "
-                                                  "FundBillNo = ?"),
-                                   {no}),
+                                  QStringLiteral("SELECT Code, Name, AccountNo, Clerk, "
+                                                 "OriginalNo, Remarks FROM FixMat WHERE "
+                                                 "FundBillNo = ?"),
+                                  {no}),
                   (QStringList{QStringLiteral("GD001|数控车床|A1|001|P-7|note")}));
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT %1 FROM FixMat WHERE FundBillNo = ?")
                                     .arg(f->kind().amountColumn),
@@ -281,10 +282,12 @@ TEST_P(FundKeyboardTest, AssetPurchaseAndDisposalByKeyboard) {
 // cancelled lookup, the lookup's confirm by a double click, a known code
 // typed over); Alt+S saves and the finder shows the voucher again.
 TEST_P(FundKeyboardTest, AssetDepreciationByKeyboard) {
-    exec("INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD002', '货车'), "
-         "('GD009', '空调')");
-    exec("INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000), "
-         "('GD002', '货车', 8000), ('GD009', '空调', 3000)");
+    exec(
+        "INSERT INTO FixMatData (Id, Name) VALUES ('GD001', '数控车床'), ('GD002', '货车'), "
+        "('GD009', '空调')");
+    exec(
+        "INSERT INTO FirstFixMat (Id, Name, FixSum) VALUES ('GD001', '数控车床', 12000), "
+        "('GD002', '货车', 8000), ('GD009', '空调', 3000)");
     std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmOtherMatZj));
     auto* f = dynamic_cast<funds::TFrmOtherMatZj*>(form.get());
     ASSERT_NE(f, nullptr);
@@ -332,9 +335,9 @@ TEST_P(FundKeyboardTest, AssetDepreciationByKeyboard) {
     ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
     const QString no = f->EditNo->text();
     EXPECT_EQ(test::QueryRows(conn(),
-                               QStringLiteral("SELECT Code, Name, Clerk, Remarks FROM FixMat "
-                                              "WHERE FundBillNo = ? ORDER BY ID"),
-                               {no}),
+                              QStringLiteral("SELECT Code, Name, Clerk, Remarks FROM FixMat "
+                                             "WHERE FundBillNo = ? ORDER BY ID"),
+                              {no}),
               (QStringList{QStringLiteral("GD002|货车|001|三月折旧"),
                            QStringLiteral("GD001|数控车床|001|三月折旧"),
                            QStringLiteral("GD009|空调|001|三月折旧")}));

@@ -207,11 +207,12 @@ TEST_P(HelpTest, TopicsArePagesAndTheSearchFindsChineseInsideTheText) {
     help::HelpBook book;
     ASSERT_TRUE(book.isValid());
     for (const char* topic :
-         {"040301.html", "ckzl.htm", "dbd.htm", "gdmhz.htm", "gdmmx.htm", "gyszl.htm", "jhd.htm",
-          "jhdd.htm", "jhfkd.htm", "jhhz.htm", "jhthd.htm", "jskc.htm", "khzl.htm", "khzlfx.htm",
-          "lbxz.htm", "other.htm", "pdd.htm", "qckc.htm", "qtccd.htm", "qtrcd.htm",
-          "salesorder.htm", "salesorderd.htm", "salesthd.htm", "skmx.htm", "spzl.htm",
-          "szmx.htm", "tjfxbb.htm", "xshz.htm", "xsskd.htm", "ygzl.htm"})
+         {"040301.html",    "ckzl.htm",        "dbd.htm",      "gdmhz.htm",  "gdmmx.htm",
+          "gyszl.htm",      "jhd.htm",         "jhdd.htm",     "jhfkd.htm",  "jhhz.htm",
+          "jhthd.htm",      "jskc.htm",        "khzl.htm",     "khzlfx.htm", "lbxz.htm",
+          "other.htm",      "pdd.htm",         "qckc.htm",     "qtccd.htm",  "qtrcd.htm",
+          "salesorder.htm", "salesorderd.htm", "salesthd.htm", "skmx.htm",   "spzl.htm",
+          "szmx.htm",       "tjfxbb.htm",      "xshz.htm",     "xsskd.htm",  "ygzl.htm"})
         EXPECT_TRUE(book.pageUrl(QString::fromLatin1(topic)).isValid()) << topic;
     EXPECT_TRUE(book.startPage().isValid());
 

@@ -1,14 +1,14 @@
 // Cash and bank accounts: the opening balance keeps the running balance in
 // step; a rename reaches the money journal; a used account stays.
 
-#include <QLineEdit>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
-#include "tests/master/MasterFixture.h"
 #include "master/uAccountData.h"
 #include "master/uMasterLists.h"
+#include "tests/master/MasterFixture.h"
 #include "zdlib/DBGridEh.h"
 
 using namespace erp::master;
@@ -21,9 +21,11 @@ class AccountDataTest : public MasterTest {};
 TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     ScriptedDialogs dialogs;
     // A posted movement of 300 on the sample's bank account.
-    dm().execute(QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum + 300 WHERE Id = '工商银行'"));
-    dm().execute(QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
-                                "VALUES ('工商银行', 300, 0)"));
+    dm().execute(QStringLiteral(
+        "UPDATE AccountSet SET BalanceSum = BalanceSum + 300 WHERE Id = '工商银行'"));
+    dm().execute(
+        QStringLiteral("INSERT INTO FundGetPayDlt (AccountNo, GetSum, PaySum) "
+                       "VALUES ('工商银行', 300, 0)"));
     TFrmAccountData list;
     list.show();
     QApplication::processEvents();
@@ -31,8 +33,9 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
 
     // A running balance without its opening row (left by an older edition): a new account
     // of that code is refused, and that balance stays as it is.
-    dm().execute(QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
-                                "VALUES ('旧户', '旧户', 5, 50)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
+                       "VALUES ('旧户', '旧户', 5, 50)"));
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
         auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
@@ -46,17 +49,16 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
         return d->result();
     });
     list.BtAdd->click();
-    EXPECT_DOUBLE_EQ(
-        dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = ?"),
-                    {QStringLiteral("旧户")})
-            .toDouble(),
-        50.0);
+    EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = ?"),
+                                 {QStringLiteral("旧户")})
+                         .toDouble(),
+                     50.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FirstAccount WHERE Id = ?"),
                     {QStringLiteral("旧户")}),
               0);
-    EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = '03'"))
-                         .toDouble(),
-                     800.0);
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = '03'")).toDouble(),
+        800.0);
 
     ASSERT_TRUE(list.LocateId(QStringLiteral("工商银行")));
     dialogs.onDialog([&](QDialog* d) {
@@ -67,8 +69,9 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
         return d->result();
     });
     list.BtEdit->click();
-    QSqlQuery q = dm().select(QStringLiteral("SELECT FirstSum, BalanceSum FROM AccountSet WHERE Id = ?"),
-                              {QStringLiteral("工行")});
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT FirstSum, BalanceSum FROM AccountSet WHERE Id = ?"),
+                    {QStringLiteral("工行")});
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 90000.0);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 90300.0);
@@ -90,8 +93,9 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
 
 TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, FirstSum, "
-                                "GetSum, PaySum, LastSum) VALUES (2024, 1, '现金', 0, 0, 0, 0)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO MonBalance (Years, Months, AccountNo, FirstSum, "
+                       "GetSum, PaySum, LastSum) VALUES (2024, 1, '现金', 0, 0, 0, 0)"));
     {
         TFrmAccountData list;
         list.show();

@@ -481,9 +481,10 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
             EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         // The import writes row by row: a row refused keeps the rows before it
         // (the sheet's one good row); a file refused whole writes nothing.
-        const bool rowRefused = c.road == Road::Import &&
-                                message.contains(QStringLiteral("导入已停止"));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), goods + (rowRefused ? 1 : 0));
+        const bool rowRefused =
+            c.road == Road::Import && message.contains(QStringLiteral("导入已停止"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")),
+                  goods + (rowRefused ? 1 : 0));
         if (rowRefused) dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'Z0001'"));
         EXPECT_TRUE(fileBytes(path) == before) << "the file was changed";
     }

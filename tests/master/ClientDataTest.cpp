@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/master/MasterFixture.h"
 #include "master/uClientData.h"
+#include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
 
@@ -17,10 +17,12 @@ class ClientDataTest : public MasterTest {};
 
 TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
-                                "VALUES ('JH0001', 'C001', '001')"));
-    dm().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
-                                "('A0001', '01', 'C001')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
+                       "VALUES ('JH0001', 'C001', '001')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) VALUES "
+                       "('A0001', '01', 'C001')"));
     TFrmClientData list;
     list.show();
     QApplication::processEvents();

@@ -11,10 +11,10 @@
 #include <QTreeWidget>
 
 #include "master/JpegCodec.h"
-#include "tests/master/MasterFixture.h"
+#include "master/uGoodsData.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
-#include "master/uGoodsData.h"
+#include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
 
@@ -60,10 +60,12 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     QFile::copy(pngPath, fakeBmpPath);
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('0001', '电机', '00')"));
-    dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
-                                "VALUES ('JH0001', 'A0002', '01')"));
-    dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "
-                                "VALUES ('B0001', '01', 0, 0), ('B0001', '02', 5, 95)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                       "VALUES ('JH0001', 'A0002', '01')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "
+                       "VALUES ('B0001', '01', 0, 0), ('B0001', '02', 5, 95)"));
 
     TFrmGoodsData list;
     list.show();
@@ -76,7 +78,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     list.ChkAdd->setChecked(true);
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmGoodsDataEdit*>(d);
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("B0004"));
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
+                  QStringLiteral("B0004"));
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
         // The kind follows the file's name; a file its name does not describe is refused.
         struct Picture {
@@ -105,8 +108,9 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
         return d->result();
     });
     list.BtAdd->click();
-    QSqlQuery q = dm().select(QStringLiteral("SELECT SortCode, SortName, LastInPrice, isbmp, "
-                                             "PhotoBmp, SalePrice5 FROM Goods WHERE Id = 'B0004'"));
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT SortCode, SortName, LastInPrice, isbmp, "
+                                   "PhotoBmp, SalePrice5 FROM Goods WHERE Id = 'B0004'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("0001"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("电机"));

@@ -17,12 +17,12 @@
 
 #include "master/FrmFindData.h"
 #include "master/JpegCodec.h"
-#include "tests/master/MasterFixture.h"
-#include "platform/db/DataSet.h"
 #include "master/uClientData.h"
 #include "master/uGoodsBmp.h"
 #include "master/uGoodsData.h"
 #include "master/uSortData.h"
+#include "platform/db/DataSet.h"
+#include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
 

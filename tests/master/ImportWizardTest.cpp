@@ -185,9 +185,10 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
         w.BtNext->click();
         EXPECT_FALSE(w.LastResult.ok());
         EXPECT_EQ(w.LastResult.added, 1);
-        EXPECT_EQ(dialogs.lastMessage(),
-                  QStringLiteral("导入已停止，第3行：「进货参考价」的值“三元”不是数字。第3行及以后"
-                                 "的行没有导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+        EXPECT_EQ(
+            dialogs.lastMessage(),
+            QStringLiteral("导入已停止，第3行：「进货参考价」的值“三元”不是数字。第3行及以后"
+                           "的行没有导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
         EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField) << "the wizard stays on the mapping";
     });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'N10'")), 1);
@@ -299,19 +300,20 @@ TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
         dm().execute(QStringLiteral(
             "CREATE FUNCTION goods_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
             "IF NEW.id = 'N13' THEN RAISE EXCEPTION 'N13 refused'; END IF; RETURN NEW; END $$"));
-        dm().execute(QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods FOR EACH "
-                                    "ROW EXECUTE FUNCTION goods_refuse()"));
+        dm().execute(
+            QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods FOR EACH "
+                           "ROW EXECUTE FUNCTION goods_refuse()"));
     } else {
-        dm().execute(QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods WHEN "
-                                    "NEW.Id = 'N13' BEGIN SELECT RAISE(ABORT, 'N13 refused'); END"));
+        dm().execute(
+            QStringLiteral("CREATE TRIGGER goods_refuse BEFORE INSERT ON Goods WHEN "
+                           "NEW.Id = 'N13' BEGIN SELECT RAISE(ABORT, 'N13 refused'); END"));
     }
-    const QString sheet = wizardSheet(
-        dir_.path(), QStringLiteral("four.xlsx"),
-        {{QStringLiteral("编码"), QStringLiteral("名称")},
-         {QStringLiteral("N11"), QStringLiteral("一")},
-         {QStringLiteral("N12"), QStringLiteral("二")},
-         {QStringLiteral("N13"), QStringLiteral("三")},
-         {QStringLiteral("N14"), QStringLiteral("四")}});
+    const QString sheet = wizardSheet(dir_.path(), QStringLiteral("four.xlsx"),
+                                      {{QStringLiteral("编码"), QStringLiteral("名称")},
+                                       {QStringLiteral("N11"), QStringLiteral("一")},
+                                       {QStringLiteral("N12"), QStringLiteral("二")},
+                                       {QStringLiteral("N13"), QStringLiteral("三")},
+                                       {QStringLiteral("N14"), QStringLiteral("四")}});
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
@@ -330,8 +332,9 @@ TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
         const QString told = dialogs.lastMessage();
         EXPECT_TRUE(told.startsWith(QStringLiteral("导入已停止，第4行：数据库错误：")))
             << told.toStdString();
-        EXPECT_TRUE(told.endsWith(QStringLiteral("第4行及以后的行没有导入。\n此前已导入："
-                                                 "新增2条，修改0条，跳过已有编码0条。")))
+        EXPECT_TRUE(
+            told.endsWith(QStringLiteral("第4行及以后的行没有导入。\n此前已导入："
+                                         "新增2条，修改0条，跳过已有编码0条。")))
             << told.toStdString();
         EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField);
     });
@@ -348,11 +351,11 @@ TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
 // handler runs on what was put into it, as on what a user types.
 TEST_P(ImportWizardTest, RctAppendsToTheGridsDatasetThroughItsTextHandlers) {
     ScriptedDialogs dialogs;
-    const QString sheet = wizardSheet(
-        dir_.path(), QStringLiteral("lines.xlsx"),
-        {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")},
-         {QStringLiteral("1"), QStringLiteral("螺丝"), 3.0},
-         {QStringLiteral("2"), QVariant(), 4.0}});
+    const QString sheet =
+        wizardSheet(dir_.path(), QStringLiteral("lines.xlsx"),
+                    {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("数量")},
+                     {QStringLiteral("1"), QStringLiteral("螺丝"), 3.0},
+                     {QStringLiteral("2"), QVariant(), 4.0}});
     QWidget holder;
     holder.setObjectName(QStringLiteral("FrmRctHolder"));
     zdlib::TZdMemTable lines;
@@ -399,7 +402,8 @@ TEST_P(ImportWizardTest, RctAppendsToTheGridsDatasetThroughItsTextHandlers) {
                          lines.fieldByName(QStringLiteral("Name")).asString())
                     .arg(lines.fieldByName(QStringLiteral("Qty")).asFloat())
                     .arg(lines.fieldByName(QStringLiteral("Sums")).asFloat());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("L1 螺丝 3 7.5"), QStringLiteral("L2 未命名 4 10")}));
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("L1 螺丝 3 7.5"), QStringLiteral("L2 未命名 4 10")}));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
     grid->SetDataSource(nullptr);
 }
@@ -432,9 +436,9 @@ TEST_P(ImportWizardTest, ASheetLongerThanItsEstimateIsToldAndNoSourceIsGuessed) 
         EXPECT_EQ(w.MemData.recordCount(), 30);
         EXPECT_EQ(w.MemData.fieldCount(), 21);  // 估计列数 20, and one more
         EXPECT_EQ(dialogs.messages(),
-                  QStringList{QStringLiteral(
-                      "工作表在“估计行数:”的30行之后还有5行数据，这些行不会导入。\n"
-                      "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")});
+                  QStringList{
+                      QStringLiteral("工作表在“估计行数:”的30行之后还有5行数据，这些行不会导入。\n"
+                                     "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")});
         ASSERT_TRUE(mappingRow(w, "Name"));
         EXPECT_EQ(w.MemField.fieldByName(QStringLiteral("SFieldName")).asString(), QString());
 
@@ -469,17 +473,18 @@ TEST_P(ImportWizardTest, TheProcedurePageRunsTheNamedProcedure) {
         w.EditProc->setText(QStringLiteral("imp_after"));
         w.BtNext->click();
     });
-    const QString kept = zdlib::ReadIniValue(dir_.path() + QStringLiteral("/ConnectSQL.ini"),
-                                             QStringLiteral("导入参数"), QStringLiteral("处理过程名"),
-                                             QString())
-                             .toString();
+    const QString kept =
+        zdlib::ReadIniValue(dir_.path() + QStringLiteral("/ConnectSQL.ini"),
+                            QStringLiteral("导入参数"), QStringLiteral("处理过程名"), QString())
+            .toString();
     if (postgres) {
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("操作完成"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM imp_log WHERE n = 7")), 1);
         EXPECT_EQ(kept, QStringLiteral("imp_after"));
     } else {
-        EXPECT_EQ(dialogs.lastMessage(),
-                  QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“imp_after”没有执行。"));
+        EXPECT_EQ(
+            dialogs.lastMessage(),
+            QStringLiteral("本帐套是SQLite数据库，没有存储过程，处理过程“imp_after”没有执行。"));
         EXPECT_EQ(kept, QString());
     }
     list.closeForm();
@@ -492,11 +497,10 @@ TEST_P(ImportWizardTest, TheProcedurePageRunsTheNamedProcedure) {
 // (2,147,483,647 once overflowed and read one of the two rows).
 TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMemory) {
     ScriptedDialogs dialogs;
-    const QString two =
-        wizardSheet(dir_.path(), QStringLiteral("two.xlsx"),
-                    {{QStringLiteral("编码"), QStringLiteral("名称")},
-                     {QStringLiteral("T01"), QStringLiteral("甲")},
-                     {QStringLiteral("T02"), QStringLiteral("乙")}});
+    const QString two = wizardSheet(dir_.path(), QStringLiteral("two.xlsx"),
+                                    {{QStringLiteral("编码"), QStringLiteral("名称")},
+                                     {QStringLiteral("T01"), QStringLiteral("甲")},
+                                     {QStringLiteral("T02"), QStringLiteral("乙")}});
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
@@ -528,10 +532,9 @@ TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMe
             w.EditRowCount->setText(QString::fromLatin1(typed));
             w.BtNext->click();
             EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
-            EXPECT_EQ(dialogs.lastMessage(),
-                      QString::fromLatin1(typed).size() > 18
-                          ? QStringLiteral("估计行数必须是数字！")
-                          : QStringLiteral("估计行数不能超过1048576！"));
+            EXPECT_EQ(dialogs.lastMessage(), QString::fromLatin1(typed).size() > 18
+                                                 ? QStringLiteral("估计行数必须是数字！")
+                                                 : QStringLiteral("估计行数不能超过1048576！"));
         }
     });
     list.closeForm();

@@ -118,13 +118,14 @@ class ListToolsTest : public MasterTest {
     // A column the list does not show by default, shown as a user sets it
     // with the column layout (the import maps the list's columns).
     void showColumn(const char* table, const char* column, const char* caption) {
-        dm().execute(QStringLiteral(
-                         "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
-                         "TableOrder, ColumnsLength, DecimalLength, IsKey, IsVisible, IsShow, "
-                         "UseCode, ColumnsNameb) SELECT TableCode, ?, ?, 99, 80, 0, 0, 1, 1, "
-                         "UseCode, ? FROM TableStructure WHERE TableCode = ? AND ColumnsCode = 'Id'"),
-                     {QString::fromLatin1(column), QString::fromUtf8(caption),
-                      QString::fromUtf8(caption), QString::fromLatin1(table)});
+        dm().execute(
+            QStringLiteral(
+                "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
+                "TableOrder, ColumnsLength, DecimalLength, IsKey, IsVisible, IsShow, "
+                "UseCode, ColumnsNameb) SELECT TableCode, ?, ?, 99, 80, 0, 0, 1, 1, "
+                "UseCode, ? FROM TableStructure WHERE TableCode = ? AND ColumnsCode = 'Id'"),
+            {QString::fromLatin1(column), QString::fromUtf8(caption), QString::fromUtf8(caption),
+             QString::fromLatin1(table)});
     }
     QString text(const QString& sql, const QVariantList& params = {}) {
         return dm().scalar(sql, params).toString().trimmed();
@@ -189,9 +190,10 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
          {QStringLiteral("D0002"), QStringLiteral("弹簧"), QStringLiteral("一元")},
          {QStringLiteral("D0003"), QVariant(), 2.0}});
     listToolsImport(dialogs, list, bad, false);
-    EXPECT_EQ(dialogs.lastMessage(),
-              QStringLiteral("导入已停止，第3行：「进货参考价」的值“一元”不是数字。第3行及以后的行没有"
-                             "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+    EXPECT_EQ(
+        dialogs.lastMessage(),
+        QStringLiteral("导入已停止，第3行：「进货参考价」的值“一元”不是数字。第3行及以后的行没有"
+                       "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
 
@@ -246,10 +248,11 @@ TEST_P(ListToolsTest, SavedLayoutComesBackOnReopening) {
     QApplication::processEvents();
     EXPECT_EQ(columns(again), saved);
     again.closeForm();
-    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM TableStructure WHERE TableCode = 'Storage' "
-                                  "AND UseCode <> 'Admin' AND (TableOrder <> 1 OR ColumnsLength <> 80) "
-                                  "AND ColumnsCode = 'Id'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT COUNT(*) FROM TableStructure WHERE TableCode = 'Storage' "
+                            "AND UseCode <> 'Admin' AND (TableOrder <> 1 OR ColumnsLength <> 80) "
+                            "AND ColumnsCode = 'Id'")),
+        QStringLiteral("0"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
@@ -258,8 +261,9 @@ TEST_P(ListToolsTest, SavedLayoutComesBackOnReopening) {
 // from it, whatever its headers.
 TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("UPDATE Goods SET AvePrice = 7, OrdInQty = 3, OrdOutQty = 2, "
-                                "LastInPrice = 6 WHERE Id = 'A0001'"));
+    dm().execute(
+        QStringLiteral("UPDATE Goods SET AvePrice = 7, OrdInQty = 3, OrdOutQty = 2, "
+                       "LastInPrice = 6 WHERE Id = 'A0001'"));
     const QString sheet = listToolsSheet(
         dir_.path(), QStringLiteral("costs.xlsx"),
         {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("AvePrice"),
@@ -272,14 +276,15 @@ TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
     list.show();
     QApplication::processEvents();
     listToolsImport(dialogs, list, sheet, true);
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
     struct Expect {
         const char* id;
         const char* name;
         double ave, ordIn, ordOut, lastIn, maxQty;
     };
-    for (const Expect& e : {Expect{"A0001", "电动机改", 7, 3, 2, 6, 40},
-                            Expect{"H0001", "新货", 0, 0, 0, 0, 20}}) {
+    for (const Expect& e :
+         {Expect{"A0001", "电动机改", 7, 3, 2, 6, 40}, Expect{"H0001", "新货", 0, 0, 0, 0, 20}}) {
         QSqlQuery q = dm().select(
             QStringLiteral("SELECT Name, COALESCE(AvePrice, 0), COALESCE(OrdInQty, 0), "
                            "COALESCE(OrdOutQty, 0), COALESCE(LastInPrice, 0), MaxQuantity "
@@ -301,12 +306,12 @@ TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
 // in the partner dialog: an overwriting import leaves them to existing
 // partners and gives them to new ones only.
 TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) {
-    const QString sheet = listToolsSheet(
-        dir_.path(), QStringLiteral("partners.xlsx"),
-        {{QStringLiteral("单位编码"), QStringLiteral("单位名称"), QStringLiteral("期初欠收"),
-          QStringLiteral("期初欠付")},
-         {QStringLiteral("C001"), QStringLiteral("华东电器"), 999.0, 888.0},
-         {QStringLiteral("K100"), QStringLiteral("新商行"), 50.0, 40.0}});
+    const QString sheet =
+        listToolsSheet(dir_.path(), QStringLiteral("partners.xlsx"),
+                       {{QStringLiteral("单位编码"), QStringLiteral("单位名称"),
+                         QStringLiteral("期初欠收"), QStringLiteral("期初欠付")},
+                        {QStringLiteral("C001"), QStringLiteral("华东电器"), 999.0, 888.0},
+                        {QStringLiteral("K100"), QStringLiteral("新商行"), 50.0, 40.0}});
     showColumn("Client", "FirstOwe", "期初欠收");
     showColumn("Client", "SFirstOwe", "期初欠付");
     for (const bool closed : {true, false}) {
@@ -329,9 +334,9 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
         };
         for (const Expect& e : {Expect{"C001", closed ? 0.0 : 999.0, closed ? 0.0 : 888.0},
                                 Expect{"K100", 50.0, 40.0}}) {
-            QSqlQuery q = dm().select(
-                QStringLiteral("SELECT FirstOwe, SFirstOwe FROM Client WHERE Id = ?"),
-                {QString::fromLatin1(e.id)});
+            QSqlQuery q =
+                dm().select(QStringLiteral("SELECT FirstOwe, SFirstOwe FROM Client WHERE Id = ?"),
+                            {QString::fromLatin1(e.id)});
             ASSERT_TRUE(q.next()) << e.id;
             EXPECT_DOUBLE_EQ(q.value(0).toDouble(), e.owe) << e.id;
             EXPECT_DOUBLE_EQ(q.value(1).toDouble(), e.sOwe) << e.id;
@@ -462,8 +467,8 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     partner.fields = {QStringLiteral("编码"), QStringLiteral("联系人")};
     partner.rows = {{QStringLiteral("K1"), QStringLiteral("周经理")}};
     const ImportResult noName = ImportKeyedRows(
-        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}, {}}, partner,
-        {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
+        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}, {}},
+        partner, {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
     EXPECT_EQ(noName.errors, QStringList{QStringLiteral("第2行：「Name」必须填写")});
 
     // Dates from a day number or a sheet date; a prefixed code is searched as

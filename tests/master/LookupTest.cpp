@@ -36,7 +36,8 @@ QStringList listedIds(TFrmFindCode& lookup) {
     QStringList ids;
     db::SqlQuery& q = *lookup.ADOQuery1;
     if (!q.active()) return ids;
-    for (q.first(); !q.eof(); q.next()) ids << q.fieldByName(QStringLiteral("Id")).asString().trimmed();
+    for (q.first(); !q.eof(); q.next())
+        ids << q.fieldByName(QStringLiteral("Id")).asString().trimmed();
     q.first();
     return ids;
 }
@@ -70,7 +71,7 @@ void chooseMenuMode(TFrmFindCode& lookup, int mode) {
 }
 
 class LookupTest : public MasterTest {
-protected:
+  protected:
     void SetUp() override {
         MasterTest::SetUp();
         if (IsSkipped()) return;
@@ -78,41 +79,54 @@ protected:
         for (const auto& [key, name, parent] :
              {std::tuple{"0001", "钢材", "00"}, std::tuple{"000101", "板材", "0001"},
               std::tuple{"0002", "包装", "00"}})
-            dm().execute(QStringLiteral("INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)"),
-                         {QString::fromUtf8(key), QString::fromUtf8(name), QString::fromUtf8(parent)});
-        dm().execute(QStringLiteral("UPDATE Client SET SortCode = '000101', SortName = ? WHERE Id = 'S001'"),
-                     {QStringLiteral("板材")});
-        dm().execute(QStringLiteral("UPDATE Client SET SortCode = '0002', SortName = ? WHERE Id = 'S002'"),
-                     {QStringLiteral("包装")});
-        dm().execute(QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, SortCode, SortName, "
-                                    "IsClient, IsSupplier, IsStop) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {QStringLiteral("S003"), QStringLiteral("北方钢材二厂"), QString(),
-                      QStringLiteral("010-1"), QStringLiteral("0001"), QStringLiteral("钢材"), 0, 1, 1});
-        dm().execute(QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, SortCode, SortName, "
-                                    "IsClient, IsSupplier, IsStop) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {QStringLiteral("S004"), QStringLiteral("特价%材料行"), QStringLiteral("周经理"),
-                      QStringLiteral("13800000000"), QStringLiteral("0001"), QStringLiteral("钢材"), 0, 1, 0});
+            dm().execute(
+                QStringLiteral(
+                    "INSERT INTO ClientSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)"),
+                {QString::fromUtf8(key), QString::fromUtf8(name), QString::fromUtf8(parent)});
+        dm().execute(
+            QStringLiteral("UPDATE Client SET SortCode = '000101', SortName = ? WHERE Id = 'S001'"),
+            {QStringLiteral("板材")});
+        dm().execute(
+            QStringLiteral("UPDATE Client SET SortCode = '0002', SortName = ? WHERE Id = 'S002'"),
+            {QStringLiteral("包装")});
+        dm().execute(
+            QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, SortCode, SortName, "
+                           "IsClient, IsSupplier, IsStop) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("S003"), QStringLiteral("北方钢材二厂"), QString(),
+             QStringLiteral("010-1"), QStringLiteral("0001"), QStringLiteral("钢材"), 0, 1, 1});
+        dm().execute(
+            QStringLiteral("INSERT INTO Client (Id, Name, Contact, Tel, SortCode, SortName, "
+                           "IsClient, IsSupplier, IsStop) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("S004"), QStringLiteral("特价%材料行"), QStringLiteral("周经理"),
+             QStringLiteral("13800000000"), QStringLiteral("0001"), QStringLiteral("钢材"), 0, 1,
+             0});
 
         // Goods categories, short codes, a stopped item and stock in two storages.
         for (const auto& [key, name, parent] :
              {std::tuple{"0001", "成品", "00"}, std::tuple{"000101", "电机", "0001"}})
-            dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)"),
-                         {QString::fromUtf8(key), QString::fromUtf8(name), QString::fromUtf8(parent)});
-        dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '000101', SortName = ?, Factory = ? WHERE Id = 'A0001'"),
+            dm().execute(
+                QStringLiteral(
+                    "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)"),
+                {QString::fromUtf8(key), QString::fromUtf8(name), QString::fromUtf8(parent)});
+        dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '000101', SortName = ?, Factory = "
+                                    "? WHERE Id = 'A0001'"),
                      {QStringLiteral("电机"), QStringLiteral("上海")});
-        dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '0001', SortName = ? WHERE Id = 'A0002'"),
-                     {QStringLiteral("成品")});
+        dm().execute(
+            QStringLiteral("UPDATE Goods SET SortCode = '0001', SortName = ? WHERE Id = 'A0002'"),
+            {QStringLiteral("成品")});
         for (const auto& [id, name, id1, stop] :
              {std::tuple{"C0001", "电机端盖", "AB12", 0}, std::tuple{"C0002", "电机轴", "XAB12", 0},
               std::tuple{"Z0001", "旧电动机", "AB99", 1}})
-            dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, Id1, IsStop) VALUES (?, ?, ?, ?)"),
-                         {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id1), stop});
+            dm().execute(
+                QStringLiteral("INSERT INTO Goods (Id, Name, Id1, IsStop) VALUES (?, ?, ?, ?)"),
+                {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id1), stop});
         for (const auto& [goods, storage, qty] :
              {std::tuple{"A0001", "01", 5.0}, std::tuple{"A0001", "02", 7.0},
               std::tuple{"A0002", "02", 3.0}})
-            dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "
-                                        "VALUES (?, ?, ?, 0)"),
-                         {QString::fromLatin1(goods), QString::fromLatin1(storage), qty});
+            dm().execute(
+                QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostPrice) "
+                               "VALUES (?, ?, ?, 0)"),
+                {QString::fromLatin1(goods), QString::fromLatin1(storage), qty});
     }
 };
 
@@ -129,11 +143,11 @@ TEST_P(LookupTest, SupplierLookupSearchesEachModeAndStoresTheMode) {
         {0, "", {"S001", "S002", "S004"}},
         {0, "s00", {"S001", "S002", "S004"}},  // code prefix, any letter case
         {0, "00", {}},                         // the code only matches at its beginning
-        {0, "钢材", {"S001"}},                   // name; the stopped S003 is not listed
+        {0, "钢材", {"S001"}},                 // name; the stopped S003 is not listed
         {0, "ydbz", {"S002"}},                 // mnemonic code
         {0, "%", {"S004"}},                    // a wildcard typed is a plain character
-        {1, "板", {"S001"}},                    // category name
-        {2, "厂长", {"S001"}},                   // contact, anywhere in it
+        {1, "板", {"S001"}},                   // category name
+        {2, "厂长", {"S001"}},                 // contact, anywhere in it
         {3, "010", {"S001"}},                  // telephone, from its beginning
         {3, "5555", {}},
     };
@@ -208,7 +222,9 @@ TEST_P(LookupTest, CustomerModeIsSharedWithTheCounterpartyLookup) {
     // F6 in the search box chooses the current mode's item again.
     QTest::keyClick(both.Edit1, Qt::Key_F6);
     EXPECT_EQ(both.SearchMode, 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = 'FrmFindClient'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = 'FrmFindClient'")),
+        1);
 }
 
 // A tree click lists the category with its sub-categories; a typed search then
@@ -224,7 +240,8 @@ TEST_P(LookupTest, CategoryTreeAndCategoryFilter) {
     EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S002", "S004"}));
     clickNode(lookup.Tvtemp, QStringLiteral("板材"));
     lookup.Edit1->setText(QStringLiteral("S"));
-    EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S002", "S004"})) << "typing leaves the tree's category";
+    EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S002", "S004"}))
+        << "typing leaves the tree's category";
 
     // "选择类别": the picked category applies to typed searches until it is cancelled.
     lookup.Edit1->clear();
@@ -243,7 +260,9 @@ TEST_P(LookupTest, CategoryTreeAndCategoryFilter) {
     EXPECT_EQ(lookup.SpeedButton1->text(), QStringLiteral("选择类别(&S)"));
     lookup.Edit1->setText(QStringLiteral("S0"));
     EXPECT_EQ(sortedIds(lookup), (QStringList{"S001", "S002", "S004"}));
-    EXPECT_FALSE(TFrmFindClient().findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->isVisibleTo(nullptr));
+    EXPECT_FALSE(TFrmFindClient()
+                     .findChild<QPushButton*>(QStringLiteral("SpeedButton1"))
+                     ->isVisibleTo(nullptr));
 }
 
 // The add button needs the add right of the module whose dialog it opens; a
@@ -308,7 +327,8 @@ TEST_P(LookupTest, SmallLookups) {
         TFrmFindAccount acct;
         showLookup(acct);
         // An account is known by its name.
-        EXPECT_EQ(listedIds(acct), (QStringList{QStringLiteral("工商银行"), QStringLiteral("现金")}));
+        EXPECT_EQ(listedIds(acct),
+                  (QStringList{QStringLiteral("工商银行"), QStringLiteral("现金")}));
         acct.Edit1->setText(QStringLiteral("现"));
         acct.BtConfirm->click();
         EXPECT_EQ(acct.SelectedId, QStringLiteral("现金"));
@@ -355,11 +375,13 @@ TEST_P(LookupTest, GoodsLookupWithStockAndTicks) {
         const char* storage;
         double a1, a2;
     };
-    for (const StockCase& c : {StockCase{"01", 5, 0}, StockCase{"02", 7, 3}, StockCase{"", 12, 3}}) {
+    for (const StockCase& c :
+         {StockCase{"01", 5, 0}, StockCase{"02", 7, 3}, StockCase{"", 12, 3}}) {
         TFrmFindGoodsA lookup;
         lookup.StockStorageNo = QString::fromLatin1(c.storage);
         showLookup(lookup);
-        EXPECT_EQ(listedIds(lookup), (QStringList{"A0001", "A0002", "B0001", "B0002", "B0003", "C0001", "C0002"}))
+        EXPECT_EQ(listedIds(lookup),
+                  (QStringList{"A0001", "A0002", "B0001", "B0002", "B0003", "C0001", "C0002"}))
             << "the stopped Z0001 is never listed";
         db::SqlQuery& q = *lookup.ADOQuery1;
         ASSERT_TRUE(q.locate(QStringLiteral("Id"), QStringLiteral("A0001")));
@@ -454,7 +476,9 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
         lookup.Edit1->setText(QStringLiteral("电"));
         EXPECT_EQ(listedIds(lookup), QStringList{QStringLiteral("A0001")});
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = 'FrmFindGoods'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = 'FrmFindGoods'")),
+        0);
     TFrmFindGoods header;
     showLookup(header);
     clickNode(header.Tvtemp, QStringLiteral("电机"));
@@ -507,8 +531,9 @@ TEST_P(LookupTest, GoodsListStopsAtAThousandRows) {
     ScriptedDialogs dialogs;
     dm().transact([&] {
         for (int i = 0; i < 1000; ++i)
-            dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
-                         {QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("螺丝")});
+            dm().execute(
+                QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
+                {QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("螺丝")});
     });
     TFrmFindGoodsA lookup;
     showLookup(lookup);
@@ -536,7 +561,8 @@ TEST_P(LookupTest, LookupsInstalledAtStartUp) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(name)));
         EXPECT_NE(dynamic_cast<TFrmFindCode*>(form.get()), nullptr) << name;
         if (form) {
-            EXPECT_STREQ(form->metaObject()->className(), (std::string("erp::master::") + name).c_str());
+            EXPECT_STREQ(form->metaObject()->className(),
+                         (std::string("erp::master::") + name).c_str());
         }
     }
 
@@ -592,10 +618,11 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     EXPECT_EQ(dlg.EditSupplier->text(), QStringLiteral("北方钢材厂"));
     EXPECT_EQ(dlg.EditSupplier->toolTip(), QStringLiteral("S001"));
     dlg.BtSaveExit->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'B0001' AND Supplier = 'S001' "
-                                   "AND SupplierName = ?"),
-                    {QStringLiteral("北方钢材厂")}),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'B0001' AND Supplier = 'S001' "
+                             "AND SupplierName = ?"),
+              {QStringLiteral("北方钢材厂")}),
+        1);
 }
 
 ERP_ON_BOTH_ENGINES(LookupTest);

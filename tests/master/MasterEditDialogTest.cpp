@@ -322,12 +322,10 @@ TEST_P(MasterEditDialogTest, AnAmountLeftEmptyShowsZeroWhereTheDialogSaysSo) {
         bool zero;  // left empty, the edit shows 0 at once
     };
     const Case cases[] = {
-        {goods, "InPrice", true},       {goods, "SalePrice5", true},
-        {goods, "MaxQuantity", true},   {goods, "MinQuantity", true},
-        {goods, "OrdInDay", true},      {goods, "LimitDay", false},
-        {goods, "QtyRate", false},      {client, "FirstOwe", true},
-        {client, "SFirstOwe", true},    {client, "BeliveSum", true},
-        {supplier, "FirstOwe", true},
+        {goods, "InPrice", true},     {goods, "SalePrice5", true},  {goods, "MaxQuantity", true},
+        {goods, "MinQuantity", true}, {goods, "OrdInDay", true},    {goods, "LimitDay", false},
+        {goods, "QtyRate", false},    {client, "FirstOwe", true},   {client, "SFirstOwe", true},
+        {client, "BeliveSum", true},  {supplier, "FirstOwe", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -350,7 +348,8 @@ TEST_P(MasterEditDialogTest, AnAmountLeftEmptyShowsZeroWhereTheDialogSaysSo) {
 
 TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereTheDialogSaysSo) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES ('USD', 7), ('EUR', 8)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES ('USD', 7), ('EUR', 8)"));
     dm().execute(QStringLiteral("INSERT INTO Fare (Id, Type) VALUES ('运费', ?), ('电费', ?)"),
                  {QStringLiteral("支出"), QStringLiteral("支出")});
     dm().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES ('付款'), ('收款')"));
@@ -364,12 +363,12 @@ TEST_P(MasterEditDialogTest, AChangedCodeIsCheckedAgainstOtherRowsOnlyWhereTheDi
     const Case cases[] = {
         {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, "Storage", "01",
          "02", "该仓库已有重码！请重新录入"},
-        {[] { return std::make_unique<TFrmMasterEdit>(MoneySortEditConfig()); }, "MoneySort",
-         "USD", "EUR", ""},
+        {[] { return std::make_unique<TFrmMasterEdit>(MoneySortEditConfig()); }, "MoneySort", "USD",
+         "EUR", ""},
         {[] { return std::make_unique<TFrmMasterEdit>(FareEditConfig()); }, "Fare", "运费", "电费",
          ""},
-        {[] { return std::make_unique<TFrmMasterEdit>(BriefSetEditConfig()); }, "BriefSet",
-         "付款", "收款", ""},
+        {[] { return std::make_unique<TFrmMasterEdit>(BriefSetEditConfig()); }, "BriefSet", "付款",
+         "收款", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -422,7 +421,8 @@ TEST_P(MasterEditDialogTest, HostileFiguresAndLongTextsAreRefusedOnSaving) {
         dlg.EditMode = 1;
         dlg.show();
         QApplication::processEvents();
-        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Id")))->setText(QStringLiteral("N001"));
+        qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Id")))
+            ->setText(QStringLiteral("N001"));
         auto* nameEdit = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("Name")));
         nameEdit->setMaxLength(32767);
         nameEdit->setText(name);

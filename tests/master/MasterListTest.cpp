@@ -78,8 +78,9 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
                   QStringLiteral("摘要名称"));
         EXPECT_EQ(phrases.DBGrid1->Columns()->GetColumn(0)->GetWidth(), 353);
     }
-    QSqlQuery q = dm().select(QStringLiteral("SELECT ModuleCode, Type, UseCode FROM SystemLog "
-                                             "ORDER BY LogId"));
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT ModuleCode, Type, UseCode FROM SystemLog "
+                                   "ORDER BY LogId"));
     QStringList rows;
     while (q.next()) rows << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("仓库资料进入系统管理员"),
@@ -103,8 +104,9 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
 
 TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
-                                "VALUES ('JH0001', 'A0001', '01')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                       "VALUES ('JH0001', 'A0001', '01')"));
     TFrmStorageData list;
     list.show();
     QApplication::processEvents();
@@ -113,7 +115,8 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     list.ChkAdd->setChecked(true);
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("04"));
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
+                  QStringLiteral("04"));
         e.BtSaveExit->click();  // no name yet
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("仓库编码和名称必须填写！"));
         setText(e, "EditCode", QStringLiteral("仓库编码超过十五个字节"));
@@ -126,7 +129,8 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
         setText(e, "EditCode", QStringLiteral("04"));
         // "保存增加": saved, and the next new row proposes 05
         e.BtSaveAdd->click();
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("05"));
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
+                  QStringLiteral("05"));
         e.BtCancelExit->click();
         return d->result();
     });
@@ -176,11 +180,13 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
 
     // "9" is the highest code in text order: its next code 10 is proposed though another
     // warehouse holds it, and the save then refuses it.
-    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('9', '九号仓'), "
-                                "('10', '十号仓')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('9', '九号仓'), "
+                       "('10', '十号仓')"));
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmMasterEdit*>(d);
-        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), QStringLiteral("10"));
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
+                  QStringLiteral("10"));
         setText(e, "EditName", QStringLiteral("新仓"));
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库已有重码！请重新录入"));
@@ -194,8 +200,9 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
 
 TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseGo) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO GoodsOut (BillNo, Client, Operationer) "
-                                "VALUES ('XS0001', 'C001', '001')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsOut (BillNo, Client, Operationer) "
+                       "VALUES ('XS0001', 'C001', '001')"));
     TFrmOperationerData staff;
     staff.show();
     QApplication::processEvents();
@@ -209,15 +216,18 @@ TEST_P(MasterListTest, StaffRenameReachesDocumentsAndDepartmentsInUseGo) {
     });
     staff.BtEdit->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut WHERE Operationer = '101'")), 1);
-    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Sax FROM Operationer WHERE Id = '101'")).toString(),
-              QStringLiteral("女"));
+    EXPECT_EQ(
+        dm().scalar(QStringLiteral("SELECT Sax FROM Operationer WHERE Id = '101'")).toString(),
+        QStringLiteral("女"));
     staff.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工还有业务数据,不能删除!"));
     // Named only in a purchase order and a receipt of money: deleted, the rows keep the code.
-    dm().execute(QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, Operationer) "
-                                "VALUES ('JD0001', 'S001', '002')"));
-    dm().execute(QStringLiteral("INSERT INTO GoodsGet (FundBillNo, Client, Clerk) "
-                                "VALUES ('SK0001', 'C001', '002')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, Operationer) "
+                       "VALUES ('JD0001', 'S001', '002')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsGet (FundBillNo, Client, Clerk) "
+                       "VALUES ('SK0001', 'C001', '002')"));
     ASSERT_TRUE(staff.LocateId(QStringLiteral("002")));
     dialogs.answer(true);
     staff.BtDelete->click();
@@ -396,9 +406,12 @@ TEST_P(MasterListTest, TitleClicksSortAndTheListExportsToExcel) {
 
 TEST(MasterCodes, NextCodeAndTheContainsCondition) {
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("A0099"), QStringLiteral("A0100")}, {QStringLiteral("A99"), QStringLiteral("A100")},
-        {QStringLiteral("ABC"), QString()},                 {QStringLiteral("0009"), QStringLiteral("0010")},
-        {QStringLiteral("KH0012"), QStringLiteral("KH0013")}, {QStringLiteral("X2147483647"), QString()},
+        {QStringLiteral("A0099"), QStringLiteral("A0100")},
+        {QStringLiteral("A99"), QStringLiteral("A100")},
+        {QStringLiteral("ABC"), QString()},
+        {QStringLiteral("0009"), QStringLiteral("0010")},
+        {QStringLiteral("KH0012"), QStringLiteral("KH0013")},
+        {QStringLiteral("X2147483647"), QString()},
     };
     for (const auto& [code, next] : cases) EXPECT_EQ(NextCode(code), next) << code.toStdString();
     EXPECT_EQ(CodeByteLength(QString(15, QChar(0x4E2D))), 30);

@@ -61,7 +61,7 @@ TEST(MasterRegistry, CoversEveryReferenceColumnOfTheSchema) {
 }
 
 class MasterSchemaTest : public erp::test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
@@ -74,8 +74,8 @@ protected:
 
 TEST_P(MasterSchemaTest, SampleSetFillsTheMasterTables) {
     erp::schema::fillSampleData(conn(), Schema::accountSet());
-    for (const char* table : {"Goods", "Client", "Storage", "Department", "Operationer",
-                              "AccountSet", "FirstAccount"})
+    for (const char* table :
+         {"Goods", "Client", "Storage", "Department", "Operationer", "AccountSet", "FirstAccount"})
         EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), 2)
             << table;
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")), 1);
@@ -97,10 +97,13 @@ TEST_P(MasterSchemaTest, CodesAreUniquePerMasterTableAndPricesPerPartnerAndGoods
     };
     const QList<Case> cases = {
         {"INSERT INTO Goods (Id, Name) VALUES (?, ?)", {QStringLiteral("G1"), QStringLiteral("x")}},
-        {"INSERT INTO Client (Id, Name) VALUES (?, ?)", {QStringLiteral("C1"), QStringLiteral("x")}},
-        {"INSERT INTO Storage (Id, Name) VALUES (?, ?)", {QStringLiteral("01"), QStringLiteral("x")}},
+        {"INSERT INTO Client (Id, Name) VALUES (?, ?)",
+         {QStringLiteral("C1"), QStringLiteral("x")}},
+        {"INSERT INTO Storage (Id, Name) VALUES (?, ?)",
+         {QStringLiteral("01"), QStringLiteral("x")}},
         {"INSERT INTO Department (Id) VALUES (?)", {QStringLiteral("销售部")}},
-        {"INSERT INTO Operationer (Id, Name) VALUES (?, ?)", {QStringLiteral("001"), QStringLiteral("x")}},
+        {"INSERT INTO Operationer (Id, Name) VALUES (?, ?)",
+         {QStringLiteral("001"), QStringLiteral("x")}},
         {"INSERT INTO FirstAccount (Id, BalanceSum) VALUES (?, ?)", {QStringLiteral("01"), 1}},
         {"INSERT INTO MoneySort (Id, ExRate) VALUES (?, ?)", {QStringLiteral("USD"), 7}},
         {"INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES (?, ?, ?)",
@@ -125,14 +128,18 @@ TEST_P(MasterSchemaTest, CodesAreUniquePerMasterTableAndPricesPerPartnerAndGoods
 // table the schema part of the documents creates; nothing else changes.
 TEST_P(MasterSchemaTest, RenameFollowsEveryRegisteredTableInOneTransaction) {
     conn().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('G1', 'a')"));
-    conn().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
-                                  "VALUES ('JH1', 'G1', '01'), ('JH2', 'G10', '01')"));
-    conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
-                                  "CostPrice) VALUES ('G1', '01', 3, 1)"));
-    conn().execute(QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) "
-                                  "VALUES ('G1', '01', 'C1')"));
-    conn().execute(QStringLiteral("INSERT INTO ClientPrice (GoodsId, Client, Price) "
-                                  "VALUES ('G1', 'C1', 2)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, StorageNo) "
+                       "VALUES ('JH1', 'G1', '01'), ('JH2', 'G10', '01')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
+                       "CostPrice) VALUES ('G1', '01', 3, 1)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO GsInOutDlt (GoodsId, StorageNo, Client) "
+                       "VALUES ('G1', '01', 'C1')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO ClientPrice (GoodsId, Client, Price) "
+                       "VALUES ('G1', 'C1', 2)"));
 
     const int changed = conn().transact([&] {
         conn().execute(QStringLiteral("UPDATE Goods SET Id = 'G2' WHERE Id = 'G1'"));
@@ -164,17 +171,21 @@ TEST_P(MasterSchemaTest, RenameFollowsEveryRegisteredTableInOneTransaction) {
 }
 
 TEST_P(MasterSchemaTest, CodeInUseBlocksAndDependentRowsGoWithTheDelete) {
-    conn().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
-                                  "VALUES ('JH1', 'S1', '001')"));
-    conn().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
-                                  "CostPrice) VALUES ('G1', '01', 0, 0)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, Operationer) "
+                       "VALUES ('JH1', 'S1', '001')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, "
+                       "CostPrice) VALUES ('G1', '01', 0, 0)"));
 
     const MasterRef used = MasterCodeUsedIn(conn(), MasterKind::Partner, QStringLiteral("S1"));
     EXPECT_EQ(used.table, QStringLiteral("GoodsIn"));
-    EXPECT_EQ(InUseMessage(MasterKind::Partner, used), QStringLiteral("该单位还有业务数据,不能删除!"));
+    EXPECT_EQ(InUseMessage(MasterKind::Partner, used),
+              QStringLiteral("该单位还有业务数据,不能删除!"));
     EXPECT_EQ(MasterCodeUsedIn(conn(), MasterKind::Staff, QStringLiteral("001")).table,
               QStringLiteral("GoodsIn"));
-    EXPECT_TRUE(MasterCodeUsedIn(conn(), MasterKind::Partner, QStringLiteral("S2")).table.isEmpty());
+    EXPECT_TRUE(
+        MasterCodeUsedIn(conn(), MasterKind::Partner, QStringLiteral("S2")).table.isEmpty());
     // A storage with a stock row is in use; a goods' empty stock rows are not.
     EXPECT_EQ(MasterCodeUsedIn(conn(), MasterKind::Storage, QStringLiteral("01")).table,
               QStringLiteral("GoodsStock"));

@@ -322,8 +322,9 @@ TEST_P(PartnerExtrasTest, SupplierCategoriesGuardTheSupplierTable) {
         count(QStringLiteral("SELECT COUNT(*) FROM SupplierSort WHERE sKey IN ('0001', '0002')")),
         2);
 
-    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name, SortCode, SortName) "
-                                "VALUES ('G01', '宏达', '0001', '钢材')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO Supplier (Id, Name, SortCode, SortName) "
+                       "VALUES ('G01', '宏达', '0001', '钢材')"));
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
     dialogs.onDialog([](QDialog* d) {
         auto* e = static_cast<TFrmSortSetEdit*>(d);

@@ -451,7 +451,6 @@ TEST_P(PriceMemberTest, GradesRefuseDuplicateNamesAndTheQueryStartsEmpty) {
     query.closeForm();
 }
 
-
 TEST_P(PriceMemberTest, MemberWindowsOpenThroughTheMainWindowUnderTheirRights) {
     ScriptedDialogs dialogs;
     RegisterMasterForms();
@@ -612,8 +611,9 @@ TEST_P(PriceMemberTest, ChangedGiftKeepsItsRowInTheList) {
     dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, AddVal) VALUES ('M1', ?, 100), "
                                 "('M2', ?, 100)"),
                  {QStringLiteral("张三"), QStringLiteral("李四")});
-    dm().execute(QStringLiteral("INSERT INTO MbPresent (Id, Present, DecVal) VALUES "
-                                "('M2', 'a', 1), ('M1', 'b', 2), ('M2', 'c', 3)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO MbPresent (Id, Present, DecVal) VALUES "
+                       "('M2', 'a', 1), ('M1', 'b', 2), ('M2', 'c', 3)"));
     TFrmMbPresent gifts;
     open(gifts);
     gifts.ADOqData->last();  // the third gift, of M2
@@ -626,7 +626,8 @@ TEST_P(PriceMemberTest, ChangedGiftKeepsItsRowInTheList) {
     });
     gifts.BtEdit->click();
     EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("AutoId")).asInteger(), third);
-    EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("Present")).asString(), QStringLiteral("c"));
+    EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("Present")).asString(),
+              QStringLiteral("c"));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "tests/master/MasterFixture.h"
-#include "platform/ui/Dialogs.h"
 #include "master/uSortData.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
 
@@ -18,7 +18,7 @@ namespace erp::test {
 namespace {
 
 class SortDataTest : public MasterTest {
-protected:
+  protected:
     // Adds a category named `name` below the node of `parent` through the form.
     void addBelow(TFrmSortData& form, ScriptedDialogs& dialogs, const QString& parent,
                   const QString& name) {
@@ -32,7 +32,8 @@ protected:
         form.TbtAdd->click();
     }
     QString codeOf(const QString& name) {
-        return dm().scalar(QStringLiteral("SELECT sKey FROM GoodsSort WHERE SortName = ?"), {name})
+        return dm()
+            .scalar(QStringLiteral("SELECT sKey FROM GoodsSort WHERE SortName = ?"), {name})
             .toString();
     }
 };
@@ -58,8 +59,9 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
     EXPECT_EQ(codeOf(QStringLiteral("板材")), QStringLiteral("000201"));
 
     // A freed code is not reused.
-    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name, SortCode, SortName) VALUES "
-                                "('X1', 'x', '000201', '板材')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO Goods (Id, Name, SortCode, SortName) VALUES "
+                       "('X1', 'x', '000201', '板材')"));
     form.Tvtemp->setCurrentItem(form.nodeOf(QStringLiteral("0001")));
     dialogs.answer(true);
     form.TbtDelete->click();
@@ -144,8 +146,9 @@ TEST_P(SortDataTest, CodesGrowByTwoDigitsAndThePickerReturnsTheChoice) {
 
 TEST_P(SortDataTest, FullLevelAndDepthLimitRefuse) {
     ScriptedDialogs dialogs;
-    dm().execute(QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
-                                "('0099', 'last', '00')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES "
+                       "('0099', 'last', '00')"));
     QString code = QStringLiteral("0001");
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsSort (sKey, SortName, ParentKey) VALUES ('0001', 'L1', '00')"));

@@ -70,7 +70,8 @@ TEST(MessageBoxes, AnOkCancelQuestionStartsOnCancel) {
             else
                 box->defaultButton()->click();
         });
-        const bool answer = AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"));
+        const bool answer =
+            AskOkCancel(QStringLiteral("提示！"), QStringLiteral("是否确定删除此单据？"));
         captions.sort();
         EXPECT_EQ(captions, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
         EXPECT_EQ(defaultCaption, QStringLiteral("取消"));

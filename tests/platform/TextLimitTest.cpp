@@ -109,9 +109,11 @@ TEST(TextLimit, AWindowsFixedLengthEditsAreNamedByTheirLabels) {
     QApplication::clipboard()->setText(QStringLiteral("上海市浦东新区张江路"));
     place->paste();
     EXPECT_EQ(place->text(), QStringLiteral("上海市浦东新"));
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("“送货地址”最多只能输入 6 个字,多出的 4 个字已去掉!"));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("“送货地址”最多只能输入 6 个字,多出的 4 个字已去掉!"));
     remark->paste();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("“备  注”最多只能输入 3 个字,多出的 7 个字已去掉!"));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("“备  注”最多只能输入 3 个字,多出的 7 个字已去掉!"));
 }
 
 }  // namespace

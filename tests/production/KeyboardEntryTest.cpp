@@ -70,7 +70,8 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
     const QList<HeaderEntry> task{{"EditProcGoods", "P01", "电动机"},
                                   {"EditProdQty", "5", "5"},
                                   {"EditClerk", "Y01", "李明"}};
-    const QList<HeaderEntry> issued{{"EditStorage", "CK01", "一号仓库"}, {"EditClerk", "李明", "李明"}};
+    const QList<HeaderEntry> issued{{"EditStorage", "CK01", "一号仓库"},
+                                    {"EditClerk", "李明", "李明"}};
     for (const ProdByKeys& doc :
          {ProdByKeys{forms::TFrmBillProject, planned}, ProdByKeys{forms::TFrmBillProdTask, task},
           ProdByKeys{forms::TFrmBillMatOut, issued}, ProdByKeys{forms::TFrmBillMatIn, issued}}) {
@@ -86,12 +87,11 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
         test::TypeHeaderByKeyboard(f, clerk, doc.header);
         KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
         // A goods once per document (plans and tasks refuse it twice).
-        test::EnterThreeLinesByKeyboard(
-            *f, clerk, dialogs_,
-            {QStringLiteral("G002"), QStringLiteral("3"), QStringLiteral("G001"),
-             QStringLiteral("G003")},
-            {{QStringLiteral("Quantity"), QStringLiteral("3")},
-             {QStringLiteral("Price"), QStringLiteral("12")}});
+        test::EnterThreeLinesByKeyboard(*f, clerk, dialogs_,
+                                        {QStringLiteral("G002"), QStringLiteral("3"),
+                                         QStringLiteral("G001"), QStringLiteral("G003")},
+                                        {{QStringLiteral("Quantity"), QStringLiteral("3")},
+                                         {QStringLiteral("Price"), QStringLiteral("12")}});
         // Saved from a header box: the window keeps the keyboard.
         KeyboardClerk::click(f->findChild<QLineEdit*>(QString::fromLatin1(doc.header.last().edit)));
         const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
@@ -219,11 +219,12 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
     clerk.press(Qt::Key_O, Qt::AltModifier);  // "确定(&O)"
     EXPECT_TRUE(edit.Saved) << dialogs_.lastMessage().toStdString();
     QStringList stored;
-    QSqlQuery q = dm().select(QStringLiteral("SELECT GoodsId, Quantity, Wastage FROM DetailGsBom "
-                                             "WHERE PGoodsId = 'P01' ORDER BY GoodsId"));
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT GoodsId, Quantity, Wastage FROM DetailGsBom "
+                                   "WHERE PGoodsId = 'P01' ORDER BY GoodsId"));
     while (q.next())
-        stored << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                  q.value(2).toString());
+        stored << QStringLiteral("%1 %2 %3")
+                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     EXPECT_EQ(stored, (QStringList{"G001 2 5", "G002 1 0", "G003 4 0"}));
     // The dialog's close writes its exit row in the operation log.
     EXPECT_EQ(dm().scalar(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE ModuleCode = "

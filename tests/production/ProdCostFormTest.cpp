@@ -149,11 +149,10 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
         narrow.resize(860, 560);
         narrow.show();
         QApplication::processEvents();
-        const std::initializer_list<const QWidget*> edits = {
-            narrow.EditDepart, narrow.EditRemark, narrow.EditSum1,
-            narrow.EditSum2,   narrow.EditSum3,   narrow.EditSum4};
-        for (const QWidget* e : edits)
-            EXPECT_GE(e->width(), 80) << e->objectName().toStdString();
+        const std::initializer_list<const QWidget*> edits = {narrow.EditDepart, narrow.EditRemark,
+                                                             narrow.EditSum1,   narrow.EditSum2,
+                                                             narrow.EditSum3,   narrow.EditSum4};
+        for (const QWidget* e : edits) EXPECT_GE(e->width(), 80) << e->objectName().toStdString();
     }
     TFrmBillProdFare fare;
     fare.resize(1240, 640);

@@ -483,8 +483,8 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
     // The plan pickers' "确定" does nothing on an empty list.
     TFrmSelectProjGoodsBill planLine;
     TFrmSelectProjBill plan;
-    for (TProdPickerBase* p : {static_cast<TProdPickerBase*>(&planLine),
-                               static_cast<TProdPickerBase*>(&plan)}) {
+    for (TProdPickerBase* p :
+         {static_cast<TProdPickerBase*>(&planLine), static_cast<TProdPickerBase*>(&plan)}) {
         p->show();
         ASSERT_TRUE(p->ADOqFind->isEmpty());
         p->bt_ok->click();

@@ -307,12 +307,14 @@ TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
     query(dialogs);
     ASSERT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
     if (conn().dialect().isPostgres()) {
-        conn().execute(QStringLiteral(
-            "CREATE FUNCTION out_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "IF NEW.billno = '%1' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
-                           .arg(d2_));
-        conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut FOR "
-                                      "EACH ROW EXECUTE FUNCTION out_refuse()"));
+        conn().execute(
+            QStringLiteral(
+                "CREATE FUNCTION out_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF NEW.billno = '%1' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$")
+                .arg(d2_));
+        conn().execute(
+            QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut FOR "
+                           "EACH ROW EXECUTE FUNCTION out_refuse()"));
     } else {
         conn().execute(QStringLiteral("CREATE TRIGGER out_refuse BEFORE UPDATE ON GoodsOut WHEN "
                                       "NEW.BillNo = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
@@ -384,12 +386,9 @@ TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
         QMenu* menu;
         const char* name;
         const char* text;
-    } items[] = {{f.PopupMenu1, "N2", "界面保存"},
-                 {f.PopupMenu1, "N3", "上表格控制"},
-                 {f.PopupMenu1, "N5", "下表格控制"},
-                 {f.PopupMenu2, "N1", "打印报表"},
-                 {f.PopupMenu2, "N4", "打印预览"},
-                 {f.PopupMenu2, "N7", "导入Excel"}};
+    } items[] = {{f.PopupMenu1, "N2", "界面保存"},   {f.PopupMenu1, "N3", "上表格控制"},
+                 {f.PopupMenu1, "N5", "下表格控制"}, {f.PopupMenu2, "N1", "打印报表"},
+                 {f.PopupMenu2, "N4", "打印预览"},   {f.PopupMenu2, "N7", "导入Excel"}};
     for (const auto& i : items) {
         const QAction* a = i.menu->findChild<QAction*>(QString::fromLatin1(i.name));
         ASSERT_NE(a, nullptr) << i.name;

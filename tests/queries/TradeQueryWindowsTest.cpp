@@ -239,8 +239,7 @@ TEST_P(TradeQueryWindowsTest, SummaryTextAndTypedCategoryWithoutAPick) {
     d.EditModel->setText(QStringLiteral("M6"));
     d.BtConfirm->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(d.CondText,
-              QStringLiteral("单号:S3  客户:C01  商品:螺  业务员:O2  仓库:W2部门:D1"));
+    EXPECT_EQ(d.CondText, QStringLiteral("单号:S3  客户:C01  商品:螺  业务员:O2  仓库:W2部门:D1"));
     // The order dialogs end the salesman without blanks as well.
     TFrmInOrderCond order;
     order.show();
@@ -549,8 +548,7 @@ TEST_P(TradeQueryWindowsTest, EachWindowCarriesItsButtonsAndGridHint) {
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.window)));
         auto* w = qobject_cast<TTradeQueryWindow*>(form.get());
         ASSERT_NE(w, nullptr) << c.window;
-        EXPECT_EQ(w->BtLook ? w->BtLook->text() : QString(), QString::fromUtf8(c.look))
-            << c.window;
+        EXPECT_EQ(w->BtLook ? w->BtLook->text() : QString(), QString::fromUtf8(c.look)) << c.window;
         EXPECT_EQ(w->DBGridEh1->toolTip(), QString::fromUtf8(c.hint)) << c.window;
         EXPECT_EQ(bool(w->DBGridEh1->OnDblClick), c.dblClick) << c.window;
     }

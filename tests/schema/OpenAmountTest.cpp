@@ -27,7 +27,7 @@ const Side kSides[] = {{"GoodsOut", "DetailGsO", "DetailGet", "Client"},
                        {"GoodsIn", "DetailGsIn", "DetailPay", "Supplier"}};
 
 class OpenAmountTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -43,10 +43,10 @@ protected:
     // "BillNo kept" lines beside "BillNo counted", each document's figure
     // summed here from its rows, to the cent.
     QStringList kept(const Side& s) {
-        return test::QueryRows(
-            conn(), sql("SELECT BillNo, ROUND(CAST(OpenSum AS NUMERIC), 2) FROM {M} "
-                        "ORDER BY BillNo",
-                        s));
+        return test::QueryRows(conn(),
+                               sql("SELECT BillNo, ROUND(CAST(OpenSum AS NUMERIC), 2) FROM {M} "
+                                   "ORDER BY BillNo",
+                                   s));
     }
     QStringList counted(const Side& s) {
         return test::QueryRows(
@@ -84,8 +84,7 @@ TEST_P(OpenAmountTest, FollowsEveryWriteInAnyOrder) {
          "VALUES ('B2', '2026-03-02', 'C1', 1, 500)",
          "B1|99.75;B2|-1"},
         // A line and a settlement moved to another document count there.
-        {"UPDATE {L} SET BillNo = 'B2' WHERE BillNo = 'B1' AND ItemIndex = 2",
-         "B1|70;B2|28.75"},
+        {"UPDATE {L} SET BillNo = 'B2' WHERE BillNo = 'B1' AND ItemIndex = 2", "B1|70;B2|28.75"},
         {"UPDATE {P} SET BillNo = 'B2' WHERE FundBillNo = 'K1'", "B1|100;B2|-1.25"},
         {"UPDATE {P} SET ThisPay = 29.75 WHERE FundBillNo = 'K1'", "B1|100;B2|-1"},
         {"DELETE FROM {L} WHERE BillNo = 'B1'", "B1|0;B2|-1"},
@@ -114,9 +113,10 @@ TEST_P(OpenAmountTest, FollowsEveryWriteInAnyOrder) {
         }
         // A line written in a transaction that fails leaves the figure as it was.
         EXPECT_THROW(conn().transact([&] {
-            conn().execute(sql("INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, "
-                               "BackSum) VALUES ('B1', 9, 'G1', 1, 40, 0)",
-                               s));
+            conn().execute(
+                sql("INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, "
+                    "BackSum) VALUES ('B1', 9, 'G1', 1, 40, 0)",
+                    s));
             throw std::runtime_error("rolled back");
         }),
                      std::runtime_error);
@@ -126,21 +126,24 @@ TEST_P(OpenAmountTest, FollowsEveryWriteInAnyOrder) {
 
 TEST_P(OpenAmountTest, UpgradeSumsAnOlderSetAndKeepsItAfter) {
     for (const Side& s : kSides) {
-        conn().execute(sql("INSERT INTO {M} (BillNo, Dates, {C}, DecSum) "
-                           "VALUES ('B1', '2026-03-01', 'C1', 2)",
-                           s));
-        conn().execute(sql("INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, "
-                           "BackSum) VALUES ('B1', 1, 'G1', 1, 80, 0)",
-                           s));
+        conn().execute(
+            sql("INSERT INTO {M} (BillNo, Dates, {C}, DecSum) "
+                "VALUES ('B1', '2026-03-01', 'C1', 2)",
+                s));
+        conn().execute(
+            sql("INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, "
+                "BackSum) VALUES ('B1', 1, 'G1', 1, 80, 0)",
+                s));
     }
     // An older set: the documents without their figures or the triggers.
     for (const schema::KeptTable& k : Schema::accountSet().keptTables())
         for (const QString& statement : k.drop(conn().dialect())) conn().execute(statement);
     for (const Side& s : kSides) {
         conn().execute(sql("UPDATE {M} SET OpenSum = 0", s));
-        conn().execute(sql("INSERT INTO {P} (FundBillNo, BillNo, ThisPay, ThisDecSum) "
-                           "VALUES ('K1', 'B1', 8, 0)",
-                           s));
+        conn().execute(
+            sql("INSERT INTO {P} (FundBillNo, BillNo, ThisPay, ThisDecSum) "
+                "VALUES ('K1', 'B1', 8, 0)",
+                s));
         EXPECT_EQ(kept(s), QStringList{"B1|0"});
     }
     Schema::accountSet().upgrade(conn());

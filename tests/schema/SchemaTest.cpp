@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include "schema/Schema.h"
 #include "platform/db/Connection.h"
+#include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 
 using namespace erp;
@@ -55,9 +55,9 @@ TEST_P(SchemaTest, CreatesTablesIndexesViewsAndSeeds) {
     s.create(conn());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Version FROM SchemaInfo")).toInt(),
               Schema::kVersion);
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = '0001'"))
-                  .toString(),
-              QStringLiteral("螺丝"));
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = '0001'")).toString(),
+        QStringLiteral("螺丝"));
     // Identity fills itself; the unique index refuses a second code.
     conn().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES (?, ?)"),
                    {QStringLiteral("0002"), QStringLiteral("螺母")});
@@ -65,13 +65,15 @@ TEST_P(SchemaTest, CreatesTablesIndexesViewsAndSeeds) {
     EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO Goods (Id) VALUES (?)"),
                                 {QStringLiteral("0002")}),
                  db::DbError);
-    EXPECT_THROW(conn().execute(
-                     QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo) VALUES (?, ?), (?, ?)"),
-                     {QStringLiteral("0001"), QStringLiteral("01"), QStringLiteral("0001"),
-                      QStringLiteral("01")}),
-                 db::DbError);
+    EXPECT_THROW(
+        conn().execute(
+            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo) VALUES (?, ?), (?, ?)"),
+            {QStringLiteral("0001"), QStringLiteral("01"), QStringLiteral("0001"),
+             QStringLiteral("01")}),
+        db::DbError);
     // Defaults apply.
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT IsStop FROM Goods WHERE Id = '0002'")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT IsStop FROM Goods WHERE Id = '0002'")).toInt(),
+              0);
     for (const auto& [table, cols] : columnsOf(conn(), s).asKeyValueRange()) {
         QStringList expected;
         for (const schema::Column& c : s.findTable(table)->columns) expected << c.name.toLower();
@@ -103,9 +105,11 @@ TEST_P(SchemaTest, UpgradeAddsWhatIsMissingAndKeepsRows) {
 
     const Schema s = sampleSchema();
     EXPECT_GT(s.upgrade(conn()), 0);
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = 'A'")).toString(),
-              QStringLiteral("旧的"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Price FROM Goods WHERE Id = 'A'")).toDouble(), 0.0);
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("SELECT Name FROM QueryGoods WHERE Id = 'A'")).toString(),
+        QStringLiteral("旧的"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Price FROM Goods WHERE Id = 'A'")).toDouble(),
+              0.0);
     EXPECT_EQ(s.upgrade(conn()), 0);  // nothing left to add
 }
 
@@ -133,12 +137,14 @@ TEST_P(SchemaTest, UpgradeDropsAnIndexAnotherCovers) {
     const auto indexNames = [&] {
         const QString sql =
             conn().dialect().isSQLite()
-                ? QStringLiteral("SELECT LOWER(name) FROM sqlite_master WHERE type = 'index' "
-                                 "AND LOWER(tbl_name) = 'goods' AND name NOT LIKE 'sqlite_%' "
-                                 "ORDER BY 1")
-                : QStringLiteral("SELECT LOWER(indexname) FROM pg_indexes "
-                                 "WHERE LOWER(tablename) = 'goods' AND indexname NOT LIKE '%pkey' "
-                                 "ORDER BY 1");
+                ? QStringLiteral(
+                      "SELECT LOWER(name) FROM sqlite_master WHERE type = 'index' "
+                      "AND LOWER(tbl_name) = 'goods' AND name NOT LIKE 'sqlite_%' "
+                      "ORDER BY 1")
+                : QStringLiteral(
+                      "SELECT LOWER(indexname) FROM pg_indexes "
+                      "WHERE LOWER(tablename) = 'goods' AND indexname NOT LIKE '%pkey' "
+                      "ORDER BY 1");
         QStringList out;
         QSqlQuery q = conn().select(sql);
         while (q.next()) out << q.value(0).toString();
@@ -155,8 +161,8 @@ TEST_P(SchemaTest, UpgradeDropsAnIndexAnotherCovers) {
         .index({QStringLiteral("Name")})
         .index({QStringLiteral("Name"), QStringLiteral("Dates")});
     s.upgrade(conn());
-    EXPECT_EQ(indexNames(), (QStringList{QStringLiteral("ix_goods_name_dates"),
-                                         QStringLiteral("ux_goods_id")}));
+    EXPECT_EQ(indexNames(),
+              (QStringList{QStringLiteral("ix_goods_name_dates"), QStringLiteral("ux_goods_id")}));
     // A set made afresh never has it.
     for (const QString& sql : s.createStatements(conn().dialect()))
         EXPECT_FALSE(sql.contains(QStringLiteral("ix_Goods_Name\"")) ||
@@ -305,8 +311,8 @@ TEST(RowStamps, TheTablesWindowsEditWholeCarryTheStamp) {
         ASSERT_NE(t, nullptr) << table;
         EXPECT_NE(t->column(QStringLiteral("RowVer")), nullptr) << table;
     }
-    for (const char* table : {"DetailGsO", "DetailFare", "SalaTableDlt", "GsInOutDlt",
-                              "GoodsStock", "SystemLog", "ModuleTable", "TableStructure"})
+    for (const char* table : {"DetailGsO", "DetailFare", "SalaTableDlt", "GsInOutDlt", "GoodsStock",
+                              "SystemLog", "ModuleTable", "TableStructure"})
         EXPECT_EQ(s.findTable(QString::fromLatin1(table))->column(QStringLiteral("RowVer")),
                   nullptr)
             << table;

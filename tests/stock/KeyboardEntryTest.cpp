@@ -154,7 +154,8 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
     EXPECT_EQ(clerk.focus(), f->EditStorage);
     clerk.typeEnter(QStringLiteral("CK01"));
     EXPECT_EQ(f->EditStorage->text(), QStringLiteral("一号仓库"));
-    EXPECT_EQ(test::LineAt(*f).toStdString(), "0  @GoodsId") << "the warehouse goes on to the goods";
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "0  @GoodsId")
+        << "the warehouse goes on to the goods";
     // The counter only moves on with Enter: a code no one has opens no lookup.
     KeyboardClerk::click(f->EditClerk);
     clerk.typeEnter(QStringLiteral("Y09"));
@@ -164,7 +165,8 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
 
     KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
     clerk.typeEnter(QStringLiteral("G001"));
-    EXPECT_EQ(test::LineAt(*f).toStdString(), "1 G001 @Quantity2") << "the goods go on to the count";
+    EXPECT_EQ(test::LineAt(*f).toStdString(), "1 G001 @Quantity2")
+        << "the goods go on to the count";
     clerk.typeEnter(QStringLiteral("8"));
     EXPECT_EQ(test::LineAt(*f).toStdString(), "2  @GoodsId");
     clerk.typeEnter(QStringLiteral("G002"));
@@ -218,7 +220,8 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
 
     KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
     test::EnterThreeLinesByKeyboard(
-        *f, clerk, dialogs_, {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
+        *f, clerk, dialogs_,
+        {QStringLiteral("G001"), QStringLiteral("G00"), QStringLiteral("G002")},
         {{QStringLiteral("Quantity"), QStringLiteral("4")},
          {QStringLiteral("Price"), QStringLiteral("9")}});
     dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
@@ -229,7 +232,8 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
     EXPECT_DOUBLE_EQ(stockQty("G002", "CK02"), 4);
     EXPECT_DOUBLE_EQ(
-        value(QStringLiteral("SELECT Sums FROM FirstStock WHERE GoodsId = 'G002' AND StorageNo = 'CK02'"))
+        value(QStringLiteral(
+                  "SELECT Sums FROM FirstStock WHERE GoodsId = 'G002' AND StorageNo = 'CK02'"))
             .toDouble(),
         36);
 }

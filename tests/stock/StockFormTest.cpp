@@ -475,13 +475,11 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         // stock in the header's warehouse (none yet); elsewhere the line menu.
         const auto rightClick = [&](const char* column) {
             for (int i = 0; i < entry.LineGrid->Columns()->Count(); ++i)
-                if (entry.LineGrid->Columns()->GetColumn(i)->FieldName() ==
-                    QLatin1String(column)) {
+                if (entry.LineGrid->Columns()->GetColumn(i)->FieldName() == QLatin1String(column)) {
                     const QRect cell = entry.LineGrid->CellRect(
                         i + entry.LineGrid->IndicatorOffset(), entry.LineGrid->TitleOffset());
-                    QContextMenuEvent menu(
-                        QContextMenuEvent::Mouse, cell.center(),
-                        entry.LineGrid->viewport()->mapToGlobal(cell.center()));
+                    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center(),
+                                           entry.LineGrid->viewport()->mapToGlobal(cell.center()));
                     QApplication::sendEvent(entry.LineGrid->viewport(), &menu);
                 }
         };
@@ -560,7 +558,8 @@ TEST_P(StockFormsTest, RevaluationMenuNamesOnlyAStockAboveZero) {
     for (const Case& c : {Case{4, "库存数量:4"}, Case{0, "库存数量:0"}, Case{-3, "库存数量:0"}}) {
         dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = ?"), {c.stock});
         emit f.PopupMenu4->aboutToShow();
-        EXPECT_TRUE(item->text().startsWith(QString::fromUtf8(c.caption))) << item->text().toStdString();
+        EXPECT_TRUE(item->text().startsWith(QString::fromUtf8(c.caption)))
+            << item->text().toStdString();
         if (c.stock <= 0) {
             EXPECT_EQ(item->text(), QString::fromUtf8(c.caption));
         }

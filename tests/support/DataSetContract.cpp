@@ -326,8 +326,7 @@ TEST_P(DataSetContract, InsertAppendAndDeleteKeepTheOrder) {
 TEST_P(DataSetContract, RowsAppendedToAnEmptyDataSetCanBeReached) {
     DataSet& ds = makeGoods(0);
     EXPECT_TRUE(ds.bof());
-    for (int id = 1; id <= 3; ++id)
-        ds.appendRecord({id, QStringLiteral("C%1").arg(id)});
+    for (int id = 1; id <= 3; ++id) ds.appendRecord({id, QStringLiteral("C%1").arg(id)});
     EXPECT_EQ(ds.recNo(), 3);
     EXPECT_FALSE(ds.bof());
     ds.setRecNo(2);
@@ -881,8 +880,8 @@ TEST_P(DataSetContract, BlobStreamsWriteAndReadBytes) {
     TestTable table;
     table.name = QStringLiteral("CBlobs");
     table.columns = {{QStringLiteral("Id"), FieldType::Integer},
-                    {QStringLiteral("Pic"), FieldType::Blob},
-                    {QStringLiteral("Note"), FieldType::Memo}};
+                     {QStringLiteral("Pic"), FieldType::Blob},
+                     {QStringLiteral("Note"), FieldType::Memo}};
     table.rows = {{1, QVariant(), QVariant()}};
     DataSet& ds = harness().create(table);
     db::Field& pic = ds.fieldByName(QStringLiteral("Pic"));

@@ -65,8 +65,9 @@ QString sqliteSchemaTemplate() {
     static QString made;
     QMutexLocker lock(&mutex);
     if (!made.isEmpty()) return made;
-    const QString path = QDir(testFilesFolder()).filePath(QStringLiteral("erptpl_%1.db")
-                                                   .arg(schemaFingerprint(db::Engine::SQLite)));
+    const QString path =
+        QDir(testFilesFolder())
+            .filePath(QStringLiteral("erptpl_%1.db").arg(schemaFingerprint(db::Engine::SQLite)));
     if (!QFileInfo::exists(path)) {
         const QString filling =
             path + QStringLiteral(".%1.fill").arg(QCoreApplication::applicationPid());
@@ -96,9 +97,10 @@ QString pgSchemaTemplate() {
     PgServer::administer([&](db::Connection& admin) {
         admin.scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {name});
         try {
-            const bool exists = admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
-                                                            "WHERE datname = ?"),
-                                             {name})
+            const bool exists = admin
+                                    .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
+                                                           "WHERE datname = ?"),
+                                            {name})
                                     .toInt() > 0;
             if (!exists) {
                 // Filled under another name and renamed: a template half made by
@@ -136,9 +138,13 @@ void createPgDatabase(const QString& name, const QString& from) {
 }
 }  // namespace
 
-bool PgServer::named() { return !qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST"); }
+bool PgServer::named() {
+    return !qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST");
+}
 
-bool PgServer::required() { return qEnvironmentVariable("ERP_TEST_PG_REQUIRED") == "1"; }
+bool PgServer::required() {
+    return qEnvironmentVariable("ERP_TEST_PG_REQUIRED") == "1";
+}
 
 db::ConnectionSettings PgServer::settings(const QString& database) {
     db::ConnectionSettings s;

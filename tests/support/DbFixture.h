@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -34,7 +34,7 @@ struct PgServer {
 // when it is first needed (its settings or a connection asked for), so that
 // a test that wants an account set gets one made at once from a copy.
 class TempDatabase {
-public:
+  public:
     explicit TempDatabase(db::Engine engine);
     ~TempDatabase();
     TempDatabase(const TempDatabase&) = delete;
@@ -49,7 +49,7 @@ public:
     // what it held: nobody may have it open.
     void makeAccountSet();
 
-private:
+  private:
     void make(bool accountSet) const;
 
     db::ConnectionSettings settings_;
@@ -61,7 +61,7 @@ private:
 // and one connection to it (opened when first used). The PostgreSQL case is
 // skipped, with a message, when the environment names no server.
 class EngineTest : public ::testing::TestWithParam<db::Engine> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -73,7 +73,7 @@ protected:
     // a connection opened before is closed (conn() opens a new one).
     void createAccountSetSchema();
 
-private:
+  private:
     std::unique_ptr<TempDatabase> db_;
     std::unique_ptr<db::Connection> conn_;
 };
@@ -86,8 +86,7 @@ QStringList QueryRows(db::Connection& conn, const QString& sql, const QVariantLi
 }  // namespace erp::test
 
 // Runs every TEST_P of `Suite` on SQLite and on PostgreSQL.
-#define ERP_ON_BOTH_ENGINES(Suite)                                                    \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                          \
-                             ::testing::Values(erp::db::Engine::SQLite,               \
-                                               erp::db::Engine::PostgreSQL),          \
-                             erp::test::engineParamName)
+#define ERP_ON_BOTH_ENGINES(Suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(                                                                    \
+        Engines, Suite, ::testing::Values(erp::db::Engine::SQLite, erp::db::Engine::PostgreSQL), \
+        erp::test::engineParamName)

@@ -17,18 +17,17 @@ namespace erp::test {
 
 struct HostileFigure {
     const char* label;
-    QString text;        // as typed
-    bool fits = false;   // stored, or refused
-    double stored = 0;   // what is stored when it fits
-    QString shown;       // how a refusal shows a number beyond the limit; empty: no number
+    QString text;       // as typed
+    bool fits = false;  // stored, or refused
+    double stored = 0;  // what is stored when it fits
+    QString shown;      // how a refusal shows a number beyond the limit; empty: no number
 };
 
 inline const QList<HostileFigure>& HostileFigures() {
     static const QList<HostileFigure> cases = {
         {"a double's overflow", QStringLiteral("1e308"), false, 0, QStringLiteral("1e+308")},
         {"beyond every column", QStringLiteral("1e20"), false, 0, QStringLiteral("1e+20")},
-        {"twelve digits", QStringLiteral("999999999999"), false, 0,
-         QStringLiteral("999999999999")},
+        {"twelve digits", QStringLiteral("999999999999"), false, 0, QStringLiteral("999999999999")},
         {"negative zero", QStringLiteral("-0"), true, 0, {}},
         {"not a number", QStringLiteral("NaN"), false, 0, {}},
         {"infinity", QStringLiteral("inf"), false, 0, {}},
@@ -44,16 +43,17 @@ inline const QList<HostileFigure>& HostileFigures() {
 
 // The refusal of a hostile figure typed into the field `caption`.
 inline QString HostileRefusal(const QString& caption, const HostileFigure& f) {
-    if (f.shown.isEmpty())
-        return QStringLiteral("“%1”不是有效的数值,请修改后再存盘!").arg(caption);
-    return QStringLiteral("“%1”的数值 %2 超出了允许的范围(绝对值须小于 100000000000),请修改后再存盘!")
+    if (f.shown.isEmpty()) return QStringLiteral("“%1”不是有效的数值,请修改后再存盘!").arg(caption);
+    return QStringLiteral(
+               "“%1”的数值 %2 超出了允许的范围(绝对值须小于 100000000000),请修改后再存盘!")
         .arg(caption, f.shown);
 }
 
 // The same for a figure the system computes from what was typed (a line's
 // amount, a stock row's value).
 inline QString ComputedRefusal(const QString& caption, const QString& shown) {
-    return QStringLiteral("“%1”的数值 %2 超出了允许的范围(绝对值须小于 100000000000),请修改后再存盘!")
+    return QStringLiteral(
+               "“%1”的数值 %2 超出了允许的范围(绝对值须小于 100000000000),请修改后再存盘!")
         .arg(caption, shown);
 }
 

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
-
 #include <initializer_list>
 
 namespace erp::test {

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseBill.h"
@@ -50,7 +49,8 @@ class KeyboardClerk {
     // dialog over it closes).
     void activate() const {
         w_->activateWindow();
-        if (!QTest::qWaitForWindowActive(w_)) ADD_FAILURE() << "the window does not take the keyboard";
+        if (!QTest::qWaitForWindowActive(w_))
+            ADD_FAILURE() << "the window does not take the keyboard";
     }
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const {
         QTest::keyClick(focus() ? focus() : w_, Qt::Key(key), mods);
@@ -219,9 +219,9 @@ inline void EnterThroughLine(TMDIBaseBill& f, const KeyboardClerk& clerk,
 
 // The goods codes of a keyboard entry of lines.
 struct LineCodes {
-    QString first;    // a goods code
-    QString several;  // a text the lookup lists several goods for, `first` first
-    QString second;   // another goods code
+    QString first;        // a goods code
+    QString several;      // a text the lookup lists several goods for, `first` first
+    QString second;       // another goods code
     QString picked = {};  // the goods the lookup of `several` lists first (empty: `first`)
     QString unknown = QStringLiteral("ZZZ");  // a text no goods has
     QString crash = QStringLiteral("003");    // another such text
@@ -287,8 +287,9 @@ inline QString SaveAndBrowseBack(TMDIBaseBill& f, const KeyboardClerk& clerk,
     EXPECT_EQ(f.EditState, TMDIBase::Browse) << [&] {
         std::string told;
         for (const ScriptedDialogs::Shown& s : dialogs.shown())
-            told += (s.kind + QLatin1Char(' ') + s.title + QLatin1Char(' ') + s.text + QLatin1Char('/'))
-                        .toStdString();
+            told +=
+                (s.kind + QLatin1Char(' ') + s.title + QLatin1Char(' ') + s.text + QLatin1Char('/'))
+                    .toStdString();
         return told;
     }();
     if (f.EditState != TMDIBase::Browse) return {};

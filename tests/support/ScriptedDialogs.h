@@ -22,7 +22,7 @@ class ScriptedDialogs : public ui::DialogHost {
         QString title;
         QString text;
         QStringList buttons = {};  // of a box built by its caller ("确定", "取消" ...)
-        int defaultButton = -1;  // its default, by number
+        int defaultButton = -1;    // its default, by number
     };
 
     ScriptedDialogs();

@@ -64,9 +64,8 @@ class ThrowawayServer {
     // The script's output; a null string when it failed.
     QString run(const QString& command, QString* error = nullptr) const {
         QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral(ERP_SOURCE_DIR "/scripts/pg-temp.sh"), command, dir_,
-                 QString::number(kPort)});
+        p.start(QStringLiteral("bash"), {QStringLiteral(ERP_SOURCE_DIR "/scripts/pg-temp.sh"),
+                                         command, dir_, QString::number(kPort)});
         p.waitForFinished(120000);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

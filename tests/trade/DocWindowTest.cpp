@@ -151,7 +151,8 @@ class HeadlessDesk : public Desk {
             ds->fieldByName(QStringLiteral("GoodsId")).setValue(l.goods);
             ds->fieldByName(QStringLiteral("StorageNo")).setValue(storage);
             ds->fieldByName(QStringLiteral("Price")).setValue(10);
-            ApplyLineText(*ds, LineField::Quantity, QString::number(l.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+            ApplyLineText(*ds, LineField::Quantity, QString::number(l.quantity),
+                          erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
             ds->post();
         }
         QString no;
@@ -165,7 +166,8 @@ class HeadlessDesk : public Desk {
             if (e.quantity == kDrop) {
                 ds->deleteRecord();
             } else {
-                ApplyLineText(*ds, LineField::Quantity, QString::number(e.quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+                ApplyLineText(*ds, LineField::Quantity, QString::number(e.quantity),
+                              erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                 ds->post();
             }
         }

@@ -113,16 +113,17 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
     const QList<test::HeaderEntry>& purchase = kPurchase;
     const QList<test::HeaderEntry>& sales = kSales;
     // Partners and clerks typed by name as well.
-    const QList<test::HeaderEntry> purchaseOrder{{"EditSupplier", "宁波精工轴承制造厂", "宁波精工轴承制造厂"},
-                                           {"EditStorage", "CK01", "一号仓库"},
-                                           {"EditOperationer", "Y01", "李明"}};
+    const QList<test::HeaderEntry> purchaseOrder{
+        {"EditSupplier", "宁波精工轴承制造厂", "宁波精工轴承制造厂"},
+        {"EditStorage", "CK01", "一号仓库"},
+        {"EditOperationer", "Y01", "李明"}};
     const QList<test::HeaderEntry> salesOrder{{"EditClient", "K01", "上海机电设备公司"},
-                                        {"EditStorage", "一号仓库", "一号仓库"},
-                                        {"EditOperationer", "李明", "李明"}};
+                                              {"EditStorage", "一号仓库", "一号仓库"},
+                                              {"EditOperationer", "李明", "李明"}};
     const QList<test::HeaderEntry> purchaseQuote{{"EditSupplier", "S01", "宁波精工轴承制造厂"},
-                                           {"EditOperationer", "Y01", "李明"}};
-    const QList<test::HeaderEntry> salesQuote{{"EditClient", "上海机电设备公司", "上海机电设备公司"},
-                                        {"EditOperationer", "Y01", "李明"}};
+                                                 {"EditOperationer", "Y01", "李明"}};
+    const QList<test::HeaderEntry> salesQuote{
+        {"EditClient", "上海机电设备公司", "上海机电设备公司"}, {"EditOperationer", "Y01", "李明"}};
     // The invoices name neither warehouse nor clerk.
     const QList<test::HeaderEntry> purchaseInvoice{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
     const QList<test::HeaderEntry> salesInvoice{{"EditClient", "K01", "上海机电设备公司"}};
@@ -156,8 +157,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         if (doc.setOffAgainst) {
             auto* back = dynamic_cast<trade::TReturnBillForm*>(f);
             ASSERT_NE(back, nullptr);
-            ASSERT_NO_FATAL_FAILURE(
-                ChooseSetOffByKeyboard(*back, clerk, saved.value(QLatin1String(doc.setOffAgainst))));
+            ASSERT_NO_FATAL_FAILURE(ChooseSetOffByKeyboard(
+                *back, clerk, saved.value(QLatin1String(doc.setOffAgainst))));
         } else {
             KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
         }
@@ -219,11 +220,13 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
         clerk.typeEnter(QStringLiteral("G001"));
         clerk.type(QStringLiteral("3"));
         clerk.press(Qt::Key_Down);
-        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @GoodsId")) << "Down on the last line adds one";
+        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @GoodsId"))
+            << "Down on the last line adds one";
         clerk.typeEnter(QStringLiteral("G002"));
         EXPECT_EQ(test::LineAt(*f), QStringLiteral("2 G002 @Quantity"));
-        test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("2")},
-                                          {QStringLiteral("Price"), QStringLiteral("12")}});
+        test::EnterThroughLine(*f, clerk,
+                               {{QStringLiteral("Quantity"), QStringLiteral("2")},
+                                {QStringLiteral("Price"), QStringLiteral("12")}});
         // Enter, again and again, on the new line's goods cell: the lookup
         // opens with an empty search; Enter there goes to its list and takes
         // no goods; Esc leaves it. The new line stays empty.
@@ -277,7 +280,8 @@ TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
     trade::TTradeBillForm* f = open(forms::TFrmBillIn);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
-    startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}, {"EditStorage", "CK01", "一号仓库"}});
+    startNew(f,
+             {{"EditSupplier", "S01", "宁波精工轴承制造厂"}, {"EditStorage", "CK01", "一号仓库"}});
     dialogs_.onDialog([](QDialog* d) {
         auto* lookup = dynamic_cast<TFrmFindCode*>(d);
         EXPECT_NE(lookup, nullptr);
@@ -335,14 +339,14 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     KeyboardClerk clerk(f);
     startNew(f, kSales);
     clerk.typeEnter(QStringLiteral("G001"));
-    test::EnterThroughLine(*f, clerk, {{QStringLiteral("Quantity"), QStringLiteral("3")},
-                                      {QStringLiteral("Price"), QStringLiteral("12")}});
+    test::EnterThroughLine(*f, clerk,
+                           {{QStringLiteral("Quantity"), QStringLiteral("3")},
+                            {QStringLiteral("Price"), QStringLiteral("12")}});
     test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
     clerk.press(Qt::Key_M, Qt::AltModifier);
     ASSERT_EQ(f->EditState, TMDIBase::Modify);
-    for (const auto& [typed, told] :
-         {std::pair<const char*, const char*>{"50", ""},
-          {"51", "G001 库存数量不足!\n库存为:47,少了1"}}) {
+    for (const auto& [typed, told] : {std::pair<const char*, const char*>{"50", ""},
+                                      {"51", "G001 库存数量不足!\n库存为:47,少了1"}}) {
         SCOPED_TRACE(typed);
         dialogs_.clear();
         KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);

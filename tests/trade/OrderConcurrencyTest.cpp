@@ -8,8 +8,8 @@
 #include <QMutex>
 #include <QSet>
 
-#include "tests/trade/TradeVerifyFixture.h"
 #include "tests/support/Workstations.h"
+#include "tests/trade/TradeVerifyFixture.h"
 #include "trade/core/OrderPosting.h"
 
 namespace erp::trade_verify {
@@ -98,7 +98,8 @@ TEST_P(OrderConcurrencyTest, PrepaidOrdersAndReceiptsFromThemAtOnce) {
     };
     EXPECT_EQ(QSet<QString>(orders.begin(), orders.end()), continuous("JD", kEach));
     EXPECT_EQ(column("SELECT FundBillNo FROM GoodsPay"), continuous("FK", kEach));
-    EXPECT_EQ(column("SELECT FundBillNo FROM GoodsInOrder WHERE BillNo LIKE 'JD%'"), continuous("FK", kEach));
+    EXPECT_EQ(column("SELECT FundBillNo FROM GoodsInOrder WHERE BillNo LIKE 'JD%'"),
+              continuous("FK", kEach));
     EXPECT_DOUBLE_EQ(balanceOf("A1"), 10000 - kEach * kPrepay);
     EXPECT_DOUBLE_EQ(conn().scalar("SELECT SBalance FROM Client WHERE Id = 'S1'").toDouble(),
                      kEach * kPrepay);

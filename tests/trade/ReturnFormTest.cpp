@@ -31,11 +31,11 @@
 namespace erp::trade_form_test {
 namespace {
 
+using test::KeyboardClerk;
 using trade::TFrmBillIn;
 using trade::TFrmBillInpiao;
 using trade::TFrmBillInT;
 using trade::TFrmBillOutT;
-using test::KeyboardClerk;
 using trade::TFrmFindSourceBill;
 using trade::TFrmOrderIn;
 
@@ -173,8 +173,9 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
     const QString xs = issue();
     ASSERT_EQ(xs, QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
     // The customer's last deal: 14 at ten percent off.
-    dm().execute(QStringLiteral("UPDATE ClientPrice SET Price = 14, Rebate = 0.9 "
-                                "WHERE Client = 'K01' AND GoodsId = 'G001'"));
+    dm().execute(
+        QStringLiteral("UPDATE ClientPrice SET Price = 14, Rebate = 0.9 "
+                       "WHERE Client = 'K01' AND GoodsId = 'G001'"));
     auto* back = open<TFrmBillOutT>(forms::TFrmBillOutT);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->windowTitle(), QStringLiteral("销售退货单"));
@@ -226,7 +227,8 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
                   .toString(),
               xs);
     EXPECT_DOUBLE_EQ(
-        value(QStringLiteral("SELECT BackQty FROM DetailGsO WHERE BillNo = ?"), {xs}).toDouble(), 2);
+        value(QStringLiteral("SELECT BackQty FROM DetailGsO WHERE BillNo = ?"), {xs}).toDouble(),
+        2);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Quantity FROM GoodsStock")).toDouble(), 17);
 }
 
@@ -298,7 +300,8 @@ TEST_P(ReturnFormTest, TheCellKeepsTheKeyboardThroughMaximizeAndRestore) {
     in->LineGrid->SetSelectedIndex(0);
     in->DBGrid1DblClick();
     in->LineGrid->setFocus();
-    in->LineGrid->SetSelectedIndex(in->LineGrid->ColumnByFieldName(QStringLiteral("Quantity"))->Index());
+    in->LineGrid->SetSelectedIndex(
+        in->LineGrid->ColumnByFieldName(QStringLiteral("Quantity"))->Index());
     QTest::keyClick(in->LineGrid, Qt::Key_5);  // the cell's editor takes the keyboard
     QApplication::processEvents();
     const auto inCell = [in] {
@@ -425,9 +428,9 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     // Changed again after the supplier's code was typed over and the edit
     // left (the code is text until the edit resolves it), and after a payment
     // saved elsewhere: the label still follows the save.
-    dm().execute(QStringLiteral(
-        "INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) VALUES "
-        "('FK261214099', '2026-12-14', 'S01', '应付款', 20)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) VALUES "
+                       "('FK261214099', '2026-12-14', 'S01', '应付款', 20)"));
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
     const QString name = in->EditPartner->text();

@@ -54,9 +54,10 @@ class SaveConflictKeysTest : public TradeFormTest {
         p.Header.PartnerName = QStringLiteral("上海机电设备公司");
         p.Header.ClerkId = QStringLiteral("Y01");
         db::SqlQuery lines(c.get());
-        lines.setSql(QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.QtyRate FROM DetailGsO d "
-                                    "LEFT JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :No "
-                                    "ORDER BY d.ItemIndex"));
+        lines.setSql(
+            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.QtyRate FROM DetailGsO d "
+                           "LEFT JOIN Goods g ON g.Id = d.GoodsId WHERE d.BillNo = :No "
+                           "ORDER BY d.ItemIndex"));
         lines.setParam(QStringLiteral("No"), no);
         lines.open();
         lines.edit();

@@ -43,8 +43,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
         stock.setSettingsSource(erp::PostingSettingsFromRuntime);
         // Lines of the same goods, in a different order per workstation.
         const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
-        const auto save = [&](TradeKind kind, db::SqlQuery& lines, bool isNew,
-                              const QString& no, double pay) {
+        const auto save = [&](TradeKind kind, db::SqlQuery& lines, bool isNew, const QString& no,
+                              double pay) {
             TradePosting posting(*c, stock, kind);
             posting.Header.Dates = Rt().SysDate;
             posting.Header.PartnerId = kind == TradeKind::Receipt ? "S1" : "C1";
@@ -67,8 +67,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                               test::Unguarded(posting.Steps(store, isNew)));
         };
         // G1 is taken from the side's order, G2 not.
-        const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q,
-                                  double price, bool withG3) {
+        const auto newLines = [&](db::SqlQuery& lines, TradeKind kind, double q, double price,
+                                  bool withG3) {
             openTradeLines(lines, *c, kind, QString());
             const QString order = kind == TradeKind::Receipt ? kPurchaseOrder : kSalesOrder;
             int item = 0;
@@ -99,8 +99,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                     }
                     case ConcOp::IssueWithMoney: {
                         newLines(lines, TradeKind::Issue, 1, 12, true);
-                        const QString no =
-                            save(TradeKind::Issue, lines, true, {}, kReceive);
+                        const QString no = save(TradeKind::Issue, lines, true, {}, kReceive);
                         QMutexLocker lock(&mutex);
                         issues << no;
                         break;
@@ -110,7 +109,9 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                         const QString no = save(TradeKind::Receipt, lines, true, {}, 0);
                         openTradeLines(lines, *c, TradeKind::Receipt, no);
                         for (lines.first(); !lines.eof(); lines.next()) {
-                            ApplyLineText(lines, LineField::Quantity, "4", erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+                            ApplyLineText(
+                                lines, LineField::Quantity, "4",
+                                erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                             lines.post();
                         }
                         save(TradeKind::Receipt, lines, false, no, 0);
@@ -124,8 +125,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsPostingTheSameGoodsAtOnce) {
                         if (const TradeRefusal r = CanDeleteTrade(*c, TradeKind::Issue, no))
                             throw std::runtime_error(r.message.toStdString());
                         TradePosting posting(*c, stock, TradeKind::Issue);
-                        BillStore store(*c, ReadBillTables(*c, posting.names().module),
-                                        &stock);
+                        BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
                         store.Delete(no, test::Unguarded(posting.Steps(store, false, no)));
                         break;
                     }
@@ -231,7 +231,8 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
             }
         } else {
             for (lines.first(); !lines.eof(); lines.next()) {
-                ApplyLineText(lines, LineField::Quantity, QString::number(quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+                ApplyLineText(lines, LineField::Quantity, QString::number(quantity),
+                              erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
                 lines.post();
             }
         }
@@ -258,8 +259,7 @@ TEST_P(TradeConcurrencyTest, WorkstationsChangingTheSameReceipt) {
         TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
         stock.setSettingsSource(erp::PostingSettingsFromRuntime);
         for (int i = 0; i < kChanges; ++i)
-            receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i,
-                    kAccounts[(w + i) % 2]);
+            receipt(*c, stock, false, no, 2 + w, 10 + w * kChanges + i, kAccounts[(w + i) % 2]);
     });
     ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 

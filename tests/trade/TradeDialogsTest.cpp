@@ -473,9 +473,10 @@ TEST_P(TradeDialogsTest, SourcePickerOpensOnThePresetSupplierOnly) {
         dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, TotalSum) "
                                     "VALUES (?, '2024-03-05', ?, 10)"),
                      {QString::fromLatin1(no), QString::fromLatin1(supplier)});
-        dm().execute(QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, "
-                                    "Quantity, Price, Sums) VALUES (?, 1, 'G1', 'S1', 1, 10, 10)"),
-                     {QString::fromLatin1(no)});
+        dm().execute(
+            QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, StorageNo, "
+                           "Quantity, Price, Sums) VALUES (?, 1, 'G1', 'S1', 1, 10, 10)"),
+            {QString::fromLatin1(no)});
     }
     TFrmFindInBill d;
     d.PartyId = QStringLiteral("01");

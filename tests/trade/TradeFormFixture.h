@@ -131,7 +131,9 @@ class TradeFormTest : public test::EngineTest {
         EXPECT_NE(w, nullptr) << cls;
         return w;
     }
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return dm().scalar(sql, params); }
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        return dm().scalar(sql, params);
+    }
 
     // The next lookup dialog picks `id` (and `name`, when the list shows names).
     void pick(const QString& id, const QString& name = {}) {
@@ -156,10 +158,14 @@ class TradeFormTest : public test::EngineTest {
     }
 
     // A stock row that came in as opening stock, so the books agree with it.
-    void addOpeningStock(const QString& goods, const QString& storage, double quantity, double costSum) {
-        dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, "
-                                    "FirstQty, FirstSum, FirstPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {goods, storage, quantity, costSum, costSum / quantity, quantity, costSum, costSum / quantity});
+    void addOpeningStock(const QString& goods, const QString& storage, double quantity,
+                         double costSum) {
+        dm().execute(
+            QStringLiteral(
+                "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, "
+                "FirstQty, FirstSum, FirstPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {goods, storage, quantity, costSum, costSum / quantity, quantity, costSum,
+             costSum / quantity});
     }
 
     // The line of `goods` becomes current (the lines are cached in the window).
@@ -191,7 +197,8 @@ struct TradeReportFolder {
         Paths::setBaseDirOverride(base.path());
         QDir().mkpath(Paths::reportDir());
         for (const QString& f : QDir(tradeSourceReportDir()).entryList({QStringLiteral("*.rmf")}))
-            QFile::copy(tradeSourceReportDir() + QLatin1Char('/') + f, Paths::reportDir() + QLatin1Char('/') + f);
+            QFile::copy(tradeSourceReportDir() + QLatin1Char('/') + f,
+                        Paths::reportDir() + QLatin1Char('/') + f);
     }
     ~TradeReportFolder() { Paths::setBaseDirOverride({}); }
 };

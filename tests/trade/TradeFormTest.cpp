@@ -109,15 +109,27 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     EXPECT_TRUE(f.BtPrint->isEnabled());
     // What the save wrote: master, payment document, account, stock at the
     // VAT-free cost, supplier prices.
-    EXPECT_EQ(value("SELECT Supplier FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("S01"));
-    EXPECT_EQ(value("SELECT FormType FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("增值税发票"));
+    EXPECT_EQ(value("SELECT Supplier FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
+              QStringLiteral("S01"));
+    EXPECT_EQ(value("SELECT FormType FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
+              QStringLiteral("增值税发票"));
     EXPECT_DOUBLE_EQ(value("SELECT TotalSum FROM GoodsIn WHERE BillNo = ?", {no}).toDouble(), 234);
-    EXPECT_EQ(value("SELECT FundBillNo FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("FK261214001"));
+    EXPECT_EQ(value("SELECT FundBillNo FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
+              QStringLiteral("FK261214001"));
     EXPECT_DOUBLE_EQ(value("SELECT ThisPay FROM DetailPay WHERE BillNo = ?", {no}).toDouble(), 200);
     EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 800);
-    EXPECT_DOUBLE_EQ(value("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G002' AND StorageNo = 'CK01'").toDouble(), 5);
-    EXPECT_DOUBLE_EQ(value("SELECT Price FROM SupplierPrice WHERE GoodsId = 'G002' AND Supplier = 'S01'").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'")
+            .toDouble(),
+        100);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G002' AND StorageNo = 'CK01'")
+            .toDouble(),
+        5);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT Price FROM SupplierPrice WHERE GoodsId = 'G002' AND Supplier = 'S01'")
+            .toDouble(),
+        20);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = ?", {no}).toInt(), 2);
     // The saved document as shown again.
     EXPECT_EQ(f.EditSupplier->text(), QStringLiteral("宁波精工轴承制造厂"));
@@ -127,7 +139,8 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     dialogs_.onDialog([](QDialog* d) {
         auto* paid = d->findChild<QLineEdit*>(QStringLiteral("EditBePay"));
         auto* due = d->findChild<QLineEdit*>(QStringLiteral("EditTotal"));
-        EXPECT_TRUE(paid && paid->text().toDouble() == 200) << (paid ? paid->text().toStdString() : "");
+        EXPECT_TRUE(paid && paid->text().toDouble() == 200)
+            << (paid ? paid->text().toStdString() : "");
         EXPECT_TRUE(due && due->text().toDouble() == 230) << (due ? due->text().toStdString() : "");
         return int(QDialog::Accepted);
     });
@@ -136,7 +149,8 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     // Review, then printing through the report template manager to PDF.
     f.BtCheck->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
-    EXPECT_EQ(value("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QStringLiteral("已审核"));
+    EXPECT_EQ(value("SELECT CheckStr FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
+              QStringLiteral("已审核"));
     f.BtEdit->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能修改!"));
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
@@ -166,9 +180,10 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (text.waitForFinished() && text.exitCode() == 0) {
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
-        for (const QString& s : {no, QStringLiteral("宁波精工轴承制造厂"), QStringLiteral("深沟球轴承"),
-                                 QStringLiteral("G002")})
+        const QString printed =
+            QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+        for (const QString& s : {no, QStringLiteral("宁波精工轴承制造厂"),
+                                 QStringLiteral("深沟球轴承"), QStringLiteral("G002")})
             EXPECT_TRUE(printed.contains(s)) << s.toStdString() << "\n" << printed.toStdString();
     }
 
@@ -186,8 +201,13 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     ASSERT_EQ(f.EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsPay").toInt(), 0);
     EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 1000);
-    EXPECT_EQ(value("SELECT COALESCE(FundBillNo, '') FROM GoodsIn WHERE BillNo = ?", {no}).toString(), QString());
-    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 10);
+    EXPECT_EQ(
+        value("SELECT COALESCE(FundBillNo, '') FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
+        QString());
+    EXPECT_DOUBLE_EQ(
+        value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'")
+            .toDouble(),
+        10);
 
     // A red reversal is neither changed nor deleted from here.
     dm().execute(QStringLiteral("UPDATE GoodsIn SET isRed = 1"));
@@ -207,7 +227,10 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     f.BtDelete->click();
     EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn").toInt(), 0);
-    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'")
+            .toDouble(),
+        0);
     EXPECT_EQ(f.EditNo->text(), QString());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
@@ -273,11 +296,13 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     f.DBGrid1DblClick();
     db::SqlQuery& lines = *f.AdoqBillDlt;
     gotoLine(lines, QStringLiteral("G001"));
-    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 15);  // SalePrice1: no customer price yet
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(),
+                     15);  // SalePrice1: no customer price yet
     // Leaving the Quantity column warns of a shortage; the line stays as typed.
     type(lines, "Quantity", QStringLiteral("25"));
     for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i)
-        if (f.LineGrid->Columns()->GetColumn(i)->FieldName() == QLatin1String("Quantity")) f.LineGrid->SetSelectedIndex(i);
+        if (f.LineGrid->Columns()->GetColumn(i)->FieldName() == QLatin1String("Quantity"))
+            f.LineGrid->SetSelectedIndex(i);
     dialogs_.clear();
     f.DBGrid1ColExit();
     ASSERT_EQ(dialogs_.messages().size(), 1);
@@ -293,8 +318,9 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
         const char* price;
         const char* warning;
     };
-    for (const PriceCase& c : {PriceCase{"9", "注意:销售价低于成本价!"}, PriceCase{"11", "注意:销售价低于上次进货价!"},
-                               PriceCase{"13", ""}}) {
+    for (const PriceCase& c :
+         {PriceCase{"9", "注意:销售价低于成本价!"}, PriceCase{"11", "注意:销售价低于上次进货价!"},
+          PriceCase{"13", ""}}) {
         dialogs_.clear();
         type(lines, "Price", QString::fromLatin1(c.price));
         EXPECT_EQ(dialogs_.messages().join('|'), QString::fromUtf8(c.warning)) << c.price;
@@ -327,14 +353,18 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     f.EditAccount->setText(QStringLiteral("A01"));
     f.EditLimitDay->setText(QString());
     f.BtSave->click();
-    ASSERT_EQ(f.EditNo->text(), QStringLiteral("XS261214001")) << dialogs_.lastMessage().toStdString();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("XS261214001"))
+        << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(f.EditLimitDay->text(), QStringLiteral("0"));
     EXPECT_EQ(value("SELECT FundBillNo FROM GoodsOut").toString(), QStringLiteral("SK261214001"));
     EXPECT_EQ(value("SELECT DeliAddr FROM GoodsOut").toString(), QStringLiteral("上海市浦东新区"));
     EXPECT_DOUBLE_EQ(value("SELECT CostSum FROM DetailGsO").toDouble(), 40);
-    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(value("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(),
+                     16);
     EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 1060);
-    EXPECT_DOUBLE_EQ(value("SELECT Price FROM ClientPrice WHERE GoodsId = 'G001' AND Client = 'K01'").toDouble(), 13);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT Price FROM ClientPrice WHERE GoodsId = 'G001' AND Client = 'K01'").toDouble(),
+        13);
     // Printed with the installed layout of the sales issue.
     {
         TradeReportFolder templates;
@@ -372,16 +402,21 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
 }
 
 TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
-    dm().execute(QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('CD261210001', '2026-12-10', 'S01')"));
-    dm().execute(QStringLiteral(
-        "INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, BeQuantity, Price, Rebate, TaxRate, Sums) "
-        "VALUES ('CD261210001', 1, 'G001', 'CK01', 10, 0, 10, 0, 0, 100), "
-        "('CD261210001', 2, 'G002', 'CK01', 4, 1, 20, 0, 0, 80)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('CD261210001', "
+                       "'2026-12-10', 'S01')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, "
+                       "Quantity, BeQuantity, Price, Rebate, TaxRate, Sums) "
+                       "VALUES ('CD261210001', 1, 'G001', 'CK01', 10, 0, 10, 0, 0, 100), "
+                       "('CD261210001', 2, 'G002', 'CK01', 4, 1, 20, 0, 0, 80)"));
     // The order put its quantities on the stock rows.
     for (const char* g : {"G001", "G002"})
-        dm().execute(QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, OrdInQty) "
-                                    "VALUES (?, 'CK01', 0, 0, 0, ?)"),
-                     {QString::fromLatin1(g), QString::fromLatin1(g) == QLatin1String("G001") ? 10 : 3});
+        dm().execute(
+            QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                           "CostPrice, OrdInQty) "
+                           "VALUES (?, 'CK01', 0, 0, 0, ?)"),
+            {QString::fromLatin1(g), QString::fromLatin1(g) == QLatin1String("G001") ? 10 : 3});
     TFrmBillIn f;
     f.show();
     f.BtAdd->click();
@@ -407,14 +442,18 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
     EXPECT_EQ(lines.fieldByName("ItemIndex").asInteger(), 2);
     f.BtSave->click();
-    ASSERT_EQ(f.EditNo->text(), QStringLiteral("JH261214001")) << dialogs_.lastMessage().toStdString();
-    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G001'").toDouble(), 10);
-    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("JH261214001"))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(
+        value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G001'").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
     EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G001'").toDouble(), 0);
     // Saving the unchanged receipt again does not count the order twice.
     f.BtEdit->click();
     f.BtSave->click();
-    EXPECT_DOUBLE_EQ(value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(
+        value("SELECT BeQuantity FROM DetailInOrder WHERE GoodsId = 'G002'").toDouble(), 4);
     EXPECT_DOUBLE_EQ(value("SELECT OrdInQty FROM GoodsStock WHERE GoodsId = 'G002'").toDouble(), 0);
     // The stock menu of the Quantity column shows the line's stock.
     gotoLine(lines, QStringLiteral("G001"));
@@ -632,7 +671,8 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
             if (c.deptLookup) pick(QStringLiteral("D01"));
             leaves(f->EditDept, Qt::Key_Plus);
             EXPECT_TRUE(dialogs_.allAnswersUsed());
-            EXPECT_EQ(f->EditDept->text(), c.deptLookup ? QStringLiteral("D01") : QStringLiteral("+"));
+            EXPECT_EQ(f->EditDept->text(),
+                      c.deptLookup ? QStringLiteral("D01") : QStringLiteral("+"));
         }
         if (f->EditAccount) {
             EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
@@ -665,6 +705,7 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Engines, TradeFormsTest,
-                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), test::engineParamName);
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         test::engineParamName);
 
 }  // namespace erp::trade_form_test

@@ -11,14 +11,13 @@
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
-#include "master/MasterForms.h"
 #include "frame/MyEdit.h"
+#include "master/MasterForms.h"
+#include "master/uFindGoods.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/TradeForms.h"
-#include "platform/db/SqlQuery.h"
 #include "trade/uBillIn.h"
-#include "zdlib/DBGrid.h"
-#include "master/uFindGoods.h"
 #include "zdlib/DBGrid.h"
 
 namespace erp::trade_form_test {

@@ -215,7 +215,8 @@ class TradeModel {
         } else {
             ModelStock& s = stock[k];
             const double q = modelQty(s.qty + l.qty);
-            s.costPrice = q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : l.costPrice;
+            s.costPrice =
+                q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : l.costPrice;
             s.qty = q;
             s.costSum = modelMoney(s.costSum + modelMoney(l.costSum));
         }
@@ -345,7 +346,8 @@ class TradeModel {
         const bool receipt = d.kind == TradeKind::Receipt;
         QMap<GoodsStorage, double> moved;
         if (old)
-            for (const ModelLine& l : old->lines) moved[{l.goods, l.storage}] += receipt ? -l.qty : l.qty;
+            for (const ModelLine& l : old->lines)
+                moved[{l.goods, l.storage}] += receipt ? -l.qty : l.qty;
         for (const ModelLine& l : d.lines) moved[{l.goods, l.storage}] += receipt ? l.qty : -l.qty;
         QStringList out;
         for (auto it = moved.cbegin(); it != moved.cend(); ++it)
@@ -726,7 +728,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
 
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
-    const LineAmountSettings amountSettings = LineAmountSettings::Of(erp::PostingSettingsFromRuntime());
+    const LineAmountSettings amountSettings =
+        LineAmountSettings::Of(erp::PostingSettingsFromRuntime());
 
     for (int step = 1; step <= sc.operations; ++step) {
         QString op;       // what this step does, for the failure report
@@ -1010,8 +1013,8 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                         ++refused_;
                         if (modify) touched = target;
                     } else {
-                        EXPECT_TRUE(below.isEmpty()) << "stock below 0 accepted: "
-                                                     << below.join(',').toStdString();
+                        EXPECT_TRUE(below.isEmpty())
+                            << "stock below 0 accepted: " << below.join(',').toStdString();
                         const QString expectNo = model_.save(d, old);
                         EXPECT_EQ(no, expectNo);
                         touched = no;
@@ -1071,8 +1074,9 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseHoldsTheOrderQuantity
     TVQExportStock stock(&conn(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
     // The order line's warehouse holds a row of the goods.
-    conn().execute("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
-                   "VALUES ('G3', 'K1', 0, 0, 4)");
+    conn().execute(
+        "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
+        "VALUES ('G3', 'K1', 0, 0, 4)");
     // K1's and K2's OrdOutQty, the order line's BeQuantity, Goods.OrdOutQty.
     const auto orderFigures = [&] {
         const auto ordOut = [&](const char* storage) {
@@ -1084,8 +1088,9 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseHoldsTheOrderQuantity
         };
         return std::tuple{
             ordOut("K1"), ordOut("K2"),
-            conn().scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G3'",
-                          {kSalesOrder})
+            conn()
+                .scalar("SELECT BeQuantity FROM DetailOutOrder WHERE BillNo = ? AND GoodsId = 'G3'",
+                        {kSalesOrder})
                 .toDouble(),
             conn().scalar("SELECT OrdOutQty FROM Goods WHERE Id = 'G3'").toDouble()};
     };
@@ -1102,7 +1107,8 @@ TEST_P(TradeModelTest, IssueFromAnOrderIntoAnEmptyWarehouseHoldsTheOrderQuantity
             lines.post();
         } else {
             lines.first();
-            ApplyLineText(lines, LineField::Quantity, QString::number(quantity), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+            ApplyLineText(lines, LineField::Quantity, QString::number(quantity),
+                          erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
             lines.post();
         }
         TradePosting posting(conn(), stock, TradeKind::Issue);

@@ -97,10 +97,14 @@ inline void typeLine(db::DataSet& lines, const QString& goods, const QString& st
     lines.fieldByName(QStringLiteral("StorageNo")).setValue(storage);
     lines.fieldByName(QStringLiteral("StorageName")).setValue(QStringLiteral("仓库") + storage);
     if (!orderNo.isEmpty()) lines.fieldByName(QStringLiteral("OrderNo")).setValue(orderNo);
-    ApplyLineText(lines, LineField::Price, QString::number(price, 'f', 2), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-    ApplyLineText(lines, LineField::Rebate, QString::number(rebate, 'g', 6), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-    ApplyLineText(lines, LineField::TaxRate, QString::number(taxRate, 'g', 6), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
-    ApplyLineText(lines, LineField::Quantity, QString::number(quantity, 'f', 2), erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::Price, QString::number(price, 'f', 2),
+                  erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::Rebate, QString::number(rebate, 'g', 6),
+                  erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::TaxRate, QString::number(taxRate, 'g', 6),
+                  erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
+    ApplyLineText(lines, LineField::Quantity, QString::number(quantity, 'f', 2),
+                  erp::LineAmountSettings::Of(erp::PostingSettingsFromRuntime()));
 }
 
 // The account set of the scenarios: two decimals everywhere, business date

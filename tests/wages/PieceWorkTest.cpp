@@ -103,8 +103,9 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkGoods WHERE GoodsId = 'A'")), 0);
     // A product still named by a piece-work entry stays: the entry keeps only
     // its code and shows the product's name from the list.
-    dm().execute(QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, Pqty) "
-                                "VALUES ('三月', '2026-03-05', '001', 'A1', 1)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, Pqty) "
+                       "VALUES ('三月', '2026-03-05', '001', 'A1', 1)"));
     ASSERT_TRUE(goods.LocateId(QStringLiteral("A1")));
     dialogs.answer(true);
     goods.BtDelete->click();
@@ -307,8 +308,7 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     // Closed: an entry is added, none changed or deleted.
     dm().execute(QStringLiteral("UPDATE SalaTable SET Confirms = 1"));
     add("002", "10", QDate(2026, 3, 12), false);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE Dates = '2026-03-12'")),
-              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie WHERE Dates = '2026-03-12'")), 1);
     w.BtEdit->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能修改!"));
     w.BtDelete->click();

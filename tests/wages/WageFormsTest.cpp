@@ -391,7 +391,8 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     deny(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"));
     entry.BtPrint->click();
     entry.PopupMenu3->hide();
-    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("权限"))) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("权限")))
+        << dialogs.lastMessage().toStdString();
     EXPECT_FALSE(entry.PrintPrepared(WageReportAction::Preview));
     EXPECT_TRUE(entry.Excel1Click().isEmpty());
     EXPECT_DOUBLE_EQ(
@@ -533,8 +534,7 @@ TEST_P(WageFormsTest, WagesAreEnteredByKeyboardAlone) {
 
     clerk.press(Qt::Key_S, Qt::AltModifier);
     EXPECT_FALSE(entry.Modified());
-    EXPECT_EQ(rows(QStringLiteral(
-                  "SELECT ClerkId, I1, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, I1, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
               (QStringList{QStringLiteral("001|100|2100"), QStringLiteral("002|0|2500"),
                            QStringLiteral("003|0|0")}));
 }
@@ -632,7 +632,8 @@ TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
         bool paySlips;
         bool byDepartment;
         const char* code;
-    } cases[] = {{false, false, "SalaTable"}, {true, false, "SalaTable1"}, {false, true, "SalaTable2"}};
+    } cases[] = {
+        {false, false, "SalaTable"}, {true, false, "SalaTable1"}, {false, true, "SalaTable2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         (c.byDepartment ? w.Rb2 : w.Rb1)->click();

@@ -49,8 +49,8 @@ QString Read(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: "
-                      << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -60,7 +60,8 @@ QString Read(const QString& program, const QStringList& args) {
 // user put first on the path).
 QString Python(const char* script, const QString& path) {
     return Read(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QString::fromUtf8(script), path}).trimmed();
+                {QStringLiteral("-c"), QString::fromUtf8(script), path})
+        .trimmed();
 }
 
 ZdOutputColumns Columns() {
@@ -144,11 +145,12 @@ TEST(OutputReadBackTest, DbaseAndTextFilesReadStrictlyAndSayWhatTheyChanged) {
               (QStringList{QStringLiteral("6 中文?? -1234567.891 0.0001"),
                            QStringLiteral("254 长长长长 42.0 -7.5")}))
         << stored.toStdString();
-    EXPECT_EQ(dbf.Notices,
-              (QStringList{QStringLiteral("字段 Name 有 1 个值长于字段宽度 254 个字节,已截断(第 2 行起)"),
-                           QStringLiteral("字段 Amt 有 1 个值的小数多于 4 位,已四舍五入(如第 1 行的 "
-                                          "0.000123 写成 0.0001)"),
-                           QStringLiteral("以下字符在 GBK 编码中没有,已写成“?”:¥ €")}));
+    EXPECT_EQ(
+        dbf.Notices,
+        (QStringList{QStringLiteral("字段 Name 有 1 个值长于字段宽度 254 个字节,已截断(第 2 行起)"),
+                     QStringLiteral("字段 Amt 有 1 个值的小数多于 4 位,已四舍五入(如第 1 行的 "
+                                    "0.000123 写成 0.0001)"),
+                     QStringLiteral("以下字符在 GBK 编码中没有,已写成“?”:¥ €")}));
 
     TZdDatasetToText csv;
     csv.Dataset = t.get();

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "zdlib/DBGrid.h"
-#include "zdlib/DBGridEh.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/zdlib/GridFormFixture.h"
+#include "zdlib/DBGrid.h"
+#include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 
 using erp::db::DataSetState;

@@ -348,7 +348,8 @@ TEST(ZdDBGrid, ALongerPasteIsCutToTheFieldAndTheUserIsTold) {
     QApplication::clipboard()->setText(QString(30, QLatin1Char('x')));
     QTest::keyClick(f.g->InplaceEditor(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.g->InplaceEditor()->text(), QString(20, QLatin1Char('x')));
-    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("“名称”最多只能输入 20 个字,多出的 10 个字已去掉!"));
+    EXPECT_EQ(f.dialogs.lastMessage(),
+              QStringLiteral("“名称”最多只能输入 20 个字,多出的 10 个字已去掉!"));
     f.key(Qt::Key_Down);
     t->first();
     EXPECT_EQ(t->fieldByName("Name").asString(), QString(20, QLatin1Char('x')));

@@ -13,8 +13,8 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/zdlib/GridFormFixture.h"
-#include "zdlib/uZdDBVGrid.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBVGrid.h"
 
 using erp::db::DataSetState;
 using erp::db::DataSource;

@@ -20,7 +20,8 @@ struct StoreFixture {
     }
 };
 
-ZdIndexDef defOf(const char* name, bool unique = false, bool descending = false, bool nonMaintained = false) {
+ZdIndexDef defOf(const char* name, bool unique = false, bool descending = false,
+                 bool nonMaintained = false) {
     ZdIndexDef d;
     d.name = QString::fromLatin1(name);
     d.unique = unique;
@@ -51,7 +52,8 @@ TEST(ZdMemCore, CompareOrdersValuesAsTheIndexesNeedThem) {
         {QByteArray("a"), QByteArray("b"), FieldType::Bytes, false, false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zdMemCompareValues(c.a, c.b, c.type, c.ci, c.partial), c.want) << c.a.toString().toStdString();
+        EXPECT_EQ(zdMemCompareValues(c.a, c.b, c.type, c.ci, c.partial), c.want)
+            << c.a.toString().toStdString();
 }
 
 TEST(ZdMemCore, CodePageBytesAndStringSizesInCharacters) {
@@ -96,7 +98,8 @@ TEST(ZdMemCore, FreedSlotIsReusedWhileRowOrderKeepsAddingAtTheEnd) {
     f.store.remove(b);
     ZdRecord* d = f.add("d", 4);
     EXPECT_EQ(d->slot, freed);
-    EXPECT_NE(d->serial, freedSerial) << "a bookmark of the deleted record must not name the new one";
+    EXPECT_NE(d->serial, freedSerial)
+        << "a bookmark of the deleted record must not name the new one";
     EXPECT_EQ(f.store.bySerial(freedSerial), nullptr);
     EXPECT_EQ(f.names(f.set.rowOrder()), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(f.store.bySerial(a->serial), a);
@@ -111,7 +114,8 @@ TEST(ZdMemCore, SortedIndexesFollowInsertsEditsAndDeletes) {
     f.add("z", 9);
     f.store.insert({QStringLiteral("n"), QVariant()}, {}, &f.set, -1);
     EXPECT_EQ(f.names(byNo), (QStringList{"n", "y", "x", "z"}));
-    EXPECT_EQ(f.names(desc), (QStringList{"z", "x", "y", "n"})) << "descending lists records without value last";
+    EXPECT_EQ(f.names(desc), (QStringList{"z", "x", "y", "n"}))
+        << "descending lists records without value last";
     f.store.update(x, {QStringLiteral("x"), qint64(0)}, {});
     EXPECT_EQ(f.names(byNo), (QStringList{"n", "x", "y", "z"}));
     f.store.remove(x);
@@ -148,7 +152,8 @@ TEST(ZdMemCore, UniqueIndexRefusesADuplicateAndChangesNothing) {
     }
     EXPECT_EQ(b->cells[0].toString(), QStringLiteral("b"));
     EXPECT_EQ(f.names(byName), (QStringList{"a", "b"}));
-    EXPECT_NO_THROW(f.store.update(b, {QStringLiteral("b"), qint64(20)}, {})) << "same key, other values";
+    EXPECT_NO_THROW(f.store.update(b, {QStringLiteral("b"), qint64(20)}, {}))
+        << "same key, other values";
 }
 
 TEST(ZdMemCore, DeletedRecordLeavesEveryIndexMaintainedOrNot) {

@@ -11,12 +11,12 @@ namespace {
 
 // Rows held in a plain vector, handed to the writers.
 class VectorRows : public ZdFileRowSource {
-public:
+  public:
     explicit VectorRows(std::vector<std::vector<QVariant>> rows) : rows_(std::move(rows)) {}
     bool next() override { return ++at_ < int(rows_.size()); }
     QVariant value(int field) override { return rows_[size_t(at_)][size_t(field)]; }
 
-private:
+  private:
     std::vector<std::vector<QVariant>> rows_;
     int at_ = -1;
 };
@@ -30,7 +30,9 @@ ZdFileField fieldOf(const char* name, FieldType type, int size = 0, const QStrin
     return f;
 }
 
-QByteArray gbk(const char* utf8) { return zdToGbk(QString::fromUtf8(utf8)); }
+QByteArray gbk(const char* utf8) {
+    return zdToGbk(QString::fromUtf8(utf8));
+}
 
 }  // namespace
 
@@ -58,28 +60,30 @@ TEST(ZdMemText, EscapesKeepAValueOnOneLine) {
 }
 
 TEST(ZdMemText, WritesTheExactBytesOfASmallTable) {
-    QVector<ZdFileField> fields = {fieldOf("Name", FieldType::String, 10, QString::fromUtf8("名称")),
-                                   fieldOf("Qty", FieldType::Integer), fieldOf("Day", FieldType::Date)};
+    QVector<ZdFileField> fields = {
+        fieldOf("Name", FieldType::String, 10, QString::fromUtf8("名称")),
+        fieldOf("Qty", FieldType::Integer), fieldOf("Day", FieldType::Date)};
     fields[0].displayWidth = 10;
     fields[0].required = true;
     fields[1].readOnly = true;
     VectorRows rows({{QString::fromUtf8("a,\"b%"), qint64(5), QDate(2024, 3, 5)},
                      {QVariant(), QVariant(), QVariant()}});
     ZdIndexDef idx{QStringLiteral("ByQty"), QStringLiteral("Qty;Name"), true, false, false, true};
-    const QByteArray got = zdMemWriteText(fields, {idx}, mtfSaveData | mtfSaveDef | mtfSaveIndexDef, rows);
-    const QByteArray want = gbk(
-        "\"@@FILE VERSION@@\",\"200\"\r\n"
-        "\"@@TABLEDEF START@@\"\r\n"
-        "\"Name=String,10,\"\"名称\"\",\"\"\"\",10,REQ\"\r\n"
-        "\"Qty=Integer,0,\"\"Qty\"\",\"\"\"\",0,RO\"\r\n"
-        "\"Day=Date,0,\"\"Day\"\",\"\"\"\",0\"\r\n"
-        "\"@@INDEXDEF START@@\"\r\n"
-        "\"ByQty=\"\"Qty;Name\"\",\"\"ByQty\"\",DESC,UNIQ\"\r\n"
-        "\"@@INDEXDEF END@@\"\r\n"
-        "\"@@TABLEDEF END@@\"\r\n"
-        "\"名称\",\"Qty\",\"Day\",\r\n"
-        "\"a,\"\"b%%\",\"5\",\"05/03/2024\",\r\n"
-        ",,\r\n");
+    const QByteArray got =
+        zdMemWriteText(fields, {idx}, mtfSaveData | mtfSaveDef | mtfSaveIndexDef, rows);
+    const QByteArray want =
+        gbk("\"@@FILE VERSION@@\",\"200\"\r\n"
+            "\"@@TABLEDEF START@@\"\r\n"
+            "\"Name=String,10,\"\"名称\"\",\"\"\"\",10,REQ\"\r\n"
+            "\"Qty=Integer,0,\"\"Qty\"\",\"\"\"\",0,RO\"\r\n"
+            "\"Day=Date,0,\"\"Day\"\",\"\"\"\",0\"\r\n"
+            "\"@@INDEXDEF START@@\"\r\n"
+            "\"ByQty=\"\"Qty;Name\"\",\"\"ByQty\"\",DESC,UNIQ\"\r\n"
+            "\"@@INDEXDEF END@@\"\r\n"
+            "\"@@TABLEDEF END@@\"\r\n"
+            "\"名称\",\"Qty\",\"Day\",\r\n"
+            "\"a,\"\"b%%\",\"5\",\"05/03/2024\",\r\n"
+            ",,\r\n");
     EXPECT_EQ(got, want);
     EXPECT_TRUE(got.contains("\xC3\xFB\xB3\xC6")) << "text is in the Chinese code page";
 
@@ -119,10 +123,12 @@ TEST(ZdMemText, DataOnlyFileAndRowsWithEmptyValues) {
 
 TEST(ZdMemText, FieldChoiceFollowsTheFlags) {
     QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer), fieldOf("M", FieldType::Memo),
-                                   fieldOf("H", FieldType::Integer), fieldOf("C", FieldType::Integer)};
+                                   fieldOf("H", FieldType::Integer),
+                                   fieldOf("C", FieldType::Integer)};
     fields[2].visible = false;
     fields[3].kind = FieldKind::Calculated;
-    const std::vector<std::vector<QVariant>> data = {{qint64(1), QStringLiteral("m"), qint64(2), qint64(3)}};
+    const std::vector<std::vector<QVariant>> data = {
+        {qint64(1), QStringLiteral("m"), qint64(2), qint64(3)}};
     struct Case {
         TZdMemTableSaveFlags flags;
         const char* want;
@@ -142,15 +148,18 @@ TEST(ZdMemText, FieldChoiceFollowsTheFlags) {
 TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QVector<ZdFileField> fields = {fieldOf("D", FieldType::Date), fieldOf("F", FieldType::Float),
-                                         fieldOf("T", FieldType::DateTime), fieldOf("B", FieldType::Boolean)};
-    VectorRows rows({{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true},
-                     {QDate(2025, 1, 1), 0.1 + 0.2, QDateTime(QDate(2025, 1, 2), QTime(0, 0)), false}});
+    const QVector<ZdFileField> fields = {
+        fieldOf("D", FieldType::Date), fieldOf("F", FieldType::Float),
+        fieldOf("T", FieldType::DateTime), fieldOf("B", FieldType::Boolean)};
+    VectorRows rows(
+        {{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true},
+         {QDate(2025, 1, 1), 0.1 + 0.2, QDateTime(QDate(2025, 1, 2), QTime(0, 0)), false}});
     const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
     QLocale::setDefault(saved);
-    EXPECT_EQ(file, QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
-                               "\"31/12/2025\",\"1234.5\",\"02/01/2025 13:04:05\",\"True\",\r\n"
-                               "\"01/01/2025\",\"0.30000000000000004\",\"02/01/2025\",\"False\"\r\n"));
+    EXPECT_EQ(file,
+              QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
+                         "\"31/12/2025\",\"1234.5\",\"02/01/2025 13:04:05\",\"True\",\r\n"
+                         "\"01/01/2025\",\"0.30000000000000004\",\"02/01/2025\",\"False\"\r\n"));
     const ZdFileContent back = zdMemReadText(file, fields);
     ASSERT_EQ(back.rows.size(), 2u);
     EXPECT_EQ(back.rows[1][1].toDouble(), 0.1 + 0.2);
@@ -289,27 +298,42 @@ TEST(ZdMemText, BrokenFiles) {
 }
 
 TEST(ZdMemBinary, WritesTheExactBytesOfASmallTable) {
-    const QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer), fieldOf("B", FieldType::String, 4),
-                                         fieldOf("F", FieldType::Float), fieldOf("D", FieldType::Date)};
+    const QVector<ZdFileField> fields = {
+        fieldOf("A", FieldType::Integer), fieldOf("B", FieldType::String, 4),
+        fieldOf("F", FieldType::Float), fieldOf("D", FieldType::Date)};
     VectorRows rows({{qint64(1), QStringLiteral("ab"), 1.5, QVariant()},
                      {qint64(300), QString::fromUtf8("中"), -2.0, QDate(1900, 1, 1)}});
     const QByteArray got = zdMemWriteBinary(fields, {}, mtfSaveData, rows);
     const QByteArray want = QByteArray::fromHex(
-        "54504630" "03c800"       // TPF0, 200
-        "0100" "0100"             // no field and no index definitions
+        "54504630"
+        "03c800"  // TPF0, 200
+        "0100"
+        "0100"  // no field and no index definitions
         "01"
-        "0201" "06026162" "05" "000000000000 00c0 ff3f" "05" "00000000000000000000"
-        "032c01" "1403000000e4b8ad" "05" "0000000000000080 00c0" "05" "0000000000000080 0040"
+        "0201"
+        "06026162"
+        "05"
+        "000000000000 00c0 ff3f"
+        "05"
+        "00000000000000000000"
+        "032c01"
+        "1403000000e4b8ad"
+        "05"
+        "0000000000000080 00c0"
+        "05"
+        "0000000000000080 0040"
         "00");
     EXPECT_EQ(got.toHex(' '), want.toHex(' '));
 }
 
 TEST(ZdMemBinary, ReadsBackWhatItWrote) {
     QVector<ZdFileField> fields = {
-        fieldOf("I", FieldType::Integer),  fieldOf("S", FieldType::String, 6), fieldOf("W", FieldType::Word),
-        fieldOf("L", FieldType::LargeInt), fieldOf("C", FieldType::Currency),  fieldOf("B", FieldType::Boolean),
-        fieldOf("D", FieldType::Date),     fieldOf("T", FieldType::DateTime),  fieldOf("M", FieldType::Memo),
-        fieldOf("G", FieldType::Blob),     fieldOf("H", FieldType::Time),
+        fieldOf("I", FieldType::Integer),  fieldOf("S", FieldType::String, 6),
+        fieldOf("W", FieldType::Word),     fieldOf("L", FieldType::LargeInt),
+        fieldOf("C", FieldType::Currency), fieldOf("B", FieldType::Boolean),
+        fieldOf("D", FieldType::Date),     fieldOf("T", FieldType::DateTime),
+        fieldOf("M", FieldType::Memo),     fieldOf("G", FieldType::Blob),
+        fieldOf("H", FieldType::Time),
     };
     fields[1].displayName = QString::fromUtf8("名");
     fields[1].editMask = QStringLiteral("!>");
@@ -318,14 +342,14 @@ TEST(ZdMemBinary, ReadsBackWhatItWrote) {
     QByteArray blob;
     for (int i = 0; i < 256; ++i) blob.append(char(255 - i));
     const std::vector<std::vector<QVariant>> data = {
-        {qint64(-70000), QString::fromUtf8("中文ab"), qint64(65535), qint64(9007199254740993LL), 12.3456, true,
-         QDate(1850, 6, 1), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)), QString(3000, QChar(u'长')),
-         blob, QTime(8, 30)},
+        {qint64(-70000), QString::fromUtf8("中文ab"), qint64(65535), qint64(9007199254740993LL),
+         12.3456, true, QDate(1850, 6, 1), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+         QString(3000, QChar(u'长')), blob, QTime(8, 30)},
     };
     VectorRows rows(data);
     ZdIndexDef idx{QStringLiteral("ix"), QStringLiteral("I"), false, true, true, false};
-    const QByteArray file =
-        zdMemWriteBinary(fields, {idx}, mtfSaveData | mtfSaveBlobs | mtfSaveDef | mtfSaveIndexDef, rows);
+    const QByteArray file = zdMemWriteBinary(
+        fields, {idx}, mtfSaveData | mtfSaveBlobs | mtfSaveDef | mtfSaveIndexDef, rows);
     const ZdFileContent back = zdMemReadBinary(file, {});
     ASSERT_TRUE(back.hasFieldDefs);
     ASSERT_EQ(back.fields.size(), fields.size());
@@ -347,9 +371,11 @@ TEST(ZdMemBinary, ValuesLineUpWithTheWrittenFieldsOnly) {
     // A hidden field and a blob field are left out; the reader is told which
     // fields the file carries and every value lands in its own field.
     QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer), fieldOf("M", FieldType::Memo),
-                                   fieldOf("H", FieldType::String, 5), fieldOf("Z", FieldType::String, 5)};
+                                   fieldOf("H", FieldType::String, 5),
+                                   fieldOf("Z", FieldType::String, 5)};
     fields[2].visible = false;
-    VectorRows rows({{qint64(7), QStringLiteral("memo"), QStringLiteral("hid"), QStringLiteral("z")}});
+    VectorRows rows(
+        {{qint64(7), QStringLiteral("memo"), QStringLiteral("hid"), QStringLiteral("z")}});
     const QByteArray file = zdMemWriteBinary(fields, {}, mtfSaveData, rows);
     const ZdFileContent back = zdMemReadBinary(file, {fields[0], fields[3]});
     ASSERT_EQ(back.rows.size(), 1u);
@@ -363,8 +389,10 @@ TEST(ZdMemBinary, ValuesLineUpWithTheWrittenFieldsOnly) {
 // The signature and the version are not looked at; a file cut anywhere in its records, or a
 // value that cannot be read there, keeps the whole records before it and says why it stopped.
 TEST(ZdMemBinary, ACutOrCorruptFileKeepsTheWholeRecordsBeforeTheDamage) {
-    const QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer), fieldOf("S", FieldType::String, 9)};
-    VectorRows rows({{qint64(1), QStringLiteral("x")}, {qint64(100000), QString::fromUtf8("中文")}});
+    const QVector<ZdFileField> fields = {fieldOf("A", FieldType::Integer),
+                                         fieldOf("S", FieldType::String, 9)};
+    VectorRows rows(
+        {{qint64(1), QStringLiteral("x")}, {qint64(100000), QString::fromUtf8("中文")}});
     const QByteArray file = zdMemWriteBinary(fields, {}, mtfSaveData | mtfSaveDef, rows);
     ASSERT_EQ(zdMemReadBinary(file, {}).rows.size(), 2u);
     QByteArray other = file;

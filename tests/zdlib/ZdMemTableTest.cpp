@@ -82,7 +82,8 @@ TEST(ZdMemTable, IndexesOrderTheCursorAndSelectionKeepsTheRecord) {
     EXPECT_FALSE(g.t.fieldByName("Code").isIndexField());
     g.t.setIndexName("");
     EXPECT_EQ(codes(g.t), (QStringList{"c", "a", "b"}));
-    EXPECT_EQ(errorOf([&] { g.t.setIndexName("Nope"); }), QStringLiteral("Index Nope does not exist"));
+    EXPECT_EQ(errorOf([&] { g.t.setIndexName("Nope"); }),
+              QStringLiteral("Index Nope does not exist"));
     // A new record goes into its place in the current order.
     g.t.setIndexName("ByQty");
     addGoods(g.t, "d", "d", 0);
@@ -94,7 +95,8 @@ TEST(ZdMemTable, UniqueIndexRefusesAPostAndKeepsTheUsersValues) {
     g.t.append();
     g.t.fieldByName("Code").setAsString("a");
     g.t.fieldByName("Qty").setAsInteger(9);
-    EXPECT_EQ(errorOf([&] { g.t.post(); }), QStringLiteral("Duplicate index value. Operation aborted."));
+    EXPECT_EQ(errorOf([&] { g.t.post(); }),
+              QStringLiteral("Duplicate index value. Operation aborted."));
     EXPECT_EQ(g.t.state(), DataSetState::Insert);
     EXPECT_EQ(g.t.fieldByName("Qty").asInteger(), 9);
     g.t.cancel();
@@ -161,7 +163,8 @@ TEST(ZdMemTable, AFailedIndexSwitchKeepsTheTableOpenOnItsOldIndex) {
     t.open();
     t.appendRecord({"x"});
     t.appendRecord({"x"});
-    EXPECT_EQ(errorOf([&] { t.setIndexName("Uniq"); }), QStringLiteral("Duplicate index value. Operation aborted."));
+    EXPECT_EQ(errorOf([&] { t.setIndexName("Uniq"); }),
+              QStringLiteral("Duplicate index value. Operation aborted."));
     EXPECT_TRUE(t.active());
     EXPECT_EQ(t.indexName(), QString());
     EXPECT_EQ(t.recordCount(), 2);
@@ -198,8 +201,10 @@ TEST(ZdMemTable, AnEditAmongManyEqualKeysPosts) {
 
 TEST(ZdMemTable, LocateChecksItsKeyListAndUsesOptions) {
     OpenGoods g;
-    EXPECT_EQ(errorOf([&] { g.t.locate("", "a"); }), QStringLiteral("There must be at least one field"));
-    EXPECT_EQ(errorOf([&] { g.t.locate("Code;Qty", "a"); }), QStringLiteral("More fields than values"));
+    EXPECT_EQ(errorOf([&] { g.t.locate("", "a"); }),
+              QStringLiteral("There must be at least one field"));
+    EXPECT_EQ(errorOf([&] { g.t.locate("Code;Qty", "a"); }),
+              QStringLiteral("More fields than values"));
     EXPECT_EQ(errorOf([&] { g.t.locate("Code", QVariantList{QVariantList{"a"}}); }),
               QStringLiteral("Values variant array has invalid dimension count"));
     g.t.appendRecord({"Apple", "x", 7});
@@ -228,7 +233,8 @@ TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
     OpenGoods g;
     TZdMemTable other;
     other.indexDefs = {{"ByQty", "Qty", true, false, false, false}};
-    EXPECT_EQ(errorOf([&] { other.setAttachedTo(&other); }), QStringLiteral("Cant attach memorytable to it self."));
+    EXPECT_EQ(errorOf([&] { other.setAttachedTo(&other); }),
+              QStringLiteral("Cant attach memorytable to it self."));
     other.setAttachedTo(&g.t);
     TZdMemTable third;
     EXPECT_EQ(errorOf([&] { third.setAttachedTo(&other); }),
@@ -280,7 +286,8 @@ TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
     master.first();
     EXPECT_EQ(codes(g.t), (QStringList{"b", "b2"}));
     g.t.append();
-    EXPECT_EQ(g.t.fieldByName("Qty").asInteger(), 2) << "a new detail record takes the master's values";
+    EXPECT_EQ(g.t.fieldByName("Qty").asInteger(), 2)
+        << "a new detail record takes the master's values";
     g.t.cancel();
     master.next();
     EXPECT_TRUE(g.t.isEmpty());
@@ -351,7 +358,9 @@ TEST(ZdMemTable, AFileThatStopsKeepsTheRecordsBeforeAndSaysWhy) {
 
 TEST(ZdMemTable, SavingFilteredWritesHiddenRecordsOnlyWhenAsked) {
     OpenGoods g;
-    g.t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) { accept = ds.fieldByName("Qty").asInteger() > 1; };
+    g.t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) {
+        accept = ds.fieldByName("Qty").asInteger() > 1;
+    };
     g.t.setFiltered(true);
     ASSERT_EQ(g.t.recordCount(), 2);
     QBuffer shown, all;
@@ -369,7 +378,9 @@ TEST(ZdMemTable, AnIndexOnACalculatedFieldOrdersByTheComputedValue) {
     TZdMemTable t;
     defineGoods(t);
     t.addField("Neg", FieldType::Integer, erp::db::FieldKind::Calculated);
-    t.OnCalcFields = [](erp::db::DataSet& ds) { ds.fieldByName("Neg").setAsInteger(-ds.fieldByName("Qty").asInteger()); };
+    t.OnCalcFields = [](erp::db::DataSet& ds) {
+        ds.fieldByName("Neg").setAsInteger(-ds.fieldByName("Qty").asInteger());
+    };
     t.indexDefs.push_back({"ByNeg", "Neg"});
     t.open();
     EXPECT_TRUE(t.recalcOnIndex);
@@ -525,7 +536,8 @@ TEST(ZdMemTable, APersistentFileThatCannotBeReadIsNeverOverwritten) {
 TEST(ZdMemTable, TableMessages) {
     TZdMemTable t;
     t.fieldDefs().add("C", FieldType::Cursor);
-    EXPECT_EQ(errorOf([&] { t.open(); }), QStringLiteral("Fielddef C (C) Datatype 22 not supported.)"));
+    EXPECT_EQ(errorOf([&] { t.open(); }),
+              QStringLiteral("Fielddef C (C) Datatype 22 not supported.)"));
     TZdMemTable u;
     u.fieldDefs().add("M", FieldType::Memo);
     u.indexDefs = {{"ByMemo", "M"}};
@@ -534,15 +546,21 @@ TEST(ZdMemTable, TableMessages) {
     g.t.first();
     const Bookmark bm = g.t.bookmark();
     g.t.deleteRecord();
-    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(bm); }), QStringLiteral("Bookmark %1 not found.").arg(bm.id));
-    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(Bookmark{}); }), QStringLiteral("Bookmark -200 not found."));
+    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(bm); }),
+              QStringLiteral("Bookmark %1 not found.").arg(bm.id));
+    EXPECT_EQ(errorOf([&] { g.t.gotoBookmark(Bookmark{}); }),
+              QStringLiteral("Bookmark -200 not found."));
 }
 
 TEST(ZdMemTable, BlobStreamsPassThroughTheCompressionHooks) {
     TZdMemTable t;
     t.fieldDefs().add("Pic", FieldType::Blob);
-    t.OnCompressBlobStream = [](const QByteArray& plain, QByteArray& stored) { stored = "z" + plain; };
-    t.OnDecompressBlobStream = [](const QByteArray& stored, QByteArray& plain) { plain = stored.mid(1); };
+    t.OnCompressBlobStream = [](const QByteArray& plain, QByteArray& stored) {
+        stored = "z" + plain;
+    };
+    t.OnDecompressBlobStream = [](const QByteArray& stored, QByteArray& plain) {
+        plain = stored.mid(1);
+    };
     t.open();
     EXPECT_EQ(errorOf([&] { t.createBlobStream(t.fieldByName("Pic"), erp::db::BlobMode::Write); }),
               QStringLiteral("Dataset is not in edit mode."));
@@ -566,7 +584,9 @@ TEST(ZdMemTable, LoadFromDataSetCopiesMatchingFields) {
     dest.open();
     int scrolls = 0;
     dest.AfterScroll = [&](erp::db::DataSet&) { ++scrolls; };
-    dest.OnLoadRecord = [](TZdCustomMemTable& t, bool& accept) { accept = t.fieldByName("Code").asString() != "a"; };
+    dest.OnLoadRecord = [](TZdCustomMemTable& t, bool& accept) {
+        accept = t.fieldByName("Code").asString() != "a";
+    };
     EXPECT_EQ(dest.loadFromDataSetQuietly(&g.t, &dest, 0), 3);
     EXPECT_EQ(scrolls, 0);
     EXPECT_TRUE(bool(dest.AfterScroll)) << "handlers come back afterwards";
@@ -658,7 +678,10 @@ TEST(ZdMemTable, TextsAreCutToTheirFieldWhenWritten) {
          },
          {QStringLiteral("abcd"), longNote, QByteArray("123")}},
         {"appended in one call",
-         [&] { t.appendRecord({QString::fromUtf8("中文中文中"), QStringLiteral("x"), QByteArray("1")}); },
+         [&] {
+             t.appendRecord(
+                 {QString::fromUtf8("中文中文中"), QStringLiteral("x"), QByteArray("1")});
+         },
          {QString::fromUtf8("中文中文"), QStringLiteral("x"), QByteArray("1")}},
         {"edited",
          [&] {
@@ -667,7 +690,10 @@ TEST(ZdMemTable, TextsAreCutToTheirFieldWhenWritten) {
              t.post();
          },
          {QStringLiteral("wxyz"), QStringLiteral("x"), QByteArray("1")}},
-        {"fitting", [&] { t.appendRecord({QStringLiteral("ab"), QVariant(), QVariant()}); },
+        {"fitting",
+         [&] {
+             t.appendRecord({QStringLiteral("ab"), QVariant(), QVariant()});
+         },
          {QStringLiteral("ab"), QVariant(), QVariant()}},
     };
     for (const Case& c : cases) {
@@ -692,9 +718,9 @@ TEST(ZdMemTable, FindMovesInTheCurrentOrderAndTellsWhetherItFound) {
         const char* at;
     };
     // Over a and c (b filtered out), in code order.
-    const Step steps[] = {{"first", true, "a"},  {"next", true, "c"},  {"next", false, "c"},
-                          {"prior", true, "a"},  {"prior", false, "a"}, {"last", true, "c"},
-                          {"next", false, "c"},  {"first", true, "a"}};
+    const Step steps[] = {{"first", true, "a"}, {"next", true, "c"},   {"next", false, "c"},
+                          {"prior", true, "a"}, {"prior", false, "a"}, {"last", true, "c"},
+                          {"next", false, "c"}, {"first", true, "a"}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.op);
         const QString op = QString::fromLatin1(s.op);
@@ -725,9 +751,9 @@ TEST(ZdMemTable, AdtAndArrayFieldsLayOutTheirChildDefinitions) {
     erp::db::FieldDef& lines = t.fieldDefs().add("Lines", FieldType::Array, 2);
     lines.addChild("Qty", FieldType::Float);
     lines.addChild("Unit", FieldType::String, 2);
-    const QStringList laidOut{"Code",      "Addr",      "Addr.City",     "Addr.Zip",
-                              "Scores",    "Scores[0]", "Scores[1]",     "Scores[2]",
-                              "Lines",     "Lines[0].Qty", "Lines[0].Unit", "Lines[1].Qty",
+    const QStringList laidOut{"Code",         "Addr",         "Addr.City",     "Addr.Zip",
+                              "Scores",       "Scores[0]",    "Scores[1]",     "Scores[2]",
+                              "Lines",        "Lines[0].Qty", "Lines[0].Unit", "Lines[1].Qty",
                               "Lines[1].Unit"};
     // Every opening lays them out once.
     for (int opening = 0; opening < 2; ++opening) {
@@ -884,7 +910,7 @@ TEST(ZdMemTable, DamagedTextFilesLoadWhatTheyHoldAndTheUserIsTold) {
 namespace {
 
 class MemTableHarness : public erp::test::DataSetHarness {
-public:
+  public:
     // Later tables may look up in earlier ones: they go first.
     ~MemTableHarness() override {
         while (!tables_.empty()) tables_.pop_back();
@@ -921,7 +947,8 @@ public:
     void sortBy(erp::db::DataSet& ds, const QString& field, bool descending) override {
         static_cast<TZdMemTable&>(ds).setIndexName((descending ? "desc_" : "asc_") + field);
     }
-    void linkDetail(erp::db::DataSet& detail, erp::db::DataSource& master, const QString& fields) override {
+    void linkDetail(erp::db::DataSet& detail, erp::db::DataSource& master,
+                    const QString& fields) override {
         // A detail follows its master through the leading fields of its current index.
         static_cast<TZdMemTable&>(detail).setIndexName("asc_" + fields);
         detail.setMasterFields(fields);
@@ -929,7 +956,7 @@ public:
     }
     bool cutsTextsToSize() const override { return true; }
 
-private:
+  private:
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<TZdMemTable>> tables_;
 };

@@ -551,8 +551,7 @@ TEST(ZdOutputDialog, ItemsRunTheirWritersAndKeepTheDialogOnErrors) {
         else if (!c.message.isEmpty()) {
             EXPECT_EQ(f.dialogs.messages(), QStringList{c.message});
             EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
-        }
-        else
+        } else
             EXPECT_TRUE(f.dialogs.messages().isEmpty()) << f.dialogs.lastMessage().toStdString();
         if (!c.written.isEmpty()) {
             EXPECT_TRUE(QFile::exists(c.written));

@@ -210,7 +210,7 @@ TEST_P(ZdSelectTest, TheInputCodeDialogListsByCodeAndSwitchesWithF6) {
     EXPECT_EQ(ShowImeDialog("iitemname", nullptr, ""), "零件07");
     EXPECT_EQ(rows, 20);
     EXPECT_EQ(seen, (QStringList{"零件24", "10", "WB", "10", "0"}));  // F6 alone lists nothing anew
-    EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");  // no dialog for other keys
+    EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");            // no dialog for other keys
     erp::zdlib::SysControl().ImeMode = savedMode;
 }
 

@@ -184,8 +184,8 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
         if (refusal) break;
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         refusal = CheckOutgoingCost(
-            stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
-            CostPrompts);
+            stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
+            ask, CostPrompts);
         if (refusal) break;
         const double stored =
             StoredQuantityOf(conn_, n.detailTable, isNew, editNo, lines, goods, storage);
@@ -478,20 +478,17 @@ QString ReturnPosting::ReverseSettlement(const QString& billNo) {
         AllocateBillNo(conn_, n.moneyTable, QStringLiteral("FundBillNo"), rt.SysDate);
     const double sum = refund ? total : -total;
     // The payment names the return's clerk; the receipt names none.
-    QVariantList values{fundNo,
-                        DateText(rt.SysDate),
-                        partner,
-                        refund ? QStringLiteral("退货冲红") : n.setOffType,
-                        sum,
-                        refund ? account : QString(),
+    QVariantList values{fundNo,    DateText(rt.SysDate),
+                        partner,   refund ? QStringLiteral("退货冲红") : n.setOffType,
+                        sum,       refund ? account : QString(),
                         rt.UseName};
     if (n.purchase) values << clerk;
-    conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, "
-                                 "AccountNo, Operator%3) VALUES (?, ?, ?, ?, ?, ?, ?%4)")
-                      .arg(n.moneyTable, n.partnerColumn,
-                           n.purchase ? QStringLiteral(", Clerk") : QString(),
-                           n.purchase ? QStringLiteral(", ?") : QString()),
-                  values);
+    conn_.execute(
+        QStringLiteral("INSERT INTO %1 (FundBillNo, Dates, %2, PayType, PaySum, "
+                       "AccountNo, Operator%3) VALUES (?, ?, ?, ?, ?, ?, ?%4)")
+            .arg(n.moneyTable, n.partnerColumn, n.purchase ? QStringLiteral(", Clerk") : QString(),
+                 n.purchase ? QStringLiteral(", ?") : QString()),
+        values);
     conn_.execute(QStringLiteral("INSERT INTO %1 (FundBillNo, BillNo, ThisPay, Settle) "
                                  "VALUES (?, ?, ?, 1)")
                       .arg(n.moneyDetail),

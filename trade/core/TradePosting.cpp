@@ -135,8 +135,8 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         if (!receipt) {
             refusal = CheckOutgoingCost(
-                stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
-                ask, CostPrompts);
+                stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); },
+                rt, ask, CostPrompts);
             if (refusal) break;
         }
         const double stored =

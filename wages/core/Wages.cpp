@@ -380,7 +380,8 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
         if (!newClerks.isEmpty()) {
             QHash<QString, qint64> ids;
             QSqlQuery q = conn.select(
-                QStringLiteral("SELECT ClerkId, Id FROM SalaTableDlt WHERE cTableId = ?"), {tableId});
+                QStringLiteral("SELECT ClerkId, Id FROM SalaTableDlt WHERE cTableId = ?"),
+                {tableId});
             while (q.next()) ids.insert(q.value(0).toString().trimmed(), q.value(1).toLongLong());
             for (const QString& c : newClerks) newIds << ids.value(c);
         }

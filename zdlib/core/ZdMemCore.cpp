@@ -19,19 +19,32 @@ struct ZdMemTypeNameEntry {
 
 // The names the table files carry, in the order of the field types.
 const ZdMemTypeNameEntry kZdMemTypeNames[] = {
-    {FieldType::String, "String"},         {FieldType::SmallInt, "SmallInt"},
-    {FieldType::Integer, "Integer"},       {FieldType::Word, "Word"},
-    {FieldType::Boolean, "Boolean"},       {FieldType::Float, "Float"},
-    {FieldType::Currency, "Currency"},     {FieldType::BCD, "BCD"},
-    {FieldType::Date, "Date"},             {FieldType::Time, "Time"},
-    {FieldType::DateTime, "DateTime"},     {FieldType::Bytes, "Bytes"},
-    {FieldType::VarBytes, "VarBytes"},     {FieldType::AutoInc, "AutoInc"},
-    {FieldType::Blob, "Blob"},             {FieldType::Memo, "Memo"},
-    {FieldType::Graphic, "Graphic"},       {FieldType::FmtMemo, "FmtMemo"},
-    {FieldType::ParadoxOle, "ParadoxOle"}, {FieldType::DBaseOle, "dBaseOle"},
-    {FieldType::TypedBinary, "TypedBinary"}, {FieldType::FixedChar, "FixedChar"},
-    {FieldType::WideString, "WideString"}, {FieldType::LargeInt, "LargeInt"},
-    {FieldType::ADT, "ADT"},               {FieldType::Array, "Array"},
+    {FieldType::String, "String"},
+    {FieldType::SmallInt, "SmallInt"},
+    {FieldType::Integer, "Integer"},
+    {FieldType::Word, "Word"},
+    {FieldType::Boolean, "Boolean"},
+    {FieldType::Float, "Float"},
+    {FieldType::Currency, "Currency"},
+    {FieldType::BCD, "BCD"},
+    {FieldType::Date, "Date"},
+    {FieldType::Time, "Time"},
+    {FieldType::DateTime, "DateTime"},
+    {FieldType::Bytes, "Bytes"},
+    {FieldType::VarBytes, "VarBytes"},
+    {FieldType::AutoInc, "AutoInc"},
+    {FieldType::Blob, "Blob"},
+    {FieldType::Memo, "Memo"},
+    {FieldType::Graphic, "Graphic"},
+    {FieldType::FmtMemo, "FmtMemo"},
+    {FieldType::ParadoxOle, "ParadoxOle"},
+    {FieldType::DBaseOle, "dBaseOle"},
+    {FieldType::TypedBinary, "TypedBinary"},
+    {FieldType::FixedChar, "FixedChar"},
+    {FieldType::WideString, "WideString"},
+    {FieldType::LargeInt, "LargeInt"},
+    {FieldType::ADT, "ADT"},
+    {FieldType::Array, "Array"},
 };
 
 // Day 0 of the files' date-time values: 30 December 1899.
@@ -55,7 +68,8 @@ QCollator& zdMemCollator(bool caseInsensitive) {
 }
 
 [[noreturn]] void zdMemConvertError(const QVariant& v, const char* what) {
-    throw EMemTableError(QStringLiteral("'%1' is not a valid %2").arg(v.toString(), QLatin1String(what)));
+    throw EMemTableError(
+        QStringLiteral("'%1' is not a valid %2").arg(v.toString(), QLatin1String(what)));
 }
 
 QDate zdMemParseDate(const QString& s, bool* ok) {
@@ -85,7 +99,8 @@ QTime zdMemParseTime(const QString& s, bool* ok) {
         if (p.size() == 3) {
             const QStringList sp = p[2].split(QLatin1Char('.'));
             sec = sp[0].toInt(&c);
-            if (c && sp.size() == 2) ms = sp[1].leftJustified(3, QLatin1Char('0')).left(3).toInt(&c);
+            if (c && sp.size() == 2)
+                ms = sp[1].leftJustified(3, QLatin1Char('0')).left(3).toInt(&c);
         }
         if (a && b && c) tm = QTime(h, m, sec, ms);
     }
@@ -123,9 +138,14 @@ bool zdMemIndexable(FieldType t) {
 
 bool zdMemBlob(FieldType t) {
     switch (t) {
-        case FieldType::VarBytes: case FieldType::Blob: case FieldType::Memo:
-        case FieldType::Graphic: case FieldType::FmtMemo: case FieldType::ParadoxOle:
-        case FieldType::DBaseOle: case FieldType::TypedBinary:
+        case FieldType::VarBytes:
+        case FieldType::Blob:
+        case FieldType::Memo:
+        case FieldType::Graphic:
+        case FieldType::FmtMemo:
+        case FieldType::ParadoxOle:
+        case FieldType::DBaseOle:
+        case FieldType::TypedBinary:
             return true;
         default:
             return false;
@@ -186,7 +206,8 @@ QString zdGbkCut(const QString& text, int maxBytes) {
     while (i < text.size()) {
         char32_t c = text.at(i).unicode();
         int units = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             units = 2;
         }
@@ -250,12 +271,11 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
                 n = v.toLongLong(&ok);
             }
             if (!ok) zdMemConvertError(v, "integer value");
-            const bool inRange =
-                type == FieldType::SmallInt ? (n >= -32768 && n <= 32767)
-                : type == FieldType::Word   ? (n >= 0 && n <= 65535)
-                : (type == FieldType::Integer || type == FieldType::AutoInc)
-                    ? (n >= INT32_MIN && n <= INT32_MAX)
-                    : true;
+            const bool inRange = type == FieldType::SmallInt ? (n >= -32768 && n <= 32767)
+                                 : type == FieldType::Word   ? (n >= 0 && n <= 65535)
+                                 : (type == FieldType::Integer || type == FieldType::AutoInc)
+                                     ? (n >= INT32_MIN && n <= INT32_MAX)
+                                     : true;
             if (!inRange)
                 throw EMemTableError(QStringLiteral("%1 is not a valid value for a %2 field")
                                          .arg(n)
@@ -266,9 +286,11 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
             if (id == QMetaType::Bool) return v;
             if (id == QMetaType::QString) {
                 const QString s = v.toString().trimmed().toLower();
-                if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
+                if (s == QLatin1String("true") || s == QLatin1String("t") ||
+                    s == QLatin1String("1"))
                     return QVariant(true);
-                if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0"))
+                if (s == QLatin1String("false") || s == QLatin1String("f") ||
+                    s == QLatin1String("0"))
                     return QVariant(false);
                 zdMemConvertError(v, "boolean value");
             }
@@ -281,8 +303,9 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
         case FieldType::Currency:
         case FieldType::BCD: {
             bool ok = false;
-            const double d = id == QMetaType::QString ? QLocale::c().toDouble(v.toString().trimmed(), &ok)
-                                                      : v.toDouble(&ok);
+            const double d = id == QMetaType::QString
+                                 ? QLocale::c().toDouble(v.toString().trimmed(), &ok)
+                                 : v.toDouble(&ok);
             if (!ok) zdMemConvertError(v, "floating point value");
             return QVariant(d);
         }
@@ -355,7 +378,8 @@ QString zdMemFormatFixed(FieldType type, const QVariant& v) {
         case FieldType::DateTime: {
             const QDateTime dt = v.toDateTime();
             QString s = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-            if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"));
+            if (dt.time() != QTime(0, 0))
+                s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"));
             return s;
         }
         case FieldType::SmallInt:
@@ -384,7 +408,8 @@ QString zdMemFormatLocal(FieldType type, const QVariant& v) {
         case FieldType::DateTime: {
             const QDateTime dt = v.toDateTime();
             QString s = loc.toString(dt.date(), QLocale::ShortFormat);
-            if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + loc.toString(dt.time(), QLocale::LongFormat);
+            if (dt.time() != QTime(0, 0))
+                s += QLatin1Char(' ') + loc.toString(dt.time(), QLocale::LongFormat);
             return s;
         }
         default:
@@ -426,13 +451,17 @@ QVariant zdMemFromDateTimeFloat(FieldType type, double value) {
     const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
     const QDate d = zdMemDayZero().addDays(days);
     switch (type) {
-        case FieldType::Date: return QVariant(d);
-        case FieldType::Time: return QVariant(t);
-        default: return QVariant(QDateTime(d, t));
+        case FieldType::Date:
+            return QVariant(d);
+        case FieldType::Time:
+            return QVariant(t);
+        default:
+            return QVariant(QDateTime(d, t));
     }
 }
 
-int zdMemCompareValues(const QVariant& a, const QVariant& b, FieldType type, bool ci, bool partial) {
+int zdMemCompareValues(const QVariant& a, const QVariant& b, FieldType type, bool ci,
+                       bool partial) {
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     switch (type) {
@@ -488,34 +517,40 @@ int zdMemCompareValues(const QVariant& a, const QVariant& b, FieldType type, boo
 
 // ---- indexes ---------------------------------------------------------------------
 
-TZdIndex::TZdIndex() : rowOrder_(true) { def_.name = kZdRowOrderIndex; }
+TZdIndex::TZdIndex() : rowOrder_(true) {
+    def_.name = kZdRowOrderIndex;
+}
 
 TZdIndex::TZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys)
     : def_(std::move(def)), keys_(std::move(keys)) {}
 
-int TZdIndex::compare(const ZdRecord& rec, const ZdRecord& key, int nKeys, bool partial, bool ci) const {
+int TZdIndex::compare(const ZdRecord& rec, const ZdRecord& key, int nKeys, bool partial,
+                      bool ci) const {
     static const QVariant none;
     const size_t n = nKeys < 0 ? keys_.size() : std::min(keys_.size(), size_t(nKeys));
     for (size_t i = 0; i < n; ++i) {
         const ZdKeyField& k = keys_[i];
         const ZdCells& a = k.calculated ? rec.calc : rec.cells;
         const ZdCells& b = k.calculated ? key.calc : key.cells;
-        const int c = zdMemCompareValues(k.cell < a.size() ? a[k.cell] : none, k.cell < b.size() ? b[k.cell] : none,
-                                         k.type, ci || def_.caseInsensitive, partial);
+        const int c = zdMemCompareValues(k.cell < a.size() ? a[k.cell] : none,
+                                         k.cell < b.size() ? b[k.cell] : none, k.type,
+                                         ci || def_.caseInsensitive, partial);
         if (c != 0) return def_.descending ? -c : c;
     }
     return 0;
 }
 
 int TZdIndex::lowerBound(const ZdRecord& key, int nKeys) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), &key,
-                               [&](const ZdRecord* r, const ZdRecord* k) { return compare(*r, *k, nKeys) < 0; });
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), &key,
+        [&](const ZdRecord* r, const ZdRecord* k) { return compare(*r, *k, nKeys) < 0; });
     return int(it - entries_.begin());
 }
 
 int TZdIndex::upperBound(const ZdRecord& key, int nKeys) const {
-    auto it = std::upper_bound(entries_.begin(), entries_.end(), &key,
-                               [&](const ZdRecord* k, const ZdRecord* r) { return compare(*r, *k, nKeys) > 0; });
+    auto it = std::upper_bound(
+        entries_.begin(), entries_.end(), &key,
+        [&](const ZdRecord* k, const ZdRecord* r) { return compare(*r, *k, nKeys) > 0; });
     return int(it - entries_.begin());
 }
 
@@ -537,7 +572,8 @@ namespace {
 
 // Sorts the entries of a one-field index over keys taken out of the records
 // once, in the same order as TZdIndex::compare gives.
-bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& k, bool descending, bool ci) {
+bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& k, bool descending,
+                             bool ci) {
     auto cellOf = [&](const ZdRecord* r) -> const QVariant* {
         const ZdCells& c = k.calculated ? r->calc : r->cells;
         return k.cell < c.size() ? &c[k.cell] : nullptr;
@@ -565,21 +601,27 @@ bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& 
         for (size_t i = 0; i < v.size(); ++i) entries[i] = v[i].rec;
     };
     switch (k.type) {
-        case FieldType::SmallInt: case FieldType::Integer: case FieldType::Word:
-        case FieldType::AutoInc: case FieldType::LargeInt:
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+        case FieldType::AutoInc:
+        case FieldType::LargeInt:
             sortWith([](const QVariant* c) { return c ? c->toLongLong() : 0; });
             return true;
         case FieldType::Boolean:
             sortWith([](const QVariant* c) { return c && c->toBool() ? 1 : 0; });
             return true;
-        case FieldType::Float: case FieldType::Currency:
+        case FieldType::Float:
+        case FieldType::Currency:
             sortWith([](const QVariant* c) { return c ? c->toDouble() : 0.0; });
             return true;
         case FieldType::Date:
             sortWith([](const QVariant* c) { return c ? c->toDate().toJulianDay() : 0; });
             return true;
         case FieldType::Time:
-            sortWith([](const QVariant* c) { return c ? qint64(c->toTime().msecsSinceStartOfDay()) : 0; });
+            sortWith([](const QVariant* c) {
+                return c ? qint64(c->toTime().msecsSinceStartOfDay()) : 0;
+            });
             return true;
         case FieldType::DateTime:
             sortWith([](const QVariant* c) {
@@ -588,14 +630,17 @@ bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& 
                 return d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay();
             });
             return true;
-        case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: {
+        case FieldType::String:
+        case FieldType::FixedChar:
+        case FieldType::WideString: {
             QCollator& coll = zdMemCollator(ci);
             struct Text {
                 std::shared_ptr<QCollatorSortKey> key;
                 bool operator<(const Text& o) const { return key->compare(*o.key) < 0; }
             };
             sortWith([&](const QVariant* c) {
-                return Text{std::make_shared<QCollatorSortKey>(coll.sortKey(c ? c->toString() : QString()))};
+                return Text{std::make_shared<QCollatorSortKey>(
+                    coll.sortKey(c ? c->toString() : QString()))};
             });
             return true;
         }
@@ -609,15 +654,17 @@ bool zdMemSortByExtractedKey(std::vector<ZdRecord*>& entries, const ZdKeyField& 
 void TZdIndex::rebuild(const std::vector<ZdRecord*>& slotOrder) {
     entries_ = slotOrder;
     if (!rowOrder_) {
-        if (keys_.size() != 1 || !zdMemSortByExtractedKey(entries_, keys_[0], def_.descending, def_.caseInsensitive))
-            std::stable_sort(entries_.begin(), entries_.end(), [this](const ZdRecord* a, const ZdRecord* b) {
-                return compare(*a, *b) < 0;
-            });
+        if (keys_.size() != 1 ||
+            !zdMemSortByExtractedKey(entries_, keys_[0], def_.descending, def_.caseInsensitive))
+            std::stable_sort(
+                entries_.begin(), entries_.end(),
+                [this](const ZdRecord* a, const ZdRecord* b) { return compare(*a, *b) < 0; });
         if (def_.unique) {
             for (size_t i = 1; i < entries_.size(); ++i) {
                 if (compare(*entries_[i - 1], *entries_[i]) == 0) {
                     valid_ = false;
-                    throw EMemTableError(QStringLiteral("Duplicate index value. Operation aborted."));
+                    throw EMemTableError(
+                        QStringLiteral("Duplicate index value. Operation aborted."));
                 }
             }
         }
@@ -650,8 +697,9 @@ TZdIndex* TZdIndexes::add(ZdIndexDef def, std::vector<ZdKeyField> keys) {
 void TZdIndexes::remove(TZdIndex* index) {
     if (!index || index->isRowOrder()) return;
     if (current_ == index) current_ = rowOrder();
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [&](const auto& p) { return p.get() == index; }),
-                list_.end());
+    list_.erase(
+        std::remove_if(list_.begin(), list_.end(), [&](const auto& p) { return p.get() == index; }),
+        list_.end());
 }
 
 void TZdIndexes::dropAllButRowOrder() {
@@ -701,7 +749,9 @@ void ZdRecordStore::checkUnique(const ZdRecord& cand, const ZdRecord* self) cons
             for (int p = idx->lowerBound(cand); p < idx->count(); ++p) {
                 const ZdRecord* r = idx->entries()[size_t(p)];
                 if (idx->compare(*r, cand) != 0) break;
-                if (r != self) throw EMemTableError(QStringLiteral("Duplicate index value. Operation aborted."));
+                if (r != self)
+                    throw EMemTableError(
+                        QStringLiteral("Duplicate index value. Operation aborted."));
             }
         }
     }
@@ -715,7 +765,8 @@ ZdRecord* ZdRecordStore::allocate(ZdCells cells, ZdCells calc) {
         free_.pop_back();
     } else {
         if (slots_.size() > size_t(2147483599))
-            throw EMemTableError(QStringLiteral("Bookmark counter is out of range. Please close and reopen table."));
+            throw EMemTableError(
+                QStringLiteral("Bookmark counter is out of range. Please close and reopen table."));
         slot = int(slots_.size());
         slots_.emplace_back();
     }
@@ -731,7 +782,8 @@ ZdRecord* ZdRecordStore::allocate(ZdCells cells, ZdCells calc) {
     return raw;
 }
 
-ZdRecord* ZdRecordStore::insert(ZdCells cells, ZdCells calc, TZdIndexes* origin, int originRowPos, bool check) {
+ZdRecord* ZdRecordStore::insert(ZdCells cells, ZdCells calc, TZdIndexes* origin, int originRowPos,
+                                bool check) {
     if (check) {
         ZdRecord cand;
         cand.cells = cells;
@@ -780,14 +832,16 @@ void ZdRecordStore::update(ZdRecord* rec, ZdCells cells, ZdCells calc, bool chec
             }
             const int pos = idx->findRecord(rec);
             if (pos < 0)
-                throw EMemTableError(QStringLiteral("Could'nt perform operation since key fields changed."));
+                throw EMemTableError(
+                    QStringLiteral("Could'nt perform operation since key fields changed."));
             moves.push_back({idx, pos});
         }
     }
     for (const Move& m : moves) m.idx->entries().erase(m.idx->entries().begin() + m.pos);
     rec->cells = std::move(cells);
     rec->calc = std::move(calc);
-    for (const Move& m : moves) m.idx->entries().insert(m.idx->entries().begin() + m.idx->upperBound(*rec), rec);
+    for (const Move& m : moves)
+        m.idx->entries().insert(m.idx->entries().begin() + m.idx->upperBound(*rec), rec);
 }
 
 void ZdRecordStore::remove(ZdRecord* rec) {

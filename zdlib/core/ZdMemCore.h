@@ -20,7 +20,7 @@ using db::FieldType;
 
 // The table's own errors.
 class EMemTableError : public db::DataSetError {
-public:
+  public:
     explicit EMemTableError(const QString& message) : db::DataSetError(message) {}
 };
 
@@ -30,11 +30,13 @@ public:
 QString zdMemTypeName(FieldType type);
 // Exact (case-sensitive) name of a type the table can hold.
 bool zdMemTypeFromName(const QString& name, FieldType* type);
-bool zdMemStorable(FieldType type);   // Unknown and Cursor are refused
-bool zdMemIndexable(FieldType type);  // String..Bytes, AutoInc, FixedChar, WideString, LargeInt, ADT, Array
-bool zdMemBlob(FieldType type);       // the eight blob types
-bool zdMemTextValue(FieldType type);  // String, FixedChar, WideString, Memo, FmtMemo: value is a QString
-bool zdMemSixBit(FieldType type);     // byte values written six bits to a character in the text file
+bool zdMemStorable(FieldType type);  // Unknown and Cursor are refused
+bool zdMemIndexable(
+    FieldType type);  // String..Bytes, AutoInc, FixedChar, WideString, LargeInt, ADT, Array
+bool zdMemBlob(FieldType type);  // the eight blob types
+bool zdMemTextValue(
+    FieldType type);  // String, FixedChar, WideString, Memo, FmtMemo: value is a QString
+bool zdMemSixBit(FieldType type);  // byte values written six bits to a character in the text file
 
 // Lengths in bytes of the Chinese code page (the table files' code page).
 int zdGbkLength(const QString& text);
@@ -109,7 +111,7 @@ struct ZdIndexDef {
 inline const QString kZdRowOrderIndex = QStringLiteral("__MT__ROWORDER");
 
 class TZdIndex {
-public:
+  public:
     TZdIndex();  // the row-order index
     TZdIndex(ZdIndexDef def, std::vector<ZdKeyField> keys);
 
@@ -141,7 +143,7 @@ public:
     // a unique index with equal neighbours raises the duplicate error.
     void rebuild(const std::vector<ZdRecord*>& slotOrder);
 
-private:
+  private:
     bool rowOrder_ = false;
     ZdIndexDef def_;
     std::vector<ZdKeyField> keys_;
@@ -152,7 +154,7 @@ private:
 // The indexes of one table: the row-order index first, then the ones made
 // from the index definitions, in the order of creation.
 class TZdIndexes {
-public:
+  public:
     TZdIndexes();
     TZdIndex* rowOrder() const { return list_.front().get(); }
     TZdIndex* current() const { return current_; }
@@ -166,10 +168,10 @@ public:
     void dropAllButRowOrder();
     void clearEntries();  // all entry lists emptied
 
-    bool enabled = true;  // EnableIndexes: keep the sorted indexes in order at every change
+    bool enabled = true;    // EnableIndexes: keep the sorted indexes in order at every change
     void* owner = nullptr;  // the table these indexes belong to
 
-private:
+  private:
     std::vector<std::unique_ptr<TZdIndex>> list_;
     TZdIndex* current_ = nullptr;
 };
@@ -178,7 +180,7 @@ private:
 // index sets of the open tables that share the store. Every change through
 // it keeps all those indexes up to date.
 class ZdRecordStore {
-public:
+  public:
     ZdRecordStore() = default;
     ZdRecordStore(const ZdRecordStore&) = delete;
     ZdRecordStore& operator=(const ZdRecordStore&) = delete;
@@ -210,7 +212,7 @@ public:
     // Frees every record; the slot counter starts again at 0.
     void clear();
 
-private:
+  private:
     ZdRecord* allocate(ZdCells cells, ZdCells calc);
 
     std::vector<std::unique_ptr<ZdRecord>> slots_;

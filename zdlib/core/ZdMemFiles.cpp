@@ -74,11 +74,20 @@ QString zdMemEscape(const QString& text) {
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-            case '%': out += QLatin1String("%%"); break;
-            case 0: out += QLatin1String("%0"); break;
-            case '\r': out += QLatin1String("%c"); break;
-            case '\n': out += QLatin1String("%n"); break;
-            default: out += c;
+            case '%':
+                out += QLatin1String("%%");
+                break;
+            case 0:
+                out += QLatin1String("%0");
+                break;
+            case '\r':
+                out += QLatin1String("%c");
+                break;
+            case '\n':
+                out += QLatin1String("%n");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -96,11 +105,20 @@ QString zdMemUnescape(const QString& text) {
         const QChar n = i + 1 < text.size() ? text.at(i + 1) : QChar();
         ++i;
         switch (n.unicode()) {
-            case '%': out += QLatin1Char('%'); break;
-            case '0': out += QChar(0); break;
-            case 'c': out += QLatin1Char('\r'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            default: out += QChar(QChar::ReplacementCharacter);  // no defined value
+            case '%':
+                out += QLatin1Char('%');
+                break;
+            case '0':
+                out += QChar(0);
+                break;
+            case 'c':
+                out += QLatin1Char('\r');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            default:
+                out += QChar(QChar::ReplacementCharacter);  // no defined value
         }
     }
     return out;
@@ -119,8 +137,9 @@ QString zdMemQuote(const QString& s) {
 const QLatin1String kZdCrLf("\r\n");
 
 QString zdMemTextOut(const ZdFileField& f, const QVariant& v, bool local) {
-    if (f.type == FieldType::String || f.type == FieldType::FixedChar || f.type == FieldType::WideString ||
-        f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
+    if (f.type == FieldType::String || f.type == FieldType::FixedChar ||
+        f.type == FieldType::WideString || f.type == FieldType::Memo ||
+        f.type == FieldType::FmtMemo)
         return zdMemEscape(v.toString());
     if (zdMemSixBit(f.type)) return QString::fromLatin1(zdSixBitEncode(v.toByteArray()));
     return local ? zdMemFormatLocal(f.type, v) : zdMemFormatFixed(f.type, v);
@@ -132,7 +151,9 @@ QStringList zdMemCommaList(const QString& s) {
     QStringList items;
     qsizetype p = 0;
     const qsizetype n = s.size();
-    auto blank = [&](qsizetype i) { return i < n && s.at(i).unicode() >= 1 && s.at(i).unicode() <= ' '; };
+    auto blank = [&](qsizetype i) {
+        return i < n && s.at(i).unicode() >= 1 && s.at(i).unicode() <= ' ';
+    };
     while (blank(p)) ++p;
     while (p < n) {
         QString item;
@@ -227,13 +248,16 @@ bool zdMemReadLineValue(const QString& line, qsizetype& pos, QString& value, boo
 QVariant zdMemTextToValue(const ZdFileField& f, const QString& text, int lineNo, bool* cut) {
     *cut = false;
     try {
-        if (f.type == FieldType::String || f.type == FieldType::FixedChar || f.type == FieldType::WideString ||
-            f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
+        if (f.type == FieldType::String || f.type == FieldType::FixedChar ||
+            f.type == FieldType::WideString || f.type == FieldType::Memo ||
+            f.type == FieldType::FmtMemo)
             return zdMemNormalize(f.type, zdMemUnescape(text), f.size, cut);
-        if (zdMemSixBit(f.type)) return zdMemNormalize(f.type, zdSixBitDecode(text.toLatin1()), f.size, cut);
+        if (zdMemSixBit(f.type))
+            return zdMemNormalize(f.type, zdSixBitDecode(text.toLatin1()), f.size, cut);
         return zdMemParseFixed(f.type, text);
     } catch (const EMemTableError& e) {
-        throw EMemTableError(QStringLiteral("%1 (line %2, field %3)").arg(e.message()).arg(lineNo).arg(f.name));
+        throw EMemTableError(
+            QStringLiteral("%1 (line %2, field %3)").arg(e.message()).arg(lineNo).arg(f.name));
     }
 }
 
@@ -298,9 +322,11 @@ QString zdMemLoadNotice(const ZdFileContent& c) {
 QString zdMemCutNotice(const ZdFileContent& c) {
     if (c.cutValues == 0) return {};
     const ZdFileField& f = c.firstCutField;
-    const QString unit = f.type == FieldType::Bytes ? QStringLiteral("字节") : QStringLiteral("个字");
-    return QStringLiteral("表文件中有%1个值超过了字段的长度，已截断（第一个是第%2条记录的“%3”，"
-                          "最多%4%5）。")
+    const QString unit =
+        f.type == FieldType::Bytes ? QStringLiteral("字节") : QStringLiteral("个字");
+    return QStringLiteral(
+               "表文件中有%1个值超过了字段的长度，已截断（第一个是第%2条记录的“%3”，"
+               "最多%4%5）。")
         .arg(c.cutValues)
         .arg(c.firstCutRecord)
         .arg(f.displayName.isEmpty() ? f.name : f.displayName)
@@ -317,14 +343,16 @@ QByteArray zdMemWriteText(const QVector<ZdFileField>& fields, const QVector<ZdIn
 
     QString out;
     if (flags & mtfSaveDef) {
-        out += zdMemQuote(QStringLiteral("@@FILE VERSION@@")) + QLatin1Char(',') + zdMemQuote(QStringLiteral("200")) + kZdCrLf;
+        out += zdMemQuote(QStringLiteral("@@FILE VERSION@@")) + QLatin1Char(',') +
+               zdMemQuote(QStringLiteral("200")) + kZdCrLf;
         out += zdMemQuote(QStringLiteral("@@TABLEDEF START@@")) + kZdCrLf;
         for (int i = 0; i < fields.size(); ++i) {
             if (!written[size_t(i)] && skipRest) continue;
             const ZdFileField& f = fields[i];
-            QString d = f.name + QLatin1Char('=') + zdMemTypeName(f.type) + QLatin1Char(',') + QString::number(f.size) +
-                        QLatin1Char(',') + zdMemQuote(f.displayName) + QLatin1Char(',') + zdMemQuote(f.editMask) +
-                        QLatin1Char(',') + QString::number(f.displayWidth);
+            QString d = f.name + QLatin1Char('=') + zdMemTypeName(f.type) + QLatin1Char(',') +
+                        QString::number(f.size) + QLatin1Char(',') + zdMemQuote(f.displayName) +
+                        QLatin1Char(',') + zdMemQuote(f.editMask) + QLatin1Char(',') +
+                        QString::number(f.displayWidth);
             if (f.required) d += QLatin1String(",REQ");
             if (f.readOnly) d += QLatin1String(",RO");
             out += zdMemQuote(d) + kZdCrLf;
@@ -332,7 +360,8 @@ QByteArray zdMemWriteText(const QVector<ZdFileField>& fields, const QVector<ZdIn
         if (flags & mtfSaveIndexDef) {
             out += zdMemQuote(QStringLiteral("@@INDEXDEF START@@")) + kZdCrLf;
             for (const auto& x : indexes) {
-                QString d = x.name + QLatin1Char('=') + zdMemQuote(x.fields) + QLatin1Char(',') + zdMemQuote(x.name);
+                QString d = x.name + QLatin1Char('=') + zdMemQuote(x.fields) + QLatin1Char(',') +
+                            zdMemQuote(x.name);
                 if (x.descending) d += QLatin1String(",DESC");
                 if (x.caseInsensitive) d += QLatin1String(",CASE");
                 if (x.nonMaintained) d += QLatin1String(",NONMT");
@@ -389,12 +418,14 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
     qsizetype headerSeparators = 0;
     QString lastRecord;
     int lastRecordLine = 0;
-    int shortLine = -1;  // a record line one separator short: right only for the last line
+    int shortLine = -1;         // a record line one separator short: right only for the last line
     bool lastLineEnded = true;  // whether the last line read had its line end
     int lastLine = 0;
     ZdMemDamage damage;
     bool lastSurplus = false;  // the last record line held more values than fields
-    auto isEnd = [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0; };
+    auto isEnd = [](QChar ch) {
+        return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0;
+    };
     while (p < n) {
         qsizetype e = p;
         while (e < n && !isEnd(text.at(e))) ++e;
@@ -438,8 +469,8 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
                 const QStringList items = zdMemCommaList(eq < 0 ? value : value.mid(eq + 1));
                 const QString typeName = items.value(0);
                 if (!zdMemTypeFromName(typeName, &f.type) || !zdMemStorable(f.type))
-                    throw EMemTableError(
-                        QStringLiteral("Unknown field type (%1) in CSV file. (%2)").arg(typeName, value));
+                    throw EMemTableError(QStringLiteral("Unknown field type (%1) in CSV file. (%2)")
+                                             .arg(typeName, value));
                 f.size = zdMemIntItem(items, 1, value);
                 f.displayName = items.value(2);
                 f.editMask = items.value(3);
@@ -450,7 +481,10 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
                     if (items[i] == QLatin1String("INV")) f.visible = false;
                 }
                 if (f.name.isEmpty())
-                    throw EMemTableError(QStringLiteral("Table file is corrupt: field definition without a name (%1)").arg(value));
+                    throw EMemTableError(
+                        QStringLiteral(
+                            "Table file is corrupt: field definition without a name (%1)")
+                            .arg(value));
                 c.fields.push_back(f);
             } else if (part == Part::IndexDef) {
                 const qsizetype eq = value.indexOf(QLatin1Char('='));
@@ -566,8 +600,18 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
 namespace {
 
 enum ZdMemTag : quint8 {
-    zdTagNull = 0, zdTagList = 1, zdTagInt8 = 2, zdTagInt16 = 3, zdTagInt32 = 4, zdTagExtended = 5,
-    zdTagString = 6, zdTagFalse = 8, zdTagTrue = 9, zdTagWString = 18, zdTagLString = 12, zdTagUtf8 = 20,
+    zdTagNull = 0,
+    zdTagList = 1,
+    zdTagInt8 = 2,
+    zdTagInt16 = 3,
+    zdTagInt32 = 4,
+    zdTagExtended = 5,
+    zdTagString = 6,
+    zdTagFalse = 8,
+    zdTagTrue = 9,
+    zdTagWString = 18,
+    zdTagLString = 12,
+    zdTagUtf8 = 20,
 };
 
 void zdMemPutLE(QByteArray& out, quint64 v, int bytes) {
@@ -649,7 +693,9 @@ void zdMemPutBytes(QByteArray& out, const QByteArray& b) {
     out.append(b);
 }
 
-void zdMemPutBool(QByteArray& out, bool v) { out.append(char(v ? zdTagTrue : zdTagFalse)); }
+void zdMemPutBool(QByteArray& out, bool v) {
+    out.append(char(v ? zdTagTrue : zdTagFalse));
+}
 
 struct ZdMemBinValue {
     enum Kind { Int, Ext, Bool, Ansi, Unicode } kind = Int;
@@ -699,7 +745,7 @@ struct ZdMemBinValue {
 };
 
 class ZdMemBinReader {
-public:
+  public:
     explicit ZdMemBinReader(const QByteArray& b) : b_(b) {}
 
     quint64 le(int bytes) {
@@ -717,10 +763,20 @@ public:
     bool value(ZdMemBinValue& v) { return valueOf(tag(), v); }
     bool valueOf(quint8 t, ZdMemBinValue& v) {
         switch (t) {
-            case zdTagNull: return false;
-            case zdTagInt8: v.kind = ZdMemBinValue::Int; v.i = qint8(le(1)); return true;
-            case zdTagInt16: v.kind = ZdMemBinValue::Int; v.i = qint16(le(2)); return true;
-            case zdTagInt32: v.kind = ZdMemBinValue::Int; v.i = qint32(le(4)); return true;
+            case zdTagNull:
+                return false;
+            case zdTagInt8:
+                v.kind = ZdMemBinValue::Int;
+                v.i = qint8(le(1));
+                return true;
+            case zdTagInt16:
+                v.kind = ZdMemBinValue::Int;
+                v.i = qint16(le(2));
+                return true;
+            case zdTagInt32:
+                v.kind = ZdMemBinValue::Int;
+                v.i = qint32(le(4));
+                return true;
             case zdTagExtended: {
                 v.kind = ZdMemBinValue::Ext;
                 v.mant = le(8);
@@ -729,11 +785,26 @@ public:
                 v.exp = int(se & 0x7FFFu);
                 return true;
             }
-            case zdTagFalse: v.kind = ZdMemBinValue::Bool; v.b = false; return true;
-            case zdTagTrue: v.kind = ZdMemBinValue::Bool; v.b = true; return true;
-            case zdTagString: v.kind = ZdMemBinValue::Ansi; v.ansi = bytes(qsizetype(le(1))); return true;
-            case zdTagLString: v.kind = ZdMemBinValue::Ansi; v.ansi = bytes(length()); return true;
-            case zdTagUtf8: v.kind = ZdMemBinValue::Unicode; v.text = QString::fromUtf8(bytes(length())); return true;
+            case zdTagFalse:
+                v.kind = ZdMemBinValue::Bool;
+                v.b = false;
+                return true;
+            case zdTagTrue:
+                v.kind = ZdMemBinValue::Bool;
+                v.b = true;
+                return true;
+            case zdTagString:
+                v.kind = ZdMemBinValue::Ansi;
+                v.ansi = bytes(qsizetype(le(1)));
+                return true;
+            case zdTagLString:
+                v.kind = ZdMemBinValue::Ansi;
+                v.ansi = bytes(length());
+                return true;
+            case zdTagUtf8:
+                v.kind = ZdMemBinValue::Unicode;
+                v.text = QString::fromUtf8(bytes(length()));
+                return true;
             case zdTagWString: {
                 const qsizetype chars = length();
                 if (chars > (b_.size() - p_) / 2) truncated();
@@ -757,7 +828,7 @@ public:
         throw EMemTableError(QStringLiteral("Table file is corrupt: %1").arg(what));
     }
 
-private:
+  private:
     qsizetype length() {
         const quint64 n = le(4);
         if (n > quint64(b_.size() - p_)) truncated();
@@ -772,7 +843,9 @@ private:
     void need(qsizetype n) {
         if (n < 0 || p_ + n > b_.size()) truncated();
     }
-    [[noreturn]] void truncated() { throw EMemTableError(QStringLiteral("Table file is truncated")); }
+    [[noreturn]] void truncated() {
+        throw EMemTableError(QStringLiteral("Table file is truncated"));
+    }
 
     const QByteArray& b_;
     qsizetype p_ = 0;
@@ -946,7 +1019,8 @@ ZdFileContent zdMemReadBinary(const QByteArray& file, const QVector<ZdFileField>
         for (int k = 0; k < 3; ++k)
             if (!d[k].isText()) rd.corrupt(QStringLiteral("malformed index definition"));
         for (int k = 3; k < 7; ++k)
-            if (d[k].kind != ZdMemBinValue::Bool) rd.corrupt(QStringLiteral("malformed index definition"));
+            if (d[k].kind != ZdMemBinValue::Bool)
+                rd.corrupt(QStringLiteral("malformed index definition"));
         ZdIndexDef x;
         x.name = d[2].toText().isEmpty() ? d[0].toText() : d[2].toText();
         x.fields = d[1].toText();

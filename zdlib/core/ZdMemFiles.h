@@ -59,7 +59,7 @@ bool zdMemFieldWritten(const ZdFileField& field, TZdMemTableSaveFlags flags);
 // end); value() gives a field's slot value (null: none); beforeValue() runs
 // before each value that is written.
 class ZdFileRowSource {
-public:
+  public:
     virtual ~ZdFileRowSource() = default;
     virtual bool next() = 0;
     virtual QVariant value(int field) = 0;
@@ -96,7 +96,8 @@ QString zdMemLoadNotice(const ZdFileContent& content);
 // Six bits to a character, least significant bit first, characters from the
 // blank to the underscore.
 QByteArray zdSixBitEncode(const QByteArray& bytes);
-QByteArray zdSixBitDecode(const QByteArray& text);  // throws EMemTableError on a character outside the range
+QByteArray zdSixBitDecode(
+    const QByteArray& text);  // throws EMemTableError on a character outside the range
 
 // The text escapes: % -> %%, NUL -> %0, CR -> %c, LF -> %n.
 QString zdMemEscape(const QString& text);

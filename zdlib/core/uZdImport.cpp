@@ -118,8 +118,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         // Records follow the rows the sheet holds, not the estimate: rows past its last row
         // hold nothing, so an estimate far beyond the sheet costs nothing (and cannot overflow).
         const int lastRow = int(std::min<qint64>(qint64(headerRow) + rowCount, sheet.rowCount()));
-        const int lastColumn =
-            int(std::min<qint64>(qint64(columnCount) + 1, sheet.columnCount()));
+        const int lastColumn = int(std::min<qint64>(qint64(columnCount) + 1, sheet.columnCount()));
         if (rowsBeyond)
             for (const office::SheetRow& r : sheet.rows) {
                 if (r.number <= lastRow) continue;

@@ -32,14 +32,21 @@ int zdMemCalcSlot(const db::DataSet& ds, const Field& f) {
 // Rows of the table for the writers, read straight from the store in the
 // current order; the table's cursor does not move.
 class ZdMemTableRows : public ZdFileRowSource {
-public:
-    ZdMemTableRows(TZdCustomMemTable& table, const std::vector<ZdRecord*>& entries, bool all,
-                   std::function<bool(const RecordValues&)> visible,
-                   std::function<RecordValues(const RecordValues&)> calc,
-                   std::function<void(const RecordValues&, const std::function<void()>&)> withRecord,
-                   const std::vector<int>& cellSlots, const std::vector<bool>& calcField)
-        : table_(table), entries_(entries), all_(all), visible_(std::move(visible)), calc_(std::move(calc)),
-          withRecord_(std::move(withRecord)), cellSlots_(cellSlots), calcField_(calcField) {}
+  public:
+    ZdMemTableRows(
+        TZdCustomMemTable& table, const std::vector<ZdRecord*>& entries, bool all,
+        std::function<bool(const RecordValues&)> visible,
+        std::function<RecordValues(const RecordValues&)> calc,
+        std::function<void(const RecordValues&, const std::function<void()>&)> withRecord,
+        const std::vector<int>& cellSlots, const std::vector<bool>& calcField)
+        : table_(table),
+          entries_(entries),
+          all_(all),
+          visible_(std::move(visible)),
+          calc_(std::move(calc)),
+          withRecord_(std::move(withRecord)),
+          cellSlots_(cellSlots),
+          calcField_(calcField) {}
 
     bool next() override {
         while (++at_ < int(entries_.size())) {
@@ -69,7 +76,7 @@ public:
                     [&] { table_.OnSaveField(table_, field, table_.field(field)); });
     }
 
-private:
+  private:
     TZdCustomMemTable& table_;
     const std::vector<ZdRecord*>& entries_;
     bool all_;
@@ -85,7 +92,9 @@ private:
 
 }  // namespace
 
-TZdCustomMemTable::TZdCustomMemTable() : store_(std::make_shared<ZdRecordStore>()) { indexes_.owner = this; }
+TZdCustomMemTable::TZdCustomMemTable() : store_(std::make_shared<ZdRecordStore>()) {
+    indexes_.owner = this;
+}
 
 TZdCustomMemTable::~TZdCustomMemTable() {
     try {
@@ -109,19 +118,23 @@ void TZdCustomMemTable::doOpen() {
     } else if (fieldDefs().isEmpty()) {
         for (int i = 0; i < fieldCount(); ++i) {
             const Field& f = field(i);
-            if (f.fieldKind() == FieldKind::Data) fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
+            if (f.fieldKind() == FieldKind::Data)
+                fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
         }
     }
     layOutChildFields();
     for (const db::FieldDef& d : fieldDefs()) {
         if (!zdMemStorable(d.type))
-            throw EMemTableError(QStringLiteral("Fielddef %1 (%1) Datatype %2 not supported.)").arg(d.name).arg(int(d.type)));
+            throw EMemTableError(QStringLiteral("Fielddef %1 (%1) Datatype %2 not supported.)")
+                                     .arg(d.name)
+                                     .arg(int(d.type)));
     }
 }
 
 void TZdCustomMemTable::layOutChildFields() {
     bool nested = false;
-    for (const db::FieldDef& d : fieldDefs()) nested = nested || !d.childDefs.empty() || !d.parent.isEmpty();
+    for (const db::FieldDef& d : fieldDefs())
+        nested = nested || !d.childDefs.empty() || !d.parent.isEmpty();
     if (!nested) return;
     // The fields laid out at an earlier opening go; the definitions lay them out again.
     std::vector<db::FieldDef> defined;
@@ -135,7 +148,8 @@ void TZdCustomMemTable::layOutChildFields() {
             added.childDefs = def.childDefs;
             added.parent = parent;
             if (def.type == FieldType::ADT) {
-                for (const db::FieldDef& c : def.childDefs) place(c, name + QLatin1Char('.') + c.name, name);
+                for (const db::FieldDef& c : def.childDefs)
+                    place(c, name + QLatin1Char('.') + c.name, name);
             } else if (def.type == FieldType::Array && !def.childDefs.empty()) {
                 for (int i = 0; i < def.size; ++i) {
                     const QString element = QStringLiteral("%1[%2]").arg(name).arg(i);
@@ -174,7 +188,8 @@ void TZdCustomMemTable::doFieldsCreated() {
     if (!indexFieldNames_.isEmpty()) chosen = indexes_.findByFields(indexFieldNames_);
     if (!chosen && !indexName_.isEmpty()) {
         chosen = indexes_.find(indexName_);
-        if (!chosen) throw EMemTableError(QStringLiteral("Index %1 does not exist").arg(indexName_));
+        if (!chosen)
+            throw EMemTableError(QStringLiteral("Index %1 does not exist").arg(indexName_));
     }
     indexes_.setCurrent(chosen);
     if (chosen)
@@ -183,7 +198,8 @@ void TZdCustomMemTable::doFieldsCreated() {
     indexName_ = chosen ? chosen->name() : QString();
     indexFieldNames_ = chosen ? chosen->def().fields : QString();
     openFields_ = fileFields();
-    if (persistent && !persistentFile.isEmpty() && QFileInfo::exists(persistentFile)) loadPersistentIntoStore();
+    if (persistent && !persistentFile.isEmpty() && QFileInfo::exists(persistentFile))
+        loadPersistentIntoStore();
     openComplete_ = true;
 }
 
@@ -227,9 +243,10 @@ std::vector<ZdKeyField> TZdCustomMemTable::resolveKeys(const QString& fieldNames
     for (const QString& raw : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = raw.trimmed();
         Field* f = findField(name);
-        const bool ok = f && zdMemIndexable(f->dataType()) &&
-                        (f->fieldKind() == FieldKind::Data || f->fieldKind() == FieldKind::Calculated ||
-                         f->fieldKind() == FieldKind::InternalCalc);
+        const bool ok =
+            f && zdMemIndexable(f->dataType()) &&
+            (f->fieldKind() == FieldKind::Data || f->fieldKind() == FieldKind::Calculated ||
+             f->fieldKind() == FieldKind::InternalCalc);
         if (!ok) throw EMemTableError(QStringLiteral("Can't index on field %1").arg(name));
         ZdKeyField k;
         k.type = f->dataType();
@@ -239,7 +256,8 @@ std::vector<ZdKeyField> TZdCustomMemTable::resolveKeys(const QString& fieldNames
     }
     if (keys.empty()) throw EMemTableError(QStringLiteral("There must be at least one field"));
     // Every list resolved says whether calculated fields take part in comparisons.
-    recalcOnIndex = std::any_of(keys.begin(), keys.end(), [](const ZdKeyField& k) { return k.calculated; });
+    recalcOnIndex =
+        std::any_of(keys.begin(), keys.end(), [](const ZdKeyField& k) { return k.calculated; });
     return keys;
 }
 
@@ -273,9 +291,10 @@ void TZdCustomMemTable::bringIndexesUpToDate() {
     // and every index that is out of order rebuilt.
     for (int i = indexes_.count() - 1; i >= 1; --i) {
         TZdIndex* idx = indexes_.at(i);
-        const bool defined = std::any_of(indexDefs.begin(), indexDefs.end(), [&](const ZdIndexDef& d) {
-            return d.name.compare(idx->name(), Qt::CaseInsensitive) == 0;
-        });
+        const bool defined =
+            std::any_of(indexDefs.begin(), indexDefs.end(), [&](const ZdIndexDef& d) {
+                return d.name.compare(idx->name(), Qt::CaseInsensitive) == 0;
+            });
         if (!defined) {
             if (indexes_.current() == idx) {
                 indexName_.clear();
@@ -291,14 +310,17 @@ void TZdCustomMemTable::bringIndexesUpToDate() {
         }
     }
     // The row-order index of a table that joins a store holds the records in slot order.
-    if (indexes_.rowOrder()->count() != store_->recordCount()) indexes_.rowOrder()->rebuild(store_->inSlotOrder());
+    if (indexes_.rowOrder()->count() != store_->recordCount())
+        indexes_.rowOrder()->rebuild(store_->inSlotOrder());
     for (int i = 1; i < indexes_.count(); ++i)
         if (!indexes_.at(i)->valid()) rebuild(indexes_.at(i));
 }
 
 // ---- the record store hooks ----------------------------------------------------------
 
-int TZdCustomMemTable::storeCount() const { return indexes_.current()->count(); }
+int TZdCustomMemTable::storeCount() const {
+    return indexes_.current()->count();
+}
 
 RecordId TZdCustomMemTable::storeIdAt(int position) const {
     return indexes_.current()->entries().at(size_t(position))->serial;
@@ -412,7 +434,8 @@ void TZdCustomMemTable::switchTo(TZdIndex* index) {
 bool TZdCustomMemTable::isIndexField(const Field& f) const {
     for (const auto& k : indexes_.current()->keys()) {
         if (k.calculated ? (f.fieldKind() != FieldKind::Data && zdMemCalcSlot(*this, f) == k.cell)
-                         : (f.fieldKind() == FieldKind::Data && fieldDefs().indexOf(f.fieldName()) == k.cell))
+                         : (f.fieldKind() == FieldKind::Data &&
+                            fieldDefs().indexOf(f.fieldName()) == k.cell))
             return true;
     }
     return false;
@@ -422,14 +445,16 @@ int TZdCustomMemTable::findRecord(const QList<Field*>& keys, const QVariantList&
                                   db::LocateOptions options) const {
     // The current index answers when the key list is its own field list.
     const TZdIndex* idx = indexes_.current();
-    bool useIndex = !filterInEffect() && !idx->isRowOrder() && idx->valid() && !options.partialKey &&
-                    int(idx->keys().size()) == keys.size() && values.size() == keys.size();
+    bool useIndex = !filterInEffect() && !idx->isRowOrder() && idx->valid() &&
+                    !options.partialKey && int(idx->keys().size()) == keys.size() &&
+                    values.size() == keys.size();
     ZdRecord key;
     key.cells.resize(fieldDefs().count());
     for (int i = 0; useIndex && i < keys.size(); ++i) {
         const Field* f = keys[i];
         const ZdKeyField& k = idx->keys()[size_t(i)];
-        if (k.calculated || f->fieldKind() != FieldKind::Data || fieldDefs().indexOf(f->fieldName()) != k.cell ||
+        if (k.calculated || f->fieldKind() != FieldKind::Data ||
+            fieldDefs().indexOf(f->fieldName()) != k.cell ||
             (zdMemTextValue(k.type) && options.caseInsensitive != idx->def().caseInsensitive)) {
             useIndex = false;
             break;
@@ -452,8 +477,10 @@ void TZdCustomMemTable::checkKeyList(const QString& keyFields, const QVariant& v
     if (values.typeId() == QMetaType::QVariantList) {
         for (const QVariant& v : values.toList())
             if (v.typeId() == QMetaType::QVariantList)
-                throw EMemTableError(QStringLiteral("Values variant array has invalid dimension count"));
-        if (values.toList().size() < names.size()) throw EMemTableError(QStringLiteral("More fields than values"));
+                throw EMemTableError(
+                    QStringLiteral("Values variant array has invalid dimension count"));
+        if (values.toList().size() < names.size())
+            throw EMemTableError(QStringLiteral("More fields than values"));
     } else if (names.size() > 1) {
         throw EMemTableError(QStringLiteral("More fields than values"));
     }
@@ -462,17 +489,20 @@ void TZdCustomMemTable::checkKeyList(const QString& keyFields, const QVariant& v
 void TZdCustomMemTable::noteKeyList(const QString& keyFields) {
     bool calc = false;
     for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (const Field* f = findField(name.trimmed())) calc = calc || f->fieldKind() != FieldKind::Data;
+        if (const Field* f = findField(name.trimmed()))
+            calc = calc || f->fieldKind() != FieldKind::Data;
     recalcOnIndex = calc;
 }
 
-bool TZdCustomMemTable::locate(const QString& keyFields, const QVariant& values, db::LocateOptions options) {
+bool TZdCustomMemTable::locate(const QString& keyFields, const QVariant& values,
+                               db::LocateOptions options) {
     checkKeyList(keyFields, values);
     noteKeyList(keyFields);
     return db::DataSet::locate(keyFields, values, options);
 }
 
-QVariant TZdCustomMemTable::lookup(const QString& keyFields, const QVariant& values, const QString& resultFields) {
+QVariant TZdCustomMemTable::lookup(const QString& keyFields, const QVariant& values,
+                                   const QString& resultFields) {
     checkKeyList(keyFields, values);
     noteKeyList(keyFields);
     return db::DataSet::lookup(keyFields, values, resultFields);
@@ -480,7 +510,8 @@ QVariant TZdCustomMemTable::lookup(const QString& keyFields, const QVariant& val
 
 void TZdCustomMemTable::gotoBookmark(const db::Bookmark& bm) {
     if (!bookmarkValid(bm))
-        throw EMemTableError(QStringLiteral("Bookmark %1 not found.").arg(bm.isNull() ? -200 : bm.id));
+        throw EMemTableError(
+            QStringLiteral("Bookmark %1 not found.").arg(bm.isNull() ? -200 : bm.id));
     db::DataSet::gotoBookmark(bm);
 }
 
@@ -494,17 +525,22 @@ bool TZdCustomMemTable::findLast() {
     return !bof();
 }
 
-bool TZdCustomMemTable::findNext() { return moveBy(1) == 1; }
+bool TZdCustomMemTable::findNext() {
+    return moveBy(1) == 1;
+}
 
-bool TZdCustomMemTable::findPrior() { return moveBy(-1) == -1; }
+bool TZdCustomMemTable::findPrior() {
+    return moveBy(-1) == -1;
+}
 
 namespace {
 
 // A stream over one blob field: written bytes become the field's value when
 // the stream is closed or destroyed.
 class TZdBlobStream : public QBuffer {
-public:
-    TZdBlobStream(TZdCustomMemTable& table, Field& field, bool write) : table_(table), field_(field), write_(write) {}
+  public:
+    TZdBlobStream(TZdCustomMemTable& table, Field& field, bool write)
+        : table_(table), field_(field), write_(write) {}
     ~TZdBlobStream() override {
         // Nothing can catch an error here: it goes to the user as the
         // application's error.
@@ -526,7 +562,7 @@ public:
         return QBuffer::writeData(data, len);
     }
 
-private:
+  private:
     void flushToField() {
         if (!write_ || !modified_) return;
         modified_ = false;
@@ -539,7 +575,8 @@ private:
         if (bytes.isEmpty())
             field_.clear();
         else
-            field_.setValue(zdMemTextValue(field_.dataType()) ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
+            field_.setValue(zdMemTextValue(field_.dataType()) ? QVariant(QString::fromUtf8(bytes))
+                                                              : QVariant(bytes));
     }
 
     TZdCustomMemTable& table_;
@@ -551,7 +588,8 @@ private:
 }  // namespace
 
 std::unique_ptr<QIODevice> TZdCustomMemTable::createBlobStream(Field& field, db::BlobMode mode) {
-    if (!active()) throw EMemTableError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!active())
+        throw EMemTableError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     const bool write = mode != db::BlobMode::Read;
     if (write) {
         if (state() != DataSetState::Edit && state() != DataSetState::Insert)
@@ -604,9 +642,11 @@ bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
         const ZdKeyField& k = idx->keys()[size_t(i)];
         if (k.calculated) {
             const RecordValues calc = calcValuesFor(values);
-            if (zdMemCompareValues(calc.value(k.cell), zdMemNormalize(k.type, wanted[i]), k.type, false, false) != 0)
+            if (zdMemCompareValues(calc.value(k.cell), zdMemNormalize(k.type, wanted[i]), k.type,
+                                   false, false) != 0)
                 return false;
-        } else if (zdMemCompareValues(values.value(k.cell), zdMemNormalize(k.type, wanted[i]), k.type, false, false) != 0) {
+        } else if (zdMemCompareValues(values.value(k.cell), zdMemNormalize(k.type, wanted[i]),
+                                      k.type, false, false) != 0) {
             return false;
         }
     }
@@ -617,7 +657,8 @@ void TZdCustomMemTable::masterChanged() {
     const TZdIndex* idx = indexes_.current();
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
     if (n > 0 && int(idx->keys().size()) < n)
-        throw EMemTableError(QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
+        throw EMemTableError(
+            QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
     db::DataSet::masterChanged();
 }
 
@@ -636,7 +677,8 @@ void TZdCustomMemTable::detachFromStore() {
 void TZdCustomMemTable::setAttachedTo(TZdCustomMemTable* table) {
     if (table == this) throw EMemTableError(QStringLiteral("Cant attach memorytable to it self."));
     if (table && table->attachedTo_)
-        throw EMemTableError(QStringLiteral("Cant attach to another table which itself is an attachment."));
+        throw EMemTableError(
+            QStringLiteral("Cant attach to another table which itself is an attachment."));
     close();
     detachFromStore();
     if (!table) return;
@@ -649,11 +691,13 @@ void TZdCustomMemTable::setAttachedTo(TZdCustomMemTable* table) {
 // ---- whole-table operations ------------------------------------------------------------
 
 void TZdCustomMemTable::createTable() {
-    if (active()) throw EMemTableError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (active())
+        throw EMemTableError(QStringLiteral("Cannot perform this operation on an open dataset"));
     if (fieldDefs().isEmpty()) {
         for (int i = 0; i < fieldCount(); ++i) {
             const Field& f = field(i);
-            if (f.fieldKind() == FieldKind::Data) fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
+            if (f.fieldKind() == FieldKind::Data)
+                fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
         }
     }
     for (int i = 0; i < fieldDefs().count(); ++i) {
@@ -723,22 +767,27 @@ QByteArray TZdCustomMemTable::writeForm(bool binary, TZdMemTableSaveFlags flags)
     }
     const bool all = (flags & mtfSaveFiltered) || !filterInEffect();
     ZdMemTableRows rows(
-        *this, indexes_.current()->entries(), all, [this](const RecordValues& v) { return recordVisible(v); },
+        *this, indexes_.current()->entries(), all,
+        [this](const RecordValues& v) { return recordVisible(v); },
         [this](const RecordValues& v) { return calcValuesFor(v); },
         [this](const RecordValues& v, const std::function<void()>& work) {
             withTempState(DataSetState::Filter, &v, work);
         },
         cellSlots, calcField);
-    return binary ? zdMemWriteBinary(fields, indexDefs, flags, rows) : zdMemWriteText(fields, indexDefs, flags, rows);
+    return binary ? zdMemWriteBinary(fields, indexDefs, flags, rows)
+                  : zdMemWriteText(fields, indexDefs, flags, rows);
 }
 
-void TZdCustomMemTable::writeFile(const QString& fileName, bool binary, TZdMemTableSaveFlags flags) {
+void TZdCustomMemTable::writeFile(const QString& fileName, bool binary,
+                                  TZdMemTableSaveFlags flags) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EMemTableError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EMemTableError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     binary ? saveToBinaryStream(file, flags) : saveToStream(file, flags);
     if (!file.commit())
-        throw EMemTableError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EMemTableError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 void TZdCustomMemTable::saveToFile(const QString& fileName, TZdMemTableSaveFlags flags) {
@@ -787,7 +836,8 @@ QByteArray TZdCustomMemTable::readSource(QIODevice& stream, int storageType) {
 void TZdCustomMemTable::loadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMemTableError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EMemTableError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     loadFromStream(file);
 }
 
@@ -795,10 +845,12 @@ void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName) {
     loadFromBinaryFile(fileName, persistentSaveOptions);
 }
 
-void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName, TZdMemTableSaveFlags writtenWith) {
+void TZdCustomMemTable::loadFromBinaryFile(const QString& fileName,
+                                           TZdMemTableSaveFlags writtenWith) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMemTableError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EMemTableError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     loadFromBinaryStream(file, writtenWith);
 }
 
@@ -837,7 +889,9 @@ void TZdCustomMemTable::applyContent(const ZdFileContent& c) {
             if (!f.editMask.isEmpty()) setEditMask(f.name, f.editMask);
         }
     } else {
-        if (!active()) throw EMemTableError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        if (!active())
+            throw EMemTableError(
+                QStringLiteral("Cannot perform this operation on a closed dataset"));
         if (c.hasIndexDefs) {
             indexDefs = c.indexes;
             createIndexes();
@@ -902,11 +956,12 @@ void TZdCustomMemTable::tellLoad(const ZdFileContent& c) {
 void TZdCustomMemTable::loadPersistentIntoStore() {
     QFile file(persistentFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMemTableError(QStringLiteral("Cannot open file \"%1\". %2").arg(persistentFile, file.errorString()));
+        throw EMemTableError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(persistentFile, file.errorString()));
     const bool binary = persistentSaveFormat == TZdMemTablePersistentSaveFormat::mtsfBinary;
     const QByteArray bytes = readSource(file, binary ? mtstBinary : mtstText);
-    const ZdFileContent c =
-        binary ? zdMemReadBinary(bytes, carriedFields(persistentSaveOptions)) : zdMemReadText(bytes, fileFields());
+    const ZdFileContent c = binary ? zdMemReadBinary(bytes, carriedFields(persistentSaveOptions))
+                                   : zdMemReadText(bytes, fileFields());
     // The records go straight into the store: the table is still opening.
     std::vector<int> cellOf;
     for (const ZdFileField& f : c.fields) {
@@ -917,7 +972,8 @@ void TZdCustomMemTable::loadPersistentIntoStore() {
         ZdCells cells(fieldDefs().count());
         for (size_t i = 0; i < row.size() && i < cellOf.size(); ++i)
             if (cellOf[i] >= 0)
-                cells[cellOf[i]] = zdMemNormalize(fieldDefs().at(cellOf[i]).type, row[i], fieldDefs().at(cellOf[i]).size);
+                cells[cellOf[i]] = zdMemNormalize(fieldDefs().at(cellOf[i]).type, row[i],
+                                                  fieldDefs().at(cellOf[i]).size);
         store_->insert(std::move(cells), {}, &indexes_, -1, false);
     }
     bringIndexesUpToDate();
@@ -955,7 +1011,8 @@ int TZdCustomMemTable::loadFromDataSet(db::DataSet* source, db::DataSet* dest, i
             for (auto& [d, s] : pairs) {
                 if (fromThis && OnSaveField) OnSaveField(*this, s->index(), *s);
                 // A calculated field takes its value from OnCalcFields when the row is posted.
-                if (d->dataType() != FieldType::AutoInc && d->fieldKind() == FieldKind::Data) d->setValue(s->value());
+                if (d->dataType() != FieldType::AutoInc && d->fieldKind() == FieldKind::Data)
+                    d->setValue(s->value());
                 if (toThis && OnLoadField) OnLoadField(*this, d->index(), *d);
             }
             bool keep = true;
@@ -969,10 +1026,10 @@ int TZdCustomMemTable::loadFromDataSet(db::DataSet* source, db::DataSet* dest, i
 }
 
 int TZdCustomMemTable::loadFromDataSetQuietly(db::DataSet* source, db::DataSet* dest, int count) {
-    const Event saved[] = {BeforeScroll, AfterScroll, AfterInsert, BeforeEdit, AfterEdit,
+    const Event saved[] = {BeforeScroll, AfterScroll, AfterInsert,  BeforeEdit, AfterEdit,
                            BeforePost,   AfterPost,   BeforeDelete, AfterDelete};
-    Event* cellSlots[] = {&BeforeScroll, &AfterScroll, &AfterInsert, &BeforeEdit, &AfterEdit,
-                      &BeforePost,   &AfterPost,   &BeforeDelete, &AfterDelete};
+    Event* cellSlots[] = {&BeforeScroll, &AfterScroll, &AfterInsert,  &BeforeEdit, &AfterEdit,
+                          &BeforePost,   &AfterPost,   &BeforeDelete, &AfterDelete};
     for (Event* e : cellSlots) *e = nullptr;
     auto restore = [&] {
         for (size_t i = 0; i < std::size(cellSlots); ++i) *cellSlots[i] = saved[i];

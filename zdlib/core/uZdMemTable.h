@@ -12,18 +12,22 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/DataSet.h"
 #include "zdlib/core/ZdMemCore.h"
 #include "zdlib/core/ZdMemFiles.h"
-#include "platform/db/DataSet.h"
 
 namespace erp::zdlib {
 
-enum TZdMemTableCompareOption : unsigned { mtcoDescending = 1, mtcoCaseInsensitive = 2, mtcoPartialKey = 4 };
+enum TZdMemTableCompareOption : unsigned {
+    mtcoDescending = 1,
+    mtcoCaseInsensitive = 2,
+    mtcoPartialKey = 4
+};
 using TZdMemTableCompareOptions = unsigned;
 enum class TZdMemTablePersistentSaveFormat { mtsfBinary, mtsfCSV };
 
 class TZdCustomMemTable : public db::DataSet {
-public:
+  public:
     TZdCustomMemTable();
     ~TZdCustomMemTable() override;
 
@@ -42,21 +46,26 @@ public:
     TZdMemTableSaveFlags commaTextOptions = mtfSaveData;
     bool persistent = false;
     TZdMemTableSaveFlags persistentSaveOptions = mtfSaveData | mtfSaveNonVisible;
-    TZdMemTablePersistentSaveFormat persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfBinary;
+    TZdMemTablePersistentSaveFormat persistentSaveFormat =
+        TZdMemTablePersistentSaveFormat::mtsfBinary;
     QString filter;  // shown only; filter texts are not evaluated
     bool attachedAutoRefresh = true;
     TZdCustomMemTable* attachedTo() const { return attachedTo_; }
     void setAttachedTo(TZdCustomMemTable* table);
     // Edit masks by field name (carried by the table files).
-    QString editMask(const QString& fieldName) const { return editMasks_.value(fieldName.toLower()); }
-    void setEditMask(const QString& fieldName, const QString& mask) { editMasks_[fieldName.toLower()] = mask; }
+    QString editMask(const QString& fieldName) const {
+        return editMasks_.value(fieldName.toLower());
+    }
+    void setEditMask(const QString& fieldName, const QString& mask) {
+        editMasks_[fieldName.toLower()] = mask;
+    }
 
     // ---- events of the files
-    std::function<void(TZdCustomMemTable&, bool& accept)> OnLoadRecord, OnSaveRecord;
+    std::function<void(TZdCustomMemTable&, bool&accept)> OnLoadRecord, OnSaveRecord;
     std::function<void(TZdCustomMemTable&, int fieldNo, db::Field&)> OnLoadField, OnSaveField;
     std::function<void(QIODevice& uncompressed, QIODevice& compressed)> OnCompressSave;
     std::function<void(QIODevice& compressed, QIODevice& decompressed)> OnDecompressLoad;
-    std::function<void(TZdCustomMemTable&, int storageType, QIODevice& stream)> OnSave, OnLoad;
+    std::function<void(TZdCustomMemTable&, int storageType, QIODevice&stream)> OnSave, OnLoad;
     // Per-blob hooks: the stored bytes pass through them on their way to and
     // from a blob stream.
     std::function<void(const QByteArray& stored, QByteArray& plain)> OnDecompressBlobStream;
@@ -107,7 +116,7 @@ public:
     const TZdIndexes& indexes() const { return indexes_; }
     const ZdRecordStore& store() const { return *store_; }
 
-protected:
+  protected:
     // Texts are cut to their field's size when written (zdMemNormalize); ADT
     // and Array fields keep no value of their own.
     QVariant fitFieldValue(const db::Field& f, const QVariant& converted) const override;
@@ -130,7 +139,7 @@ protected:
     void masterChanged() override;
     bool isIndexField(const db::Field& f) const override;
 
-private:
+  private:
     // The child definitions of ADT and Array fields become fields of their
     // own, each after its parent: "Addr.City" for an ADT's field, "Scores[0]"
     // for an Array's element (an element of several fields "Lines[0].Qty"),
@@ -174,7 +183,7 @@ private:
 
 // Publishes the properties; no behaviour of its own.
 class TZdMemTable : public TZdCustomMemTable {
-public:
+  public:
     TZdMemTable() = default;
 };
 

@@ -537,8 +537,8 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
             if (!where.IsEmpty()) {
                 QStringList sets;
                 for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
-                const QString update =
-                    QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
+                const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE ")
+                                           .arg(table, sets.join(QStringLiteral(", ")));
                 // The first row meeting the condition (in the order of the table's key) takes
                 // the record; a table without a key has no first row: every one meeting it does.
                 const QSqlIndex key = zdPrimaryKey(*conn, MstTableName.trimmed());
@@ -548,11 +548,11 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
                         keyColumns << d.quotedIdentifier(key.fieldName(i));
                         keyMatch << keyColumns.last() + QStringLiteral(" = ?");
                     }
-                    const QList<QVariantList> first = conn->rows(
-                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4")
-                            .arg(keyColumns.join(QStringLiteral(", ")), table, where.Sql,
-                                 d.limit(1)),
-                        where.Params);
+                    const QList<QVariantList> first =
+                        conn->rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4")
+                                       .arg(keyColumns.join(QStringLiteral(", ")), table, where.Sql,
+                                            d.limit(1)),
+                                   where.Params);
                     if (!first.isEmpty())
                         updated = conn->execute(update + keyMatch.join(QStringLiteral(" AND ")),
                                                 values() + first.first());

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringList>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QTime>
 
 #include "platform/ini/IniFile.h"
@@ -181,8 +181,9 @@ const QHash<QByteArray, ImeEntry>& zdImeDictionary(const QString& path) {
     auto letter = [](const QByteArray& line, int position) {
         if (line.size() < position) return QChar();
         const char c = line.at(position - 1);
-        return c == ' ' || c == '\t' || static_cast<unsigned char>(c) > 0x7F ? QChar()
-                                                                            : QChar(QLatin1Char(c));
+        return c == ' ' || c == '\t' || static_cast<unsigned char>(c) > 0x7F
+                   ? QChar()
+                   : QChar(QLatin1Char(c));
     };
     for (QByteArray line : file.readAll().split('\n')) {
         if (line.endsWith('\r')) line.chop(1);

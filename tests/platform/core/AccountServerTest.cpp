@@ -17,7 +17,7 @@ namespace {
 // database of a unique name (PostgreSQL); databases made by the test are
 // dropped at the end.
 class AccountServerTest : public ::testing::TestWithParam<db::Engine> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == db::Engine::PostgreSQL && !test::PgServer::named()) {
             if (test::PgServer::required()) FAIL() << "no PostgreSQL server named";
@@ -39,8 +39,7 @@ protected:
     }
     void TearDown() override {
         if (!server_) return;
-        for (const QString& name : made_)
-            try {
+        for (const QString& name : made_) try {
                 if (server_->databaseExists(name)) server_->dropDatabase(name);
             } catch (...) {
             }
@@ -153,12 +152,14 @@ TEST_P(AccountServerTest, TheFullCheckFindsADamagedTablePageAndTheBackupKeepsThe
 }
 
 TEST_P(AccountServerTest, RefusesBadNamesBeforeTouchingTheServer) {
-    for (const char* bad : {"1abc", "abc-1", "ab c", "", "a;drop", "abcdefghijabcdefghijabcdefghijK"}) {
+    for (const char* bad :
+         {"1abc", "abc-1", "ab c", "", "a;drop", "abcdefghijabcdefghijabcdefghijK"}) {
         EXPECT_FALSE(AccountServer::isValidDatabaseName(QString::fromLatin1(bad))) << bad;
         EXPECT_THROW(server_->createDatabase(QString::fromLatin1(bad)), db::DbError) << bad;
     }
     EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("uLT004")));
-    EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("abcdefghijabcdefghijabcdefghij")));
+    EXPECT_TRUE(
+        AccountServer::isValidDatabaseName(QStringLiteral("abcdefghijabcdefghijabcdefghij")));
     // Underscores make plain identifiers too; the chooser keeps to letters and digits.
     EXPECT_TRUE(AccountServer::isValidDatabaseName(QStringLiteral("LT_2026")));
     EXPECT_FALSE(AccountServer::isLetterDigitName(QStringLiteral("LT_2026")));

@@ -17,7 +17,7 @@ using erp::test::EngineTest;
 namespace {
 
 class ConnectionTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
@@ -60,7 +60,8 @@ TEST_P(ConnectionTest, BoundValuesRoundTrip) {
                            .arg(QLatin1String(c.column)),
                        {id, c.in});
         const QVariant out = conn().scalar(
-            QStringLiteral("SELECT %1 FROM Sample WHERE Id = ?").arg(QLatin1String(c.column)), {id});
+            QStringLiteral("SELECT %1 FROM Sample WHERE Id = ?").arg(QLatin1String(c.column)),
+            {id});
         if (!c.expected.isValid()) {
             EXPECT_TRUE(out.isNull()) << out.toString().toStdString();
         } else if (c.expected.typeId() == QMetaType::Double) {
@@ -96,8 +97,8 @@ TEST_P(ConnectionTest, AKeptStatementRunAgainSendsTheNewValues) {
     const double amounts[] = {1.5, 0, 12, 2.25};
     for (int id = 1; id <= 4; ++id)
         EXPECT_DOUBLE_EQ(
-            conn().scalar(QStringLiteral("SELECT COALESCE(Amount, 0) FROM Sample WHERE Id = ?"),
-                          {id})
+            conn()
+                .scalar(QStringLiteral("SELECT COALESCE(Amount, 0) FROM Sample WHERE Id = ?"), {id})
                 .toDouble(),
             amounts[id - 1])
             << id;
@@ -114,9 +115,8 @@ TEST_P(ConnectionTest, FailedStatementLeavesNothingWritten) {
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(count(), 0);
     // The connection is usable afterwards.
-    conn().transact([&] {
-        conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {7});
-    });
+    conn().transact(
+        [&] { conn().execute(QStringLiteral("INSERT INTO Sample (Id) VALUES (?)"), {7}); });
     EXPECT_EQ(count(), 1);
 }
 
@@ -359,7 +359,8 @@ TEST_P(ConnectionTest, RetriedUnitOfWorkSucceedsAfterBusyFailure) {
     ConnectionSettings other = database().settings();
     other.busyTimeoutMs = 10;
     auto second = Connection::open(other);
-    if (engine() == Engine::PostgreSQL) second->execute(QStringLiteral("SET lock_timeout = '50ms'"));
+    if (engine() == Engine::PostgreSQL)
+        second->execute(QStringLiteral("SET lock_timeout = '50ms'"));
 
     int calls = 0;
     conn().transact([&] {
@@ -386,20 +387,22 @@ TEST_P(ConnectionTest, RetriesAreBounded) {
 
 TEST_P(ConnectionTest, DataIdentifiersAreChecked) {
     const Dialect& d = conn().dialect();
-    for (const QString& bad : {QStringLiteral("Goods; drop table x"), QStringLiteral(""),
-                               QStringLiteral("1abc"), QStringLiteral("a\"b"),
-                               QStringLiteral("商品"), QStringLiteral("a b")}) {
+    for (const QString& bad :
+         {QStringLiteral("Goods; drop table x"), QStringLiteral(""), QStringLiteral("1abc"),
+          QStringLiteral("a\"b"), QStringLiteral("商品"), QStringLiteral("a b")}) {
         EXPECT_THROW(d.identifier(bad), DbError) << bad.toStdString();
     }
     // A checked name works in SQL on both engines, even a reserved word.
-    conn().execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)")
-                       .arg(d.identifier(QStringLiteral("GoodsIn")),
-                            d.identifier(QStringLiteral("Order"))));
+    conn().execute(
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER)")
+            .arg(d.identifier(QStringLiteral("GoodsIn")), d.identifier(QStringLiteral("Order"))));
     conn().execute(QStringLiteral("INSERT INTO GoodsIn VALUES (?)"), {5});
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT %1 FROM goodsin")
-                                .arg(d.identifier(QStringLiteral("order"))))
-                  .toInt(),
-              5);
+    EXPECT_EQ(
+        conn()
+            .scalar(
+                QStringLiteral("SELECT %1 FROM goodsin").arg(d.identifier(QStringLiteral("order"))))
+            .toInt(),
+        5);
     // A quoted name that matches no column is an error, not a text value.
     EXPECT_THROW(conn().select(QStringLiteral("SELECT %1 FROM GoodsIn")
                                    .arg(d.identifier(QStringLiteral("NoSuchColumn")))),
@@ -438,16 +441,16 @@ TEST_P(ConnectionTest, LikePatternsMatchLiterally) {
 }
 
 TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
-    const QString sql = conn().dialect().upsert(
-        QStringLiteral("Sample"), {QStringLiteral("Id"), QStringLiteral("Name")},
-        {QStringLiteral("Id")});
+    const QString sql = conn().dialect().upsert(QStringLiteral("Sample"),
+                                                {QStringLiteral("Id"), QStringLiteral("Name")},
+                                                {QStringLiteral("Id")});
     conn().execute(sql, {1, QStringLiteral("甲")});
     conn().execute(sql, {1, QStringLiteral("乙")});
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM Sample")).toString(),
               QStringLiteral("乙"));
-    const QString today = conn().scalar(
-        QStringLiteral("SELECT ") + conn().dialect().currentDateText()).toString();
+    const QString today =
+        conn().scalar(QStringLiteral("SELECT ") + conn().dialect().currentDateText()).toString();
     EXPECT_EQ(today, QDate::currentDate().toString(Qt::ISODate));
 }
 
@@ -455,8 +458,8 @@ TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
 // boundary, with the values bound as single statements bind them; a row of
 // the wrong width is refused before anything is sent.
 TEST_P(ConnectionTest, RowInserterWritesEveryRowInOrder) {
-    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Name"),
-                              QStringLiteral("Dates"), QStringLiteral("Amount")};
+    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Dates"),
+                              QStringLiteral("Amount")};
     const int batch = RowInserter::rowsPerStatement(int(columns.size()));
     for (const int total : {0, 1, batch - 1, batch, batch + 1, 2 * batch + 3}) {
         SCOPED_TRACE(total);

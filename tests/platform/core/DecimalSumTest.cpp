@@ -49,10 +49,10 @@ TEST(DecimalSum, ItsDoubleIsTheNearestToTheExactFigure) {
                          QStringLiteral("0.3"),
                          QStringLiteral("-2.675"),
                          QStringLiteral("1.005"),
-                         QStringLiteral("9007199254.740991"),   // 2^53 - 1 millionths
+                         QStringLiteral("9007199254.740991"),  // 2^53 - 1 millionths
                          QStringLiteral("-9007199254.740991"),
-                         QStringLiteral("9007199254.740992"),   // 2^53
-                         QStringLiteral("9007199254.740993"),   // past it: through the text
+                         QStringLiteral("9007199254.740992"),  // 2^53
+                         QStringLiteral("9007199254.740993"),  // past it: through the text
                          QStringLiteral("-123456789012345.678901")};
     // And a spread of figures of every size, from a fixed seed.
     quint64 seed = 88172645463325252ull;

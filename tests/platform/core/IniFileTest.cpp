@@ -10,11 +10,13 @@ using erp::ini::IniFile;
 
 TEST(IniFile, KeepsOrderCommentsAndChineseNamesThroughARoundTrip) {
     IniFile ini;
-    ini.parse(QByteArray("; settings\r\n[Server]\r\nName=host1\r\nLinkmode=1\r\n\r\n"
-                         "[导入参数]\r\n表名=货品\r\n"));
+    ini.parse(
+        QByteArray("; settings\r\n[Server]\r\nName=host1\r\nLinkmode=1\r\n\r\n"
+                   "[导入参数]\r\n表名=货品\r\n"));
     EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("Server"), QStringLiteral("导入参数")}));
     EXPECT_EQ(ini.value(QStringLiteral("server"), QStringLiteral("NAME")), QStringLiteral("host1"));
-    EXPECT_EQ(ini.value(QStringLiteral("导入参数"), QStringLiteral("表名")), QStringLiteral("货品"));
+    EXPECT_EQ(ini.value(QStringLiteral("导入参数"), QStringLiteral("表名")),
+              QStringLiteral("货品"));
     ini.setValue(QStringLiteral("Server"), QStringLiteral("Engine"), QStringLiteral("SQLite"));
     ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), QStringLiteral("五笔"));
     ini.setValue(QStringLiteral("SERVER"), QStringLiteral("name"), QStringLiteral("host2"));
@@ -29,13 +31,17 @@ TEST(IniFile, KeepsOrderCommentsAndChineseNamesThroughARoundTrip) {
     // A new key joins the end of its section, before the blank line; the
     // original spelling of an existing key is kept.
     EXPECT_EQ(back.keys(QStringLiteral("Server")),
-              (QStringList{QStringLiteral("Name"), QStringLiteral("Linkmode"), QStringLiteral("Engine")}));
-    EXPECT_EQ(back.value(QStringLiteral("Server"), QStringLiteral("Name")), QStringLiteral("host2"));
-    EXPECT_EQ(back.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName")), QStringLiteral("五笔"));
+              (QStringList{QStringLiteral("Name"), QStringLiteral("Linkmode"),
+                           QStringLiteral("Engine")}));
+    EXPECT_EQ(back.value(QStringLiteral("Server"), QStringLiteral("Name")),
+              QStringLiteral("host2"));
+    EXPECT_EQ(back.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName")),
+              QStringLiteral("五笔"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("; settings\n[Server]\nName=host2\nLinkmode=1\nEngine=SQLite\n\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("; settings\n[Server]\nName=host2\nLinkmode=1\nEngine=SQLite\n\n"));
     EXPECT_TRUE(bytes.contains(QStringLiteral("表名=货品").toUtf8()));  // written as UTF-8
 }
 
@@ -45,7 +51,8 @@ TEST(IniFile, ReadsGbkUtf8AndUtf16WithTheirMarks) {
     const QByteArray gbkBytes = gbk.encode(QStringLiteral("[导入参数]\r\n表名=商品资料\r\n"));
     IniFile a;
     a.parse(gbkBytes);
-    EXPECT_EQ(a.value(QStringLiteral("导入参数"), QStringLiteral("表名")), QStringLiteral("商品资料"));
+    EXPECT_EQ(a.value(QStringLiteral("导入参数"), QStringLiteral("表名")),
+              QStringLiteral("商品资料"));
 
     IniFile b;
     b.parse(QByteArray("\xEF\xBB\xBF") + QStringLiteral("[服务器]\nName = 张三 \n").toUtf8());

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/OfficeFile.h"
+#include "tests/platform/core/OfficeFixture.h"
 
 using namespace erp::office;
 

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/RtfWriter.h"
 #include "platform/office/TextWriters.h"
+#include "tests/platform/core/OfficeFixture.h"
 
 using namespace erp::office;
 

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include "tests/platform/core/OfficeFixture.h"
 #include "platform/office/ExcelGridSheet.h"
 #include "platform/office/SheetReader.h"
+#include "tests/platform/core/OfficeFixture.h"
 
 using namespace erp::office;
 

@@ -13,16 +13,21 @@ namespace erp::report {
 class ReportDataSetTest : public erp::test::EngineTest {};
 
 TEST_P(ReportDataSetTest, PreparesOverASqlQueryAndLeavesItsCursorAlone) {
-    conn().execute("create table RptLine (BillNo varchar(20), ItemIndex integer, GoodsName varchar(40), "
-                   "Amount numeric(12,2))");
-    const QVariantList rows[] = {{"JH1", 1, "螺丝刀", 12.5}, {"JH1", 2, "扳手", 30},
-                                 {"JH1", 3, "钳子", 7.25},   {"JH2", 1, "锤子", 99}};
+    conn().execute(
+        "create table RptLine (BillNo varchar(20), ItemIndex integer, GoodsName varchar(40), "
+        "Amount numeric(12,2))");
+    const QVariantList rows[] = {{"JH1", 1, "螺丝刀", 12.5},
+                                 {"JH1", 2, "扳手", 30},
+                                 {"JH1", 3, "钳子", 7.25},
+                                 {"JH2", 1, "锤子", 99}};
     for (const QVariantList& r : rows)
-        conn().execute("insert into RptLine (BillNo, ItemIndex, GoodsName, Amount) values (?, ?, ?, ?)", r);
+        conn().execute(
+            "insert into RptLine (BillNo, ItemIndex, GoodsName, Amount) values (?, ?, ?, ?)", r);
 
     db::SqlQuery lines(&conn());
-    lines.setSql("select ItemIndex as 行号, GoodsName as 商品名称, Amount as 金额 from RptLine "
-                 "where BillNo = :BillNo order by ItemIndex");
+    lines.setSql(
+        "select ItemIndex as 行号, GoodsName as 商品名称, Amount as 金额 from RptLine "
+        "where BillNo = :BillNo order by ItemIndex");
     lines.setParam("BillNo", "JH1");
     lines.open();
     lines.next();
@@ -57,14 +62,13 @@ TEST_P(ReportDataSetTest, PreparesOverASqlQueryAndLeavesItsCursorAlone) {
     DataSetSource positioned(lines);
     report.bind("Rprintdlt", &source);
     report.bind("RTitle", &positioned);
-    EXPECT_EQ(report.boundFields().value("Rprintdlt"),
-              QStringList({"行号", "商品名称", "金额"}));
+    EXPECT_EQ(report.boundFields().value("Rprintdlt"), QStringList({"行号", "商品名称", "金额"}));
     PreparedReport prepared = report.prepare();
     ASSERT_EQ(prepared.pageCount(), 1);
     QStringList texts;
     for (const PreparedItem& it : prepared.pages[0].items) texts << it.text;
-    EXPECT_EQ(texts, QStringList({"扳手/螺丝刀", "1. 螺丝刀", "12.50", "2. 扳手", "30.00", "3. 钳子", "7.25",
-                                  "合计：49.75"}));
+    EXPECT_EQ(texts, QStringList({"扳手/螺丝刀", "1. 螺丝刀", "12.50", "2. 扳手", "30.00",
+                                  "3. 钳子", "7.25", "合计：49.75"}));
     EXPECT_TRUE(prepared.pages[0].items[2].isNumber);
     EXPECT_EQ(lines.recNo(), 2);
     EXPECT_FALSE(lines.controlsDisabled());

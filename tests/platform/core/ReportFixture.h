@@ -33,7 +33,7 @@ inline QString squeeze(QString s) {
 }
 
 class ReportFixture {
-public:
+  public:
     erp::report::MemorySource master{{"单号", "日期", "供应商", "经办人"}, {}};
     erp::report::MemorySource lines{{"商品编号", "商品名称", "单位", "数量", "单价", "金额"}, {}};
     erp::report::MemorySource title{{"公司名称", "地址", "电话"}, {}};

@@ -56,8 +56,8 @@ class SqlQueryHarness : public test::DataSetHarness {
             marks << QStringLiteral("?");
         }
         defs[0] += QStringLiteral(" PRIMARY KEY");
-        conn_->execute(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, defs.join(QStringLiteral(", "))));
+        conn_->execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                           .arg(table.name, defs.join(QStringLiteral(", "))));
         for (const QVariantList& row : table.rows) {
             QVariantList values = row;
             while (values.size() < names.size()) values << QVariant();

@@ -133,8 +133,7 @@ TEST_P(SqlQueryTest, DatesKeptAsTextReadAsDates) {
         {QStringLiteral("abc"), QDate()},
     };
     for (int i = 0; i < cases.size(); ++i)
-        conn().execute(QStringLiteral("INSERT INTO Txt (N, D) VALUES (?, ?)"),
-                       {i, cases[i].first});
+        conn().execute(QStringLiteral("INSERT INTO Txt (N, D) VALUES (?, ?)"), {i, cases[i].first});
     SqlQuery q(&conn());
     q.setSql(QStringLiteral("SELECT N, D FROM Txt ORDER BY N"));
     q.declareFieldType(QStringLiteral("D"), FieldType::Date);
@@ -320,8 +319,9 @@ TEST_P(SqlQueryTest, WriteBackInsertsUpdatesAndDeletesByKey) {
 // does not read the stamp still raises it; a check outside a transaction
 // writes nothing.
 TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
-    conn().execute(QStringLiteral("CREATE TABLE Partner (Id VARCHAR(10) PRIMARY KEY, "
-                                  "Name VARCHAR(20), RowVer INTEGER DEFAULT 0)"));
+    conn().execute(
+        QStringLiteral("CREATE TABLE Partner (Id VARCHAR(10) PRIMARY KEY, "
+                       "Name VARCHAR(20), RowVer INTEGER DEFAULT 0)"));
     conn().execute(QStringLiteral("INSERT INTO Partner (Id, Name) VALUES ('P1', '甲')"));
     const auto open = [&](const QString& columns) {
         auto q = std::make_unique<SqlQuery>(&conn());
@@ -336,8 +336,8 @@ TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
         q.post();
     };
     const auto stored = [&](const char* column) {
-        return conn().scalar(QStringLiteral("SELECT %1 FROM Partner WHERE Id = 'P1'")
-                                 .arg(QLatin1String(column)));
+        return conn().scalar(
+            QStringLiteral("SELECT %1 FROM Partner WHERE Id = 'P1'").arg(QLatin1String(column)));
     };
     auto mine = open(QStringLiteral("*"));
     auto theirs = open(QStringLiteral("*"));
@@ -385,14 +385,14 @@ TEST_P(SqlQueryTest, WriteBackOfAStampedRowClaimsItsStamp) {
     }
 
     // Outside a transaction a claim compares only.
-    EXPECT_EQ(ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")},
-                       {QStringLiteral("P1")}, RowStamp(3), StampedRow::Document,
-                       StampedWrite::Modify),
-              RowStamp(3));
-    EXPECT_THROW(ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")},
-                          {QStringLiteral("P1")}, RowStamp(2), StampedRow::Document,
-                          StampedWrite::Modify),
-                 RowChanged);
+    EXPECT_EQ(
+        ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")}, {QStringLiteral("P1")},
+                 RowStamp(3), StampedRow::Document, StampedWrite::Modify),
+        RowStamp(3));
+    EXPECT_THROW(
+        ClaimRow(conn(), QStringLiteral("Partner"), {QStringLiteral("Id")}, {QStringLiteral("P1")},
+                 RowStamp(2), StampedRow::Document, StampedWrite::Modify),
+        RowChanged);
     EXPECT_EQ(stored("RowVer").toInt(), 3);
     // A claim that names no stamp is refused; one that guards nothing, by
     // name, raises the stamp unchecked.

@@ -794,7 +794,8 @@ TEST_P(CostTest, ProductStockInAtItsPricesAndTakenOutWhenChanged) {
     exec(
         "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice, FirstQty, "
         "FirstSum, FirstPrice) VALUES ('A', '03', -3, -12, 4, -3, -12, 4)");
-    EXPECT_EQ(saveIn({{"A", 3, 1.2345, QStringLiteral("03")}}), QStringLiteral("saved CR261214004"));
+    EXPECT_EQ(saveIn({{"A", 3, 1.2345, QStringLiteral("03")}}),
+              QStringLiteral("saved CR261214004"));
     EXPECT_EQ(stockRow("A", "03"), QStringLiteral("0 -8.3 2.61725"));
     exec("UPDATE GoodsProdIn SET ChongNo = 'CR261214009' WHERE BillNo = 'CR261214001'");
     EXPECT_EQ(production::CheckProdInRed(conn(), QStringLiteral("CR261214001"), 2).message,

@@ -27,9 +27,9 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
         const DocRefusal r = save(kPlan, header(), *lines, QString(), &no);
         if (f.fits && f.stored != 0) {
             EXPECT_FALSE(r) << r.message.toStdString();
-            EXPECT_EQ(number(QStringLiteral("SELECT Quantity FROM DetailProject WHERE BillNo = ?"),
-                             {no}),
-                      f.stored);
+            EXPECT_EQ(
+                number(QStringLiteral("SELECT Quantity FROM DetailProject WHERE BillNo = ?"), {no}),
+                f.stored);
             EXPECT_EQ(remove(kPlan, no), QString());
         } else if (f.fits) {
             // A zero quantity is the document's own refusal, not a figure's.

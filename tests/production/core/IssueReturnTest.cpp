@@ -304,8 +304,7 @@ TEST_P(IssueReturnTest, WorkstationsIssuingFromOneWarehouseAndTaskingOnePlanLine
                 lines.fieldByName(QStringLiteral("Quantity")).setValue(3);
                 lines.fieldByName(QStringLiteral("Price")).setValue(2);
                 lines.fieldByName(QStringLiteral("Sums")).setValue(6);
-                if (kind == kIssue)
-                    lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
+                if (kind == kIssue) lines.fieldByName(QStringLiteral("StorageNo")).setValue("01");
                 lines.post();
                 ProductionPosting posting(*c, stock, kind);
                 posting.Header = kind == kTask ? taskHeader(p, 5) : issueHeader(t);
@@ -317,8 +316,8 @@ TEST_P(IssueReturnTest, WorkstationsIssuingFromOneWarehouseAndTaskingOnePlanLine
                 BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
                 db::SqlQuery master;
                 try {
-                    const QString no = store.Save(true, QString(), master, lines,
-                                                  posting.Steps(store, true));
+                    const QString no =
+                        store.Save(true, QString(), master, lines, posting.Steps(store, true));
                     QMutexLocker lock(&mutex);
                     numbers << no;
                 } catch (const Refusal&) {

@@ -92,9 +92,8 @@ TEST_P(MrpTest, TwoLevelsExplodeByEachParentsBatch) {
     ASSERT_EQ(r.Error, QString());
     // A: 25 / 10 × 4 = 10; B: 10 / 2 × 3 = 15 (passing the product's 2.5
     // batches down unchanged would give 7.5); D: 5 with a loss of 0.25.
-    EXPECT_EQ(report(r),
-              (QStringList{"A 1220 10 0 0 0 0 0 10", "B 1220 15 10 1.5 3 4 2 13.5",
-                           "D 1220 5 5 0.25 0 0 0 5.25", "P1 1220 25 0 0 0 0 0 25"}));
+    EXPECT_EQ(report(r), (QStringList{"A 1220 10 0 0 0 0 0 10", "B 1220 15 10 1.5 3 4 2 13.5",
+                                      "D 1220 5 5 0.25 0 0 0 5.25", "P1 1220 25 0 0 0 0 0 25"}));
     EXPECT_EQ(suggestions(r.Purchase), (QStringList{"B 13.5 1225", "D 5.25 1222"}));
     EXPECT_EQ(suggestions(r.Production), (QStringList{"A 10 1220", "D 5.25 1222", "P1 25 1220"}));
     ASSERT_EQ(r.Roots.size(), 1);
@@ -199,9 +198,8 @@ TEST_P(MrpTest, ThreeLevelsTwoDatesFullStockAveragedLossAndNegativeNets) {
                              "P1 1228 10 8 0.8 0 0 0 10.8",
                          }));
     // Negative nets are suggested too, in both lists.
-    EXPECT_EQ(suggestions(r.Purchase),
-              (QStringList{"B 16.25 1225", "B 4.7 0102", "C 13.2 1220", "C 5.28 1228",
-                           "D -8 1222", "D -21.2 1230"}));
+    EXPECT_EQ(suggestions(r.Purchase), (QStringList{"B 16.25 1225", "B 4.7 0102", "C 13.2 1220",
+                                                    "C 5.28 1228", "D -8 1222", "D -21.2 1230"}));
     EXPECT_EQ(suggestions(r.Production),
               (QStringList{"A 10 1220", "A 4 1228", "D -8 1222", "D -21.2 1230", "P1 27 1220",
                            "P1 10.8 1228"}));
@@ -217,10 +215,9 @@ TEST_P(MrpTest, BatchMultipliersAreRoundedToTheQuantityDecimals) {
     };
     // 1.234 of P1 is 0.1234 batches: 0.12 with two decimals (A 0.48, so A's
     // own multiplier 0.24 and B 0.72), 0.123 with three (A 0.492, B 0.738).
-    for (const Case& c : {Case{2, {"A 0.48", "B 0.72", "D 0.24", "P1 1.234"}, "A  铁芯  (0.48)  个"},
-                          Case{3,
-                               {"A 0.492", "B 0.738", "D 0.246", "P1 1.234"},
-                               "A  铁芯  (0.492)  个"}}) {
+    for (const Case& c :
+         {Case{2, {"A 0.48", "B 0.72", "D 0.24", "P1 1.234"}, "A  铁芯  (0.48)  个"},
+          Case{3, {"A 0.492", "B 0.738", "D 0.246", "P1 1.234"}, "A  铁芯  (0.492)  个"}}) {
         SCOPED_TRACE(c.quantDeci);
         MrpEngine engine(conn(), c.quantDeci);
         const MrpResult r = engine.Calculate({demand("P1", 1.234, d20)}, MrpRules());

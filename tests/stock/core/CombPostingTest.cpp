@@ -506,8 +506,7 @@ TEST_P(CombPostingTest, AssembliesAndIssuesOfTheSameComponentsAtOnce) {
         stock.setSettings(settings);
         for (int round = 0; round < kRounds; ++round) {
             // Components named in opposite orders on alternate workstations.
-            const QStringList goods =
-                w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
+            const QStringList goods = w % 2 ? QStringList{"G2", "G1"} : QStringList{"G1", "G2"};
             bool ok = false;
             if (round % 2 == 0) {
                 auto in = openComb(CombPosting::InTable(), {}, c.get());
@@ -527,8 +526,7 @@ TEST_P(CombPostingTest, AssembliesAndIssuesOfTheSameComponentsAtOnce) {
                 }
             } else {
                 db::SqlQuery l(c.get());
-                l.setSql(
-                    QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
+                l.setSql(QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
                 l.setParam(QStringLiteral("BillNo"), QString());
                 l.open();
                 for (const QString& g : goods) add(l, {g, "01", 3, 4});

@@ -42,12 +42,13 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
         }
         if (f.fits && f.stored != 0) {
             EXPECT_EQ(refusal, QString());
-            EXPECT_EQ(value(QStringLiteral("SELECT Quantity FROM DetailOtherIn WHERE BillNo = ?"),
-                            {no})
-                          .toString(),
-                      QString::number(f.stored, 'g', 15));
-            EXPECT_EQ(stockOf(QStringLiteral("G1"), QStringLiteral("01")).value_or(ScStock{}).quantity,
-                      f.stored);
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT Quantity FROM DetailOtherIn WHERE BillNo = ?"), {no})
+                    .toString(),
+                QString::number(f.stored, 'g', 15));
+            EXPECT_EQ(
+                stockOf(QStringLiteral("G1"), QStringLiteral("01")).value_or(ScStock{}).quantity,
+                f.stored);
             remove(kind, no);
         } else if (f.fits) {
             // A zero quantity is the document's own refusal, not a figure's.

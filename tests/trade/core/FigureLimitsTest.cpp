@@ -20,10 +20,10 @@ class FigureLimitsTest : public TradeCoreFixture {
   protected:
     QString fingerprint() {
         return test::TablesFingerprint(
-            conn(), {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"),
-                     QStringLiteral("GsInOutDlt"), QStringLiteral("GoodsStock"),
-                     QStringLiteral("Client"), QStringLiteral("AccountSet"),
-                     QStringLiteral("FundGetPayDlt")});
+            conn(),
+            {QStringLiteral("GoodsIn"), QStringLiteral("DetailGsIn"), QStringLiteral("GsInOutDlt"),
+             QStringLiteral("GoodsStock"), QStringLiteral("Client"), QStringLiteral("AccountSet"),
+             QStringLiteral("FundGetPayDlt")});
     }
     // Enters one receipt line as typed and saves it; the refusal's words, or
     // empty when it was saved.

@@ -45,8 +45,10 @@ TEST(LineAmountsTest, AmountsAndTaxInBothPriceModes) {
         s.trade = c.trade;
         s.taxWithoutRebate = c.invoice;
         const LineAmounts a = ComputeLineAmounts(c.q, c.p, c.r, c.t, s);
-        EXPECT_DOUBLE_EQ(a.sums, c.sums) << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
-        EXPECT_DOUBLE_EQ(a.taxSums, c.taxSums) << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
+        EXPECT_DOUBLE_EQ(a.sums, c.sums)
+            << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
+        EXPECT_DOUBLE_EQ(a.taxSums, c.taxSums)
+            << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
     }
 }
 
@@ -70,7 +72,8 @@ TEST(LineAmountsTest, PriceFromAmountAndSecondUnit) {
 // The typed-text handlers on a line, as the grid applies them.
 TEST(LineAmountsTest, TypedTextOnALineAndTheWholeDocumentDiscount) {
     zdlib::TZdMemTable lines;
-    for (const char* f : {"Quantity", "Price", "Rebate", "TaxRate", "Sums", "TaxSums", "QtyUnit", "QtyRate"})
+    for (const char* f :
+         {"Quantity", "Price", "Rebate", "TaxRate", "Sums", "TaxSums", "QtyUnit", "QtyRate"})
         lines.addField(QString::fromLatin1(f), db::FieldType::Float);
     lines.open();
     LineAmountSettings s;

@@ -339,8 +339,8 @@ TEST_P(OrderPostingTest, ClosedMonthsPrepaymentDecimalsAndGoodsNeverStocked) {
     // G2 never stocked in 02: ordered, then received whole and in part.
     const QString g2 = newOrder(kPo, orderHeader(kPo), {{"G2", "02", 10, 50}});
     EXPECT_FALSE(stockOf("G2", "02"));
-    const QString receipt = saveNew(TradeKind::Receipt, header(TradeKind::Receipt),
-                                    {{"G2", "02", 10, 50, 0, 0, g2}});
+    const QString receipt =
+        saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G2", "02", 10, 50, 0, 0, g2}});
     ASSERT_TRUE(stockOf("G2", "02"));
     EXPECT_DOUBLE_EQ(stockOf("G2", "02")->quantity, 10);
     EXPECT_DOUBLE_EQ(ordIn("G2", "02"), 0);
@@ -443,10 +443,9 @@ TEST_P(OrderPostingTest, ReceiptsFollowTheOrderUp) {
     saveNew(TradeKind::Receipt, header(TradeKind::Receipt), {{"G1", "02", 2, 100, 0, 0, two}});
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder WHERE StorageNo = '01'")), 2);
-    EXPECT_DOUBLE_EQ(
-        number(QStringLiteral("SELECT COALESCE(BeQuantity, 0) FROM DetailInOrder "
-                              "WHERE StorageNo = '02'")),
-        0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT COALESCE(BeQuantity, 0) FROM DetailInOrder "
+                                           "WHERE StorageNo = '02'")),
+                     0);
     EXPECT_DOUBLE_EQ(ordIn("G1", "01"), 3);
     EXPECT_DOUBLE_EQ(ordIn("G1", "02"), 0);
 }

@@ -229,7 +229,8 @@ TEST_P(ReturnPostingTest, PurchaseReturnCostAndStockRowRules) {
 // stock's cost price.
 TEST_P(ReturnPostingTest, PurchaseReturnTakenBackToZeroKeepsTheCostPrice) {
     openingStock("G1", "01", 2, 20, 10);
-    const QString no = newReturn(kBuyBack, returnHeader(kBuyBack, {}, true), {{"G1", "01", 2, 15, 0}});
+    const QString no =
+        newReturn(kBuyBack, returnHeader(kBuyBack, {}, true), {{"G1", "01", 2, 15, 0}});
     saveNew(rpReceipt, header(rpReceipt), {{"G1", "01", 1, 40, 0, 0, {}}});
     settings_.IfExcess = true;
     saveNew(rpIssue, header(rpIssue), {{"G1", "01", 3, 50, 0, 0, {}}});
@@ -547,9 +548,10 @@ TEST_P(ReturnPostingTest, ConcurrentReturnsAgainstOneReceipt) {
             EXPECT_EQ(m, jh + QStringLiteral("未付款仅10元,不能冲减20元!"));
         returned += saved.size();
         EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, returned);
-        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = ?"),
-                                {QString::fromUtf8(c.payType)}),
-                         (c.refund ? -1 : 1) * c.price * saved.size());
+        EXPECT_DOUBLE_EQ(
+            number(QStringLiteral("SELECT SUM(PaySum) FROM GoodsPay WHERE PayType = ?"),
+                   {QString::fromUtf8(c.payType)}),
+            (c.refund ? -1 : 1) * c.price * saved.size());
         EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10 - returned);
     }
 }

@@ -22,9 +22,12 @@ class TradePostingTest : public TradeCoreFixture {};
 TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDeleted) {
     openingStock("G1", "01", 5, 400, 80);
     exec("UPDATE GoodsStock SET OrdInQty = 10");
-    exec("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261201001', '2026-12-01', 'S01')");
-    exec("INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price) "
-         "VALUES ('JD261201001', 1, 'G1', '01', 10, 100)");
+    exec(
+        "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261201001', '2026-12-01', "
+        "'S01')");
+    exec(
+        "INSERT INTO DetailInOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price) "
+        "VALUES ('JD261201001', 1, 'G1', '01', 10, 100)");
 
     TradeHeader h = header(kIn);
     h.FormType = QStringLiteral("增值税发票");
@@ -38,10 +41,11 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_EQ(lastPaymentNo_, QStringLiteral("FK261214001"));
 
     // Master row.
-    QSqlQuery m = conn().select(QStringLiteral("SELECT Supplier, Dates, PaySum, AccountNo, FundBillNo, "
-                                               "TotalSum, FormType, Operator, Operationer, OriginalNo "
-                                               "FROM GoodsIn WHERE BillNo = ?"),
-                                {no});
+    QSqlQuery m =
+        conn().select(QStringLiteral("SELECT Supplier, Dates, PaySum, AccountNo, FundBillNo, "
+                                     "TotalSum, FormType, Operator, Operationer, OriginalNo "
+                                     "FROM GoodsIn WHERE BillNo = ?"),
+                      {no});
     ASSERT_TRUE(m.next());
     EXPECT_EQ(m.value(0).toString(), QStringLiteral("S01"));
     EXPECT_EQ(m.value(1).toString(), QStringLiteral("2026-12-10"));
@@ -56,8 +60,9 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     m.finish();
 
     // The payment voucher and its settlement line.
-    QSqlQuery p = conn().select(QStringLiteral("SELECT Dates, Supplier, PayType, PaySum, AccountNo, Clerk, "
-                                               "Operator, Remarks FROM GoodsPay WHERE FundBillNo = 'FK261214001'"));
+    QSqlQuery p = conn().select(
+        QStringLiteral("SELECT Dates, Supplier, PayType, PaySum, AccountNo, Clerk, "
+                       "Operator, Remarks FROM GoodsPay WHERE FundBillNo = 'FK261214001'"));
     ASSERT_TRUE(p.next());
     EXPECT_EQ(p.value(0).toString(), QStringLiteral("2026-12-10"));
     EXPECT_EQ(p.value(1).toString(), QStringLiteral("S01"));
@@ -68,9 +73,11 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_EQ(p.value(6).toString(), QStringLiteral("张三"));
     EXPECT_EQ(p.value(7).toString(), QStringLiteral("进货单JH261214001"));
     p.finish();
-    QSqlQuery dp = conn().select(QStringLiteral("SELECT FundBillNo, BillNo, ThisPay, Settle, ItemIndex FROM DetailPay"));
+    QSqlQuery dp = conn().select(
+        QStringLiteral("SELECT FundBillNo, BillNo, ThisPay, Settle, ItemIndex FROM DetailPay"));
     ASSERT_TRUE(dp.next());
-    EXPECT_EQ(dp.value(0).toString() + dp.value(1).toString(), QStringLiteral("FK261214001JH261214001"));
+    EXPECT_EQ(dp.value(0).toString() + dp.value(1).toString(),
+              QStringLiteral("FK261214001JH261214001"));
     EXPECT_DOUBLE_EQ(dp.value(2).toDouble(), 500);
     EXPECT_EQ(dp.value(3).toInt(), 0);
     EXPECT_EQ(dp.value(4).toInt(), 1);
@@ -78,9 +85,11 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     dp.finish();
 
     // Account and money journal.
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 500);
-    QSqlQuery f = conn().select(QStringLiteral("SELECT FundBillNo, Dates, Brief, AccountNo, OriginalNo, Name, "
-                                               "GetSum, PaySum, Optype, Client, ClientName FROM FundGetPayDlt"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")),
+                     500);
+    QSqlQuery f = conn().select(
+        QStringLiteral("SELECT FundBillNo, Dates, Brief, AccountNo, OriginalNo, Name, "
+                       "GetSum, PaySum, Optype, Client, ClientName FROM FundGetPayDlt"));
     ASSERT_TRUE(f.next());
     EXPECT_EQ(f.value(0).toString(), QStringLiteral("FK261214001"));
     EXPECT_EQ(f.value(1).toString(), QStringLiteral("2026-12-10"));
@@ -96,14 +105,18 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     f.finish();
 
     // Price memory and order follow-up.
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Price FROM SupplierPrice WHERE Supplier = 'S01' AND GoodsId = 'G1'")), 100);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral(
+            "SELECT Price FROM SupplierPrice WHERE Supplier = 'S01' AND GoodsId = 'G1'")),
+        100);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT LastInPrice FROM Goods WHERE Id = 'G1'")), 100);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 10);
 
     // The line: amount 1170 with 170 tax; the input tax is not part of the cost.
-    QSqlQuery l = conn().select(QStringLiteral("SELECT ItemIndex, Sums, TaxSums, CostPrice, CostSum, OrderNo "
-                                               "FROM DetailGsIn WHERE BillNo = ?"),
-                                {no});
+    QSqlQuery l =
+        conn().select(QStringLiteral("SELECT ItemIndex, Sums, TaxSums, CostPrice, CostSum, OrderNo "
+                                     "FROM DetailGsIn WHERE BillNo = ?"),
+                      {no});
     ASSERT_TRUE(l.next());
     EXPECT_EQ(l.value(0).toInt(), 1);
     EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 1170);
@@ -120,9 +133,10 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_DOUBLE_EQ(s.costPrice, 93.33);
     EXPECT_DOUBLE_EQ(s.lastInPrice, 100);
     EXPECT_DOUBLE_EQ(s.ordInQty, 0);
-    QSqlQuery j = conn().select(QStringLiteral("SELECT OpType, Dates, InQty, Inprice, InCostSum, InSum, Brief, "
-                                               "ItemIndex, Client, ClientName FROM GsInOutDlt WHERE BillNo = ?"),
-                                {no});
+    QSqlQuery j = conn().select(
+        QStringLiteral("SELECT OpType, Dates, InQty, Inprice, InCostSum, InSum, Brief, "
+                       "ItemIndex, Client, ClientName FROM GsInOutDlt WHERE BillNo = ?"),
+        {no});
     ASSERT_TRUE(j.next());
     EXPECT_EQ(j.value(0).toString(), QStringLiteral("进货入仓"));
     EXPECT_EQ(j.value(1).toString(), QStringLiteral("2026-12-10"));
@@ -130,7 +144,8 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_DOUBLE_EQ(j.value(3).toDouble(), 100);
     EXPECT_DOUBLE_EQ(j.value(4).toDouble(), 1000);
     EXPECT_DOUBLE_EQ(j.value(5).toDouble(), 1170);
-    EXPECT_EQ(j.value(6).toString(), QStringLiteral("从【北方钢材厂】进货【电动机】仓库:成品仓:李四"));
+    EXPECT_EQ(j.value(6).toString(),
+              QStringLiteral("从【北方钢材厂】进货【电动机】仓库:成品仓:李四"));
     EXPECT_EQ(j.value(7).toInt(), 1);
     EXPECT_EQ(j.value(8).toString() + j.value(9).toString(), QStringLiteral("S01北方钢材厂"));
     j.finish();
@@ -154,11 +169,16 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_EQ(lastPaymentNo_, QStringLiteral("FK261214001"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT PaySum FROM GoodsPay")), 300);
-    EXPECT_EQ(value(QStringLiteral("SELECT AccountNo FROM GoodsPay")).toString(), QStringLiteral("A2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT AccountNo FROM GoodsPay")).toString(),
+              QStringLiteral("A2"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ThisPay FROM DetailPay")), 300);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 1000);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A2'")), 1700);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE AccountNo = 'A2' AND PaySum = 300")), 1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")),
+                     1000);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A2'")),
+                     1700);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM FundGetPayDlt WHERE AccountNo = 'A2' AND PaySum = 300")),
+              1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailInOrder")), 8);
     s = *stockOf("G1", "01");
@@ -177,8 +197,10 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailPay")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), 0);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A2'")), 2000);
-    QSqlQuery m2 = conn().select(QStringLiteral("SELECT PaySum, AccountNo, FundBillNo FROM GoodsIn"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A2'")),
+                     2000);
+    QSqlQuery m2 =
+        conn().select(QStringLiteral("SELECT PaySum, AccountNo, FundBillNo FROM GoodsIn"));
     ASSERT_TRUE(m2.next());
     EXPECT_DOUBLE_EQ(m2.value(0).toDouble(), 0);
     EXPECT_TRUE(m2.value(1).toString().isEmpty());
@@ -226,9 +248,10 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
         TradeHeader h = header(kIn);
         h.FormType = QString::fromUtf8(c.formType);
         const QString no = saveNew(kIn, h, {{"G2", st, 1, 100, c.rebate, c.taxRate, {}}});
-        QSqlQuery l = conn().select(QStringLiteral("SELECT Sums, TaxSums, CostSum, CostPrice FROM DetailGsIn "
-                                                   "WHERE BillNo = ?"),
-                                    {no});
+        QSqlQuery l =
+            conn().select(QStringLiteral("SELECT Sums, TaxSums, CostSum, CostPrice FROM DetailGsIn "
+                                         "WHERE BillNo = ?"),
+                          {no});
         ASSERT_TRUE(l.next());
         EXPECT_DOUBLE_EQ(l.value(0).toDouble(), c.sums) << c.formType;
         EXPECT_DOUBLE_EQ(l.value(1).toDouble(), c.taxSums) << c.formType;
@@ -277,9 +300,12 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
 // issue keeps its lines' former cost; deleting needs the receipt removed.
 TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     openingStock("G1", "01", 5, 123.45, 24.69);
-    exec("INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES ('XD261201001', '2026-12-01', 'C01')");
-    exec("INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity) "
-         "VALUES ('XD261201001', 1, 'G1', '01', 6)");
+    exec(
+        "INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES ('XD261201001', '2026-12-01', "
+        "'C01')");
+    exec(
+        "INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity) "
+        "VALUES ('XD261201001', 1, 'G1', '01', 6)");
     exec("UPDATE GoodsStock SET OrdOutQty = 6");
     exec("UPDATE Goods SET OrdOutQty = 6 WHERE Id = 'G1'");
 
@@ -292,7 +318,8 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_EQ(no, QStringLiteral("XS261214001"));
     EXPECT_EQ(lastPaymentNo_, QStringLiteral("SK261214001"));
 
-    QSqlQuery l = conn().select(QStringLiteral("SELECT Sums, TaxSums, CostPrice, CostSum FROM DetailGsO"));
+    QSqlQuery l =
+        conn().select(QStringLiteral("SELECT Sums, TaxSums, CostPrice, CostSum FROM DetailGsO"));
     ASSERT_TRUE(l.next());
     EXPECT_DOUBLE_EQ(l.value(0).toDouble(), 175.5);
     EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 25.5);
@@ -305,22 +332,27 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_DOUBLE_EQ(s.ordOutQty, 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailOutOrder")), 5);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), 1);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Price FROM ClientPrice WHERE Client = 'C01' AND GoodsId = 'G1'")), 30);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral(
+                         "SELECT Price FROM ClientPrice WHERE Client = 'C01' AND GoodsId = 'G1'")),
+                     30);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT LastSalePrice FROM Goods WHERE Id = 'G1'")), 30);
 
-    QSqlQuery j = conn().select(QStringLiteral("SELECT OpType, OutQty, OutPrice, OutCostSum, OutSum, Brief "
-                                               "FROM GsInOutDlt"));
+    QSqlQuery j =
+        conn().select(QStringLiteral("SELECT OpType, OutQty, OutPrice, OutCostSum, OutSum, Brief "
+                                     "FROM GsInOutDlt"));
     ASSERT_TRUE(j.next());
     EXPECT_EQ(j.value(0).toString(), QStringLiteral("销售出仓"));
     EXPECT_DOUBLE_EQ(j.value(1).toDouble(), 5);
     EXPECT_DOUBLE_EQ(j.value(2).toDouble(), 24.69);
     EXPECT_DOUBLE_EQ(j.value(3).toDouble(), 123.45);
     EXPECT_DOUBLE_EQ(j.value(4).toDouble(), 175.5);
-    EXPECT_EQ(j.value(5).toString(), QStringLiteral("销货【电动机】给【华东电器商行】仓库:成品仓:李四"));
+    EXPECT_EQ(j.value(5).toString(),
+              QStringLiteral("销货【电动机】给【华东电器商行】仓库:成品仓:李四"));
     j.finish();
 
     // The receipt of money.
-    QSqlQuery g = conn().select(QStringLiteral("SELECT Client, PayType, PaySum, AccountNo, Remarks FROM GoodsGet"));
+    QSqlQuery g = conn().select(
+        QStringLiteral("SELECT Client, PayType, PaySum, AccountNo, Remarks FROM GoodsGet"));
     ASSERT_TRUE(g.next());
     EXPECT_EQ(g.value(0).toString(), QStringLiteral("C01"));
     EXPECT_EQ(g.value(1).toString(), QStringLiteral("应收款"));
@@ -328,11 +360,16 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_EQ(g.value(3).toString(), QStringLiteral("A1"));
     EXPECT_EQ(g.value(4).toString(), QStringLiteral("销售单XS261214001"));
     g.finish();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailGet WHERE BillNo = ? AND ThisPay = 100 AND Settle = 0"),
-                    {no}),
-              1);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 1100);
-    QSqlQuery f = conn().select(QStringLiteral("SELECT Brief, GetSum, PaySum, Optype, Name FROM FundGetPayDlt"));
+    EXPECT_EQ(
+        count(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM DetailGet WHERE BillNo = ? AND ThisPay = 100 AND Settle = 0"),
+            {no}),
+        1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")),
+                     1100);
+    QSqlQuery f = conn().select(
+        QStringLiteral("SELECT Brief, GetSum, PaySum, Optype, Name FROM FundGetPayDlt"));
     ASSERT_TRUE(f.next());
     EXPECT_EQ(f.value(0).toString(), QStringLiteral("【A1】从华东电器商行收款 :李四"));
     EXPECT_DOUBLE_EQ(f.value(1).toDouble(), 100);
@@ -340,7 +377,8 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     EXPECT_EQ(f.value(3).toString(), QStringLiteral("销售收款"));
     EXPECT_EQ(f.value(4).toString(), QStringLiteral("华东电器商行"));
     f.finish();
-    QSqlQuery m = conn().select(QStringLiteral("SELECT LimitDay, DeliAddr, Client, TotalSum FROM GoodsOut"));
+    QSqlQuery m =
+        conn().select(QStringLiteral("SELECT LimitDay, DeliAddr, Client, TotalSum FROM GoodsOut"));
     ASSERT_TRUE(m.next());
     EXPECT_EQ(m.value(0).toInt(), 30);
     EXPECT_EQ(m.value(1).toString(), QStringLiteral("上海市"));
@@ -368,15 +406,18 @@ TEST_P(TradePostingTest, IssueAtAverageCostWithReceiptOfMoney) {
     // The goods' quantity on sales orders goes down at each save of the line
     // and is not given back when the line is taken back.
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT OrdOutQty FROM Goods WHERE Id = 'G1'")), -4);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 1120);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")),
+                     1120);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 1);
 
     // Deleting needs the receipt of money gone first.
-    EXPECT_EQ(CanDeleteTrade(conn(), kOut, no).message, QStringLiteral("单据已经开始收款,请先到收款单删除!"));
+    EXPECT_EQ(CanDeleteTrade(conn(), kOut, no).message,
+              QStringLiteral("单据已经开始收款,请先到收款单删除!"));
     stored = openLines(kOut, no);
     h.Pay.reset();
     saveOk(kOut, h, *stored, no);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")), 1000);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A1'")),
+                     1000);
     remove(kOut, no);
     s = *stockOf("G1", "01");
     EXPECT_DOUBLE_EQ(s.quantity, 10);
@@ -390,7 +431,7 @@ TEST_P(TradePostingTest, CopiedIssueIsCostedAnew) {
     openingStock("G1", "01", 10, 100, 10);
     const QString first = saveNew(kOut, header(kOut), {{"G1", "01", 2, 15, 0, 0, {}}});
     saveNew(kIn, header(kIn), {{"G1", "01", 8, 20, 0, 0, {}}});  // 16 at 240: 15
-    auto copy = openLines(kOut, first);                             // lines with CostPrice 10
+    auto copy = openLines(kOut, first);                          // lines with CostPrice 10
     for (copy->first(); !copy->eof(); copy->next()) {
         copy->edit();
         copy->fieldByName(QStringLiteral("Id")).setValue(QVariant());
@@ -398,8 +439,10 @@ TEST_P(TradePostingTest, CopiedIssueIsCostedAnew) {
     }
     const QString second = saveOk(kOut, header(kOut), *copy);
     EXPECT_NE(second, first);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostPrice FROM DetailGsO WHERE BillNo = ?"), {second}), 15);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {second}), 30);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT CostPrice FROM DetailGsO WHERE BillNo = ?"), {second}), 15);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {second}), 30);
 }
 
 // A save the engine reports busy is rerun whole; the rerun posts as the first
@@ -427,16 +470,18 @@ TEST_P(TradePostingTest, RetriedSavePostsLikeItsFirstAttempt) {
     db::SqlQuery master;
     store.Save(false, no, master, *lines, steps);
     EXPECT_EQ(attempts, 2);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G1'"),
-                            {no}),
-                     10);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G1'"),
+               {no}),
+        10);
     const TcStock s = *stockOf("G1", "01");
     EXPECT_DOUBLE_EQ(s.quantity, 0);
     EXPECT_DOUBLE_EQ(s.costSum, 0);
     // The stored line still leaves at its own former cost.
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G2'"),
-                            {no}),
-                     10);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ? AND GoodsId = 'G2'"),
+               {no}),
+        10);
 }
 
 // Red reversals and reversed documents are neither changed nor deleted, by
@@ -450,7 +495,8 @@ TEST_P(TradePostingTest, RedReversalsAreRefused) {
         const TradeRefusal modify = CanModifyTrade(conn(), kIn, no);
         EXPECT_EQ(modify.kind, RefusalKind::Plain);
         EXPECT_EQ(modify.message, QStringLiteral("此单是红冲单,不能修改!"));
-        EXPECT_EQ(CanDeleteTrade(conn(), kIn, no).message, QStringLiteral("此单是红冲单,不能删除!"));
+        EXPECT_EQ(CanDeleteTrade(conn(), kIn, no).message,
+                  QStringLiteral("此单是红冲单,不能删除!"));
         auto stored = openLines(kIn, no);
         setQuantity(*stored, 1, 7);
         try {
@@ -488,27 +534,29 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
          RefusalKind::Info, QStringLiteral("录单日期小于建帐日期,请重新输入!")},
         {"closed month", [](TradeHeader& h, auto&) { h.Dates = QDate(2026, 11, 20); }, kIn,
          RefusalKind::Info, QStringLiteral("此月数据已经月结,请将录单日期修改正确!")},
-        {"later than the business date, declined", [](TradeHeader& h, auto&) { h.Dates = QDate(2026, 12, 20); },
-         kIn, RefusalKind::Silent, QString()},
-        {"no supplier", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kIn, RefusalKind::Info,
-         QStringLiteral("请输入供应商,否则不能保存!")},
-        {"no customer", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kOut, RefusalKind::Info,
-         QStringLiteral("请输入客户编码,否则不能保存!")},
+        {"later than the business date, declined",
+         [](TradeHeader& h, auto&) { h.Dates = QDate(2026, 12, 20); }, kIn, RefusalKind::Silent,
+         QString()},
+        {"no supplier", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kIn,
+         RefusalKind::Info, QStringLiteral("请输入供应商,否则不能保存!")},
+        {"no customer", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kOut,
+         RefusalKind::Info, QStringLiteral("请输入客户编码,否则不能保存!")},
         {"no lines", [](TradeHeader&, QList<TcLine>& l) { l.clear(); }, kIn, RefusalKind::Info,
          QStringLiteral("请输入业务明细数据,否则不能保存!")},
-        {"payment without account", [](TradeHeader& h, auto&) { h.Pay = 10; }, kIn, RefusalKind::Info,
-         QStringLiteral("请先选择付款帐号,否则不能保存!")},
+        {"payment without account", [](TradeHeader& h, auto&) { h.Pay = 10; }, kIn,
+         RefusalKind::Info, QStringLiteral("请先选择付款帐号,否则不能保存!")},
         {"receipt of money without account", [](TradeHeader& h, auto&) { h.Pay = 10; }, kOut,
          RefusalKind::Info, QStringLiteral("请先选择收款帐号,否则不能保存!")},
-        {"quantity 0", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = 0; }, kIn, RefusalKind::ErrorBox,
-         QStringLiteral("G1数量为零,不能存盘!")},
+        {"quantity 0", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = 0; }, kIn,
+         RefusalKind::ErrorBox, QStringLiteral("G1数量为零,不能存盘!")},
         {"no warehouse", [](TradeHeader&, QList<TcLine>& l) { l[0].storage.clear(); }, kIn,
          RefusalKind::ErrorBox, QStringLiteral("G1仓库编码为空,不能存盘!")},
         {"negative receipt without stock",
          [](TradeHeader&, QList<TcLine>& l) { l[0] = {"G2", "01", -1, 10, 0, 0, {}}; }, kIn,
          RefusalKind::ErrorBox, QStringLiteral("G2 没有库存数量!")},
-        {"negative receipt beyond stock", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = -8; }, kIn,
-         RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:5,少了3")},
+        {"negative receipt beyond stock",
+         [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = -8; }, kIn, RefusalKind::ErrorBox,
+         QStringLiteral("G1 库存数量不足!\n库存为:5,少了3")},
         {"issue beyond stock", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = 6; }, kOut,
          RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:5,少了1")},
         {"second line of the same goods beyond what the first leaves",
@@ -535,10 +583,13 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
         EXPECT_EQ(r.kind, c.refusal) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
         if (r.kind == RefusalKind::Silent) {
-            EXPECT_EQ(asked, QStringList{QStringLiteral("录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？")});
+            EXPECT_EQ(asked, QStringList{QStringLiteral(
+                                 "录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？")});
         }
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")) + count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")) +
+                  count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")),
+              0);
 
     // Confirming the later date saves; IfExcess lets any quantity pass.
     TradeHeader later = header(kIn);
@@ -633,7 +684,8 @@ TEST_P(TradePostingTest, ModifiedLineMovedToAnotherWarehouseIsCheckedThere) {
         {kIn, 10, 5, QString()},
     };
     for (const Case& c : cases) {
-        const QString no = saveNew(c.kind, header(c.kind), {{"G1", "01", c.storedQty, 12, 0, 0, {}}});
+        const QString no =
+            saveNew(c.kind, header(c.kind), {{"G1", "01", c.storedQty, 12, 0, 0, {}}});
         auto stored = openLines(c.kind, no);
         stored->edit();
         stored->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("02"));
@@ -695,7 +747,8 @@ TEST_P(TradePostingTest, CostPromptWritesTheStockRowAtOnce) {
     EXPECT_DOUBLE_EQ(s.quantity, -3);
     EXPECT_DOUBLE_EQ(s.costPrice, 12.5);
     EXPECT_DOUBLE_EQ(s.costSum, -37.5);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}), 37.5);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}),
+                     37.5);
 }
 
 // A failure on the way through the lines (here the cost prompt's) leaves the
@@ -718,18 +771,22 @@ TEST_P(TradePostingTest, ZeroStockCostPriceNeedsIsNoHint) {
     addLine(*lines, {"G1", "01", 2, 20, 0, 0, {}});
     const TradeRefusal r = save(kOut, header(kOut), *lines);
     EXPECT_EQ(r.kind, RefusalKind::Info);
-    EXPECT_EQ(r.message,
-              QStringLiteral("G1库存成本价(0)小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
+    EXPECT_EQ(
+        r.message,
+        QStringLiteral("G1库存成本价(0)小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?"));
     settings_.IsNoHint = true;
     const QString no = saveOk(kOut, header(kOut), *lines);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}),
+                     0);
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 3);
 }
 
 // Payment vouchers share one locked daily sequence per table with every other
 // writer of "FK" / "SK" numbers.
 TEST_P(TradePostingTest, VoucherNumbersShareTheDailySequence) {
-    exec("INSERT INTO GoodsPay (FundBillNo, Supplier, PayType, PaySum) VALUES ('FK261214005', 'S01', '预付款', 50)");
+    exec(
+        "INSERT INTO GoodsPay (FundBillNo, Supplier, PayType, PaySum) VALUES ('FK261214005', "
+        "'S01', '预付款', 50)");
     TradeHeader h = header(kIn);
     h.Pay = 10;
     h.AccountNo = QStringLiteral("A1");
@@ -748,7 +805,8 @@ TEST_P(TradePostingTest, VoucherNumbersShareTheDailySequence) {
     unpaid.AccountNo = QStringLiteral("A2");
     saveNew(kIn, unpaid, {{"G1", "01", 1, 10, 0, 0, {}}});
     EXPECT_EQ(lastPaymentNo_, QString());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE AccountNo = 'A2'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE AccountNo = 'A2'")),
+              0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 3);
 }
 

@@ -418,8 +418,8 @@ TEST_P(WagesCoreTest, ThePiecePriceIsTheNewestOfProductProcedureAndTrade) {
 TEST_P(WagesCoreTest, HostileAmountsAndLongTextsWriteNothing) {
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
     const auto lines = [&] {
-        return TablesFingerprint(conn(), {QStringLiteral("SalaTable"),
-                                          QStringLiteral("SalaTableDlt")});
+        return TablesFingerprint(conn(),
+                                 {QStringLiteral("SalaTable"), QStringLiteral("SalaTableDlt")});
     };
     for (const HostileFigure& f : HostileFigures()) {
         SCOPED_TRACE(f.label);

@@ -139,13 +139,12 @@ TEST(ZdUtils, TextHelpers) {
 
 TEST(ZdUtils, LookupImeCodesStepsByCharacter) {
     QTemporaryDir dir;
-    const QString dict =
-        writeFile(dir, QStringLiteral("Ime.DCT"),
-                  erp::test::ImeDictionaryBytes({{"甲", 'L', 'H', 'J'},
-                                                 {"甲", 'X', 'X', 'X'},
-                                                 {"乙", ' ', ' ', 'Y'},
-                                                 {"张", 'X', 'T', 'Z'},
-                                                 {"三", 'D', 'G', 'S'}}));
+    const QString dict = writeFile(dir, QStringLiteral("Ime.DCT"),
+                                   erp::test::ImeDictionaryBytes({{"甲", 'L', 'H', 'J'},
+                                                                  {"甲", 'X', 'X', 'X'},
+                                                                  {"乙", ' ', ' ', 'Y'},
+                                                                  {"张", 'X', 'T', 'Z'},
+                                                                  {"三", 'D', 'G', 'S'}}));
     struct Case {
         const char *text, *py, *wbh, *wb;
     };
