@@ -13,7 +13,7 @@ QString CheckParameters(const AcctInfoRow& row) {
     if (row.QuantDeci < 0 || row.QuantDeci > 6) return QStringLiteral("数量小数位数只能是0到6位!");
     if (row.PriceDeci < 0 || row.PriceDeci > 6) return QStringLiteral("单价小数位数只能是0到6位!");
     if (row.SumDeci < 0 || row.SumDeci > 4) return QStringLiteral("金额小数位数只能是0到4位!");
-    if (row.TaxRate < 0 || row.TaxRate > 100) return QStringLiteral("税率只能在0到100之间!");
+    if (row.TaxRate < 0) return QStringLiteral("税率不能为负数!");
     if (row.BillLen < 1) return QStringLiteral("单据长度至少为1行!");
     return {};
 }

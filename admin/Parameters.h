@@ -21,8 +21,8 @@ class Connection;
 namespace erp::admin {
 
 // The refusal of a parameter row before it is written (empty when valid):
-// quantity and price decimals 0 to 6, amount decimals 0 to 4, tax rate 0 to
-// 100 percent, at least one document line.
+// quantity and price decimals 0 to 6, amount decimals 0 to 4, a tax rate
+// that is not negative, at least one document line.
 QString CheckParameters(const AcctInfoRow& row);
 
 // Writes the row in one transaction (every other AcctInfo column kept).

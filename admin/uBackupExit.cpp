@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -102,6 +103,7 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent)
     EditPass = new QLineEdit(this);
     EditPass->setObjectName(QStringLiteral("EditPass"));
     EditPass->setEchoMode(QLineEdit::Password);
+    EditPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     BtOK = new QPushButton(QStringLiteral("重新进入"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setDefault(true);
@@ -135,6 +137,8 @@ void TFrmKeyPassword::showEvent(QShowEvent* event) {
     Label3->setText(QStringLiteral("本系统只能由") + Rt().UseName +
                     QStringLiteral("或管理员解除锁定。"));
     EditPass->setFocus();
+    // Centred on the screen, not on the window it locks.
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
@@ -151,9 +155,8 @@ void TFrmKeyPassword::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmKeyPassword::BtOKClick() {
-    // The stored credential of the login, verified as the login does:
-    // the letter case counts, blanks around the typed text do not.
-    if (VerifyPassword(Rt().UsePassword, EditPass->text())) {
+    // The password the login took; blanks around it and letter case do not count.
+    if (VerifyLockCredential(Rt().UsePassword, EditPass->text())) {
         leaving_ = true;
         accept();
         return;

@@ -16,6 +16,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "frame/uSecrets.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -356,7 +357,7 @@ void TFrmChangePassword::BtSaveClick() {
         (change.oldWrong ? EditOld : EditNew)->setFocus();
         return;
     }
-    Rt().UsePassword = change.newHash;
+    Rt().UsePassword = LockCredential(EditNew->text());
     accept();
 }
 

@@ -102,7 +102,7 @@ void TFrmLogin::BitBtn1Click() {
     Result = user->UseCode;
     Rt().UseCode = Result;
     Rt().UseName = user->UseName;
-    Rt().UsePassword = stored;  // the hash: the screen lock verifies against it
+    Rt().UsePassword = LockCredential(typed);  // what the screen lock checks again
     Rt().Duty = user->Duty;
     accept();
 }

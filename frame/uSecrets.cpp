@@ -119,6 +119,14 @@ bool IsPasswordHash(const QString& stored) {
            stored.startsWith(QLatin1String("$argon2i$"));
 }
 
+QString LockCredential(const QString& plain) {
+    return HashPassword(plain.trimmed().toCaseFolded());
+}
+
+bool VerifyLockCredential(const QString& credential, const QString& typed) {
+    return VerifyPassword(credential, typed.trimmed().toCaseFolded());
+}
+
 bool VerifyPassword(const QString& stored, const QString& typed) {
     const QString s = stored.trimmed();
     const QString t = typed.trimmed();

@@ -42,5 +42,12 @@ void SetPasswordHashCost(const PasswordHashCost& cost);
 bool VerifyPassword(const QString& stored, const QString& typed);
 // True for a stored value that is a hash (and not an old clear-text password).
 bool IsPasswordHash(const QString& stored);
+// The screen lock's credential of a session: a hash of the password as the
+// user typed it at the login (or his last change), blanks around it dropped
+// and letters folded, since the lock compares letters without regard to case.
+// Kept in memory only; empty for an empty password.
+QString LockCredential(const QString& plain);
+// True when `typed` unlocks a session whose lock credential is `credential`.
+bool VerifyLockCredential(const QString& credential, const QString& typed);
 
 }  // namespace erp

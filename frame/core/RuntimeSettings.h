@@ -18,7 +18,7 @@ struct RuntimeSettings {
     // User, connection and business date.
     QString UseCode;              // SystemUser.UseCode of the logged-in user
     QString UseName;              // SystemUser.UseName: Operator of documents, SystemLog user
-    QString UsePassword;          // never the stored hash's source; kept for the screen lock
+    QString UsePassword;          // the screen lock's credential (LockCredential), memory only
     QString Duty;                 // SystemUser.Duty ("操作员" ...)
     QString ModuleName;           // module whose work window opened last
     QString IntoTime;             // "yyyy-MM-dd hh:mm:ss" of the main window's log rows

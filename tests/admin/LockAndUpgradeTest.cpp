@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,13 +39,22 @@ TEST_P(LockTest, OnlyTheLoggedInUsersPasswordUnlocks) {
         bool unlocks;
     };
     for (const Case& c : {Case{"Secret1", "Secret1", true}, Case{"Secret1", "  Secret1 ", true},
-                          Case{"Secret1", "secret1", false}, Case{"Secret1", "Other9", false},
+                          Case{"Secret1", "sECRET1", true}, Case{"Secret1", "Other9", false},
                           Case{"Secret1", "", false}, Case{"", "", true}, Case{"", "x", false}}) {
         SCOPED_TRACE(std::string(c.stored) + "/" + c.typed);
-        Rt().UsePassword = HashPassword(QString::fromUtf8(c.stored));
+        Rt().UsePassword = LockCredential(QString::fromUtf8(c.stored));
         dialogs.clear();
-        TFrmKeyPassword lock;
+        QWidget locked;  // the window locked, in a corner of the screen
+        locked.setGeometry(0, 0, 200, 120);
+        locked.show();
+        TFrmKeyPassword lock(&locked);
         lock.show();
+        EXPECT_EQ(lock.EditPass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                    lock.EditPass),
+                  '*');
+        EXPECT_LE((lock.geometry().center() - lock.screen()->availableGeometry().center())
+                      .manhattanLength(),
+                  10);
         EXPECT_EQ(lock.Label3->text(), QStringLiteral("本系统只能由系统管理员或管理员解除锁定。"));
         lock.EditPass->setText(QString::fromUtf8(c.typed));
         lock.BtOK->click();

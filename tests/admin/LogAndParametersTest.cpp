@@ -106,7 +106,7 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     for (const Case& c : {Case{p.DBComboBox1, nullptr, "7", "数量小数位数只能是0到6位!"},
                           Case{p.DBComboBox2, nullptr, "x", "单价小数位数只能是0到6位!"},
                           Case{p.DBComboBox3, nullptr, "5", "金额小数位数只能是0到4位!"},
-                          Case{nullptr, p.DBNumberEditEh1, "100.5", "税率只能在0到100之间!"},
+                          Case{nullptr, p.DBNumberEditEh1, "-1", "税率不能为负数!"},
                           Case{nullptr, p.DBNumberEditEh2, "0", "单据长度至少为1行!"}}) {
         SCOPED_TRACE(c.message);
         const QString old = c.box ? c.box->currentText() : c.edit->text();
@@ -127,6 +127,11 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     p.DBEdit1->setText(QStringLiteral("东方机械有限公司"));
     p.DBEdit2->setText(QStringLiteral(" 李雷 "));  // stored as typed
     p.DBEdit5->setText(QStringLiteral("91310000X"));
+    p.DBNumberEditEh1->setText(QStringLiteral("117"));  // no upper bound
+    p.BtSave->click();
+    EXPECT_EQ(p.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(Rt().TaxRate, 1.17);
+    p.show();
     p.DBNumberEditEh1->setText(QStringLiteral("17"));
     p.DBComboBox3->setEditText(QStringLiteral("4"));
     p.DBEdit10->setText(QStringLiteral("东方机械"));

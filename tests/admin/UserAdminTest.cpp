@@ -310,7 +310,9 @@ TEST_P(UserAdminTest, PasswordChangeAndNoClearPasswordInTheDatabase) {
     const QString stored =
         text(QStringLiteral("SELECT Passwords FROM SystemUser WHERE UseCode = '030'"));
     EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("Pa55word")));
-    EXPECT_EQ(Rt().UsePassword, stored);  // what the screen lock verifies against
+    // The screen lock takes the new password, in any letter case.
+    EXPECT_TRUE(VerifyLockCredential(Rt().UsePassword, QStringLiteral(" pA55WORD ")));
+    EXPECT_FALSE(VerifyLockCredential(Rt().UsePassword, QStringLiteral("Pa55wor")));
     // Now the old password is needed.
     EXPECT_EQ(ChangeOwnPassword(dm(), QStringLiteral("030"), QString(), QStringLiteral("z"),
                                 QStringLiteral("z"))

@@ -70,7 +70,8 @@ TEST_P(LoginTest, RefusesWrongPasswordsAndAcceptsTheRightOne) {
     tryLogin(QStringLiteral("001"), QStringLiteral("abc"), &messages);
     EXPECT_EQ(Rt().UseName, QStringLiteral("张三"));
     EXPECT_EQ(Rt().Duty, QStringLiteral("超级用户"));
-    EXPECT_TRUE(IsPasswordHash(Rt().UsePassword));
+    EXPECT_TRUE(IsPasswordHash(Rt().UsePassword));  // no clear text kept
+    EXPECT_TRUE(VerifyLockCredential(Rt().UsePassword, QStringLiteral("ABC")));  // the lock's check
 }
 
 TEST_P(LoginTest, ClearTextPasswordIsAcceptedOnceAndReplacedByItsHash) {
