@@ -155,6 +155,15 @@ TEST_P(IssueReturnTest, TaskAndIssueFollowUpsThroughSaveChangeAndDelete) {
     // The return of the deleted issue is deleted afterwards; its follow-up finds no line.
     EXPECT_EQ(remove(kReturn, r1), QString());
     EXPECT_DOUBLE_EQ(stockQty("A"), 100);
+    // An issue holding a goods on two lines counts each return once, through save,
+    // change and delete.
+    const QString twice = saveNew(kIssue, issueHeader(QString()), {{"A", 3, 2}, {"A", 4, 2}});
+    const QString r3 = saveNew(kReturn, returnHeader(twice), {{"A", 2, 2}});
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 2);
+    EXPECT_FALSE(change(kReturn, r3, returnHeader(twice), {{"A", 5}}));
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 5);
+    EXPECT_EQ(remove(kReturn, r3), QString());
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 0);
 }
 
 TEST_P(IssueReturnTest, ReturnChangeAndDeleteRespectTheStockAndRedDocumentsStay) {
