@@ -202,14 +202,10 @@ QList<BomLine> ReadBomLines(Connection& conn, const QString& productId) {
 
 BomRefusal CheckBom(Connection& conn, const QString& productId, const QList<BomLine>& lines) {
     if (productId.trimmed().isEmpty()) return {QStringLiteral("请输入父项编号,否则不能保存!")};
-    QSet<QString> seen;
-    for (int i = 0; i < lines.size(); ++i) {
-        const BomLine& l = lines[i];
-        if (l.GoodsId.trimmed().isEmpty())
+    // A goods may stand on several lines of one BOM.
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].GoodsId.trimmed().isEmpty())
             return {QStringLiteral("请输入商品编号,否则不能保存!"), i};
-        if (seen.contains(l.GoodsId)) return {l.GoodsId + QStringLiteral("重复录入,不能存盘!"), i};
-        seen.insert(l.GoodsId);
-    }
     // One upward walk from the product serves every line.
     const BomAncestors above(conn, productId);
     for (int i = 0; i < lines.size(); ++i) {

@@ -93,7 +93,7 @@ std::optional<BomHeader> GoodsAsBomHeader(db::Connection& conn, const QString& g
 QList<BomLine> ReadBomLines(db::Connection& conn, const QString& productId);
 
 // The checks of a save, before any write: a product, each line with a goods,
-// no goods twice, and no cycle (the batch quantity, line quantities and loss
+// and no cycle (the batch quantity, line quantities and loss
 // rates are the user's: a task or a planning run refuses or skips a product
 // whose batch is 0). Reads only.
 BomRefusal CheckBom(db::Connection& conn, const QString& productId, const QList<BomLine>& lines);

@@ -256,8 +256,10 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
         const std::optional<QString> shortage =
             stockTest.Take(goods, storage, row.quantity, change);
         if (rt.IfExcess) continue;
-        // A quantity that is no figure is refused as such by the save.
-        if (!hadRow && !row.found && db::FigureFits(change) && RoundDigits(8, before + change) < 0)
+        // A new document's line of goods the warehouse had no row for (before
+        // its cost price was asked) and that would take it below 0; a quantity
+        // that is no figure is refused as such by the save.
+        if (isNew && !hadRow && db::FigureFits(change) && RoundDigits(8, before + change) < 0)
             refusal = {RefusalKind::ErrorBox, NoStockText(goods)};
         else if (shortage)
             refusal = {RefusalKind::ErrorBox, *shortage};

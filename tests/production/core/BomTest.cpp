@@ -92,23 +92,14 @@ TEST_P(BomTest, StoredCycleIsShownOnceAndNeverFollowed) {
 
 TEST_P(BomTest, SaveRefusesBadFiguresAndReplacesTheWholeBom) {
     store("P1", {{"A", 2}, {"B", 1}});
-    struct Case {
-        const char* name;
-        double batch;
-        QList<BomLine> lines;
-        QString message;
-        int line;
-    };
-    const QList<Case> cases = {
-        {"goods twice", 1, {{"A", {}, 1, 0, {}}, {"A", {}, 2, 0, {}}}, "A重复录入,不能存盘!", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const production::BomRefusal r =
-            production::SaveBom(conn(), QStringLiteral("P1"), c.batch, 0, c.lines, kUnguarded);
-        EXPECT_EQ(r.message, c.message);
-        EXPECT_EQ(r.line, c.line);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsBom WHERE PGoodsId = 'P1'"), 2);
+    // A goods may stand twice in one BOM: both lines are stored, in list order.
+    EXPECT_FALSE(production::SaveBom(conn(), QStringLiteral("P1"), 1, 0,
+                                     {{"A", {}, 1, 0, {}}, {"A", {}, 2, 0, {}}}, kUnguarded));
+    {
+        const QList<BomLine> twice = production::ReadBomLines(conn(), QStringLiteral("P1"));
+        ASSERT_EQ(twice.size(), 2);
+        EXPECT_EQ(twice[0].GoodsId + twice[1].GoodsId, QStringLiteral("AA"));
+        EXPECT_DOUBLE_EQ(twice[1].Quantity, 2);
     }
     // The batch is the user's: 0 is stored, and a task made from it is refused.
     EXPECT_FALSE(

@@ -155,6 +155,15 @@ TEST_P(IssueReturnTest, TaskAndIssueFollowUpsThroughSaveChangeAndDelete) {
     // The return of the deleted issue is deleted afterwards; its follow-up finds no line.
     EXPECT_EQ(remove(kReturn, r1), QString());
     EXPECT_DOUBLE_EQ(stockQty("A"), 100);
+    // An issue holding a goods on two lines counts each return once, through save,
+    // change and delete.
+    const QString twice = saveNew(kIssue, issueHeader(QString()), {{"A", 3, 2}, {"A", 4, 2}});
+    const QString r3 = saveNew(kReturn, returnHeader(twice), {{"A", 2, 2}});
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 2);
+    EXPECT_FALSE(change(kReturn, r3, returnHeader(twice), {{"A", 5}}));
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 5);
+    EXPECT_EQ(remove(kReturn, r3), QString());
+    EXPECT_DOUBLE_EQ(returned(twice, "A"), 0);
 }
 
 TEST_P(IssueReturnTest, ReturnChangeAndDeleteRespectTheStockAndRedDocumentsStay) {
@@ -169,13 +178,14 @@ TEST_P(IssueReturnTest, ReturnChangeAndDeleteRespectTheStockAndRedDocumentsStay)
               QStringLiteral("A 库存数量不足!\n库存为:1,少了2"));
     EXPECT_EQ(remove(kReturn, ret), QStringLiteral("A 库存数量不足,不能删除!\n库存为:1,少了4"));
     EXPECT_EQ(snapshot(), before);
-    // A negative return of goods without stock in the warehouse.
+    // A negative return of goods the warehouse had no row for: refused as having no stock,
+    // though the cost price asked wrote the row.
     auto neg = openLines(kReturn);
     addLine(kReturn, *neg, {"B", -1, 2});
     DocAsk price;
     price.costPrice = [](const QString&, const QString&) { return std::optional<double>(3); };
     EXPECT_EQ(save(kReturn, returnHeader(QString()), *neg, QString(), nullptr, price).message,
-              QStringLiteral("B 库存数量不足!\n库存为:0,少了1"));
+              QStringLiteral("B 没有库存数量!"));
     // Red documents and reversed originals are neither changed nor deleted.
     exec("UPDATE GoodsMatIn SET isRed = 1");
     EXPECT_EQ(remove(kReturn, ret), QStringLiteral("此单是红冲单,不能删除!"));
