@@ -278,7 +278,7 @@ void TFrmFixConddlt::BuildCondition() {
                 CodeFilter(EditCode, QStringLiteral("Code"), {QStringLiteral("Name")}) &&
                 CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
     AddCondText(QStringLiteral("固定资产："), EditCode->text().trimmed());
-    AddCondText(QStringLiteral("经办人："), EditClerk->text().trimmed());
+    AddCondText(QStringLiteral("经办人："), EditClerk->text().trimmed(), false);
 }
 
 }  // namespace erp::funds

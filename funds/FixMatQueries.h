@@ -3,9 +3,8 @@
 // The asset queries: the summary "固定资产统计" (one row per asset for a
 // period, from StkFixMatTotal), the movement detail (QueryFixMat rows, opened
 // by the summary's drill-down and by its own condition dialog) and that
-// dialog. An asset typed into the summary's edit rather than chosen is
-// resolved by code or name, or refused, so the print header always names
-// what is listed.
+// dialog. An asset typed into the summary's edit rather than chosen names
+// no code: every asset is listed, the print header still shows the text.
 
 #include <QDate>
 #include <QString>

@@ -780,7 +780,7 @@ bool TFrmBillProdIn::ValidateBill() {
     ProdInHeader& h = posting_->Header;
     h = ProdInHeader{};
     ReadDocHeader(HeaderEdits(), h);
-    h.ClerkName = stock::StockName("Operationer", h.ClerkId);
+    h.ClerkName = EditClerk->text().trimmed();  // the journal brief names the box text
     h.ProjNo = EditProjNo->text().trimmed();
     DocAsk ask;
     ask.confirmLaterDate = [this](const QString& question) {

@@ -225,6 +225,7 @@ TProdPickerBase::~TProdPickerBase() {
 void TProdPickerBase::InitForm() {
     TFrmBaseD::InitForm();
     StartPicker(spec_.colour, spec_.caption);
+    setWindowTitle(spec_.caption);  // the caption as given, its leading blank included
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     if (DBGrid2) DBGrid2->SetFixedColor(QColor(242, 228, 185));
     clearOutputs();

@@ -526,6 +526,61 @@ TEST_P(FixMatFormTest, SummaryDrillDownListsEveryMovementOfTheAsset) {
     main.close();
 }
 
+// The detail's own search: the dialog matches a typed clerk's name or an asset's
+// code within its dates; a cancelled dialog keeps the rows; only a depreciation
+// row drills down.
+TEST_P(FixMatFormTest, DetailConditionMatchesTypedTexts) {
+    exec("INSERT INTO Operationer (Id, Name) VALUES ('Y01', '李四'), ('Y02', '王五')");
+    exec(
+        "INSERT INTO FixMat (FundBillNo, Dates, Code, Name, Clerk, InSum, ZjSum, OutSum) VALUES "
+        "('GR261201001', '2026-12-01', 'GD009', '货车', 'Y01', 6000, 0, 0), "
+        "('ZJ261202001', '2026-12-02', 'GD001', '数控车床', 'Y02', 0, 100, 0), "
+        "('GC261103001', '2026-11-03', 'GD009', '货车', 'Y01', 0, 0, 50)");
+    funds::TFrmFixMatdlt detail;
+    detail.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* asset;
+        const char* clerk;
+        QStringList numbers;
+        const char* condText;
+    };
+    const Case cases[] = {
+        {"", "李四", {QStringLiteral("GR261201001")}, "经办人：李四"},
+        {"GD009", "", {QStringLiteral("GR261201001")}, "固定资产：GD009  "},
+        {"数控车床", "Y02", {QStringLiteral("ZJ261202001")}, "固定资产：数控车床  经办人：Y02"},
+        {"", "", {QStringLiteral("GR261201001"), QStringLiteral("ZJ261202001")}, ""},
+    };
+    for (const Case& c : cases) {
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* cond = dynamic_cast<funds::TFrmFixConddlt*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            EXPECT_EQ(cond->DateFrom->date(), QDate(2026, 12, 1));
+            EXPECT_EQ(cond->DateTo->date(), QDate(2026, 12, 14));
+            cond->EditCode->setText(QString::fromUtf8(c.asset));
+            cond->EditClerk->setText(QString::fromUtf8(c.clerk));
+            cond->BtConfirm->click();
+            return cond->result();
+        });
+        detail.BtFindClick();
+        QStringList numbers;
+        for (detail.ADOQueryBill->first(); !detail.ADOQueryBill->eof(); detail.ADOQueryBill->next())
+            numbers << detail.ADOQueryBill->fieldByName(QStringLiteral("FundBillNo")).asString();
+        EXPECT_EQ(numbers, c.numbers) << c.asset << "/" << c.clerk;
+        EXPECT_EQ(detail.CondText, QString::fromUtf8(c.condText));
+        EXPECT_EQ(detail.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    }
+    dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    detail.BtFindClick();
+    EXPECT_EQ(detail.ADOQueryBill->recordCount(), 2);
+    // The purchase row opens nothing.
+    ASSERT_TRUE(
+        detail.ADOQueryBill->locate(QStringLiteral("FundBillNo"), QStringLiteral("GR261201001")));
+    EXPECT_FALSE(detail.BtLookClick());
+    detail.closeForm();
+}
+
 // Every amount the asset windows show, in the grids, their footers and the
 // document's edit, carries the account set's two decimals.
 TEST_P(FixMatFormTest, AmountsShowTwoDecimals) {

@@ -249,8 +249,14 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
         }
     }
     dialogs_.clear();
+    // An acceptor typed and not looked up: the journal brief names him as typed.
+    stockIn.EditClerk->setText(QStringLiteral("临时工"));
     stockIn.BtSave->click();
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt WHERE Brief = "
+                                   "'产品【电动机】入仓,仓库:一号仓库:临时工'"))
+                  .toInt(),
+              2);
     // 10 accepted at 90, then 2 × 10 at 38.
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'P01'")), 30);

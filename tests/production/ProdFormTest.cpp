@@ -467,6 +467,8 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
         else
             empty = std::make_unique<TFrmSelectProdCheckBill>();
         empty->show();
+        EXPECT_EQ(empty->windowTitle(),
+                  c.task ? QStringLiteral(" 选择生产任务单") : QStringLiteral(" 选择生产验收单"));
         empty->Date1->setDate(QDate(2026, 1, 1));
         empty->Date2->setDate(QDate(2026, 1, 31));
         empty->bt_find->click();
