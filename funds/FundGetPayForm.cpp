@@ -377,11 +377,7 @@ void TFundGetPayForm::ShowBill() {
     if (type >= 0) ComboBoxType->setCurrentIndex(type);
     ReceiptType = type == 0 || type == 1 ? type : 2;
     EditAccount->setText(type == 0 || type == 1 ? text("AccountNo") : QString());
-    // The amount as stored: a figure with more decimals than the amounts
-    // show keeps them, so that saving the voucher unchanged keeps its amount.
-    const double paySum = FundMoney(m.fieldByName(QStringLiteral("PaySum")).asFloat());
-    const int shown = RoundDigits(Rt().SumDeci, paySum) == paySum ? Rt().SumDeci : 4;
-    EditPay->setText(QString::number(paySum, 'f', std::max(shown, 0)));
+    EditPay->setText(StoredAmountText(m.fieldByName(QStringLiteral("PaySum")).asFloat()));
     Label16->clear();
     EditRemarks->setText(text("Remarks"));
     EditNo->setText(LoadBillNo);
