@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 
 #include "frame/Abort.h"
@@ -79,6 +80,12 @@ QLineEdit* FundEdit(QWidget* parent, const QString& name, int minWidth) {
     e->setObjectName(name);
     e->setMinimumWidth(minWidth);
     return e;
+}
+
+QString StoredAmountText(double amount) {
+    const double stored = RoundDigits(4, amount);
+    const int deci = std::max(Rt().SumDeci, 0);
+    return QString::number(stored, 'f', RoundDigits(deci, stored) == stored ? deci : 4);
 }
 
 void MakeAmountEdit(QLineEdit* edit) {

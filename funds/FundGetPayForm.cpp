@@ -377,8 +377,7 @@ void TFundGetPayForm::ShowBill() {
     if (type >= 0) ComboBoxType->setCurrentIndex(type);
     ReceiptType = type == 0 || type == 1 ? type : 2;
     EditAccount->setText(type == 0 || type == 1 ? text("AccountNo") : QString());
-    EditPay->setText(
-        QString::number(m.fieldByName(QStringLiteral("PaySum")).asFloat(), 'f', Rt().SumDeci));
+    EditPay->setText(StoredAmountText(m.fieldByName(QStringLiteral("PaySum")).asFloat()));
     Label16->clear();
     EditRemarks->setText(text("Remarks"));
     EditNo->setText(LoadBillNo);

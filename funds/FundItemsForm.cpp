@@ -222,8 +222,7 @@ void TFundItemForm::ShowBill() {
     const QString clerk = text("Clerk");
     EditClerk->ShowRow(clerk,
                        !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
-    EditFareSum->setText(
-        QString::number(m.fieldByName(QStringLiteral("FareSum")).asFloat(), 'f', Rt().SumDeci));
+    EditFareSum->setText(StoredAmountText(m.fieldByName(QStringLiteral("FareSum")).asFloat()));
     EditOriginal->setText(text("OriginalNo"));
     EditAccount->setText(text("AccountNo"));
     EditRemarks->setText(text("Remarks"));

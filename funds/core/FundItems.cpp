@@ -95,11 +95,7 @@ FundRefusal FundItemPosting::Validate(const ConfirmLaterDate& confirm) {
     if (Lines.isEmpty())
         return FundRefusal::info(QStringLiteral("请输入业务明细数据,否则不能保存!"));
     double sum = 0;
-    for (int i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].FareId.trimmed().isEmpty())
-            return FundRefusal::info(QStringLiteral("明细第%1行没有选择项目,不能保存!").arg(i + 1));
-        sum += Lines[i].ItemSum;
-    }
+    for (const FundItemLine& l : Lines) sum += l.ItemSum;
     if (std::fabs(total - RoundDigits(settings_.SumDeci, sum)) >= 0.00005)
         return FundRefusal::info(QStringLiteral("总金额和明细累计金额不等!"),
                                  QStringLiteral("EditFareSum"));

@@ -349,18 +349,24 @@ TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
     pay.ComboBoxType->setCurrentIndex(1);
     pay.ComboBoxTypeChange();
     EXPECT_FALSE(pay.BtSelectBill->isEnabled());
-    pay.EditPay->setText(QStringLiteral("300"));
+    pay.EditPay->setText(QStringLiteral("300.125"));
     pay.EditAccount->setText(QStringLiteral("A2"));
     pay.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214002"));
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SBalance FROM Client WHERE Id = 'S01'")), 380);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SBalance FROM Client WHERE Id = 'S01'")),
+                     380.125);
     EXPECT_EQ(pay.ReportClass, QStringLiteral("GoodsPay2"));
     // "前单" goes back to the first payment and shows its rows.
     pay.BtPrior->click();
     EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214001"));
     EXPECT_EQ(pay.AdoqTempDlt->recordCount(), 2);
     EXPECT_EQ(pay.ComboBoxType->currentIndex(), 0);
+    EXPECT_EQ(pay.EditPay->text(), QStringLiteral("450.00"));
+    // A stored amount with more decimals than the amounts show is shown whole.
+    pay.BtNext->click();
+    EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214002"));
+    EXPECT_EQ(pay.EditPay->text(), QStringLiteral("300.1250"));
 }
 
 TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {

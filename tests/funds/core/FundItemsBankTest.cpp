@@ -168,6 +168,15 @@ TEST_P(FundItemsBankTest, ItemVoucherEdgeCases) {
     in.Delete(inNo, db::RowStamp::NotGuarded());
     EXPECT_DOUBLE_EQ(balance("A1"), 900);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?", {inNo}), 0);
+    // A line without an item is saved as it stands.
+    FundItemPosting noItem = item(FundItemKind::Fare, 10, "", {10});
+    noItem.Lines[0].FareId.clear();
+    EXPECT_TRUE(noItem.Validate().message.isEmpty()) << noItem.Validate().message.toStdString();
+    const QString noItemNo = noItem.Save(true);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM DetailFare WHERE FundBillNo = ? AND COALESCE(FareId, '') = ''",
+              {noItemNo}),
+        1);
 
     const QString before = books();
     struct Case {
