@@ -654,6 +654,46 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT GetSum FROM FundGetPayDlt WHERE OpType = '余额调整'")),
         -119.5);
+
+    // The balance moved after the dialog showed it: the difference recorded is
+    // what the account really moves by. An account without a row writes nothing.
+    f.BtAdd->click();
+    f.EditSum->setText(QStringLiteral("119.5"));
+    f.EditAccount1->setText(QStringLiteral("A1"));
+    f.EditAccount2->setText(QStringLiteral("A2"));
+    f.BtSave->click();
+    ASSERT_DOUBLE_EQ(balance(QStringLiteral("A2")), 5000);
+    funds::TFrmQryAccountEdit late;
+    late.EditAccount->setText(QStringLiteral("A2"));
+    late.EditSum->setText(QStringLiteral("4880.5"));
+    late.EditNewSum->setText(QStringLiteral("4900"));
+    late.show();
+    late.BtSave->click();
+    EXPECT_DOUBLE_EQ(balance(QStringLiteral("A2")), 4900);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT MIN(Sums) FROM DltAccount WHERE AccountId = 'A2'")), -119.5);
+    EXPECT_DOUBLE_EQ(
+        number(QStringLiteral("SELECT MAX(Sums) FROM DltAccount WHERE AccountId = 'A2'")), -100);
+    const QString adjusted = books();
+    funds::TFrmQryAccountEdit missing;
+    missing.EditAccount->setText(QStringLiteral("NOPE"));
+    missing.EditSum->setText(QStringLiteral("0"));
+    missing.EditNewSum->setText(QStringLiteral("10"));
+    missing.show();
+    missing.BtSave->click();
+    EXPECT_TRUE(missing.isVisible());
+    EXPECT_EQ(books(), adjusted);
+
+    // A transfer deleted elsewhere is not reported as reviewed.
+    f.BtAdd->click();
+    f.EditSum->setText(QStringLiteral("50"));
+    f.EditAccount1->setText(QStringLiteral("A1"));
+    f.EditAccount2->setText(QStringLiteral("A2"));
+    f.BtSave->click();
+    exec("DELETE FROM GoodsBank");
+    dialogs_.clear();
+    f.BtCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据不存在!"));
 }
 
 ERP_ON_BOTH_ENGINES(FundFormTest);
