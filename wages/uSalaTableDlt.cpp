@@ -474,6 +474,10 @@ bool TFrmSalaTableDlt::DBGrid1DblClick() {
 
 bool TFrmSalaTableDlt::ToolButton1Click() {
     if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("REdit"), true)) return false;
+    return saveLines();
+}
+
+bool TFrmSalaTableDlt::saveLines() {
     if (closed_) return false;
     if (entryEditing(*ADOqData)) ADOqData->post();
     QList<WageLine> lines;
@@ -544,7 +548,11 @@ bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
     if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"), true))
         return false;
     ReportCode = code;
-    if (!closed_ && !ToolButton1Click()) return false;
+    // Saved as the save button does: without the edit right the refusal is
+    // shown and the stored lines print; a failed save prints nothing.
+    if (!closed_ && CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("REdit"), true) &&
+        !saveLines())
+        return false;
     buildPrintQuery();
     printPrepared_ = true;
     return true;

@@ -100,6 +100,9 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     bool clerkInSheet(const QString& clerkId) const;
     void fillClerk(const QString& clerkId);
     void buildPrintQuery();
+    // The cached changes to the table in one transaction (nothing for a
+    // closed table); true when stored.
+    bool saveLines();
 
     std::unique_ptr<db::SqlQuery> data_;
     std::unique_ptr<db::SqlQuery> print_;

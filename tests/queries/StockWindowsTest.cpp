@@ -516,6 +516,13 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
     };
     EXPECT_TRUE(names(one[0], QStringLiteral("W1")));
     EXPECT_TRUE(one[0].contains(QStringLiteral("盘点数量")));
+    // A warehouse without stock rows still gives the headers, with no lines.
+    d.Edit1->setText(QStringLiteral("W9"));
+    const auto empty = texts(d.PrepareSheet());
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_TRUE(empty[0].contains(QStringLiteral("商品编号")));
+    for (const QString& g : {QStringLiteral("G01"), QStringLiteral("G02"), QStringLiteral("G03")})
+        EXPECT_FALSE(empty[0].contains(g));
     // Without a warehouse: a page per warehouse, each naming its own.
     d.Edit1->clear();
     const auto all = texts(d.PrepareSheet());
@@ -544,9 +551,9 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
             QStringList lines;           // the goods lines, page by page
         };
         const Case cases[] = {
-            {QStringLiteral("W1"), {QStringLiteral("W1 总仓")}, {QStringLiteral("G01")}},
+            {QStringLiteral("W1"), {QStringLiteral("W1")}, {QStringLiteral("G01")}},
             {QString(),
-             {QStringLiteral("W1 总仓"), QStringLiteral("W2 分仓"), QStringLiteral("W3 门店")},
+             {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")},
              {QStringLiteral("G01"), QStringLiteral("G01 G02"), QStringLiteral("G03")}},
         };
         for (const Case& c : cases) {

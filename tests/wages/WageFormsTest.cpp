@@ -410,6 +410,19 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     q.edit();
     q.fieldByName(QStringLiteral("I3")).setAsFloat(7);
     q.post();
+    // Without the edit right the print menu shows the refusal, saves nothing
+    // and prints the stored lines.
+    deny(QStringLiteral("frmSalaTabledlt"), QStringLiteral("REdit"));
+    entry.AdoqPrint->close();
+    entry.BtPrint->click();
+    entry.PopupMenu3->hide();
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("权限")))
+        << dialogs.lastMessage().toStdString();
+    ASSERT_TRUE(entry.AdoqPrint->active());
+    EXPECT_EQ(entry.AdoqPrint->recordCount(), 3);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I3 FROM SalaTableDlt WHERE ClerkId = '001'")),
+                     0);
+    dm().execute(QStringLiteral("DELETE FROM UserModule WHERE ModuleId = 'frmSalaTabledlt'"));
 
     // Leaving with unsaved changes asks; "No" keeps the window open.
     dialogs.answer(false);
