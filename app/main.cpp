@@ -1,21 +1,11 @@
 #include <QApplication>
 #include <cstring>
 
-#include "admin/AdminForms.h"
+#include "app/FormRegistry.h"
 #include "app/Screenshots.h"
-#include "finqueries/FinStatWindows.h"
-#include "finqueries/LedgerWindows.h"
 #include "frame/ErpApplication.h"
 #include "frame/Startup.h"
-#include "frame/SystemCommands.h"
 #include "frame/uMain.h"
-#include "funds/FundForms.h"
-#include "master/MasterForms.h"
-#include "production/ProdForms.h"
-#include "queries/QueryForms.h"
-#include "stock/StockForms.h"
-#include "trade/TradeForms.h"
-#include "wages/WagesForms.h"
 
 int main(int argc, char** argv) {
     // "--screenshots <folder>" draws every registered window into the folder;
@@ -30,17 +20,7 @@ int main(int argc, char** argv) {
     erp::TErpApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
-    erp::RegisterFrameForms();
-    erp::master::RegisterMasterForms();
-    erp::trade::RegisterTradeForms();
-    erp::stock::RegisterStockForms();
-    erp::production::RegisterProductionForms();
-    erp::funds::RegisterFundForms();
-    erp::queries::RegisterQueryForms();
-    erp::finq::RegisterFinQueryForms();
-    erp::finq::RegisterFinStatForms();
-    erp::admin::RegisterAdminForms();
-    erp::wages::RegisterWagesForms();
+    erp::RegisterAllForms();
     if (screenshots) return erp::WriteScreenshots(QString::fromLocal8Bit(screenshots));
     if (!erp::RunStartup()) return 0;
     // The main window's first show asks for the login and the business date.

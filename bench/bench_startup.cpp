@@ -18,9 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "admin/AdminForms.h"
-#include "finqueries/FinStatWindows.h"
-#include "finqueries/LedgerWindows.h"
+#include "app/FormRegistry.h"
 #include "frame/AccountSets.h"
 #include "frame/ErpApplication.h"
 #include "frame/Paths.h"
@@ -33,15 +31,8 @@
 #include "frame/uLogin.h"
 #include "frame/uMain.h"
 #include "frame/uSetAccount.h"
-#include "funds/FundForms.h"
-#include "master/MasterForms.h"
 #include "platform/server/AccountServer.h"
 #include "platform/ui/Dialogs.h"
-#include "production/ProdForms.h"
-#include "queries/QueryForms.h"
-#include "stock/StockForms.h"
-#include "trade/TradeForms.h"
-#include "wages/WagesForms.h"
 
 namespace {
 
@@ -159,17 +150,7 @@ int main(int argc, char** argv) {
     erp::TErpApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
     erp::ApplyAppStyle();
-    erp::RegisterFrameForms();
-    erp::master::RegisterMasterForms();
-    erp::trade::RegisterTradeForms();
-    erp::stock::RegisterStockForms();
-    erp::production::RegisterProductionForms();
-    erp::funds::RegisterFundForms();
-    erp::queries::RegisterQueryForms();
-    erp::finq::RegisterFinQueryForms();
-    erp::finq::RegisterFinStatForms();
-    erp::admin::RegisterAdminForms();
-    erp::wages::RegisterWagesForms();
+    erp::RegisterAllForms();
     registrationMs() = clock.nsecsElapsed() / 1e6;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
