@@ -278,17 +278,7 @@ class YearCloseTest : public ClearAndYearCloseTest {
         if (IsSkipped()) return;
         static int serial = 0;
         tag_ = QStringLiteral("y%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        server::ServerSettings s;
-        s.engine = engine();
-        s.folder = dir_.path();
-        if (engine() == db::Engine::PostgreSQL) {
-            const db::ConnectionSettings pg = test::PgServer::settings(QString());
-            s.host = pg.host;
-            s.port = pg.port;
-            s.user = pg.user;
-            s.password = pg.password;
-            s.catalogueDatabase = QStringLiteral("cat_") + tag_;
-        }
+        const server::ServerSettings s = test::PgServer::accountServer(engine(), dir_.path(), tag_);
         catalogueName_ = s.catalogueDatabase;
         settings_ = s;
         server_ = server::AccountServer::connect(s);

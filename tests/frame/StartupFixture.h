@@ -33,16 +33,7 @@ class StartupServerTest : public ::testing::TestWithParam<db::Engine> {
         Paths::setBaseDirOverride(base_.path());
         Paths::setConfigDirOverride(config_.path());
         Rt() = RuntimeSettings{};
-        settings_.engine = GetParam();
-        settings_.folder = base_.path();
-        if (GetParam() == db::Engine::PostgreSQL) {
-            const db::ConnectionSettings pg = PgServer::settings(QString());
-            settings_.host = pg.host;
-            settings_.port = pg.port;
-            settings_.user = pg.user;
-            settings_.password = pg.password;
-            settings_.catalogueDatabase = QStringLiteral("cat_") + tag_;
-        }
+        settings_ = PgServer::accountServer(GetParam(), base_.path(), tag_);
         server_ = server::AccountServer::connect(settings_);
     }
     void TearDown() override {

@@ -146,6 +146,22 @@ bool PgServer::required() {
     return qEnvironmentVariable("ERP_TEST_PG_REQUIRED") == "1";
 }
 
+server::ServerSettings PgServer::accountServer(db::Engine engine, const QString& folder,
+                                               const QString& tag) {
+    server::ServerSettings s;
+    s.engine = engine;
+    s.folder = folder;
+    if (engine == db::Engine::PostgreSQL) {
+        const db::ConnectionSettings pg = settings(QString());
+        s.host = pg.host;
+        s.port = pg.port;
+        s.user = pg.user;
+        s.password = pg.password;
+        s.catalogueDatabase = QStringLiteral("cat_") + tag;
+    }
+    return s;
+}
+
 db::ConnectionSettings PgServer::settings(const QString& database) {
     db::ConnectionSettings s;
     s.engine = db::Engine::PostgreSQL;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "platform/server/AccountServer.h"
 
 namespace erp::test {
 
@@ -20,6 +21,10 @@ struct PgServer {
     static bool named();
     static bool required();
     static db::ConnectionSettings settings(const QString& database);
+    // An account server of the test's own: on SQLite in `folder`, on
+    // PostgreSQL on this server with the catalogue "cat_<tag>".
+    static server::ServerSettings accountServer(db::Engine engine, const QString& folder,
+                                                const QString& tag);
     // Runs `work` on the server's maintenance database "postgres" through the
     // one connection the test process keeps for it (a new connection costs the
     // server more than making a database from a template). One caller at a

@@ -25,16 +25,7 @@ class AccountServerTest : public ::testing::TestWithParam<db::Engine> {
         }
         static int serial = 0;
         tag_ = QStringLiteral("s%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        settings_.engine = GetParam();
-        settings_.folder = dir_.path();
-        if (GetParam() == db::Engine::PostgreSQL) {
-            const db::ConnectionSettings pg = test::PgServer::settings(QString());
-            settings_.host = pg.host;
-            settings_.port = pg.port;
-            settings_.user = pg.user;
-            settings_.password = pg.password;
-            settings_.catalogueDatabase = QStringLiteral("cat_") + tag_;
-        }
+        settings_ = test::PgServer::accountServer(GetParam(), dir_.path(), tag_);
         server_ = AccountServer::connect(settings_);
     }
     void TearDown() override {

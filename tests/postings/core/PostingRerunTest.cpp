@@ -1422,17 +1422,8 @@ class YearCloseRerunTest : public ::testing::TestWithParam<db::Engine> {
         }
         static int serial = 0;
         tag_ = QStringLiteral("r%1x%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        server::ServerSettings s;
-        s.engine = GetParam();
-        s.folder = dir_.path();
-        if (GetParam() == db::Engine::PostgreSQL) {
-            const db::ConnectionSettings pg = test::PgServer::settings(QString());
-            s.host = pg.host;
-            s.port = pg.port;
-            s.user = pg.user;
-            s.password = pg.password;
-            s.catalogueDatabase = QStringLiteral("cat_") + tag_;
-        }
+        const server::ServerSettings s =
+            test::PgServer::accountServer(GetParam(), dir_.path(), tag_);
         catalogue_ = s.catalogueDatabase;
         server_ = server::AccountServer::connect(s);
     }
