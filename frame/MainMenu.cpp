@@ -39,7 +39,7 @@ const QList<MenuItemDef> kMainMenuItems = {
     {"MenuSystem", "NParameter", "帐套参数", MenuKind::Modal, "FrmParameter", "RRun", forms::TFrmParameter, {}, {}},
     {"MenuSystem", "NPrint", "打印设置", MenuKind::System, {}, {}, {}, {}, {}},
     {"MenuSystem", "NLog", "系统日志", MenuKind::Modal, "FrmLog", "RRun", forms::TFrmLog, {}, {}},
-    {"MenuSystem", "N23", "修复数据", MenuKind::System, "SysRepair", "RRun", {}, {}, {}},
+    {"MenuSystem", "N23", "修复数据", MenuKind::System, {}, {}, {}, {}, {}},
     {"MenuSystem", "N6", "-", MenuKind::Separator, {}, {}, {}, {}, {}},
     {"MenuSystem", "NBackup", "数据备份", MenuKind::System, "SysBackup", "RRun", {}, {}, {}},
     {"MenuSystem", "NRestore", "数据恢复", MenuKind::System, "SysRestore", "RRun", {}, {}, {}},

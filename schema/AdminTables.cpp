@@ -166,9 +166,8 @@ void addAdminTables(Schema& s) {
         {"FrmLog", "系统日志", 903},          {"FrmParameter", "帐套参数", 904},
         {"FrmMonthStat", "月结", 905},        {"FrmMonthStatRe", "反月结", 906},
         {"FrmStartAcct", "开帐", 907},        {"FrmClearData", "数据清理", 908},
-        {"FrmYearStat", "年结", 909},         {"SysRepair", "修复数据", 910},
-        {"SysLogin", "重新登录", 911},        {"SysBackup", "数据备份", 912},
-        {"SysRestore", "数据恢复", 913},
+        {"FrmYearStat", "年结", 909},         {"SysLogin", "重新登录", 911},
+        {"SysBackup", "数据备份", 912},       {"SysRestore", "数据恢复", 913},
     };
     for (const auto& m : modules)
         addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),

@@ -53,6 +53,13 @@ TEST(MenuTable, HoldsTheWholeMenuOnce) {
     EXPECT_FALSE(FindMenuItem(QStringLiteral("NInPiao"))->checksMonth());
     EXPECT_FALSE(FindMenuItem(QStringLiteral("NOutPiao"))->checksMonth());
     EXPECT_EQ(FindMenuItem(QStringLiteral("NSalaPrint"))->right, QStringLiteral("RPrint"));
+    // The printer set-up and the data repair run for every user; re-login,
+    // backup and restore ask their rights first.
+    for (const char* free : {"NPrint", "N23"})
+        EXPECT_FALSE(FindMenuItem(QString::fromLatin1(free))->checksRight()) << free;
+    for (const char* guarded : {"NChangeAccount", "NBackup", "NRestore"})
+        EXPECT_EQ(FindMenuItem(QString::fromLatin1(guarded))->right, QStringLiteral("RRun"))
+            << guarded;
     EXPECT_TRUE(FindMenuItem(QStringLiteral("NPayModeSet"))->hidden);
     EXPECT_EQ(FindMenuItem(QStringLiteral("MenuSystem"))->caption, QStringLiteral("【系统 】"));
 }
