@@ -164,11 +164,11 @@ TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothing) {
         QStringLiteral("rstchk%1").arg(QCoreApplication::applicationPid())));
 }
 
-// "修复数据" runs at once, without a question or a message: the first stock row
-// of each goods and storage is set from its journal (StkupdateStock), the
-// pair's further rows are deleted; a row without quantity takes the last
-// purchase price; every cost price is rounded. A journal without a stock row
-// and the account balances stay as they are.
+// "修复数据" runs at once for every user, without a right, a question or a
+// message: the first stock row of each goods and storage is set from its
+// journal (StkupdateStock), the pair's further rows are deleted; a row without
+// quantity takes the last purchase price; every cost price is rounded. A
+// journal without a stock row and the account balances stay as they are.
 TEST_P(SystemCommandsTest, RepairSetsEachStockRowFromItsJournalAndDropsDuplicates) {
     // Three rows of one goods and storage (a set whose unique key was lost).
     dm().execute(QStringLiteral("DROP INDEX ux_GoodsStock_GoodsId_StorageNo"));
@@ -191,7 +191,14 @@ TEST_P(SystemCommandsTest, RepairSetsEachStockRowFromItsJournalAndDropsDuplicate
     dm().execute(
         QStringLiteral("INSERT INTO AccountSet (Id, Name, FirstSum, BalanceSum) "
                        "VALUES ('A1', '现金', 100, 999)"));
-    RepairCommand(*main_);
+    // Through the menu item, which asks no right: a denial an older set may
+    // still carry for the repair refuses nothing.
+    dm().execute(
+        QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, ModuleName, RRun) "
+                       "VALUES ('Admin', 'SysRepair', '修复数据', 'ㄨ')"));
+    RegisterFrameForms();
+    main_->RefreshMenu();
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N23")));
     EXPECT_TRUE(dialogs_.shown().isEmpty()) << dialogs_.lastMessage().toStdString();
     struct Row {
         const char* goods;
