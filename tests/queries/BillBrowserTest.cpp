@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SheetReader.h"
 #include "queries/BillBrowser.h"
 #include "queries/BillCondDialogs.h"
 #include "queries/BillForms.h"
@@ -442,6 +445,43 @@ TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
     EXPECT_TRUE(text.contains(QStringLiteral("日期: 从2026-12-01 到 2026-12-14")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(d2_));
+}
+
+// The browser's print menu and export ask for no right; a product emptied in
+// the mix dialog filters nothing, though a product was chosen before.
+TEST_P(BillBrowserTest, PrintWithoutAPrintRightAndAnEmptiedProduct) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    deny(QStringLiteral("frmQryBill"), "RPrint");
+    f.SetKind(1);
+    query(dialogs);
+    f.BtPrint->click();
+    EXPECT_TRUE(f.PopupMenu2->isVisible());
+    f.PopupMenu2->hide();
+    QStringList opened;
+    office::setDesktopOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const QString path = f.ExportList();
+    office::setDesktopOpener({});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_EQ(office::readXlsx(path).sheets.front().rowCount(), 1 + 3);
+    QFile::remove(path);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+    TFrmBillCond mix(TFrmBillCond::Variant::Mix);
+    mix.show();
+    TFrmBillCond::SetEditCode(mix.EditProcGoods, QStringLiteral("G1"));
+    mix.BtConfirm->click();
+    const QString dates = QVariant(mix.WhereText.values()).toStringList().join('|');
+    EXPECT_FALSE(dates.contains(QStringLiteral("G1"))) << dates.toStdString();
+    mix.EditProcGoods->setText(QStringLiteral("电动"));
+    mix.BtConfirm->click();
+    EXPECT_TRUE(
+        QVariant(mix.WhereText.values()).toStringList().join('|').contains(QStringLiteral("G1")));
+    EXPECT_EQ(mix.CondText, QStringLiteral("成品:电动  "));
 }
 
 }  // namespace
