@@ -4,6 +4,7 @@
 // from the list, the print heading and the saved layout.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -482,6 +483,40 @@ TEST_P(BillBrowserTest, PrintWithoutAPrintRightAndAnEmptiedProduct) {
     EXPECT_TRUE(
         QVariant(mix.WhereText.values()).toStringList().join('|').contains(QStringLiteral("G1")));
     EXPECT_EQ(mix.CondText, QStringLiteral("成品:电动  "));
+}
+
+// The kind's condition dialog by keyboard: Enter moves on, Alt+E cancels and
+// leaves the lists, Alt+C confirms and lists.
+TEST_P(BillBrowserTest, ConditionDialogByKeyboard) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    const auto byKeys = [&](Qt::Key key) {
+        dialogs.onDialog([key](QDialog* d) {
+            auto* cond = qobject_cast<TFrmBillCond*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            cond->show();
+            QApplication::setActiveWindow(cond);
+            cond->DateFrom->setDate(QDate(2026, 12, 1));
+            cond->EditBillNo->setFocus();
+            QTest::keyClicks(cond->EditBillNo, QStringLiteral("00"));
+            QTest::keyClick(cond->EditBillNo, Qt::Key_Return);
+            EXPECT_TRUE(cond->EditClient->hasFocus());
+            QTest::keyClick(cond->EditClient, key, Qt::AltModifier);
+            // The button's shortcut shows it pressed for a moment, then clicks it.
+            EXPECT_TRUE(QTest::qWaitFor([cond] { return !cond->isVisible(); }));
+            return cond->result();
+        });
+        f.BtFind->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+    };
+    byKeys(Qt::Key_E);
+    EXPECT_FALSE(f.AdoqBillMast->active());
+    EXPECT_TRUE(f.LbCaption->text().isEmpty());
+    byKeys(Qt::Key_C);
+    EXPECT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
+    EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 }
 
 }  // namespace
