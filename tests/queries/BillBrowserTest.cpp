@@ -456,8 +456,11 @@ TEST_P(BillBrowserTest, PrintWithoutAPrintRightAndAnEmptiedProduct) {
     deny(QStringLiteral("frmQryBill"), "RPrint");
     f.SetKind(1);
     query(dialogs);
-    f.BtPrint->click();
-    EXPECT_TRUE(f.PopupMenu2->isVisible());
+    // Alt+P, as the clerk opens it: the menu at the mouse, no refusal.
+    QApplication::setActiveWindow(&f);
+    f.DBGridEh1->setFocus();
+    QTest::keyClick(f.DBGridEh1, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.PopupMenu2->isVisible(); }));
     f.PopupMenu2->hide();
     QStringList opened;
     office::setDesktopOpener([&](const QString& p) {
