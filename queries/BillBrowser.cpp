@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "queries/BillCondDialogs.h"
 #include "queries/core/BillReversal.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdPrintGrid.h"
 
 namespace erp::queries {
@@ -76,6 +78,14 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     if (exitAction && helpAction) {
         ToolBar1->removeAction(exitAction);
         ToolBar1->insertAction(helpAction, exitAction);
+    }
+    // "打印" opens its menu and "导入Excel" exports the list as they are: the
+    // browser's printing asks for no right of its own.
+    disconnect(BtPrint, &QToolButton::clicked, this, nullptr);
+    connect(BtPrint, &QToolButton::clicked, this, [this] { PopupMenu2->popup(QCursor::pos()); });
+    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7"))) {
+        disconnect(n7, &QAction::triggered, this, nullptr);
+        connect(n7, &QAction::triggered, this, [this] { runAction([this] { ExportList(); }); });
     }
     // "帮助" opens the help at its start page.
     disconnect(BtHelp, &QToolButton::clicked, this, nullptr);
@@ -270,6 +280,12 @@ void TFrmQryBill::N1Click() {
 
 void TFrmQryBill::N4Click() {
     ListReport()->Preview(this);
+}
+
+QString TFrmQryBill::ExportList() {
+    uZdExcelExport::TZdExcelExport exporter;
+    if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
+    return exporter.LastPath();
 }
 
 void TFrmQryBill::N2Click() {

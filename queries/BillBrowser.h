@@ -46,6 +46,9 @@ class TFrmQryBill : public TMDIBaseBillList {
     void N1Click() override;
     void N4Click() override;
     void N2Click() override;
+    // "导入Excel": the list's shown columns and rows; the file written (empty
+    // when nothing was written).
+    QString ExportList();
 
     // The print report of the list (heading: the report title, the kind caption, the dates).
     std::unique_ptr<TZdPrintGrid> ListReport() const;

@@ -115,15 +115,13 @@ void TFrmBillCond::BuildCondition() {
         WhereText &= variant_ == V::ProdIn || variant_ == V::Project
                          ? C::contains(QStringLiteral("Department"), dept)
                          : C::equals(QStringLiteral("Department"), dept);
-    if (EditProcGoods) {
+    if (EditProcGoods && !EditProcGoods->text().isEmpty()) {
         const QString typed = EditProcGoods->text();
         const QString code = EditCode(EditProcGoods);
         // The product's code holds the typed text or the chosen code, or its
-        // name holds the typed text.
-        C goods;
-        if (!typed.isEmpty())
-            goods = C::containsAny({QStringLiteral("ProcGoodsId"), QStringLiteral("ProcGoodsName")},
-                                   typed);
+        // name holds the typed text; an emptied edit filters nothing.
+        C goods =
+            C::containsAny({QStringLiteral("ProcGoodsId"), QStringLiteral("ProcGoodsName")}, typed);
         if (!code.isEmpty()) goods = goods || C::contains(QStringLiteral("ProcGoodsId"), code);
         WhereText &= goods;
     }

@@ -155,7 +155,8 @@ QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondi
         tests << QLatin1Char('(') + cond.sql(d, QStringLiteral("w")) + QLatin1Char(')');
     if (ownOnly) tests << QStringLiteral("Operator = :own");
     if (!tests.isEmpty()) sql += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
-    return sql + QStringLiteral(" ORDER BY Dates, BillNo");
+    // No sort of their own: the documents come in their numbers' (key) order.
+    return sql + QStringLiteral(" ORDER BY BillNo");
 }
 
 QString BillLinesSql(db::Connection& conn, const BillKind& kind) {

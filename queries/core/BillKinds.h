@@ -70,7 +70,7 @@ const BillKind* BillKindAt(int index);
 // The upper list's statement: the documents of the kind that meet `where`
 // (rendered with ":w" parameters, see QueryCondition::bind) and, for an
 // operator who browses only his own documents, whose Operator is
-// `ownOperator` (":own"). Sorted by date and number.
+// `ownOperator` (":own"). In number order (the key's), not sorted by date.
 QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondition& where,
                     bool ownOnly);
 // The lower list's statement: the lines of ":BillNo" in ItemIndex order.

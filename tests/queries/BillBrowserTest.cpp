@@ -4,8 +4,10 @@
 // from the list, the print heading and the saved layout.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +24,8 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SheetReader.h"
 #include "queries/BillBrowser.h"
 #include "queries/BillCondDialogs.h"
 #include "queries/BillForms.h"
@@ -442,6 +446,80 @@ TEST_P(BillBrowserTest, PrintHeadingAndLayoutSaved) {
     EXPECT_TRUE(text.contains(QStringLiteral("日期: 从2026-12-01 到 2026-12-14")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(d2_));
+}
+
+// The browser's print menu and export ask for no right; a product emptied in
+// the mix dialog filters nothing, though a product was chosen before.
+TEST_P(BillBrowserTest, PrintWithoutAPrintRightAndAnEmptiedProduct) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    deny(QStringLiteral("frmQryBill"), "RPrint");
+    f.SetKind(1);
+    query(dialogs);
+    // Alt+P, as the clerk opens it: the menu at the mouse, no refusal.
+    QApplication::setActiveWindow(&f);
+    f.DBGridEh1->setFocus();
+    QTest::keyClick(f.DBGridEh1, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.PopupMenu2->isVisible(); }));
+    f.PopupMenu2->hide();
+    QStringList opened;
+    office::setDesktopOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const QString path = f.ExportList();
+    office::setDesktopOpener({});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_EQ(office::readXlsx(path).sheets.front().rowCount(), 1 + 3);
+    QFile::remove(path);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+    TFrmBillCond mix(TFrmBillCond::Variant::Mix);
+    mix.show();
+    TFrmBillCond::SetEditCode(mix.EditProcGoods, QStringLiteral("G1"));
+    mix.BtConfirm->click();
+    const QString dates = QVariant(mix.WhereText.values()).toStringList().join('|');
+    EXPECT_FALSE(dates.contains(QStringLiteral("G1"))) << dates.toStdString();
+    mix.EditProcGoods->setText(QStringLiteral("电动"));
+    mix.BtConfirm->click();
+    EXPECT_TRUE(
+        QVariant(mix.WhereText.values()).toStringList().join('|').contains(QStringLiteral("G1")));
+    EXPECT_EQ(mix.CondText, QStringLiteral("成品:电动  "));
+}
+
+// The kind's condition dialog by keyboard: Enter moves on, Alt+E cancels and
+// leaves the lists, Alt+C confirms and lists.
+TEST_P(BillBrowserTest, ConditionDialogByKeyboard) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    const auto byKeys = [&](Qt::Key key) {
+        dialogs.onDialog([key](QDialog* d) {
+            auto* cond = qobject_cast<TFrmBillCond*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            cond->show();
+            QApplication::setActiveWindow(cond);
+            cond->DateFrom->setDate(QDate(2026, 12, 1));
+            cond->EditBillNo->setFocus();
+            QTest::keyClicks(cond->EditBillNo, QStringLiteral("00"));
+            QTest::keyClick(cond->EditBillNo, Qt::Key_Return);
+            EXPECT_TRUE(cond->EditClient->hasFocus());
+            QTest::keyClick(cond->EditClient, key, Qt::AltModifier);
+            // The button's shortcut shows it pressed for a moment, then clicks it.
+            EXPECT_TRUE(QTest::qWaitFor([cond] { return !cond->isVisible(); }));
+            return cond->result();
+        });
+        f.BtFind->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+    };
+    byKeys(Qt::Key_E);
+    EXPECT_FALSE(f.AdoqBillMast->active());
+    EXPECT_TRUE(f.LbCaption->text().isEmpty());
+    byKeys(Qt::Key_C);
+    EXPECT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
+    EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 }
 
 }  // namespace
