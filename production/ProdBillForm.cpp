@@ -726,7 +726,9 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
         BeginDate->setFocus();
         return true;
     }
-    if (enter) {
+    // A plan's and a task's boxes only move on; leaving them resolves a typed code.
+    const bool planned = kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask;
+    if (enter && !planned) {
         if (auto* edit = qobject_cast<TMyEdit*>(w); edit && !edit->isReadOnly()) {
             const QString typed = edit->text().trimmed();
             if (edit == EditClerk && !typed.isEmpty() &&
@@ -735,9 +737,6 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
             else if (edit == EditStorage && !typed.isEmpty() &&
                      !CodeOrNameKnown(QStringLiteral("Storage"), typed))
                 StorageLookup();
-            else if (edit == EditProcGoods && !typed.isEmpty() &&
-                     !CodeOrNameKnown(QStringLiteral("Goods"), typed))
-                ProductLookup();
         }
     }
     return TMDIBaseBill::HeaderKey(w, key);

@@ -126,7 +126,14 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
             // The task's lines show their figures with the account's decimals.
             EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("Price")).displayFormat(),
                       ZeroFormatStr(Rt().PriceDeci));
+            // Enter only moves on, an unknown product opens no lookup.
+            dialogs_.clear();
             KeyboardClerk::click(f->EditProcGoods);
+            clerk.typeEnter(QStringLiteral("ZZZ"));
+            EXPECT_EQ(clerk.focus(), f->EditProdQty);
+            EXPECT_TRUE(dialogs_.shown().isEmpty());
+            KeyboardClerk::click(f->EditProcGoods);
+            f->EditProcGoods->clear();
             clerk.typeEnter(QStringLiteral("P01"));
             EXPECT_EQ(clerk.focus(), f->EditProdQty);
             clerk.typeEnter(QStringLiteral("4"));
