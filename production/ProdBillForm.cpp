@@ -704,15 +704,19 @@ void TProdBillForm::ProductLookup() {
 
 bool TProdBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool planned = kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask;
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
-        if (w == EditClerk)
-            ClerkLookup();
-        else if (w == EditStorage)
-            StorageLookup();
-        else if (w == deptEdit())
+        // A plan's department and a task's product take their lookup by key,
+        // an issue's and a return's warehouse and clerk; the other boxes
+        // have their buttons only.
+        if (planned && w == deptEdit())
             DeptLookup();
-        else if (w == EditProcGoods && kind_ == ProdKind::ProdTask)
+        else if (kind_ == ProdKind::ProdTask && w == EditProcGoods)
             ProductLookup();
+        else if (!planned && w == EditStorage)
+            StorageLookup();
+        else if (!planned && w == EditClerk)
+            ClerkLookup();
         else
             return TMDIBaseBill::HeaderKey(w, key);
         return true;
@@ -726,7 +730,8 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
         BeginDate->setFocus();
         return true;
     }
-    if (enter) {
+    // A plan's and a task's boxes only move on; leaving them resolves a typed code.
+    if (enter && !planned) {
         if (auto* edit = qobject_cast<TMyEdit*>(w); edit && !edit->isReadOnly()) {
             const QString typed = edit->text().trimmed();
             if (edit == EditClerk && !typed.isEmpty() &&
@@ -735,9 +740,6 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
             else if (edit == EditStorage && !typed.isEmpty() &&
                      !CodeOrNameKnown(QStringLiteral("Storage"), typed))
                 StorageLookup();
-            else if (edit == EditProcGoods && !typed.isEmpty() &&
-                     !CodeOrNameKnown(QStringLiteral("Goods"), typed))
-                ProductLookup();
         }
     }
     return TMDIBaseBill::HeaderKey(w, key);

@@ -270,6 +270,17 @@ void TFrmBillFirstStock::BtSaveClick() {
     if (ds.active() && ds.state() != db::DataSetState::Browse) ds.post();
     const QString storage = EditStorage->Hint().trimmed();
     const int rows = ds.active() ? LineCount() : 0;
+    if (rows > 0) {
+        // The lines without goods go before the other checks.
+        const db::ControlsOff controlsOff(ds);
+        for (ds.first(); !ds.eof();) {
+            if (ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
+                ds.deleteRecord();
+            else
+                ds.next();
+        }
+        ds.first();
+    }
     const QList<OpeningLine> lines = ds.active() ? ReadOpeningLines(ds) : QList<OpeningLine>{};
     const DocRefusal r = ValidateOpeningStock(rows, lines, storage);
     if (r) {

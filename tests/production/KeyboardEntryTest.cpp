@@ -101,6 +101,53 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
     }
 }
 
+// F5 opens the lookups the documents name by key: a plan's department, a
+// task's product and department, an issue's and a return's warehouse and
+// clerk; the other boxes have their buttons only.
+TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
+    struct Case {
+        const char* form;
+        const char* edit;
+        bool opens;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillProject, "EditDepart", true},
+        {forms::TFrmBillProject, "EditClerk", false},
+        {forms::TFrmBillProdTask, "EditProcGoods", true},
+        {forms::TFrmBillProdTask, "EditDepart", true},
+        {forms::TFrmBillProdTask, "EditClerk", false},
+        {forms::TFrmBillMatOut, "EditStorage", true},
+        {forms::TFrmBillMatOut, "EditClerk", true},
+        {forms::TFrmBillMatOut, "EditDept", false},
+        {forms::TFrmBillMatIn, "EditDept", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.edit);
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = showForm(form, c.form);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(box, nullptr);
+        KeyboardClerk::click(box);
+        dialogs_.clear();
+        int opened = 0;
+        if (c.opens)
+            dialogs_.onDialog([&opened](QDialog*) {
+                ++opened;
+                return int(QDialog::Rejected);
+            });
+        clerk.press(Qt::Key_F5);
+        EXPECT_EQ(opened, c.opens ? 1 : 0);
+        EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        f->hide();
+    }
+}
+
 // The plan's and the task's barcode bar takes no price; the task's header goes
 // from the product to its quantity and on to the start date, the remark into
 // the goods cell. An issued quantity above the warehouse's stock is told when
@@ -126,7 +173,14 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
             // The task's lines show their figures with the account's decimals.
             EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("Price")).displayFormat(),
                       ZeroFormatStr(Rt().PriceDeci));
+            // Enter only moves on, an unknown product opens no lookup.
+            dialogs_.clear();
             KeyboardClerk::click(f->EditProcGoods);
+            clerk.typeEnter(QStringLiteral("ZZZ"));
+            EXPECT_EQ(clerk.focus(), f->EditProdQty);
+            EXPECT_TRUE(dialogs_.shown().isEmpty());
+            KeyboardClerk::click(f->EditProcGoods);
+            f->EditProcGoods->clear();
             clerk.typeEnter(QStringLiteral("P01"));
             EXPECT_EQ(clerk.focus(), f->EditProdQty);
             clerk.typeEnter(QStringLiteral("4"));

@@ -493,6 +493,17 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         EXPECT_EQ(entry.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
                   QStringLiteral("库存数量:0"));
         entry.PopupMenu4->hide();
+        // A line without goods goes at the save, refused or not.
+        lines.append();
+        lines.fieldByName("Remark").setValue(QStringLiteral("x"));
+        lines.post();
+        ASSERT_EQ(lines.recordCount(), 2);
+        entry.EditStorage->ShowRow(QString(), QString());
+        entry.BtSave->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("G001仓库编码为空,不能存盘!"));
+        EXPECT_EQ(entry.EditState, TMDIBase::Add);
+        EXPECT_EQ(lines.recordCount(), 1);
+        entry.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
         dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
         entry.BtSave->click();
         EXPECT_EQ(entry.EditState, TMDIBase::Browse);
