@@ -1,5 +1,6 @@
 #include "zdlib/uZdPrintGrid.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
@@ -169,17 +171,22 @@ class PrintGridRows : public erp::report::ReportSource {
     mutable qsizetype m_hint = 0;
 };
 
-// Keeps a dataset on the user's record with its controls enabled, whatever happens.
+// Leaves a dataset on its first record (`toFirst`, the printed source) or on the user's record
+// (a master dataset) with its controls enabled, whatever happens.
 class PrintCursorGuard {
   public:
-    PrintCursorGuard(erp::db::DataSet& ds, bool disable) : m_ds(ds), m_disabled(disable) {
+    PrintCursorGuard(erp::db::DataSet& ds, bool disable, bool toFirst = false)
+        : m_ds(ds), m_disabled(disable), m_toFirst(toFirst) {
         if (m_disabled) m_ds.disableControls();
-        m_hasBookmark = !m_ds.isEmpty();
+        m_hasBookmark = !m_toFirst && !m_ds.isEmpty();
         if (m_hasBookmark) m_bookmark = m_ds.bookmark();
     }
     ~PrintCursorGuard() {
         try {
-            if (m_hasBookmark && m_ds.bookmarkValid(m_bookmark)) m_ds.gotoBookmark(m_bookmark);
+            if (m_toFirst && m_ds.active())
+                m_ds.first();
+            else if (m_hasBookmark && m_ds.bookmarkValid(m_bookmark))
+                m_ds.gotoBookmark(m_bookmark);
         } catch (...) {
         }
         if (m_disabled) m_ds.enableControls();
@@ -190,6 +197,7 @@ class PrintCursorGuard {
   private:
     erp::db::DataSet& m_ds;
     bool m_disabled;
+    bool m_toFirst;
     bool m_hasBookmark = false;
     erp::db::Bookmark m_bookmark{};
 };
@@ -267,6 +275,12 @@ void TPGPage::SetWidth(double mm) {
 
 void TPGPage::SetLength(double mm) {
     if (m_paperSize == 27) m_length = mm;
+}
+
+QString TZdPrintGrid::reportName() const {
+    if (!PageTitle2.isEmpty()) return PageTitle2;
+    if (!PageTitle1.isEmpty()) return PageTitle1;
+    return Title;
 }
 
 erp::db::DataSet* TZdPrintGrid::printDataSet() const {
@@ -518,7 +532,7 @@ QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY) {
         for (size_t k = i; k < end; ++k) {
             const int column = pieces[k].left / cell;
             if (line.size() < column)
-                line += QString(column - line.size(), u' ');
+                line += QString(column + 1 - line.size(), u' ');
             else if (!line.isEmpty())
                 line += u' ';
             line += pieces[k].text;
@@ -544,7 +558,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
     };
 
     ReportTemplate base;
-    base.name = Title;
+    base.name = reportName();
     base.page.width = Page.Width();
     base.page.height = Page.Length();
     base.page.left = Page.LeftMargin;
@@ -603,7 +617,9 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
         }
     }
     double Z = zoomFrom(0);
-    auto scaled = [&](size_t i) { return std::max(1.0, std::round(columns[i].Width * Z - 0.49)); };
+    auto scaled = [&](size_t i) {
+        return std::max(1.0, std::nearbyint(columns[i].Width * Z - 0.49));
+    };
     {
         spans.emplace_back();
         double X = 0;
@@ -784,6 +800,7 @@ QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordH
                     o.w = x + w - o.x;
                     cellTop += headH;
                     cellHeight = headH;
+                    if (!PrintGridLine) headBorders.remove(u'T');
                 } else {
                     ReportObject gc = printText(
                         x, headTop, w, headH, printLiteral(g), GridHeadFont, HAlign::Center,
@@ -1000,7 +1017,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     erp::db::DataSet* ds = printDataSet();
     if (!ds || !ds->active()) throw erp::report::ReportError(QStringLiteral("没有可打印的数据!"));
     erp::report::PreparedReport result;
-    result.name = Title;
+    result.name = reportName();
     if (!hasRecords()) return result;
     QList<ReportTemplate> templates = buildTemplates(textOutput);
     if (templates.isEmpty()) return result;
@@ -1063,7 +1080,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     };
     if (!MasterDataSet) {
         {
-            PrintCursorGuard guard(*ds, true);
+            PrintCursorGuard guard(*ds, true, true);
             printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
         }
         prepareSpans(nullptr, true);
@@ -1080,7 +1097,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
             masterRow.rows.push_back(values);
             rows = PrintGridRows();
             {
-                PrintCursorGuard guard(*ds, true);
+                PrintCursorGuard guard(*ds, true, true);
                 printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
             }
             MasterDataSet->next();
@@ -1091,23 +1108,91 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     return result;
 }
 
+namespace {
+
+// The preview of the print that runs: a second print waits for it to close.
+QPointer<QWidget> printOpenPreview;
+
+// Gives the form back its input when the preview it waited for is closed.
+class PrintOwnerRelease : public QObject {
+  public:
+    PrintOwnerRelease(QWidget* preview, QWidget* owner) : QObject(preview), m_owner(owner) {
+        preview->installEventFilter(this);
+    }
+    ~PrintOwnerRelease() override { release(); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) release();
+        return false;
+    }
+
+  private:
+    void release() {
+        if (!m_owner) return;
+        QWidget* owner = m_owner;
+        m_owner = nullptr;
+        owner->setEnabled(true);
+        owner->activateWindow();
+        owner->setFocus();
+    }
+    QPointer<QWidget> m_owner;
+};
+
+// The hourglass while the report is built; restored at the latest when it goes out of scope.
+class PrintWaitCursor {
+  public:
+    PrintWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PrintWaitCursor() { restore(); }
+    void restore() {
+        if (m_on) QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+  private:
+    bool m_on = true;
+};
+
+}  // namespace
+
 bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
-    if (printBusy) return false;
+    if (printBusy || (printOpenPreview && printOpenPreview->isVisible())) return false;
     PrintBusyGuard busy;
+    PrintWaitCursor cursor;
     try {
         if (!hasRecords()) return false;
         if (preview) {
-            erp::report::previewReport(
-                Title, [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
-                parent);
+            // A visible form waits, disabled, until its preview is closed; the preview then
+            // stands over the form's window rather than inside the disabled form.
+            QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
+            QWidget* host = owner ? (owner->isWindow() ? nullptr : owner->window()) : parent;
+            cursor.restore();
+            if (owner) owner->setEnabled(false);
+            QWidget* window = nullptr;
+            try {
+                window = erp::report::previewReport(
+                    reportName(),
+                    [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
+                    host);
+            } catch (...) {
+                if (owner) owner->setEnabled(true);
+                throw;
+            }
+            if (window && window->isVisible()) {
+                printOpenPreview = window;
+                new PrintOwnerRelease(window, owner);
+            } else if (owner) {
+                owner->setEnabled(true);
+            }
             return true;
         }
         const erp::report::PreparedReport pages = Prepare();
+        cursor.restore();
         if (pages.pages.isEmpty()) return false;
         return erp::report::printReportWithDialog(pages, parent);
-    } catch (const erp::report::ReportError& e) {
-        // The reason follows on a line of its own: the user learns what to change.
-        erp::ui::ShowError(QStringLiteral("建立报表时，发生错误！\n") + e.message(), parent);
+    } catch (const erp::report::ReportError&) {
+        cursor.restore();
+        erp::ui::ShowError(QStringLiteral("建立报表时，发生错误！"), parent);
         return false;
     }
 }
@@ -1182,8 +1267,13 @@ void TZdPrintGrid::ExportToRtf(const QString& path) const {
     PrintGridRows rows;
     {
         std::vector<QString> fields;
-        for (const PrintColumn& c : columns) fields.push_back(c.FieldName);
-        PrintCursorGuard guard(*ds, true);
+        for (const PrintColumn& c : columns) {
+            // A column whose field the dataset has not is the dataset's error for an unknown
+            // field, before anything is written.
+            if (!c.FieldName.isEmpty()) ds->fieldByName(c.FieldName);
+            fields.push_back(c.FieldName);
+        }
+        PrintCursorGuard guard(*ds, true, true);
         printReadRows(*ds, true, fields, {}, rows);
     }
     erp::office::RtfGridDocument doc;
@@ -1212,8 +1302,13 @@ void TZdPrintGrid::ExportToRtf(const QString& path) const {
     doc.pageHead << PageHeadExpr;
     doc.pageFoot << PageFootExpr;
     for (const TextLine& l : PageFooter) doc.pageFoot << l.Text;
-    doc.gridHead = GridHeadExpr;
-    doc.gridFoot = GridFootExpr;
+    // A form panel gives the grid head (foot) its lines in place of the expression lines.
+    doc.gridHead = GridHeadPanel
+                       ? ZdPanelToLines(GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY)
+                       : GridHeadExpr;
+    doc.gridFoot = GridFootPanel
+                       ? ZdPanelToLines(GridFootPanel, GridFootPanelStartY, GridFootPanelEndY)
+                       : GridFootExpr;
     doc.title1 = PageTitle1;
     doc.title2 = PageTitle2;
     if (RowNumbers)

@@ -11,12 +11,13 @@
 //
 // Contract: the caller sets the lines, fonts and options it wants and calls PrintOrPreview,
 // Print / Preview / ExportPdf, ExportToText or ExportToRtf (or Prepare for the pages). Every
-// output reads the records once and leaves the dataset on the user's record, its controls
+// output reads the records once and leaves the dataset on its first record, its controls
 // enabled, on success, error or cancel; no property of the component changes by an output.
 // An empty or closed source, or one without a column to print, prints nothing and says nothing.
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -93,8 +94,8 @@ class TZdPrintGrid {
         bool Expression = false;  // the text may hold [PAGE], [PAGES], [DATE] ...
     };
 
-    // ---- the source
-    TZdCustomDBGrid* DBGrid = nullptr;
+    // ---- the source (cleared when the grid goes away)
+    QPointer<TZdCustomDBGrid> DBGrid;
     // Without a grid: the dataset and the columns to print (the master lists; empty: the
     // dataset's visible fields, each its display width wide). The template then reads each
     // column's FieldName of the dataset bound as DataSetName.
@@ -109,7 +110,8 @@ class TZdPrintGrid {
     bool MasterForceNewPage = true;
 
     // ---- page
-    QString Title;               // the report's name (preview caption, PDF title)
+    // The report's name (preview caption, PDF title): PageTitle2, else PageTitle1, else this.
+    QString Title;
     QList<TextLine> PageHeader;  // above the column titles, on every page
     QList<TextLine> PageFooter;  // at the bottom of every page
     // Expression lines ("<<", "||", ">>" split them): page head and foot on every page, grid
@@ -123,9 +125,9 @@ class TZdPrintGrid {
     // groups as their texts at their places, its boxes and lines (plain frames) as shapes and
     // its pictures as images; only those whose top lies in [StartY, EndY] (pixels; both 0: all
     // of them).
-    QWidget* GridHeadPanel = nullptr;
+    QPointer<QWidget> GridHeadPanel;
     int GridHeadPanelStartY = 0, GridHeadPanelEndY = 0;
-    QWidget* GridFootPanel = nullptr;
+    QPointer<QWidget> GridFootPanel;
     int GridFootPanelStartY = 0, GridFootPanelEndY = 0;
     // Paper and margins; the printer's default paper (size 0) never turns by itself.
     TPGPage Page;
@@ -145,6 +147,11 @@ class TZdPrintGrid {
     bool AutoPageVertToHorz = true;  // a grid wider than a portrait page turns it
     // "Field,width" lines: these columns alone, in this order, at these widths (pixels).
     QStringList ColumnsLayout;
+    // The help text of ColumnsLayout.
+    static inline const QString ColumnsLayoutHint = QStringLiteral(
+        "ColumnsLayout属性主要用于手工设置字段的显示顺序和宽度\r格式为：字段名,显示宽度 "
+        ";如果定义此值，则打印时将按照此顺序和宽度打印\r如果不定义，则按DBGird实际显示,"
+        "动态设置字段顺序和宽度");
     // "Field,title" lines: adjacent columns with one title share a header cell above theirs.
     QStringList TitleGroup;
 
@@ -162,17 +169,17 @@ class TZdPrintGrid {
     int RowsPerPage = 0;
     int ExportTxtColsPerRow = 0;  // characters per line of the text output; 0: the page's
 
-    // ---- fonts (an empty family is the system's CJK font)
-    erp::report::FontSpec DataFont{QString(), 9};  // data cells
-    erp::report::FontSpec GridHeadFont{QString(), 9};
-    erp::report::FontSpec PageHeadFont{QString(), 9};
-    erp::report::FontSpec PageFootFont{QString(), 9};
-    erp::report::FontSpec PageTitle1Font{QString(), 12};
-    erp::report::FontSpec PageTitle2Font{QString(), 12};
-    erp::report::FontSpec GridHeadExprFont{QString(), 9};
-    erp::report::FontSpec GridFootExprFont{QString(), 9};
-    erp::report::FontSpec GroupFont{QString(), 9};
-    erp::report::FontSpec SumFont{QString(), 9};
+    // ---- fonts ("宋体", the system's CJK font standing in where it is not installed)
+    erp::report::FontSpec DataFont{QStringLiteral("宋体"), 9};  // data cells
+    erp::report::FontSpec GridHeadFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec PageHeadFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec PageFootFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec PageTitle1Font{QStringLiteral("宋体"), 12};
+    erp::report::FontSpec PageTitle2Font{QStringLiteral("宋体"), 12};
+    erp::report::FontSpec GridHeadExprFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec GridFootExprFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec GroupFont{QStringLiteral("宋体"), 9};
+    erp::report::FontSpec SumFont{QStringLiteral("宋体"), 9};
 
     // The template of each span (one when the columns fit the paper).
     QList<erp::report::ReportTemplate> BuildTemplates() const;
@@ -188,7 +195,8 @@ class TZdPrintGrid {
     // screen; the call returns once they are made, the window staying open.
     bool Print(QWidget* parent = nullptr) const;
     void Preview(QWidget* parent = nullptr) const;
-    // Preview or print; a second call while one runs does nothing (false).
+    // Preview or print; a second call while one runs, or while its preview is open, does
+    // nothing (false). While the preview is open the visible form `parent` is disabled.
     bool PrintOrPreview(bool preview, QWidget* parent = nullptr) const;
     // Throws erp::report::ReportError when the file cannot be written.
     void ExportPdf(const QString& path) const;
@@ -196,7 +204,8 @@ class TZdPrintGrid {
     // line when set; no title groups. Nothing for an empty name or source. Throws ReportError.
     void ExportToText(const QString& path) const;
     // The grid as an RTF document of its own (office::RtfGrid). Nothing for an empty name or
-    // source, or without a grid (a dataset source). Throws OfficeError.
+    // source, or without a grid (a dataset source). Throws OfficeError, and DataSetError for a
+    // column whose field the dataset has not (nothing is written then).
     void ExportToRtf(const QString& path) const;
 
     // One printed column.
@@ -218,5 +227,6 @@ class TZdPrintGrid {
     erp::report::PreparedReport prepare(bool textOutput,
                                         erp::report::PrepareObserver* observer = nullptr) const;
     erp::db::DataSet* printDataSet() const;
+    QString reportName() const;
     bool hasRecords() const;
 };

@@ -189,6 +189,63 @@ QDateTime fnCalcDate(const QDateTime& dt, qint64 days, qint64 months, qint64 yea
     return QDateTime(moved, dt.time());
 }
 
+// A format text with one text argument, as the report functions' format reads it: "%%" is a
+// percent sign; "%s" (with an optional index "0:", "-" for left alignment, a width and a
+// precision) takes the argument, blank-padded to the width and cut to the precision. Any other
+// code, or a second argument asked for, is an error (false).
+bool fnFormatOneText(const QString& format, const QString& arg, QString* out) {
+    QString result;
+    int next = 0;  // the argument the next code without index takes
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%') {
+            result += format[i];
+            continue;
+        }
+        if (++i >= format.size()) return false;
+        if (format[i] == u'%') {
+            result += u'%';
+            continue;
+        }
+        auto number = [&](int* value) {
+            bool any = false;
+            *value = 0;
+            while (i < format.size() && format[i].isDigit()) {
+                *value = std::min(*value * 10 + format[i].digitValue(), 100000);
+                ++i;
+                any = true;
+            }
+            return any;
+        };
+        int index = -1, width = 0, precision = -1;
+        const qsizetype start = i;
+        int n = 0;
+        if (number(&n) && i < format.size() && format[i] == u':') {
+            index = n;
+            ++i;
+        } else {
+            i = start;
+        }
+        const bool left = i < format.size() && format[i] == u'-';
+        if (left) ++i;
+        number(&width);
+        if (i < format.size() && format[i] == u'.') {
+            ++i;
+            number(&precision);
+        }
+        if (i >= format.size() || format[i].toLower() != u's') return false;
+        const int taken = index >= 0 ? index : next;
+        if (taken != 0) return false;  // only one argument is given
+        next = taken + 1;
+        QString text = precision >= 0 ? arg.left(precision) : arg;
+        if (text.size() < width)
+            text = left ? text + QString(width - text.size(), u' ')
+                        : QString(width - text.size(), u' ') + text;
+        result += text;
+    }
+    *out = result;
+    return true;
+}
+
 using Fn = std::function<ExprValue(const Args&, const ExprContext&)>;
 
 void fnAdd(FunctionRegistry& r, const char* name, const char* code, const QString& description,
@@ -410,12 +467,13 @@ void registerReportFunctions(FunctionRegistry& r) {
              return ExprValue::ofString(fnPad(fnText(a[0]), fnInt(a[1]), u'0', true));
          }});
     fnAdd(r, "INSERTSTR", "7SS",
-          QStringLiteral("INSERTSTR(<S>,<X>)|将字符串< S >中的第一个%s换成字符串< X >"),
+          QStringLiteral("INSERTSTR(<S>,<X>)|以字符串< S >为格式,用字符串< X >替换其中的%s"),
           [](const Args& a, const ExprContext&) {
-              QString s = fnText(a[0]);
-              const qsizetype at = s.indexOf(QStringLiteral("%s"));
-              if (at >= 0) s.replace(at, 2, fnText(a[1]));  // as plain text: no other codes
-              return ExprValue::ofString(s);
+              QString out;
+              if (!fnFormatOneText(fnText(a[0]), fnText(a[1]), &out))
+                  return ExprValue::ofError(
+                      QStringLiteral("INSERTSTR 的格式“%1”只能含一个%s").arg(fnText(a[0])));
+              return ExprValue::ofString(out);
           });
     fnAdd(r, "ROUND", "7NN",
           QStringLiteral(

@@ -1129,13 +1129,14 @@ void TPrintProgressForm::PrintAll() {
 // entry points
 // =============================================================================================
 
-void previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
+QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
     auto* preview = new TfrmNetScapePreview(title, std::move(generate), parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TfrmNetScapePreview> window(preview);
     ui::ShowNonModal(preview, [window] {
         if (window) window->Generate();
     });
+    return window.data();
 }
 
 void previewReport(const PreparedReport& report, QWidget* parent) {

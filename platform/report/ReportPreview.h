@@ -242,8 +242,9 @@ class TPrintProgressForm : public QDialog {
 
 // Shows the preview without waiting for it to close (through the dialog facade): its pages
 // are made with the window on screen, which then stays over `parent` until the user closes
-// it and frees itself. Throws ReportError when the report cannot be made.
-void previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr);
+// it and frees itself. Throws ReportError when the report cannot be made. Returns the window,
+// null when it is closed already.
+QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr);
 // The same for pages made already.
 void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
 

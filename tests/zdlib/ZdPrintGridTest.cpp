@@ -463,7 +463,7 @@ TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
     EXPECT_EQ(p.Prepare().pageCount() % 40, 0);
 }
 
-TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheRecordIsKept) {
+TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheDataSetEndsOnItsFirstRecord) {
     erp::test::ScriptedDialogs dialogs;
     auto empty = Staff(0);
     TZdPrintGrid p = Report(empty.get());
@@ -480,7 +480,37 @@ TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheRecordIsKept) {
     t->moveBy(6);
     p = Report(t.get());
     p.Prepare();
-    EXPECT_EQ(t->recNo(), 7);
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_FALSE(t->controlsDisabled());
+}
+
+// A preview holds its visible form disabled and refuses a second print until it is closed; a
+// report that cannot be built is told in the error box with the one message.
+TEST(ZdPrintGrid, APreviewHoldsItsFormAndABuildErrorIsTold) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    TZdPrintGrid p = Report(t.get());
+    p.PageTitle1 = QStringLiteral("人员名单");
+    EXPECT_EQ(p.Prepare().name, QStringLiteral("人员名单")) << "the report is named by its title";
+    QWidget form;
+    form.show();
+    bool held = false, refused = false;
+    dialogs.onDialog([&](QDialog* preview) {
+        held = !form.isEnabled() && preview->isEnabled();
+        refused = !p.PrintOrPreview(true, &form);
+        return 0;
+    });
+    EXPECT_TRUE(p.PrintOrPreview(true, &form));
+    EXPECT_TRUE(held) << "the form waits for its preview";
+    EXPECT_TRUE(refused) << "a second print while the preview is open";
+    EXPECT_TRUE(form.isEnabled()) << "closing the preview gives the form back";
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    p.SumTotalColumn = QStringList{"N,TOTAL(Grid.N)"};  // no such function
+    EXPECT_FALSE(p.Print(&form));
+    ASSERT_EQ(dialogs.messages(), QStringList{QStringLiteral("建立报表时，发生错误！")});
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(t->recNo(), 1);
     EXPECT_FALSE(t->controlsDisabled());
 }
 
@@ -528,6 +558,27 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     r.close();
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_TRUE(r.readAll().contains("\\landscape"));
+    r.close();
+
+    // A form panel gives the grid head its lines, in place of the expression lines.
+    QWidget head;
+    head.resize(300, 40);
+    auto* label = new QLabel(QStringLiteral("Panel head line"), &head);
+    label->move(0, 0);
+    p.GridHeadExpr = QStringList{"'not printed'"};
+    p.GridHeadPanel = &head;
+    p.ExportToRtf(rtf);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray withPanel = r.readAll();
+    r.close();
+    EXPECT_TRUE(withPanel.contains("Panel head line"));
+    EXPECT_FALSE(withPanel.contains("not printed"));
+
+    // A column whose field the dataset has not: the dataset's error, and no file.
+    g.Columns()->Add()->SetFieldName(QStringLiteral("Nope"));
+    QFile::remove(rtf);
+    EXPECT_THROW(p.ExportToRtf(rtf), erp::db::DataSetError);
+    EXPECT_FALSE(QFile::exists(rtf));
 }
 
 TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {

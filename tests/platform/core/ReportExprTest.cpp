@@ -110,8 +110,10 @@ TEST(ReportExpr, FunctionsGiveTheirFiguresAndErrorsForWrongArguments) {
         {"PADLEFTZERO('7',3)", "007"},
         {"PADLEFTZERO(4.5,3)", "#error"},
         // the first "%s" only, as plain text
-        {"INSERTSTR('共%s页，%d','5')", QStringLiteral("共5页，%d")},
-        {"INSERTSTR('%s%s','x')", "x%s"},
+        {"INSERTSTR('共%s页','5')", QStringLiteral("共5页")},
+        {"INSERTSTR('[%5s|%0:-3s|%0:.1s] 100%%','ab')", "[   ab|ab |a] 100%"},
+        {"INSERTSTR('共%s页，%d','5')", "#error"},
+        {"INSERTSTR('%s%s','x')", "#error"},
         {"ROUND(126.12,1)", "126.1"},
         {"ROUND(126.12,-1)", "130"},
         {"ROUND(2.5,0)", "2"},
