@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
@@ -143,9 +144,12 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         }
         EXPECT_TRUE(dialog.isVisible());
     }
-    // "是否确定完成!" answered No: nothing happens.
+    // "是否确定完成!" answered No: nothing happens. The dialog stands in the
+    // middle of the screen.
     TFrmUseradd dialog;
     dialog.show();
+    const QPoint middle = dialog.screen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - middle).manhattanLength(), 8);
     dialog.EditCode->setText(QStringLiteral("009"));
     dialog.Editname->setText(QStringLiteral("孙七"));
     dialogs.clear();
