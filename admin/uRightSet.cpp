@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -221,6 +222,11 @@ TFrmUseradd::TFrmUseradd(QWidget* parent) : TFrmBaseD(parent) {
 
 void TFrmUseradd::InitForm() {
     TFrmBaseD::InitForm();
+    // The dialog stands in the middle of the screen, wherever its opener is.
+    if (QScreen* screen = this->screen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
     if (Mode == 0) {
         EditCode->setFocus();
         return;

@@ -54,7 +54,6 @@ void TFrmStartAcct::BitBtn1Click() {
     OpenAccountSet(DMData().ADOConnection1(), Rt().SysDate);
     Rt().IsStart = true;
     Rt().StartDate = Rt().SysDate;
-    BitBtn1->setEnabled(false);
     ui::ShowMessage(QString(), QStringLiteral("开帐成功!"), this);
 }
 
@@ -65,7 +64,6 @@ void TFrmStartAcct::BitBtn2Click() {
         return;
     }
     Rt().IsStart = false;
-    BitBtn1->setEnabled(true);
     ui::ShowMessage(QString(), QStringLiteral("反开帐成功!"), this);
 }
 

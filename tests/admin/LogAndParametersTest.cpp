@@ -227,6 +227,16 @@ TEST_P(LogAndParametersTest, AccountOpeningAndItsUndoWhileNoDocumentExists) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经有业务数据,不能反开帐"));
     EXPECT_TRUE(Rt().IsStart);
     EXPECT_EQ(text(QStringLiteral("SELECT IsStart FROM AcctInfo")), QStringLiteral("1"));
+    // Shown on an opened account set, "开帐" is off and stays off after
+    // "反开帐"; "反开帐" is always on.
+    dm().execute(QStringLiteral("DELETE FROM GoodsIn"));
+    TFrmStartAcct opened;
+    opened.show();
+    EXPECT_FALSE(opened.BitBtn1->isEnabled());
+    ASSERT_TRUE(opened.BitBtn2->isEnabled());
+    opened.BitBtn2->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反开帐成功!"));
+    EXPECT_FALSE(opened.BitBtn1->isEnabled());
 }
 
 ERP_ON_BOTH_ENGINES(LogAndParametersTest);

@@ -66,6 +66,9 @@ class MonthCloseTest : public ClosingFixture {
         exec(
             "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261110001', "
             "'2026-11-10', 'S01')");
+        exec(
+            "INSERT INTO GoodsInP (BillNo, Dates, Supplier) VALUES ('XP261110001', "
+            "'2026-11-10', 'S01')");
     }
 
     // The refusal of closing `m`, empty when it closed.
@@ -203,6 +206,8 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIncome WHERE Confirms = 1")), 1);
     EXPECT_EQ(confirms("GoodsIn", decReceipt_), 0);
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
+    // The month's invoices are frozen with it.
+    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 1);
 
     // December continues the chains; after December comes January of 2027,
     // an empty month, closed while the business date is still in 2026 (the
@@ -354,6 +359,7 @@ TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsI
     EXPECT_EQ(undo(kNov), QString());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
+    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 0);
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
     ASSERT_EQ(close(kNov), QString());
     EXPECT_EQ(snapshot(), closed);

@@ -2,9 +2,11 @@
 // administrator's layouts, a changed code moving them, deletion and its
 // refusals, the rights button on a super user, the password change, and no
 // clear password anywhere in the database.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
@@ -88,6 +90,35 @@ TEST_P(UserAdminTest, NewUserStartsWithTheTemplateRightsAndTheAdministratorsLayo
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), 2);
 }
 
+// A clerk adds a user by keyboard alone: Enter from field to field, the
+// duty box included, then Enter on "确定" and Yes.
+TEST_P(UserAdminTest, AUserIsAddedByKeyboardAlone) {
+    TFrmUseradd dialog;
+    dialog.Mode = 0;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto type = [&](const char* text) {
+        if (*text) QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    ASSERT_EQ(QApplication::focusWidget(), dialog.EditCode);
+    type("008");
+    type("zhao");
+    type("");  // the duty as proposed
+    type("pw");
+    type("pw");
+    ASSERT_EQ(QApplication::focusWidget(), dialog.BitBtn1);
+    dialogs.clear();
+    dialogs.answer(true);
+    type("");
+    EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(dialog.NewUserCode, QStringLiteral("008"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UseName, Duty FROM SystemUser WHERE UseCode = ?"),
+                   {QStringLiteral("008")}),
+              QStringList{QStringLiteral("zhao|操作员")});
+}
+
 TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     struct Case {
         const char* code;
@@ -143,9 +174,12 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         }
         EXPECT_TRUE(dialog.isVisible());
     }
-    // "是否确定完成!" answered No: nothing happens.
+    // "是否确定完成!" answered No: nothing happens. The dialog stands in the
+    // middle of the screen.
     TFrmUseradd dialog;
     dialog.show();
+    const QPoint middle = dialog.screen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - middle).manhattanLength(), 8);
     dialog.EditCode->setText(QStringLiteral("009"));
     dialog.Editname->setText(QStringLiteral("孙七"));
     dialogs.clear();
