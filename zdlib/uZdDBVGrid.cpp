@@ -558,10 +558,20 @@ void TZdCustomDBVGrid::RowMoved(int fromIndex, int toIndex) {
 
 void TZdCustomDBVGrid::ColWidthsChanged() {
     TZdCustomGrid::ColWidthsChanged();
-    if (m_inLayout || GridState() != gsColSizing) return;
-    // the user sized a column: the next layout keeps the width
-    if (m_titleOffset > 0) m_titlesWidth = ColWidths(0);
-    m_valueWidth = ColWidths(m_titleOffset);
+    if (!m_inLayout && GridState() == gsColSizing) {
+        // the user sized a column: the next layout keeps the width
+        if (m_titleOffset > 0) m_titlesWidth = ColWidths(0);
+        m_valueWidth = ColWidths(m_titleOffset);
+    }
+    // A field row is as wide as the record column; a pass-through row hands that width on to
+    // its field.
+    m_columns->BeginUpdate();
+    struct End {
+        TZdDBGridColumns* c;
+        ~End() { c->EndUpdate(); }
+    } end{m_columns.get()};
+    for (int i = 0; i < m_columns->Count(); ++i)
+        m_columns->GetColumn(i)->SetWidth(DefaultColWidth());
 }
 
 // =============================================================================================
