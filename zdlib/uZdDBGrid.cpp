@@ -925,6 +925,27 @@ void TZdCustomDataGrid::SetReadOnly(bool value) {
     LayoutChanged();
 }
 
+void TZdCustomDataGrid::SetTitleFont(const QFont& value) {
+    m_titleFont = value;
+    if (!m_changingTitleFont && !testAttribute(Qt::WA_SetFont)) {
+        QFont own = font();
+        own.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(own);  // the parent's font no longer reaches the grid
+    }
+    if (m_options & dgTitles) LayoutChanged();
+}
+
+void TZdCustomDataGrid::changeEvent(QEvent* e) {
+    TZdCustomGrid::changeEvent(e);
+    if (e->type() != QEvent::FontChange || testAttribute(Qt::WA_SetFont)) return;
+    m_changingTitleFont = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_changingTitleFont};
+    SetTitleFont(font());
+}
+
 void TZdCustomDataGrid::BeginLayout() {
     if (++m_layoutLock == 1 && m_columns) m_columns->BeginUpdate();
 }
@@ -1163,8 +1184,15 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
 // TZdCustomDBGrid: creation and properties
 // =============================================================================================
 
+TZdDBGridOptions ZdDBGridDefaultOptionsFor(QLocale::Language language) {
+    return language == QLocale::Korean
+               ? TZdDBGridOptions(kZdDBGridDefaultOptions | dgAlwaysShowEditor)
+               : kZdDBGridDefaultOptions;
+}
+
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
     m_columns = std::make_unique<TZdDBGridColumns>(this);
+    m_options = ZdDBGridDefaultOptionsFor(QLocale::system().language());
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));
     SetScrollBars(ssHorizontal);
@@ -2606,7 +2634,7 @@ void TZdCustomDBGrid::resizeEvent(QResizeEvent* e) {
 }
 
 void TZdCustomDBGrid::changeEvent(QEvent* e) {
-    TZdCustomGrid::changeEvent(e);
+    TZdCustomDataGrid::changeEvent(e);
     if (e->type() == QEvent::FontChange) LayoutChanged();
     if (e->type() == QEvent::EnabledChange) InvalidateGrid();
 }

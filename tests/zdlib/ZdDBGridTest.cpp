@@ -1177,4 +1177,34 @@ TEST(ZdDBGrid, RowHeightsFollowTheFontOnlyForSmallDefaults) {
     EXPECT_EQ(f.g->Columns()->GetColumn(2)->FieldName(), "Code");
 }
 
+TEST(ZdDBGrid, TitleFontFollowsTheParentUntilItIsGivenItsOwn) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    const int before = f.g->RowHeights(0);
+    QFont big = f.form->font();
+    big.setPointSize(big.pointSize() * 2);
+    f.form->setFont(big);  // the form's font reaches the grid and its titles
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->TitleFont().pointSize(), big.pointSize());
+    EXPECT_GT(f.g->RowHeights(0), before);
+
+    // a title font of its own: the parent's font no longer reaches grid or titles
+    QFont own = f.g->font();
+    own.setPointSize(7);
+    f.g->SetTitleFont(own);
+    EXPECT_EQ(f.g->TitleFont().pointSize(), 7);
+    QFont other = f.form->font();
+    other.setPointSize(20);
+    f.form->setFont(other);
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->TitleFont().pointSize(), 7);
+    EXPECT_EQ(f.g->font().pointSize(), big.pointSize());
+}
+
+TEST(ZdDBGrid, KoreanSystemsShowTheEditorAlways) {
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::Chinese), 0xCFDu);
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::English), 0xCFDu);
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::Korean), 0xCFFu);
+}
+
 }  // namespace dbgridtest
