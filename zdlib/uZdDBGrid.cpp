@@ -234,10 +234,20 @@ void TBookmarkList::Clear() {
     m_grid->InvalidateGrid();
 }
 
-void TBookmarkList::SetCurrentRowSelected(bool value) {
-    erp::db::DataSet* ds = m_grid->DataSet();
+namespace {
+erp::db::DataSet* zdOpenDataSet(TZdCustomDataGrid* grid) {
+    erp::db::DataSet* ds = grid->DataSet();
     if (!ds || !ds->active()) throw erp::db::DataSetError(QString::fromLatin1(SDataSetClosed));
-    const Bookmark bm = ds->bookmark();
+    return ds;
+}
+}  // namespace
+
+bool TBookmarkList::CurrentRowSelected() const {
+    return Find(zdOpenDataSet(m_grid)->bookmark());
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool value) {
+    const Bookmark bm = zdOpenDataSet(m_grid)->bookmark();
     if (bm.isNull()) return;
     if (value)
         Insert(bm);

@@ -130,6 +130,8 @@ class TBookmarkList {
     void Clear();
     int Count() const { return int(m_items.size()); }
     bool Find(const erp::db::Bookmark& bm) const { return m_set.contains(bm.id); }
+    // Whether the current record is selected; both fail on a closed dataset.
+    bool CurrentRowSelected() const;
     void SetCurrentRowSelected(bool value);
     void Toggle(const erp::db::Bookmark& bm);
     void Insert(const erp::db::Bookmark& bm);

@@ -751,6 +751,21 @@ TEST(ZdDBGrid, ShiftDownExtendsAndShrinksTheSelection) {
     EXPECT_EQ(f.g->SelectedRows()->Count(), 2);
     f.key(Qt::Key_Down);
     EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    f.g->SelectedRows()->SetCurrentRowSelected(true);
+    EXPECT_TRUE(f.g->SelectedRows()->CurrentRowSelected());
+    // a closed dataset has no current record to select
+    t->close();
+    for (bool write : {false, true}) {
+        try {
+            if (write)
+                f.g->SelectedRows()->SetCurrentRowSelected(true);
+            else
+                f.g->SelectedRows()->CurrentRowSelected();
+            ADD_FAILURE() << "no failure on a closed dataset";
+        } catch (const erp::db::DataSetError& e) {
+            EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- locating
