@@ -720,6 +720,22 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         EXPECT_FALSE(cols->GetColumn(i)->GetVisible()) << i;
         EXPECT_TRUE(cols->GetColumn(i)->TabStop) << i;
     }
+
+    // By keyboard: Space checks the first entry again and Enter confirms.
+    f.dialogs.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmDBGridDlg*>(d);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        dlg->LbxColumns()->setFocus();
+        dlg->LbxColumns()->setCurrentRow(0);
+        QTest::keyClick(dlg->LbxColumns(), Qt::Key_Space);
+        QTest::keyClick(dlg->LbxColumns(), Qt::Key_Return);
+        return d->result();
+    });
+    ShowGridColumnDialog(f.g, 0);
+    EXPECT_TRUE(cols->GetColumn(0)->GetVisible());
+    EXPECT_FALSE(cols->GetColumn(1)->GetVisible());
     EXPECT_TRUE(f.dialogs.allAnswersUsed());
 }
 
