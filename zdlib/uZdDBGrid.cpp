@@ -1398,13 +1398,13 @@ void TZdCustomDBGrid::InternalLayout() {
     SetFixedCols(fixedCols);
 
     // titles, row heights and the title tree
-    const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
-    const QFontMetrics fm(font());
-    const int textRow = fm.height() + 3 + lw;
-    if (DefaultRowHeight() <= 25) SetDefaultRowHeight(std::max(20, textRow));
-    if (DefaultRowHeight() < 20) SetDefaultRowHeight(20);
     m_leaves.assign(size_t(n), nullptr);
     if (m_options & dgTitles) {
+        // the row height follows the font while titles are shown
+        const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
+        const int textRow = QFontMetrics(font()).height() + 3 + lw;
+        if (DefaultRowHeight() <= 25) SetDefaultRowHeight(std::max(20, textRow));
+        if (DefaultRowHeight() < 20) SetDefaultRowHeight(20);
         m_titleOffset = 1;
         if (RowCount() < 2) SetRowCount(2);
         SetFixedRows(1);

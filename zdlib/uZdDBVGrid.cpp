@@ -221,7 +221,8 @@ void TZdCustomDBVGrid::InternalLayout() {
     const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
     int rowHeight = std::max(20, QFontMetrics(font()).height() + 3 + lw);
     if (m_options & dgTitles) {
-        int titleHeight = QFontMetrics(m_titleFont).height() + 4;
+        // the largest of the row titles' fonts (the title font's without rows)
+        int titleHeight = n == 0 ? QFontMetrics(m_titleFont).height() + 4 : 0;
         for (int i = 0; i < n; ++i)
             titleHeight = std::max(
                 titleHeight, QFontMetrics(rows.GetColumn(i)->Title()->GetFont()).height() + 4);

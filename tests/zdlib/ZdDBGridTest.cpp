@@ -1180,6 +1180,12 @@ TEST(ZdDBGrid, RowHeightsFollowTheFontOnlyForSmallDefaults) {
     f.g->LayoutChanged();
     const int text = QFontMetrics(f.g->font()).height() + 3 + 1;
     EXPECT_EQ(f.g->DefaultRowHeight(), std::max(20, text));
+    // without titles the height is not measured
+    f.g->SetOptions(f.g->Options() & ~dgTitles);
+    f.g->SetDefaultRowHeight(18);
+    f.g->LayoutChanged();
+    EXPECT_EQ(f.g->DefaultRowHeight(), 18);
+    f.g->SetOptions(f.g->Options() | dgTitles);
     // a dragged column keeps its new place
     f.g->SetDefaultRowHeight(30);
     f.g->LayoutChanged();
