@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "zdlib/uZdDataModule.h"
 #include "zdlib/uZdFormLook.h"
+
+void ZdCentreOnDesktop(QWidget* window) {
+    const QScreen* on = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (on) window->move(on->availableGeometry().center() - window->rect().center());
+}
 
 TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent) {
     setFont(QFont(QStringLiteral("宋体"), 9));

@@ -9,6 +9,9 @@
 class QKeyEvent;
 class TZdMsgdlg;
 
+// Places a window in the middle of the desktop of its screen (the primary one before it has one).
+void ZdCentreOnDesktop(QWidget* window);
+
 class TFrmBase : public QDialog {
     Q_OBJECT
   public:

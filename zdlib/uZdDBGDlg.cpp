@@ -67,6 +67,7 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(344, 301);
+    ZdCentreOnDesktop(this);
 
     auto* lay = new QGridLayout(this);
     auto* l1 = new QLabel(QStringLiteral("列跳转设定："), this);

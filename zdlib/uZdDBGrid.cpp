@@ -234,10 +234,20 @@ void TBookmarkList::Clear() {
     m_grid->InvalidateGrid();
 }
 
-void TBookmarkList::SetCurrentRowSelected(bool value) {
-    erp::db::DataSet* ds = m_grid->DataSet();
+namespace {
+erp::db::DataSet* zdOpenDataSet(TZdCustomDataGrid* grid) {
+    erp::db::DataSet* ds = grid->DataSet();
     if (!ds || !ds->active()) throw erp::db::DataSetError(QString::fromLatin1(SDataSetClosed));
-    const Bookmark bm = ds->bookmark();
+    return ds;
+}
+}  // namespace
+
+bool TBookmarkList::CurrentRowSelected() const {
+    return Find(zdOpenDataSet(m_grid)->bookmark());
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool value) {
+    const Bookmark bm = zdOpenDataSet(m_grid)->bookmark();
     if (bm.isNull()) return;
     if (value)
         Insert(bm);
@@ -925,6 +935,27 @@ void TZdCustomDataGrid::SetReadOnly(bool value) {
     LayoutChanged();
 }
 
+void TZdCustomDataGrid::SetTitleFont(const QFont& value) {
+    m_titleFont = value;
+    if (!m_changingTitleFont && !testAttribute(Qt::WA_SetFont)) {
+        QFont own = font();
+        own.setResolveMask(QFont::AllPropertiesResolved);
+        setFont(own);  // the parent's font no longer reaches the grid
+    }
+    if (m_options & dgTitles) LayoutChanged();
+}
+
+void TZdCustomDataGrid::changeEvent(QEvent* e) {
+    TZdCustomGrid::changeEvent(e);
+    if (e->type() != QEvent::FontChange || testAttribute(Qt::WA_SetFont)) return;
+    m_changingTitleFont = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_changingTitleFont};
+    SetTitleFont(font());
+}
+
 void TZdCustomDataGrid::BeginLayout() {
     if (++m_layoutLock == 1 && m_columns) m_columns->BeginUpdate();
 }
@@ -1163,8 +1194,15 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
 // TZdCustomDBGrid: creation and properties
 // =============================================================================================
 
+TZdDBGridOptions ZdDBGridDefaultOptionsFor(QLocale::Language language) {
+    return language == QLocale::Korean
+               ? TZdDBGridOptions(kZdDBGridDefaultOptions | dgAlwaysShowEditor)
+               : kZdDBGridDefaultOptions;
+}
+
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
     m_columns = std::make_unique<TZdDBGridColumns>(this);
+    m_options = ZdDBGridDefaultOptionsFor(QLocale::system().language());
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));
     SetScrollBars(ssHorizontal);
@@ -1360,13 +1398,13 @@ void TZdCustomDBGrid::InternalLayout() {
     SetFixedCols(fixedCols);
 
     // titles, row heights and the title tree
-    const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
-    const QFontMetrics fm(font());
-    const int textRow = fm.height() + 3 + lw;
-    if (DefaultRowHeight() <= 25) SetDefaultRowHeight(std::max(20, textRow));
-    if (DefaultRowHeight() < 20) SetDefaultRowHeight(20);
     m_leaves.assign(size_t(n), nullptr);
     if (m_options & dgTitles) {
+        // the row height follows the font while titles are shown
+        const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
+        const int textRow = QFontMetrics(font()).height() + 3 + lw;
+        if (DefaultRowHeight() <= 25) SetDefaultRowHeight(std::max(20, textRow));
+        if (DefaultRowHeight() < 20) SetDefaultRowHeight(20);
         m_titleOffset = 1;
         if (RowCount() < 2) SetRowCount(2);
         SetFixedRows(1);
@@ -2606,7 +2644,7 @@ void TZdCustomDBGrid::resizeEvent(QResizeEvent* e) {
 }
 
 void TZdCustomDBGrid::changeEvent(QEvent* e) {
-    TZdCustomGrid::changeEvent(e);
+    TZdCustomDataGrid::changeEvent(e);
     if (e->type() == QEvent::FontChange) LayoutChanged();
     if (e->type() == QEvent::EnabledChange) InvalidateGrid();
 }

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -55,6 +56,9 @@ enum TZdDBGridOption : quint32 {
 };
 using TZdDBGridOptions = quint32;
 inline constexpr TZdDBGridOptions kZdDBGridDefaultOptions = 0xCFD;
+// The data grid's options when it is created on a system of the given language: Korean input
+// wants the editor always shown.
+TZdDBGridOptions ZdDBGridDefaultOptionsFor(QLocale::Language language);
 
 inline const char* const SDataSetClosed = "Cannot perform this operation on a closed dataset";
 inline const char* const STooManyColumns = "Grid requested to display more than 256 columns";
@@ -126,6 +130,8 @@ class TBookmarkList {
     void Clear();
     int Count() const { return int(m_items.size()); }
     bool Find(const erp::db::Bookmark& bm) const { return m_set.contains(bm.id); }
+    // Whether the current record is selected; both fail on a closed dataset.
+    bool CurrentRowSelected() const;
     void SetCurrentRowSelected(bool value);
     void Toggle(const erp::db::Bookmark& bm);
     void Insert(const erp::db::Bookmark& bm);
@@ -263,6 +269,10 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value);
     QFont TitleFont() const { return m_titleFont; }
+    // A title font given from outside is the grid's own: from then on the grid's font no longer
+    // follows its parent's. While the grid follows its parent, a new parent font becomes the
+    // title font too.
+    void SetTitleFont(const QFont& value);
     bool DefaultDrawing() const { return m_dbDefaultDrawing; }
     void SetDefaultDrawing(bool value) { m_dbDefaultDrawing = value; }
     // Whether the captions of the columns (rows) are shown: a column's default width makes room
@@ -337,6 +347,8 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     // The control that may take the focus from the editor without the grid being left.
     virtual QWidget* FindEditWidget() const { return nullptr; }
 
+    void changeEvent(QEvent* e) override;
+
     // ---- editing hooks of the engine, the same for both grids
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditModify() override;
@@ -388,7 +400,8 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     bool m_inColExit = false;
     bool m_colExitOnRecordMove = true;
     bool m_dbDefaultDrawing = true;
-    bool m_selecting = false;  // extending the selection with Shift
+    bool m_changingTitleFont = false;  // the grid gives itself its parent's font as title font
+    bool m_selecting = false;          // extending the selection with Shift
     erp::db::Bookmark m_anchor;
     QString m_editText;
     QString m_colExitErr;

@@ -221,7 +221,8 @@ void TZdCustomDBVGrid::InternalLayout() {
     const int lw = (m_options & dgRowLines) ? GridLineWidth() : 0;
     int rowHeight = std::max(20, QFontMetrics(font()).height() + 3 + lw);
     if (m_options & dgTitles) {
-        int titleHeight = QFontMetrics(m_titleFont).height() + 4;
+        // the largest of the row titles' fonts (the title font's without rows)
+        int titleHeight = n == 0 ? QFontMetrics(m_titleFont).height() + 4 : 0;
         for (int i = 0; i < n; ++i)
             titleHeight = std::max(
                 titleHeight, QFontMetrics(rows.GetColumn(i)->Title()->GetFont()).height() + 4);
@@ -558,10 +559,20 @@ void TZdCustomDBVGrid::RowMoved(int fromIndex, int toIndex) {
 
 void TZdCustomDBVGrid::ColWidthsChanged() {
     TZdCustomGrid::ColWidthsChanged();
-    if (m_inLayout || GridState() != gsColSizing) return;
-    // the user sized a column: the next layout keeps the width
-    if (m_titleOffset > 0) m_titlesWidth = ColWidths(0);
-    m_valueWidth = ColWidths(m_titleOffset);
+    if (!m_inLayout && GridState() == gsColSizing) {
+        // the user sized a column: the next layout keeps the width
+        if (m_titleOffset > 0) m_titlesWidth = ColWidths(0);
+        m_valueWidth = ColWidths(m_titleOffset);
+    }
+    // A field row is as wide as the record column; a pass-through row hands that width on to
+    // its field.
+    m_columns->BeginUpdate();
+    struct End {
+        TZdDBGridColumns* c;
+        ~End() { c->EndUpdate(); }
+    } end{m_columns.get()};
+    for (int i = 0; i < m_columns->Count(); ++i)
+        m_columns->GetColumn(i)->SetWidth(DefaultColWidth());
 }
 
 // =============================================================================================

@@ -457,6 +457,13 @@ void TZdCustomGrid::SetOptions(TKVGridOptions value) {
     InvalidateGrid();
 }
 
+void TZdCustomGrid::SetBorderStyle(TGridBorderStyle value) {
+    if (value == m_borderStyle) return;
+    m_borderStyle = value;
+    setFrameStyle(value == bsSingle ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    UpdateScrollRange();
+}
+
 void TZdCustomGrid::SetScrollBars(TScrollStyle value) {
     if (value == m_scrollBars) return;
     m_scrollBars = value;

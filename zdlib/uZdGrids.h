@@ -92,6 +92,7 @@ class TZdCustomGrid : public QAbstractScrollArea {
 
     // ---- properties shown on every grid
     TGridBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TGridBorderStyle value);
     QColor Color() const { return m_color; }
     void SetColor(const QColor& value);
     QColor FixedColor() const { return m_fixedColor; }

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "platform/ui/Dialogs.h"
+#include "zdlib/uBase.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdStdCtrls.h"
 #include "zdlib/uZddbTrans.h"
@@ -113,6 +114,7 @@ TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmdbGridChart"));
     setWindowTitle(QStringLiteral("图形分析表"));
     resize(691, 480);
+    ZdCentreOnDesktop(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     m_notebook = new QStackedWidget(this);

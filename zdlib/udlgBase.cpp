@@ -1,9 +1,7 @@
 #include "zdlib/udlgBase.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -59,17 +57,14 @@ TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
     lay->addLayout(m_body, 1);
 
     // Centred on the desktop.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        resize(480, 320);
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    resize(480, 320);
+    ZdCentreOnDesktop(this);
 }
 
 void TFrmDlgBase::showEvent(QShowEvent* e) {
     if (!e->spontaneous() && !m_centred) {
         m_centred = true;
-        const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (on) move(on->availableGeometry().center() - rect().center());
+        ZdCentreOnDesktop(this);
     }
     TFrmBase::showEvent(e);
 }

@@ -751,6 +751,21 @@ TEST(ZdDBGrid, ShiftDownExtendsAndShrinksTheSelection) {
     EXPECT_EQ(f.g->SelectedRows()->Count(), 2);
     f.key(Qt::Key_Down);
     EXPECT_EQ(f.g->SelectedRows()->Count(), 0);
+    f.g->SelectedRows()->SetCurrentRowSelected(true);
+    EXPECT_TRUE(f.g->SelectedRows()->CurrentRowSelected());
+    // a closed dataset has no current record to select
+    t->close();
+    for (bool write : {false, true}) {
+        try {
+            if (write)
+                f.g->SelectedRows()->SetCurrentRowSelected(true);
+            else
+                f.g->SelectedRows()->CurrentRowSelected();
+            ADD_FAILURE() << "no failure on a closed dataset";
+        } catch (const erp::db::DataSetError& e) {
+            EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- locating
@@ -1165,6 +1180,12 @@ TEST(ZdDBGrid, RowHeightsFollowTheFontOnlyForSmallDefaults) {
     f.g->LayoutChanged();
     const int text = QFontMetrics(f.g->font()).height() + 3 + 1;
     EXPECT_EQ(f.g->DefaultRowHeight(), std::max(20, text));
+    // without titles the height is not measured
+    f.g->SetOptions(f.g->Options() & ~dgTitles);
+    f.g->SetDefaultRowHeight(18);
+    f.g->LayoutChanged();
+    EXPECT_EQ(f.g->DefaultRowHeight(), 18);
+    f.g->SetOptions(f.g->Options() | dgTitles);
     // a dragged column keeps its new place
     f.g->SetDefaultRowHeight(30);
     f.g->LayoutChanged();
@@ -1175,6 +1196,36 @@ TEST(ZdDBGrid, RowHeightsFollowTheFontOnlyForSmallDefaults) {
     EXPECT_EQ(f.g->Columns()->GetColumn(2)->FieldName(), "Code");
     t->fieldByName("Price").setVisible(false);  // a later layout keeps the order
     EXPECT_EQ(f.g->Columns()->GetColumn(2)->FieldName(), "Code");
+}
+
+TEST(ZdDBGrid, TitleFontFollowsTheParentUntilItIsGivenItsOwn) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    const int before = f.g->RowHeights(0);
+    QFont big = f.form->font();
+    big.setPointSize(big.pointSize() * 2);
+    f.form->setFont(big);  // the form's font reaches the grid and its titles
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->TitleFont().pointSize(), big.pointSize());
+    EXPECT_GT(f.g->RowHeights(0), before);
+
+    // a title font of its own: the parent's font no longer reaches grid or titles
+    QFont own = f.g->font();
+    own.setPointSize(7);
+    f.g->SetTitleFont(own);
+    EXPECT_EQ(f.g->TitleFont().pointSize(), 7);
+    QFont other = f.form->font();
+    other.setPointSize(20);
+    f.form->setFont(other);
+    QApplication::processEvents();
+    EXPECT_EQ(f.g->TitleFont().pointSize(), 7);
+    EXPECT_EQ(f.g->font().pointSize(), big.pointSize());
+}
+
+TEST(ZdDBGrid, KoreanSystemsShowTheEditorAlways) {
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::Chinese), 0xCFDu);
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::English), 0xCFDu);
+    EXPECT_EQ(ZdDBGridDefaultOptionsFor(QLocale::Korean), 0xCFFu);
 }
 
 }  // namespace dbgridtest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -72,6 +73,10 @@ TEST(ZdDBVGrid, FieldsBecomeRowsBesideOneRecordColumn) {
     EXPECT_EQ(f.g->Columns()->GetColumn(1)->Title()->GetCaption(), QStringLiteral("Name"));
     EXPECT_EQ(f.g->ColWidths(0), 100);
     EXPECT_EQ(f.g->ColWidths(1), 120);
+    // a pass-through row hands the record column's width on to its field
+    const int avg =
+        std::max(1, QFontMetrics(f.g->Columns()->GetColumn(1)->GetFont()).averageCharWidth());
+    EXPECT_EQ(t->fieldByName("Name").displayWidth(), (120 + avg / 2 - 3) / avg);
 
     f.key(Qt::Key_Right);
     EXPECT_EQ(t->recNo(), 2);

@@ -125,6 +125,10 @@ TEST(ZdGrids, DefaultsAfterCreation) {
     EXPECT_FALSE(g.EditorMode());
     EXPECT_TRUE(g.DefaultDrawing());
     EXPECT_TRUE(g.TabStop());
+    EXPECT_GT(g.frameWidth(), 0);
+    g.SetBorderStyle(bsNone);
+    EXPECT_EQ(g.BorderStyle(), bsNone);
+    EXPECT_EQ(g.frameWidth(), 0);
 }
 
 TEST(ZdGrids, SettersRefuseImpossibleValuesAndRollBack) {

@@ -17,12 +17,14 @@
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -672,6 +674,9 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         auto* dlg = qobject_cast<TFrmDBGridDlg*>(d);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("数据编辑框参数设定"));
         EXPECT_EQ(d->size(), QSize(344, 301));
+        EXPECT_EQ(d->pos() + d->rect().center(),
+                  QGuiApplication::primaryScreen()->availableGeometry().center())
+            << "centred on the desktop";
         EXPECT_EQ(dlg->LbxColumns()->count(), 10);
         EXPECT_EQ(checks(dlg->LbxColumns()), "1111111101");
         EXPECT_EQ(checks(dlg->LbxTabStop()), "0000000000") << "opens with nothing checked";
@@ -715,6 +720,22 @@ TEST(ZdGridSettings, OpensWithCurrentStateAndAppliesByIndex) {
         EXPECT_FALSE(cols->GetColumn(i)->GetVisible()) << i;
         EXPECT_TRUE(cols->GetColumn(i)->TabStop) << i;
     }
+
+    // By keyboard: Space checks the first entry again and Enter confirms.
+    f.dialogs.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmDBGridDlg*>(d);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        dlg->LbxColumns()->setFocus();
+        dlg->LbxColumns()->setCurrentRow(0);
+        QTest::keyClick(dlg->LbxColumns(), Qt::Key_Space);
+        QTest::keyClick(dlg->LbxColumns(), Qt::Key_Return);
+        return d->result();
+    });
+    ShowGridColumnDialog(f.g, 0);
+    EXPECT_TRUE(cols->GetColumn(0)->GetVisible());
+    EXPECT_FALSE(cols->GetColumn(1)->GetVisible());
     EXPECT_TRUE(f.dialogs.allAnswersUsed());
 }
 
@@ -736,6 +757,8 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     TFrmdbGridChart dlg;
     dlg.SetGrid(f.g);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("图形分析表"));
+    EXPECT_EQ(dlg.pos() + dlg.rect().center(),
+              QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(dlg.lbx1X()->count(), 3);
     EXPECT_EQ(dlg.lbx1Y()->count(), 2);
     EXPECT_EQ(dlg.lbxCurr()->count(), 2);
