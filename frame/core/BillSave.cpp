@@ -21,4 +21,26 @@ void DeleteBill(BillStore& store, const BillPosting& posting, const QString& bil
     store.Delete(billNo, posting.Steps ? posting.Steps() : BillSteps{});
 }
 
+namespace {
+
+FundSteps voucherSteps(VoucherPosting& posting, const db::RowStamp& read) {
+    FundSteps steps = posting.Steps();
+    steps.ReadStamp = read;
+    if (!steps.Caption) steps.Caption = posting.Caption;
+    return steps;
+}
+
+}  // namespace
+
+QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
+                    const QString& number, const QDate& businessDate, const db::RowStamp& read) {
+    return store.Save(isNew, number, businessDate, posting.MasterValues(), posting.LineValues(),
+                      voucherSteps(posting, read));
+}
+
+void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+                   const db::RowStamp& read) {
+    store.Delete(number, voucherSteps(posting, read));
+}
+
 }  // namespace erp

@@ -10,6 +10,15 @@
 // The delete goes the same way through DeleteBill (no checks: the window's
 // refusals come before its question).
 //
+// The money vouchers (receipts and payments, the item vouchers, the bank
+// transfer) save the same way through SaveVoucher, with the one posting their
+// window holds:
+//   TMDIBaseVoucher::BtSaveClick -> SaveVoucher -> VoucherPosting::Steps (the
+//   kind's posting) -> FundBillStore::Save.
+// Their checks come before the road (the window's ValidateBill runs the
+// posting's own checks, which ask and name the control they concern); the
+// delete goes through DeleteVoucher.
+//
 // Headless: Qt Core only.
 
 #include <QDate>
@@ -18,6 +27,7 @@
 
 #include "frame/core/BillStore.h"
 #include "frame/core/DocumentChecks.h"
+#include "frame/core/FundBillStore.h"
 
 namespace erp::db {
 class DataSet;
@@ -57,5 +67,35 @@ BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, con
 // Deletes the stored document `billNo` with the posting's steps
 // (BillStore::Delete); raises as Delete does.
 void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo);
+
+// What a money voucher's posting gives its transactions: the columns the save
+// writes and the steps of save, delete and red reversal.
+class VoucherPosting {
+  public:
+    virtual ~VoucherPosting() = default;
+    // The master columns the save writes.
+    virtual FundRow MasterValues() const = 0;
+    // The lines the save writes (none for a kind without lines).
+    virtual QList<FundRow> LineValues() const { return {}; }
+    // The steps of the transactions (FundBillStore).
+    virtual FundSteps Steps() = 0;
+
+    // How the window names a field in a refusal, where the steps name none
+    // (optional).
+    FieldCaption Caption;
+};
+
+// Saves a money voucher: a new one numbered on `businessDate`, or the stored
+// `number` as `read` was read with it (FundBillStore::Save), with the
+// posting's columns and steps. Returns the number; raises as Save does, and
+// nothing is written.
+QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
+                    const QString& number, const QDate& businessDate,
+                    const db::RowStamp& read = {});
+
+// Deletes the stored voucher `number` as `read` was read with it, with the
+// posting's steps (FundBillStore::Delete); raises as Delete does.
+void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+                   const db::RowStamp& read);
 
 }  // namespace erp
