@@ -333,17 +333,6 @@ void TMDIBaseBill::CancelEdit() {
     ClearStockLabel();
 }
 
-BillSteps TMDIBaseBill::SaveSteps(bool isNew, const QString& billNo) {
-    (void)isNew;
-    (void)billNo;
-    BillSteps s;
-    s.BeforeDeleteBill = [this] { BeforeDeleteBill(); };
-    s.Caption = [this](const QString& table, const QString& column) {
-        return LineCaption(table, column);
-    };
-    return s;
-}
-
 BillPosting TMDIBaseBill::windowPosting(bool isNew, const QString& billNo) {
     BillPosting p;
     p.Validate = [this] {

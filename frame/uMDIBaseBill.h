@@ -16,7 +16,8 @@
 // The posting of a document reaches the save through one interface
 // (frame/core/BillSave.h, BillPosting): ValidateBill, then the steps SaveSteps
 // hands over (SaveMaster, PostLine, AfterSaveLines, BeforeDeleteBill,
-// ReverseLine), which the forms take from their headless posting.
+// ReverseLine), which the forms take from their headless posting (a window
+// that posts nothing through the store hands over none).
 // Save ("保存(&S)"): BeforeSave; the pending line posted; the header dates and
 // the lines' lengths and limits; then SaveBill: ValidateBill and one
 // transaction of the store: number (new) or the stored row re-read and locked
@@ -102,9 +103,8 @@ class TMDIBaseBill : public TMDIBase {
     virtual void SetColumnsReadOnly();
     // The steps the save (`isNew`: add state) and the delete of `billNo` run
     // inside their transactions (frame/core/BillStore.h): the form hands over
-    // its headless posting's steps. The base's: BeforeDeleteBill and the line
-    // grid's captions in a refusal.
-    virtual BillSteps SaveSteps(bool isNew, const QString& billNo);
+    // its headless posting's steps.
+    virtual BillSteps SaveSteps(bool isNew, const QString& billNo) = 0;
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
