@@ -14,7 +14,8 @@
 //   BuildPrintSql, ShowBill, ValidateBill, CanDeleteBill, FillLineDefaults,
 //   SetColumnsReadOnly, SaveSteps.
 // The posting of a document reaches the save through one interface
-// (frame/core/BillSave.h, BillPosting): ValidateBill, then the steps SaveSteps
+// (frame/core/BillSave.h, BillPosting), the one posting object the window
+// holds: the lines' checks and ValidateBill, then the steps SaveSteps
 // hands over (SaveMaster, PostLine, AfterSaveLines, BeforeDeleteBill,
 // ReverseLine), which the forms take from their headless posting (a window
 // that posts nothing through the store hands over none).
@@ -304,10 +305,9 @@ class TMDIBaseBill : public TMDIBase {
     void ShowRefusal(const DocRefusal& r);
 
   private:
-    // The window's posting for the save (`isNew`: add state) of the stored
-    // document `billNo`: the lines' lengths and limits and ValidateBill, then
-    // SaveSteps with the stamp of the document shown and CurrentBillNo kept.
-    BillPosting windowPosting(bool isNew, const QString& billNo);
+    // The window's posting, the one its save and delete take
+    // (uMDIBaseBill.cpp).
+    class WindowPosting;
     void chainHeaderIntoLines();
     using Move = BillBrowseOrder::Move;
     void moveBill(Move how);
@@ -328,6 +328,7 @@ class TMDIBaseBill : public TMDIBase {
 
     std::unique_ptr<BillStore> store_;
     std::unique_ptr<BillBrowseOrder> browse_;
+    std::unique_ptr<WindowPosting> posting_;
     // line entry
     void InitLineEntry();
     void runGoodsLookup(const QString& text);

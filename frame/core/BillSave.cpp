@@ -5,20 +5,18 @@
 
 namespace erp {
 
-BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, const QString& billNo,
+BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
                    db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate) {
     BillSaved saved;
-    if (posting.Validate) {
-        saved.refusal = posting.Validate();
-        if (saved.refusal) return saved;
-    }
-    const BillSteps steps = posting.Steps ? posting.Steps() : BillSteps{};
+    saved.refusal = posting.Validate();
+    if (saved.refusal) return saved;
+    const BillSteps steps = posting.Steps();
     saved.number = store.Save(isNew, billNo, masterRow, lines, steps, businessDate);
     return saved;
 }
 
-void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo) {
-    store.Delete(billNo, posting.Steps ? posting.Steps() : BillSteps{});
+void DeleteBill(BillStore& store, BillPosting& posting, const QString& billNo) {
+    store.Delete(billNo, posting.Steps());
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // and any batch job save through SaveBill, so that a save is followed from
 // the button to the transaction in one line of calls:
 //   TMDIBaseBill::BtSaveClick -> SaveBill -> BillPosting::Validate (the
-//   form's ValidateBill) -> BillPosting::Steps (the form's SaveSteps, which
+//   window's posting: the lines' checks and the form's ValidateBill) ->
+//   BillPosting::Steps (the window's posting: the form's SaveSteps, which
 //   hands over its headless posting's steps) -> BillStore::Save.
 // The delete goes the same way through DeleteBill (no checks: the window's
 // refusals come before its question).
@@ -23,7 +24,6 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 
 #include "frame/core/BillStore.h"
 #include "frame/core/DocumentChecks.h"
@@ -37,16 +37,18 @@ class SqlQuery;
 namespace erp {
 
 // What a goods document's posting gives the save.
-struct BillPosting {
+class BillPosting {
+  public:
+    virtual ~BillPosting() = default;
     // The checks before the save transaction, in the order the user meets
     // them: the first refusal (not shown; Silent when the checks have shown
     // their own message or the user declined), None when the document may be
     // saved. Only what a check's own prompt writes at once is written
-    // (the cost prompt). Optional: no checks.
-    std::function<DocRefusal()> Validate;
+    // (the cost prompt). The default: no checks.
+    virtual DocRefusal Validate() { return {}; }
     // The steps of the save or delete transaction, taken once the checks
     // passed (a posting begins its save when it hands them over).
-    std::function<BillSteps()> Steps;
+    virtual BillSteps Steps() = 0;
 };
 
 // What SaveBill did: the refusal of the checks (nothing saved), else the
@@ -60,13 +62,13 @@ struct BillSaved {
 // steps in the store's save transaction (BillStore::Save with `isNew`,
 // `billNo`, `masterRow`, `lines` and `businessDate`). A refusal or failure of
 // the transaction raises as BillStore::Save does, and nothing is written.
-BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, const QString& billNo,
+BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
                    db::SqlQuery& masterRow, db::DataSet& lines,
                    const QDate& businessDate = QDate());
 
 // Deletes the stored document `billNo` with the posting's steps
 // (BillStore::Delete); raises as Delete does.
-void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo);
+void DeleteBill(BillStore& store, BillPosting& posting, const QString& billNo);
 
 // What a money voucher's posting gives its transactions: the columns the save
 // writes and the steps of save, delete and red reversal.
