@@ -205,15 +205,6 @@ QString FundFieldCaption(QWidget* window, TDBGrid* lines, const QString& detailT
     return {};
 }
 
-FundSteps WithWindowCaptions(FundSteps steps, QWidget* window, TDBGrid* lines,
-                             const QString& detailTable) {
-    if (!steps.Caption)
-        steps.Caption = [window, lines, detailTable](const QString& table, const QString& column) {
-            return FundFieldCaption(window, lines, detailTable, table, column);
-        };
-    return steps;
-}
-
 void ShowFundReviewMark(QLabel* label, bool reviewed) {
     label->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
     label->setStyleSheet(

@@ -39,10 +39,6 @@ class TMyEdit;
 // data dictionary's caption is used then).
 QString FundFieldCaption(QWidget* window, TDBGrid* lines, const QString& detailTable,
                          const QString& table, const QString& column);
-// `steps` naming the fields as the window shows them (FundFieldCaption),
-// unless they name them already.
-FundSteps WithWindowCaptions(FundSteps steps, QWidget* window, TDBGrid* lines,
-                             const QString& detailTable);
 
 // The SELECT of the vouchers of `masterTable` a window browses, ordered by
 // its number `keyField`: those meeting `condition` (":Name" parameters in

@@ -220,31 +220,6 @@ void TMDIBaseFund::RefreshTotals() {
     DBSumList1->SetActive(true);
 }
 
-QList<FundRow> TMDIBaseFund::LineValues() {
-    QList<FundRow> lines;
-    if (ReceiptType == 1 || !AdoqTempDlt->active()) return lines;
-    DataSet& ds = *AdoqTempDlt;
-    ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next()) {
-        FundRow l;
-        l.set(QStringLiteral("BillNo"), ds.fieldByName(QStringLiteral("BillNo")).asString());
-        l.set(QStringLiteral("ThisPay"),
-              RoundDigits(4, ds.fieldByName(QStringLiteral("ThisPay")).asFloat()));
-        l.set(QStringLiteral("ThisDecSum"),
-              RoundDigits(4, ds.fieldByName(QStringLiteral("ThisDecSum")).asFloat()));
-        lines << l;
-    }
-    ds.first();
-    ds.enableControls();
-    return lines;
-}
-
-FundSteps TMDIBaseFund::SaveSteps() {
-    FundSteps s;
-    s.SaveMaster = [this](const QString& number) { CurrentBillNo = number; };
-    return s;
-}
-
 void TMDIBaseFund::SetColumnsReadOnly() {
     for (int i = 0; i < LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = LineGrid->Columns()->GetColumn(i);

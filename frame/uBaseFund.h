@@ -8,13 +8,11 @@
 // belongs to this window alone, also the print data of the lines), numbers,
 // saves, deletes, reviews and navigates the vouchers and prints them through
 // the report template manager. The transactions live in FundBillStore
-// (headless); the forms hand over their header and postings through the
-// virtual steps MasterValues and SaveSteps.
+// (headless); the form hands over its headless posting (HoldPosting), whose
+// columns and steps the save and delete take (SaveVoucher, DeleteVoucher).
 //
 // Virtual steps (after those of TMDIBase): BuildPrintSql, ShowBill,
-// ValidateBill, CanDeleteBill, SetColumnsReadOnly, and for the headless
-// transactions MasterValues, LineValues, SaveSteps (whose steps ReverseBill,
-// SaveMaster and PostLine are the voucher's postings).
+// ValidateBill, CanDeleteBill, SetColumnsReadOnly.
 // Save ("保存(&S)"): BeforeSave, ValidateBill, then one transaction (number
 // or the stored voucher re-read and locked, postings, master, lines);
 // failure: "存盘失败！" or the refusal's own message, the voucher stays on
@@ -67,15 +65,6 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     // Makes the grid columns BillNo, Dates, TotalSum, BackSum, BePay and
     // NotPay read-only.
     virtual void SetColumnsReadOnly();
-    // The master columns the save writes (the form's header).
-    FundRow MasterValues() override { return {}; }
-    // The lines the save writes: BillNo, ThisPay, ThisDecSum of each work
-    // row, none for a prepayment.
-    QList<FundRow> LineValues() override;
-    // The steps of the transactions (the header's postings, each settlement
-    // row's, the undoing of a deleted voucher's): the form hands over its
-    // headless posting's. The base's keep CurrentBillNo only.
-    FundSteps SaveSteps() override;
     db::RowStamp ShownStamp() const override;
 
     // ---- steps of TMDIBase

@@ -89,7 +89,6 @@ class TMDIBase : public TFrmBaseD {
     virtual void CheckCanModify() {}  // refuses by Abort()
     virtual void BeforeSave() {}
     virtual void CancelEdit();
-    virtual void BeforeDeleteBill() {}
     virtual void EnterEditState();
     virtual void EnterAddState();
 

@@ -46,7 +46,84 @@ const QString kNewBillNo = QStringLiteral("新单");
 
 }  // namespace
 
-TMDIBaseBill::TMDIBaseBill(QWidget* parent) : TMDIBase(parent) {
+// The window's posting: for a save (`isNew`: add state) of the stored
+// document `billNo`, the lines' lengths and limits and ValidateBill, then
+// the form's SaveSteps with the stamp of the document shown, CurrentBillNo
+// kept and the line grid held still while the transaction walks the lines;
+// for a delete, the form's SaveSteps with the stamp the window read.
+class TMDIBaseBill::WindowPosting : public BillPosting {
+  public:
+    explicit WindowPosting(TMDIBaseBill& window) : w_(window) {}
+
+    void ForSave(bool isNew, const QString& billNo) {
+        deleting_ = false;
+        isNew_ = isNew;
+        billNo_ = billNo;
+        saving_ = false;
+    }
+    void ForDelete(const QString& billNo, const db::RowStamp& shown) {
+        deleting_ = true;
+        isNew_ = false;
+        billNo_ = billNo;
+        shown_ = shown;
+    }
+    // True once the save took the steps: what fails from there fails the save.
+    bool Saving() const { return saving_; }
+    // The line grid follows its rows again (after the save, however it ended).
+    void Release() {
+        if (!still_) return;
+        still_ = false;
+        w_.AdoqBillDlt->enableControls();
+    }
+
+    DocRefusal Validate() override {
+        // A line's text or figure its column cannot hold is refused first (the
+        // store refuses it again inside the save), then the form's checks.
+        if (w_.store_) {
+            try {
+                w_.store_->CheckLines(*w_.AdoqBillDlt,
+                                      [this](const QString& table, const QString& column) {
+                                          return w_.LineCaption(table, column);
+                                      });
+            } catch (const BillRefused& e) {
+                return DocRefusal{RefusalKind::Info, e.message()};
+            }
+        }
+        return w_.ValidateBill() ? DocRefusal{} : DocRefusal{RefusalKind::Silent, {}};
+    }
+
+    BillSteps Steps() override {
+        if (deleting_) {
+            BillSteps s = w_.SaveSteps(false, billNo_);
+            s.ReadStamp = shown_;
+            return s;
+        }
+        saving_ = true;
+        if (!isNew_) w_.CurrentBillNo = billNo_;
+        BillSteps s = w_.SaveSteps(isNew_, billNo_);
+        if (!isNew_) s.ReadStamp = w_.ShownStamp();
+        // CurrentBillNo is the number from the moment it is taken.
+        s.SaveMaster = [&w = w_, saveMaster = s.SaveMaster](SqlQuery& row) {
+            w.CurrentBillNo = row.fieldByName(w.KeyField).asString();
+            if (saveMaster) saveMaster(row);
+        };
+        w_.AdoqBillDlt->disableControls();
+        still_ = true;
+        return s;
+    }
+
+  private:
+    TMDIBaseBill& w_;
+    bool deleting_ = false;
+    bool isNew_ = false;
+    QString billNo_;
+    db::RowStamp shown_;
+    bool saving_ = false;
+    bool still_ = false;
+};
+
+TMDIBaseBill::TMDIBaseBill(QWidget* parent)
+    : TMDIBase(parent), posting_(std::make_unique<WindowPosting>(*this)) {
     buildBillForm();
 }
 
@@ -333,48 +410,6 @@ void TMDIBaseBill::CancelEdit() {
     ClearStockLabel();
 }
 
-BillSteps TMDIBaseBill::SaveSteps(bool isNew, const QString& billNo) {
-    (void)isNew;
-    (void)billNo;
-    BillSteps s;
-    s.BeforeDeleteBill = [this] { BeforeDeleteBill(); };
-    s.Caption = [this](const QString& table, const QString& column) {
-        return LineCaption(table, column);
-    };
-    return s;
-}
-
-BillPosting TMDIBaseBill::windowPosting(bool isNew, const QString& billNo) {
-    BillPosting p;
-    p.Validate = [this] {
-        // A line's text or figure its column cannot hold is refused first (the
-        // store refuses it again inside the save), then the form's checks.
-        if (store_) {
-            try {
-                store_->CheckLines(*AdoqBillDlt,
-                                   [this](const QString& table, const QString& column) {
-                                       return LineCaption(table, column);
-                                   });
-            } catch (const BillRefused& e) {
-                return DocRefusal{RefusalKind::Info, e.message()};
-            }
-        }
-        return ValidateBill() ? DocRefusal{} : DocRefusal{RefusalKind::Silent, {}};
-    };
-    p.Steps = [this, isNew, billNo] {
-        if (!isNew) CurrentBillNo = billNo;
-        BillSteps s = SaveSteps(isNew, billNo);
-        if (!isNew) s.ReadStamp = ShownStamp();
-        // CurrentBillNo is the number from the moment it is taken.
-        s.SaveMaster = [this, saveMaster = s.SaveMaster](SqlQuery& row) {
-            CurrentBillNo = row.fieldByName(KeyField).asString();
-            if (saveMaster) saveMaster(row);
-        };
-        return s;
-    };
-    return p;
-}
-
 void TMDIBaseBill::BtAddClick() {
     if ((EditState == Add || EditState == Modify) && AdoqBillDlt->active() &&
         AdoqBillDlt->recordCount() > 0) {
@@ -445,33 +480,24 @@ void TMDIBaseBill::BtSaveClick() {
     const bool isNew = EditState == Add;
     // Once the checks passed, what fails fails the save ("存盘失败！"); a
     // check's own failure ends the action as any other does.
-    bool saving = false;
-    bool still = false;  // the grid held still while the transaction walks the lines
-    BillPosting posting = windowPosting(isNew, isNew ? QString() : EditNo->text());
-    posting.Steps = [&, steps = posting.Steps] {
-        saving = true;
-        BillSteps s = steps();
-        AdoqBillDlt->disableControls();
-        still = true;
-        return s;
-    };
+    posting_->ForSave(isNew, isNew ? QString() : EditNo->text());
     BillSaved saved;
     try {
         try {
-            saved = SaveBill(*store_, posting, isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt);
+            saved = SaveBill(*store_, *posting_, isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt);
         } catch (...) {
-            if (still) AdoqBillDlt->enableControls();
+            posting_->Release();
             throw;
         }
-        if (still) AdoqBillDlt->enableControls();
+        posting_->Release();
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {
-        if (!saving) throw;
+        if (!posting_->Saving()) throw;
         ShowInfo(e.message(), this);
         return;
     } catch (const std::exception& e) {
-        if (!saving) throw;
+        if (!posting_->Saving()) throw;
         // Rolled back; the user reads why, in the system's words.
         ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return;
@@ -531,13 +557,8 @@ void TMDIBaseBill::BtDeleteClick() {
         return;
     }
     try {
-        BillPosting posting;
-        posting.Steps = [&] {
-            BillSteps s = SaveSteps(false, no);
-            s.ReadStamp = shown;
-            return s;
-        };
-        DeleteBill(*store_, posting, no);
+        posting_->ForDelete(no, shown);
+        DeleteBill(*store_, *posting_, no);
     } catch (const SilentAbort&) {
         return;
     } catch (const BillRefused& e) {

@@ -14,9 +14,11 @@
 //   BuildPrintSql, ShowBill, ValidateBill, CanDeleteBill, FillLineDefaults,
 //   SetColumnsReadOnly, SaveSteps.
 // The posting of a document reaches the save through one interface
-// (frame/core/BillSave.h, BillPosting): ValidateBill, then the steps SaveSteps
+// (frame/core/BillSave.h, BillPosting), the one posting object the window
+// holds: the lines' checks and ValidateBill, then the steps SaveSteps
 // hands over (SaveMaster, PostLine, AfterSaveLines, BeforeDeleteBill,
-// ReverseLine), which the forms take from their headless posting.
+// ReverseLine), which the forms take from their headless posting (a window
+// that posts nothing through the store hands over none).
 // Save ("保存(&S)"): BeforeSave; the pending line posted; the header dates and
 // the lines' lengths and limits; then SaveBill: ValidateBill and one
 // transaction of the store: number (new) or the stored row re-read and locked
@@ -102,9 +104,8 @@ class TMDIBaseBill : public TMDIBase {
     virtual void SetColumnsReadOnly();
     // The steps the save (`isNew`: add state) and the delete of `billNo` run
     // inside their transactions (frame/core/BillStore.h): the form hands over
-    // its headless posting's steps. The base's: BeforeDeleteBill and the line
-    // grid's captions in a refusal.
-    virtual BillSteps SaveSteps(bool isNew, const QString& billNo);
+    // its headless posting's steps.
+    virtual BillSteps SaveSteps(bool isNew, const QString& billNo) = 0;
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
@@ -304,10 +305,9 @@ class TMDIBaseBill : public TMDIBase {
     void ShowRefusal(const DocRefusal& r);
 
   private:
-    // The window's posting for the save (`isNew`: add state) of the stored
-    // document `billNo`: the lines' lengths and limits and ValidateBill, then
-    // SaveSteps with the stamp of the document shown and CurrentBillNo kept.
-    BillPosting windowPosting(bool isNew, const QString& billNo);
+    // The window's posting, the one its save and delete take
+    // (uMDIBaseBill.cpp).
+    class WindowPosting;
     void chainHeaderIntoLines();
     using Move = BillBrowseOrder::Move;
     void moveBill(Move how);
@@ -328,6 +328,7 @@ class TMDIBaseBill : public TMDIBase {
 
     std::unique_ptr<BillStore> store_;
     std::unique_ptr<BillBrowseOrder> browse_;
+    std::unique_ptr<WindowPosting> posting_;
     // line entry
     void InitLineEntry();
     void runGoodsLookup(const QString& text);

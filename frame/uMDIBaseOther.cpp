@@ -215,13 +215,6 @@ QList<FundRow> TFrmBaseOther::LineValues() {
     return lines;
 }
 
-FundSteps TFrmBaseOther::SaveSteps() {
-    FundSteps s;
-    s.SaveMaster = [this](const QString& number) { CurrentBillNo = number; };
-    s.ReverseBill = [this](const FundStored&) { BeforeDeleteBill(); };
-    return s;
-}
-
 bool TFrmBaseOther::RunItemLookup(const QString& text, QString* code) {
     const bool fare = otherSame(MasterTable, "GoodsFare");
     if (fare) return otherLookup(forms::TFrmFindFare, text, code, nullptr);

@@ -8,13 +8,12 @@
 // the item and summary lookups under the line limit, numbers, saves, deletes,
 // reviews, copies and navigates the vouchers and prints them through the
 // report template manager. The transactions live in FundBillStore
-// (headless); the forms hand over their header and postings through the
-// virtual steps MasterValues and SaveSteps.
+// (headless); the form hands over its headless posting (HoldPosting), whose
+// columns and steps the save and delete take (SaveVoucher, DeleteVoucher).
 //
 // Virtual steps (after those of TMDIBase): BuildPrintSql, ShowBill,
-// ValidateBill, and for the headless transactions MasterValues, LineValues,
-// SaveSteps (whose step SaveMaster is the header's postings); the item and
-// summary lookups RunItemLookup and RunBriefLookup.
+// ValidateBill, LineValues; the item and summary lookups RunItemLookup and
+// RunBriefLookup.
 
 #include <QList>
 #include <QString>
@@ -55,14 +54,8 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     // After find and navigation, with AdoqBillMast on the voucher and its
     // lines open: the header, EditNo and CurrentBillNo.
     virtual void ShowBill() {}
-    // The master columns the save writes (the form's header).
-    FundRow MasterValues() override { return {}; }
-    // The lines the save writes: FareId, ItemSum and Brief of each line.
-    QList<FundRow> LineValues() override;
-    // The steps of the transactions (the header's postings as SaveMaster):
-    // the form hands over its headless posting's. The base's keep
-    // CurrentBillNo and run BeforeDeleteBill.
-    FundSteps SaveSteps() override;
+    // The lines entered: FareId, ItemSum and Brief of each line.
+    virtual QList<FundRow> LineValues();
     db::RowStamp ShownStamp() const override;
     // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,
     // or false when cancelled. The base opens TFrmFindFare on the expense

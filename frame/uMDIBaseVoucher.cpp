@@ -38,6 +38,13 @@ void TMDIBaseVoucher::OpenVoucherTables() {
     store_ = std::make_unique<FundBillStore>(conn, tables);
 }
 
+void TMDIBaseVoucher::HoldPosting(VoucherPosting& posting) {
+    posting_ = &posting;
+    posting.Caption = [this](const QString& table, const QString& column) {
+        return FundFieldCaption(this, LineGrid, DetailTable, table, column);
+    };
+}
+
 void TMDIBaseVoucher::CheckCanModify() {
     const QString no = EditNo->text();
     if (no.isEmpty() || no == kVoucherNewBill) {
@@ -59,10 +66,8 @@ void TMDIBaseVoucher::BtSaveClick() {
     const bool isNew = EditState == Add;
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = store_->Save(isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
-                                  MasterValues(), LineValues(),
-                                  WithWindowCaptions(isNew ? SaveSteps() : shownSteps(), this,
-                                                     LineGrid, DetailTable));
+            number = SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(),
+                                 Rt().SysDate, isNew ? db::RowStamp() : ShownStamp());
         }))
         return;
     AfterSaveCommitted(number);
@@ -73,22 +78,22 @@ void TMDIBaseVoucher::BtDeleteClick() {
     if (!CanDeleteBill()) return;
     const QString no = EditNo->text();
     if (!ConfirmVoucherDelete(this, no, kVoucherNewBill)) return;
-    const FundSteps steps = shownSteps();
     try {
-        store_->CheckStoredBill(no, BillStore::Action::Delete, steps);
+        store_->CheckStoredBill(no, BillStore::Action::Delete, shownSteps());
     } catch (const Refusal& e) {
         ShowInfo(e.message(), this);
         return;
     }
     // A failure rolls back: the voucher stays on screen as it is stored.
-    if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] { store_->Delete(no, steps); }))
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
+                            [&] { DeleteVoucher(*store_, *posting_, no, ShownStamp()); }))
         return;
     browse_->removed(no);
     BtClose->click();
 }
 
 FundSteps TMDIBaseVoucher::shownSteps() {
-    FundSteps steps = SaveSteps();
+    FundSteps steps = posting_ ? posting_->Steps() : FundSteps{};
     steps.ReadStamp = ShownStamp();
     return steps;
 }

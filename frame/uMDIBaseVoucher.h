@@ -6,19 +6,21 @@
 // vouchers "前单" and "后单" move through, and the commands that are one
 // rule for both: the check before a modification, save, delete, review and
 // its undoing, and the moves through the vouchers browsed.
-// Save ("保存(&S)"): BeforeSave, ValidateBill, then one transaction of the
-// store (number or the stored voucher re-read and locked, postings, master,
-// lines); failure: "存盘失败！" or the refusal's own message, the voucher
-// stays on screen in its edit state; success: AfterSaveCommitted.
-// Delete ("删除(&D)"): right, CanDeleteBill, question, the stored refusals,
-// one transaction; failure "删除失败！" (or the refusal), the voucher stays;
-// success: the window closes its voucher.
+// The window holds the one posting of its kind (HoldPosting): the columns it
+// writes and the steps of its transactions.
+// Save ("保存(&S)"): BeforeSave, ValidateBill, then SaveVoucher with the
+// posting: one transaction of the store (number or the stored voucher re-read
+// and locked, postings, master, lines); failure: "存盘失败！" or the refusal's own message, the
+// voucher stays on screen in its edit state; success: AfterSaveCommitted. Delete ("删除(&D)"):
+// right, CanDeleteBill, question, the stored refusals, one transaction; failure "删除失败！" (or
+// the refusal), the voucher stays; success: the window closes its voucher.
 
 #include <QList>
 #include <QString>
 #include <memory>
 
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/BillSave.h"
 #include "frame/core/FundBillStore.h"
 #include "frame/uMDIBase.h"
 
@@ -45,12 +47,6 @@ class TMDIBaseVoucher : public TMDIBase {
     // ---- virtual steps of the vouchers
     virtual bool ValidateBill() { return true; }
     virtual bool CanDeleteBill() { return true; }
-    // The master columns the save writes (the form's header).
-    virtual FundRow MasterValues() { return {}; }
-    // The lines the save writes.
-    virtual QList<FundRow> LineValues() = 0;
-    // The steps of the transactions.
-    virtual FundSteps SaveSteps() = 0;
     // The change stamp of the voucher shown, as the window read it with its
     // master row: its modification and delete are refused when another
     // workstation changed or deleted the voucher since.
@@ -86,6 +82,10 @@ class TMDIBaseVoucher : public TMDIBase {
     // InitForm's start: the posting component, the tables of ModuleCode
     // (a module without them refuses the window) and the store.
     void OpenVoucherTables();
+    // The posting the window saves, deletes and checks its vouchers with (the
+    // form's own, which outlives the window's use of it); its refusals name
+    // the fields as the window shows them.
+    void HoldPosting(VoucherPosting& posting);
     // After a committed save: number, states, the one browse entry.
     virtual void AfterSaveCommitted(const QString& number) = 0;
     // Shows the voucher `number` the browse moved to.
@@ -97,10 +97,13 @@ class TMDIBaseVoucher : public TMDIBase {
     std::unique_ptr<BillBrowseOrder> browse_;
 
   private:
-    // SaveSteps() with the stamp of the voucher shown.
+    // The posting's steps (none without a posting) with the stamp of the
+    // voucher shown.
     FundSteps shownSteps();
     void moveBill(BillBrowseOrder::Move how);
     void setReviewMark(bool reviewed);
+
+    VoucherPosting* posting_ = nullptr;
 };
 
 }  // namespace erp

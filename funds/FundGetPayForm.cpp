@@ -182,6 +182,7 @@ void TFundGetPayForm::InitForm() {
     TMDIBaseFund::InitForm();
     posting_ =
         std::make_unique<FundGetPayPosting>(conn, *ExportStock, side_, FundSettingsFromRuntime());
+    HoldPosting(*posting_);
     DateTime->setDate(Rt().SysDate);
 }
 
@@ -335,18 +336,6 @@ bool TFundGetPayForm::ValidateBill() {
     else if (!r.field.isEmpty())
         EditPartner->setFocus();
     return false;
-}
-
-FundRow TFundGetPayForm::MasterValues() {
-    return posting_->MasterValues();
-}
-
-QList<FundRow> TFundGetPayForm::LineValues() {
-    return posting_->LineValues();
-}
-
-FundSteps TFundGetPayForm::SaveSteps() {
-    return posting_->Steps();
 }
 
 // ---------------------------------------------------------------- showing and printing

@@ -4,7 +4,8 @@
 // a supplier against its purchase receipts) and TFrmFundGet ("销售收款", a
 // receipt from a customer against its deliveries). Everything but the names
 // and a few keys is shared here; the posting is FundGetPayPosting's of the
-// side, run inside the base's one save, delete and review path.
+// side, which the base holds and saves and deletes through (SaveVoucher,
+// DeleteVoucher).
 
 #include <QString>
 #include <memory>
@@ -54,9 +55,6 @@ class TFundGetPayForm : public TMDIBaseFund {
     void CheckCanModify() override;
     void BeforeSave() override;
     bool ValidateBill() override;
-    FundRow MasterValues() override;
-    QList<FundRow> LineValues() override;
-    FundSteps SaveSteps() override;
     void ShowBill() override;
     void BuildPrintSql() override;
 

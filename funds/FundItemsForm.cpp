@@ -121,6 +121,7 @@ void TFundItemForm::InitForm() {
     TFrmBaseOther::InitForm();
     posting_ =
         std::make_unique<FundItemPosting>(conn, *ExportStock, kind_, FundSettingsFromRuntime());
+    HoldPosting(*posting_);
     DateTime->setDate(Rt().SysDate);
     ReportFile = n.reportClass + QStringLiteral(".rmf");
     ReportClass = n.reportClass;
@@ -180,7 +181,7 @@ bool TFundItemForm::ValidateBill() {
     h.Remarks = EditRemarks->text().trimmed();
     h.NoCalcu = ChkCalcu && ChkCalcu->isChecked();
     posting_->Lines.clear();
-    for (const FundRow& r : TFrmBaseOther::LineValues())
+    for (const FundRow& r : LineValues())
         posting_->Lines << FundItemLine{r.text(QStringLiteral("FareId")),
                                         r.value(QStringLiteral("Brief")).toString(),
                                         r.number(QStringLiteral("ItemSum"))};
@@ -194,18 +195,6 @@ bool TFundItemForm::ValidateBill() {
     else if (r.field == QLatin1String("EditAccount"))
         EditAccount->setFocus();
     return false;
-}
-
-FundRow TFundItemForm::MasterValues() {
-    return posting_->MasterValues();
-}
-
-QList<FundRow> TFundItemForm::LineValues() {
-    return posting_->LineValues();
-}
-
-FundSteps TFundItemForm::SaveSteps() {
-    return posting_->Steps();
 }
 
 void TFundItemForm::ShowBill() {

@@ -5,7 +5,8 @@
 // TFrmOtherOutCome ("其他支出"): a header (date, partner, total, account,
 // clerk, department, ticket number, remarks) over lines of income or expense
 // items. The three differ in names and in the direction the account moves;
-// the posting is FundItemPosting's, run inside the base's one save path.
+// the posting is FundItemPosting's, which the base holds and saves and deletes
+// through (SaveVoucher, DeleteVoucher).
 
 #include <memory>
 
@@ -47,9 +48,6 @@ class TFundItemForm : public TFrmBaseOther {
 
     void EnterBrowseState() override;
     bool ValidateBill() override;
-    FundRow MasterValues() override;
-    QList<FundRow> LineValues() override;
-    FundSteps SaveSteps() override;
     void ShowBill() override;
     void BuildPrintSql() override;
 

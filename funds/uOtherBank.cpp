@@ -222,7 +222,10 @@ void TFrmOtherBank::BtSaveClick() {
         return;
     }
     QString number;
-    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] { number = posting_->Save(); }))
+    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
+            number = SaveVoucher(posting_->store(), *posting_, true, QString(),
+                                 posting_->settings().SysDate);
+        }))
         return;
     EditNo->setText(number);
     CurrentBillNo = number;
@@ -243,7 +246,7 @@ void TFrmOtherBank::BtDeleteClick() {
             FundSteps steps = posting_->Steps();
             steps.ReadStamp = shownStamp_;
             posting_->store().CheckStoredBill(no, BillStore::Action::Delete, steps);
-            posting_->Delete(no, shownStamp_);
+            DeleteVoucher(posting_->store(), *posting_, no, shownStamp_);
         }))
         return;
     clearHeader();

@@ -41,6 +41,9 @@ class TFrmBillFirstStock : public TMDIBaseBill {
 
     void BtAddClick() override;
     void BtSaveClick() override;
+    // The opening stock saves on its own (SaveOpeningStock): the document
+    // store's transactions run no steps of it.
+    BillSteps SaveSteps(bool, const QString&) override { return {}; }
     void EnterBrowseState() override;
     void FillLineDefaults() override;
     void EditQtyKeyPress() override;

@@ -5,20 +5,40 @@
 
 namespace erp {
 
-BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, const QString& billNo,
+BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
                    db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate) {
     BillSaved saved;
-    if (posting.Validate) {
-        saved.refusal = posting.Validate();
-        if (saved.refusal) return saved;
-    }
-    const BillSteps steps = posting.Steps ? posting.Steps() : BillSteps{};
+    saved.refusal = posting.Validate();
+    if (saved.refusal) return saved;
+    const BillSteps steps = posting.Steps();
     saved.number = store.Save(isNew, billNo, masterRow, lines, steps, businessDate);
     return saved;
 }
 
-void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo) {
-    store.Delete(billNo, posting.Steps ? posting.Steps() : BillSteps{});
+void DeleteBill(BillStore& store, BillPosting& posting, const QString& billNo) {
+    store.Delete(billNo, posting.Steps());
+}
+
+namespace {
+
+FundSteps voucherSteps(VoucherPosting& posting, const db::RowStamp& read) {
+    FundSteps steps = posting.Steps();
+    steps.ReadStamp = read;
+    if (!steps.Caption) steps.Caption = posting.Caption;
+    return steps;
+}
+
+}  // namespace
+
+QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
+                    const QString& number, const QDate& businessDate, const db::RowStamp& read) {
+    return store.Save(isNew, number, businessDate, posting.MasterValues(), posting.LineValues(),
+                      voucherSteps(posting, read));
+}
+
+void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+                   const db::RowStamp& read) {
+    store.Delete(number, voucherSteps(posting, read));
 }
 
 }  // namespace erp

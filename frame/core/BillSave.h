@@ -5,19 +5,29 @@
 // and any batch job save through SaveBill, so that a save is followed from
 // the button to the transaction in one line of calls:
 //   TMDIBaseBill::BtSaveClick -> SaveBill -> BillPosting::Validate (the
-//   form's ValidateBill) -> BillPosting::Steps (the form's SaveSteps, which
+//   window's posting: the lines' checks and the form's ValidateBill) ->
+//   BillPosting::Steps (the window's posting: the form's SaveSteps, which
 //   hands over its headless posting's steps) -> BillStore::Save.
 // The delete goes the same way through DeleteBill (no checks: the window's
 // refusals come before its question).
+//
+// The money vouchers (receipts and payments, the item vouchers, the bank
+// transfer) save the same way through SaveVoucher, with the one posting their
+// window holds:
+//   TMDIBaseVoucher::BtSaveClick -> SaveVoucher -> VoucherPosting::Steps (the
+//   kind's posting) -> FundBillStore::Save.
+// Their checks come before the road (the window's ValidateBill runs the
+// posting's own checks, which ask and name the control they concern); the
+// delete goes through DeleteVoucher.
 //
 // Headless: Qt Core only.
 
 #include <QDate>
 #include <QString>
-#include <functional>
 
 #include "frame/core/BillStore.h"
 #include "frame/core/DocumentChecks.h"
+#include "frame/core/FundBillStore.h"
 
 namespace erp::db {
 class DataSet;
@@ -27,16 +37,18 @@ class SqlQuery;
 namespace erp {
 
 // What a goods document's posting gives the save.
-struct BillPosting {
+class BillPosting {
+  public:
+    virtual ~BillPosting() = default;
     // The checks before the save transaction, in the order the user meets
     // them: the first refusal (not shown; Silent when the checks have shown
     // their own message or the user declined), None when the document may be
     // saved. Only what a check's own prompt writes at once is written
-    // (the cost prompt). Optional: no checks.
-    std::function<DocRefusal()> Validate;
+    // (the cost prompt). The default: no checks.
+    virtual DocRefusal Validate() { return {}; }
     // The steps of the save or delete transaction, taken once the checks
     // passed (a posting begins its save when it hands them over).
-    std::function<BillSteps()> Steps;
+    virtual BillSteps Steps() = 0;
 };
 
 // What SaveBill did: the refusal of the checks (nothing saved), else the
@@ -50,12 +62,42 @@ struct BillSaved {
 // steps in the store's save transaction (BillStore::Save with `isNew`,
 // `billNo`, `masterRow`, `lines` and `businessDate`). A refusal or failure of
 // the transaction raises as BillStore::Save does, and nothing is written.
-BillSaved SaveBill(BillStore& store, const BillPosting& posting, bool isNew, const QString& billNo,
+BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
                    db::SqlQuery& masterRow, db::DataSet& lines,
                    const QDate& businessDate = QDate());
 
 // Deletes the stored document `billNo` with the posting's steps
 // (BillStore::Delete); raises as Delete does.
-void DeleteBill(BillStore& store, const BillPosting& posting, const QString& billNo);
+void DeleteBill(BillStore& store, BillPosting& posting, const QString& billNo);
+
+// What a money voucher's posting gives its transactions: the columns the save
+// writes and the steps of save, delete and red reversal.
+class VoucherPosting {
+  public:
+    virtual ~VoucherPosting() = default;
+    // The master columns the save writes.
+    virtual FundRow MasterValues() const = 0;
+    // The lines the save writes (none for a kind without lines).
+    virtual QList<FundRow> LineValues() const { return {}; }
+    // The steps of the transactions (FundBillStore).
+    virtual FundSteps Steps() = 0;
+
+    // How the window names a field in a refusal, where the steps name none
+    // (optional).
+    FieldCaption Caption;
+};
+
+// Saves a money voucher: a new one numbered on `businessDate`, or the stored
+// `number` as `read` was read with it (FundBillStore::Save), with the
+// posting's columns and steps. Returns the number; raises as Save does, and
+// nothing is written.
+QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
+                    const QString& number, const QDate& businessDate,
+                    const db::RowStamp& read = {});
+
+// Deletes the stored voucher `number` as `read` was read with it, with the
+// posting's steps (FundBillStore::Delete); raises as Delete does.
+void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+                   const db::RowStamp& read);
 
 }  // namespace erp

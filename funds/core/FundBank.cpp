@@ -137,13 +137,11 @@ FundSteps BankPosting::Steps() {
 }
 
 QString BankPosting::Save() {
-    return store_.Save(true, QString(), settings_.SysDate, MasterValues(), {}, Steps());
+    return SaveVoucher(store_, *this, true, QString(), settings_.SysDate);
 }
 
 void BankPosting::Delete(const QString& number, const db::RowStamp& read) {
-    FundSteps steps = Steps();
-    steps.ReadStamp = read;
-    store_.Delete(number, steps);
+    DeleteVoucher(store_, *this, number, read);
 }
 
 QString BankPosting::Reverse(const QString& number) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <optional>
 
+#include "frame/core/BillSave.h"
 #include "frame/core/FundBillStore.h"
 #include "funds/core/FundCommon.h"
 
@@ -36,7 +37,7 @@ struct BankTransfer {
     QString Remarks;
 };
 
-class BankPosting {
+class BankPosting : public VoucherPosting {
   public:
     BankPosting(db::Connection& conn, TVQExportStock& stock, FundSettings settings);
 
@@ -44,8 +45,6 @@ class BankPosting {
     FundBillStore& store() { return store_; }
 
     BankTransfer Transfer;
-    // How the window names a field in a refusal (optional).
-    FieldCaption Caption;
 
     // "您输入的日期不合法" for a missing or impossible date;
     // "超出业务日期范围,不能保存!" for a date outside the business month;
@@ -57,8 +56,8 @@ class BankPosting {
     // Deletes the stored transfer as `read` was read with it.
     void Delete(const QString& number, const db::RowStamp& read);
     QString Reverse(const QString& number);
-    FundSteps Steps();
-    FundRow MasterValues() const;
+    FundSteps Steps() override;
+    FundRow MasterValues() const override;
 
   private:
     void undo(const FundStored& stored, const QString& redNumber);

@@ -486,15 +486,11 @@ void FundGetPayPosting::postLine(const FundRow& line) {
 // ---------------------------------------------------------------- transactions
 
 QString FundGetPayPosting::Save(bool isNew, const QString& number, const db::RowStamp& read) {
-    FundSteps steps = Steps();
-    steps.ReadStamp = read;
-    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), steps);
+    return SaveVoucher(store_, *this, isNew, number, settings_.SysDate, read);
 }
 
 void FundGetPayPosting::Delete(const QString& number, const db::RowStamp& read) {
-    FundSteps steps = Steps();
-    steps.ReadStamp = read;
-    store_.Delete(number, steps);
+    DeleteVoucher(store_, *this, number, read);
 }
 
 QString FundGetPayPosting::Reverse(const QString& number) {

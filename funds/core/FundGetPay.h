@@ -29,6 +29,7 @@
 #include <QString>
 #include <optional>
 
+#include "frame/core/BillSave.h"
 #include "frame/core/FundBillStore.h"
 #include "funds/core/FundCommon.h"
 
@@ -88,7 +89,7 @@ struct FundGetPayHeader {
     QString Remarks;
 };
 
-class FundGetPayPosting {
+class FundGetPayPosting : public VoucherPosting {
   public:
     // Must not outlive the connection or the posting component.
     FundGetPayPosting(db::Connection& conn, TVQExportStock& stock, FundSide side,
@@ -115,12 +116,12 @@ class FundGetPayPosting {
     // Writes the reversing copy of the stored voucher `number`; its number.
     QString Reverse(const QString& number);
 
-    // The steps of the transactions (the window's virtual steps run them).
-    FundSteps Steps();
+    // The steps of the transactions (the save road runs them: SaveVoucher).
+    FundSteps Steps() override;
     // The master columns the save writes.
-    FundRow MasterValues() const;
+    FundRow MasterValues() const override;
     // The lines the save writes (none for a prepayment).
-    QList<FundRow> LineValues() const;
+    QList<FundRow> LineValues() const override;
 
     // The receipt type of a stored PayType text; -1 for any other text.
     int TypeOf(const QString& payType) const;

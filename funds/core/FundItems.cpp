@@ -208,15 +208,11 @@ FundSteps FundItemPosting::Steps() {
 }
 
 QString FundItemPosting::Save(bool isNew, const QString& number, const db::RowStamp& read) {
-    FundSteps steps = Steps();
-    steps.ReadStamp = read;
-    return store_.Save(isNew, number, settings_.SysDate, MasterValues(), LineValues(), steps);
+    return SaveVoucher(store_, *this, isNew, number, settings_.SysDate, read);
 }
 
 void FundItemPosting::Delete(const QString& number, const db::RowStamp& read) {
-    FundSteps steps = Steps();
-    steps.ReadStamp = read;
-    store_.Delete(number, steps);
+    DeleteVoucher(store_, *this, number, read);
 }
 
 QString FundItemPosting::Reverse(const QString& number) {

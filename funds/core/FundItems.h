@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 
+#include "frame/core/BillSave.h"
 #include "frame/core/FundBillStore.h"
 #include "funds/core/FundCommon.h"
 
@@ -63,7 +64,7 @@ struct FundItemHeader {
     bool NoCalcu = false;
 };
 
-class FundItemPosting {
+class FundItemPosting : public VoucherPosting {
   public:
     FundItemPosting(db::Connection& conn, TVQExportStock& stock, FundItemKind kind,
                     FundSettings settings);
@@ -84,9 +85,9 @@ class FundItemPosting {
     void Delete(const QString& number, const db::RowStamp& read);
     QString Reverse(const QString& number);
 
-    FundSteps Steps();
-    FundRow MasterValues() const;
-    QList<FundRow> LineValues() const;
+    FundSteps Steps() override;
+    FundRow MasterValues() const override;
+    QList<FundRow> LineValues() const override;
 
   private:
     void undo(const FundStored& stored, const QString& redNumber);

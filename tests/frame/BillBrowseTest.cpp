@@ -44,6 +44,7 @@ class TFrmBrowseIn : public TMDIBaseBill {
         PrintView = QStringLiteral("QueryGoodsInTest");
     }
     QStringList shown;
+    BillSteps SaveSteps(bool, const QString&) override { return {}; }
     void ShowBill() override {
         shown << AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString();
     }

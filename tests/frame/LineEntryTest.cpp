@@ -48,7 +48,7 @@ class TFrmTestLines : public TMDIBaseBill {
     int defaults = 0;
     int quantityTexts = 0;
     BillSteps SaveSteps(bool isNew, const QString& billNo) override {
-        BillSteps s = TMDIBaseBill::SaveSteps(isNew, billNo);
+        BillSteps s;
         s.SaveMaster = [](db::SqlQuery& row) { row.fieldByName("Dates").setValue(Rt().SysDate); };
         return s;
     }

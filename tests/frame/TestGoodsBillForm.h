@@ -47,7 +47,7 @@ class TFrmTestGoodsBill : public TMDIBaseBill {
     // header filled (a modification first takes the stored lines back), each
     // line received, a stored line taken back.
     BillSteps SaveSteps(bool isNew, const QString& billNo) override {
-        BillSteps s = TMDIBaseBill::SaveSteps(isNew, billNo);
+        BillSteps s;
         s.SaveMaster = [this, isNew, billNo](db::SqlQuery& row) {
             row.fieldByName("Dates").setValue(Rt().SysDate);
             row.fieldByName("Supplier").setValue(EditSupplier->text());

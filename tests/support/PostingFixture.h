@@ -97,6 +97,36 @@ class PostingFixture : public EngineTest {
                                   {billNo});
     }
 
+    // A headless posting as a window hands it to the save and the delete:
+    // the checks `validate` (none: the document counts as validated), then
+    // the posting's steps for the document `billNo` with the stamp `shown`.
+    template <class Posting>
+    class WindowLikePosting : public BillPosting {
+      public:
+        WindowLikePosting(Posting& posting, BillStore& store, bool isNew, const QString& billNo,
+                          const db::RowStamp& shown, std::function<DocRefusal()> validate = {})
+            : posting_(posting),
+              store_(store),
+              isNew_(isNew),
+              billNo_(billNo),
+              shown_(shown),
+              validate_(std::move(validate)) {}
+        DocRefusal Validate() override { return validate_ ? validate_() : DocRefusal{}; }
+        BillSteps Steps() override {
+            BillSteps s = posting_.Steps(store_, isNew_, billNo_);
+            s.ReadStamp = shown_;
+            return s;
+        }
+
+      private:
+        Posting& posting_;
+        BillStore& store_;
+        bool isNew_;
+        QString billNo_;
+        db::RowStamp shown_;
+        std::function<DocRefusal()> validate_;
+    };
+
     // Saves a document the way the windows do, through the core's one order
     // (SaveBill): `validate` (the posting's checks as the form runs them;
     // none: the document counts as validated), then the steps of `posting`
@@ -109,14 +139,8 @@ class PostingFixture : public EngineTest {
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
         db::SqlQuery master;
         const bool isNew = billNo.isEmpty();
-        BillPosting p;
-        p.Validate = validate;
-        const db::RowStamp shown = isNew ? db::RowStamp() : storedStamp(store, billNo);
-        p.Steps = [&] {
-            BillSteps s = posting.Steps(store, isNew, billNo);
-            s.ReadStamp = shown;
-            return s;
-        };
+        WindowLikePosting<Posting> p(posting, store, isNew, billNo,
+                                     isNew ? db::RowStamp() : storedStamp(store, billNo), validate);
         const BillSaved saved = SaveBill(store, p, isNew, billNo, master, lines);
         if (savedNo && !saved.refusal) *savedNo = saved.number;
         return saved.refusal;
@@ -132,13 +156,7 @@ class PostingFixture : public EngineTest {
     template <class Posting>
     void deleteBill(Posting& posting, const QString& billNo) {
         BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock_);
-        BillPosting p;
-        const db::RowStamp shown = storedStamp(store, billNo);
-        p.Steps = [&] {
-            BillSteps s = posting.Steps(store, false, billNo);
-            s.ReadStamp = shown;
-            return s;
-        };
+        WindowLikePosting<Posting> p(posting, store, false, billNo, storedStamp(store, billNo));
         DeleteBill(store, p, billNo);
     }
 

@@ -219,15 +219,11 @@ class SaveConflictTest : public ClosingFixture {
              },
              [this](Workstation w, const QString& no, int value, const RowStamp& read) {
                  funds::FundItemPosting p = fare(w, value);
-                 FundSteps steps = p.Steps();
-                 steps.ReadStamp = read;
-                 p.store().Save(false, no, Rt().SysDate, p.MasterValues(), p.LineValues(), steps);
+                 SaveVoucher(p.store(), p, false, no, Rt().SysDate, read);
              },
              [this](Workstation w, const QString& no, const RowStamp& read) {
                  funds::FundItemPosting p = fare(w, 10);
-                 FundSteps steps = p.Steps();
-                 steps.ReadStamp = read;
-                 p.store().Delete(no, steps);
+                 DeleteVoucher(p.store(), p, no, read);
              },
              [](db::Connection& c, const QString& no) {
                  return rowsText(c,

@@ -488,6 +488,15 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
     const QString saved = p.Save(true);
     const QString before = books();
     struct Injected {};
+    // The voucher's columns with its steps as the case breaks them.
+    struct Broken : VoucherPosting {
+        const FundGetPayPosting& voucher;
+        FundSteps steps;
+        Broken(const FundGetPayPosting& v, FundSteps s) : voucher(v), steps(std::move(s)) {}
+        FundRow MasterValues() const override { return voucher.MasterValues(); }
+        QList<FundRow> LineValues() const override { return voucher.LineValues(); }
+        FundSteps Steps() override { return steps; }
+    };
     for (int op = 0; op < 4; ++op) {
         SCOPED_TRACE(op);
         FundSteps s = test::Unguarded(p.Steps());
@@ -518,14 +527,16 @@ TEST_P(FundGetPayTest, FailureInTheMiddleWritesNothing) {
             };
         }
         FundBillStore& store = p.store();
+        Broken broken(p, s);
+        const db::RowStamp unguarded = db::RowStamp::NotGuarded();
         EXPECT_THROW(
             {
                 if (op == 0)
-                    store.Save(true, {}, Rt().SysDate, p.MasterValues(), p.LineValues(), s);
+                    SaveVoucher(store, broken, true, {}, Rt().SysDate, unguarded);
                 else if (op == 1)
-                    store.Save(false, saved, Rt().SysDate, p.MasterValues(), p.LineValues(), s);
+                    SaveVoucher(store, broken, false, saved, Rt().SysDate, unguarded);
                 else if (op == 2)
-                    store.Delete(saved, s);
+                    DeleteVoucher(store, broken, saved, unguarded);
                 else
                     store.Reverse(saved, Rt().SysDate, {"PaySum"}, {"ThisPay", "ThisDecSum"}, s);
             },
