@@ -348,8 +348,22 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable) {
            sql + QStringLiteral(") u");
 }
 
-QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount) {
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount,
+                            const QString& undated) {
     const OpenSide s = paOpenSide(receivable);
+    // The document's date as paDocDate gives it, undated rows at `undated`:
+    // one CASE whose branches read the plain columns (a NULL or zero LimitDay
+    // and a NULL or empty date fall through), no nested COALESCE and NULLIF.
+    const QString dated =
+        receivable
+            ? QStringLiteral(
+                  "CASE WHEN m.LimitDay <> 0 THEN COALESCE(%1, %2) "
+                  "WHEN m.Dates > '' THEN m.Dates ELSE %2 END")
+                  .arg(d.addDays(QStringLiteral("m.Dates"), QStringLiteral("m.LimitDay")), undated)
+            : QStringLiteral("CASE WHEN m.Dates > '' THEN m.Dates ELSE %1 END").arg(undated);
+    const auto orUndated = [&](const QString& date) {
+        return QStringLiteral("COALESCE(%1, %2)").arg(date, undated);
+    };
     // A document's lines less what came back, its discount and what its
     // settlement lines paid: the amount the document keeps (OpenSum). The
     // settled documents, most of them, add nothing. Without the discount a
@@ -374,18 +388,19 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
             "v.FundBillNo JOIN %5 m ON m.BillNo = p.BillNo WHERE v.PayType = '%6' AND %7 "
             "UNION ALL SELECT m.%1, %2, m.Operationer, -p.ThisPay FROM %8 r JOIN %4 p ON "
             "p.BillNo = r.BillNo JOIN %5 m ON m.BillNo = r.%9 WHERE %7")
-            .arg(s.partner, paDocDate(d, receivable), s.vouchers, s.settled, s.master, s.setOff,
-                 paLive(QStringLiteral("m")), s.returns, s.source);
+            .arg(s.partner, orUndated(paDocDate(d, receivable)), s.vouchers, s.settled, s.master,
+                 s.setOff, paLive(QStringLiteral("m")), s.returns, s.source);
     // The returns without a source document, with their refunds.
     const QString ownReturns =
         QStringLiteral(
-            "SELECT r.%1 AS Partner, r.Dates, r.Operationer, -COALESCE(r.TotalSum, 0) "
+            "SELECT r.%1 AS Partner, %4 AS Dates, r.Operationer, -COALESCE(r.TotalSum, 0) "
             "- (%2) AS NotPaySum %3")
-            .arg(s.partner, paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s));
+            .arg(s.partner, paPaid(s, QStringLiteral("r.BillNo")), paOwnReturns(s),
+                 orUndated(QStringLiteral("r.Dates")));
     // The opening balances, less what the vouchers settled of them.
     const QString openings =
         QStringLiteral(
-            "SELECT c.Id AS Partner, c.FirstDate AS Dates, CAST(NULL AS VARCHAR(30)) AS "
+            "SELECT c.Id AS Partner, %7 AS Dates, CAST(NULL AS VARCHAR(30)) AS "
             "Operationer, "
             "COALESCE(c.%1, 0) - %6COALESCE(o.PaySum, 0) AS NotPaySum "
             "FROM Client c LEFT JOIN "
@@ -394,10 +409,10 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
             "GROUP BY v.%2) o ON o.Partner = c.Id WHERE COALESCE(c.%1, 0) <> 0 OR o.Partner "
             "IS NOT NULL")
             .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening,
-                 lessDiscount ? QStringLiteral("COALESCE(o.DecSum, 0) - ") : QString());
-    return {
-        documents.arg(s.partner, paDocDate(d, receivable), s.master, paLive(QStringLiteral("m"))),
-        corrections, ownReturns, openings};
+                 lessDiscount ? QStringLiteral("COALESCE(o.DecSum, 0) - ") : QString(),
+                 orUndated(QStringLiteral("c.FirstDate")));
+    return {documents.arg(s.partner, dated, s.master, paLive(QStringLiteral("m"))), corrections,
+            ownReturns, openings};
 }
 
 void addPartnerAccountIndexes(Schema& s) {

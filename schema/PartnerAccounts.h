@@ -71,7 +71,11 @@ QString DocumentPaidAmount(bool receivable, const QString& number);
 // its own, to be summed per partner apart and then together. Without
 // `lessDiscount` the documents' and opening balances' discounts are not
 // subtracted (the payable aging's open amount: TotalSum - BackSum - PaySum).
-QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount = true);
+// Dates is the day a row ages from, `undated` (an SQL expression) where a row
+// has none; the documents' is one plain expression, since a reader over
+// every open document compares it several times per row.
+QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDiscount,
+                            const QString& undated);
 
 // The indexes the statements above search by: (partner, Dates, ...) on each
 // movement table, the lines and settlements by document with the amounts, the

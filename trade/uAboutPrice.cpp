@@ -7,7 +7,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
-#include "trade/TradeQueries.h"
+#include "trade/core/TradeQueries.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 

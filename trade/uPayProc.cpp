@@ -12,7 +12,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
-#include "trade/TradeQueries.h"
+#include "trade/core/TradeQueries.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::trade {

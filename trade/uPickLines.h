@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "frame/uBaseD.h"
-#include "trade/TradeQueries.h"
+#include "trade/core/TradeQueries.h"
 
 class QDateEdit;
 class QFrame;

@@ -209,43 +209,47 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     const QString partners = ldgPartners(d, side, o.partner, out, o.partnerLimit);
     const QString pc = PartnerColumn(side);
     // Age brackets as date bounds: aged N days or more <=> dated before
-    // :aN = sysDate - N + 1 (whole days, whatever the time of day). Each open
-    // amount row (the by-document view's amounts, read in one pass) falls in
-    // the first bracket whose younger bound it is not before.
+    // :aN = sysDate - N + 1 (whole days, whatever the time of day). One pass
+    // over the open amounts grouped by partner only (no second grouping by
+    // bracket, whose sort cost as much again as reading the amounts), each
+    // row tested once against each bound: the amounts dated on or after it
+    // (Young15 .. Young90) beside the whole (All); a bracket is the difference
+    // of two neighbours, the oldest what is left of All.
     QString rowsWhere;
     if (o.bySalesman || !o.operationer.isEmpty()) {
         rowsWhere = QStringLiteral(" WHERE r.Operationer = :op");
         out.params << qMakePair(QStringLiteral("op"), QVariant(o.operationer));
     }
-    // One pass over the open amounts grouped by partner only, each row added
-    // to its bracket's column: no second grouping by bracket, whose sort cost
-    // as much again as reading the amounts.
-    const QStringList bounds = {QStringLiteral(":a15"), QStringLiteral(":a30"),
-                                QStringLiteral(":a60"), QStringLiteral(":a90")};
-    QStringList spread;
-    for (int i = 1; i <= 5; ++i) {
-        QStringList in;
-        if (i <= 4) in << QStringLiteral("Dated >= ") + bounds[i - 1];
-        if (i >= 2) in << QStringLiteral("Dated < ") + bounds[i - 2];
-        spread << QStringLiteral("SUM(CASE WHEN %1 THEN NotPaySum ELSE 0 END) AS Sum%2")
-                      .arg(in.join(QStringLiteral(" AND ")))
-                      .arg(i);
+    const QList<int> ages = {15, 30, 60, 90};
+    QStringList young, summed;
+    for (int n : ages) {
+        young << QStringLiteral(
+                     "SUM(CASE WHEN r.Dates >= :a%1 THEN r.NotPaySum ELSE 0 END) AS "
+                     "Young%1")
+                     .arg(n);
+        summed << QStringLiteral("SUM(Young%1) AS Young%1").arg(n);
     }
+    young << QStringLiteral("SUM(r.NotPaySum) AS AllSum");
+    summed << QStringLiteral("SUM(AllSum) AS AllSum");
     // Each source summed per partner on its own (the documents in the order
     // of their partner index, without a sort), then the few sums together.
-    QStringList grouped, summed;
+    QStringList grouped;
     for (const QString& part :
-         schema::OpenAmountParts(d, side == LedgerSide::Receivable, side == LedgerSide::Receivable))
-        grouped << QStringLiteral(
-                       "SELECT Partner, %1 FROM (SELECT r.Partner, COALESCE(r.Dates, :sd) AS "
-                       "Dated, r.NotPaySum FROM (%2) r%3) b GROUP BY Partner")
-                       .arg(spread.join(QStringLiteral(", ")), part, rowsWhere);
-    for (int i = 1; i <= 5; ++i) summed << QStringLiteral("SUM(Sum%1) AS Sum%1").arg(i);
+         schema::OpenAmountParts(d, side == LedgerSide::Receivable, side == LedgerSide::Receivable,
+                                 QStringLiteral(":sd")))
+        grouped << QStringLiteral("SELECT r.Partner, %1 FROM (%2) r%3 GROUP BY r.Partner")
+                       .arg(young.join(QStringLiteral(", ")), part, rowsWhere);
     const QString rows =
         QStringLiteral("(SELECT Partner, %1 FROM (%2) g GROUP BY Partner) a")
             .arg(summed.join(QStringLiteral(", ")), grouped.join(QStringLiteral(" UNION ALL ")));
+    // The five brackets from the cumulative sums (NULL for a partner without
+    // open rows, as before: the LEFT JOIN's COALESCE makes it 0).
+    const QStringList bracket = {
+        QStringLiteral("a.Young15"), QStringLiteral("a.Young30 - a.Young15"),
+        QStringLiteral("a.Young60 - a.Young30"), QStringLiteral("a.Young90 - a.Young60"),
+        QStringLiteral("a.AllSum - a.Young90")};
     QStringList cols, total;
-    for (int i = 1; i <= 5; ++i) total << QStringLiteral("COALESCE(a.Sum%1, 0)").arg(i);
+    for (const QString& b : bracket) total << QStringLiteral("COALESCE(%1, 0)").arg(b);
     cols << QStringLiteral("%1 AS TotalSum").arg(ldgMoney(total.join(QStringLiteral(" + "))));
     for (int i = 1; i <= 5; ++i)
         cols << QStringLiteral("%1 AS Sum%2").arg(ldgMoney(total[i - 1])).arg(i);
@@ -256,9 +260,9 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     const QDate sys = o.sysDate.isValid() ? o.sysDate : QDate::currentDate();
     out.params << qMakePair(QStringLiteral("sd"),
                             QVariant(ldgIso(o.startDate.isValid() ? o.startDate : sys)));
-    for (int days : {15, 30, 60, 90})
-        out.params << qMakePair(QStringLiteral("a%1").arg(days),
-                                QVariant(ldgIso(sys.addDays(-days + 1))));
+    for (int n : ages)
+        out.params << qMakePair(QStringLiteral("a%1").arg(n),
+                                QVariant(ldgIso(sys.addDays(-n + 1))));
     return out;
 }
 

@@ -367,6 +367,36 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250 + 50);
 }
 
+TEST_P(LedgersTest, AgingCountsFromTheDueDateOrTheStartDate) {
+    // C04: a delivery with credit days ages from its due date; a delivery or
+    // an opening balance without a date ages from the start date.
+    exec(
+        "INSERT INTO Client (Id, Name, IsClient, IsSupplier, SortCode, FirstOwe) VALUES "
+        "('C04', '华东客户', 1, 0, '0401', 16)");
+    const QDate sys = Rt().SysDate;
+    const auto day = [&](int before) {
+        return sys.addDays(-before).toString(Qt::ISODate).toLatin1();
+    };
+    document("GoodsOut", "DetailGsO", "Client", "C04", "XS2612C4001", day(100).constData(), 80, {1},
+             0);  // due 20 days ago
+    document("GoodsOut", "DetailGsO", "Client", "C04", "XS2612C4002", "", 0, {2}, 0);
+    document("GoodsOut", "DetailGsO", "Client", "C04", "XS2612C4003", "", 5, {4}, 0);
+    document("GoodsOut", "DetailGsO", "Client", "C04", "XS2612C4004", day(10).constData(), 30, {8},
+             0);  // due in 20 days
+
+    finq::AgingOptions o;
+    o.sysDate = sys;
+    o.startDate = sys.addDays(-40);
+    o.partner = finq::SummaryPartnerCondition({}, {}, QStringLiteral("04"));
+    const QList<QVariantMap> r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    ASSERT_EQ(r.size(), 1);
+    const double expected[] = {31, 8, 1, 2 + 4 + 16, 0, 0};
+    const char* columns[] = {"totalsum", "sum1", "sum2", "sum3", "sum4", "sum5"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(r[0].value(QLatin1String(columns[i])).toDouble(), expected[i])
+            << columns[i];
+}
+
 TEST_P(LedgersTest, StatementsAndJournalsOfTheCodeGiven) {
     goldenMonth();
     const QDate from(2026, 12, 1), to = Rt().SysDate;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/trade/core/TradeCoreFixture.h"
-#include "trade/TradeQueries.h"
+#include "trade/core/TradeQueries.h"
 
 namespace erp::trade_core_test {
 namespace {

@@ -1,8 +1,7 @@
-#include "trade/TradeQueries.h"
+#include "trade/core/TradeQueries.h"
 
 #include <QSqlQuery>
 
-#include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
