@@ -351,10 +351,6 @@ void TFrmImportData::PrepareMapping() {
     MemField.first();
 }
 
-int TFrmImportData::startColumn() const {
-    return qMax(1, EditStartCol->text().trimmed().toInt());
-}
-
 bool TFrmImportData::readExcel(int columns, bool tell) {
     const QString path = EditFile->text().trimmed();
     int startRow = 0, rowCount = 0, startCol = 0;
@@ -494,9 +490,10 @@ void TFrmImportData::runImport() {
         const bool overwrite = ChkOverwrite->isChecked();
         if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
         if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
-        // The loaded rows from the chosen start column on, written one by one.
-        const int skip = RbExcel->isChecked() ? startColumn() - 1 : 0;
-        const ImportRows rows = RowsOfTable(MemData, skip, firstDataRow_);
+        // The loaded rows, written one by one. The sheet's columns are read
+        // from the first whatever "开始列：" says: the mapping names the
+        // fields it takes.
+        const ImportRows rows = RowsOfTable(MemData, 0, firstDataRow_);
         LastResult = ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite,
                                      [this](int row, int count) {
                                          ProgressBar1->setMaximum(qMax(1, count));
