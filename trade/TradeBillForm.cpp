@@ -1107,7 +1107,7 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
 }
 
 LineAmountSettings TTradeBillForm::LineArithmetic() const {
-    return LineAmountSettings::Trade(PostingSettingsFromRuntime(), isInvoice());
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime());
 }
 
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {
