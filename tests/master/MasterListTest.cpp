@@ -100,6 +100,19 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 3);
     list.closeForm();
+
+    // Esc in the grid closes the list, with its exit row.
+    TFrmStorageData byKey;
+    byKey.show();
+    byKey.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&byKey));
+    byKey.DBGrid1->setFocus();
+    const int exits = count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'"));
+    QTest::keyClick(byKey.DBGrid1, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(byKey.isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'")),
+              exits + 1);
 }
 
 TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
