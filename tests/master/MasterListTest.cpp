@@ -409,6 +409,13 @@ TEST_P(MasterListTest, TitleClicksSortAndTheListExportsToExcel) {
     EXPECT_EQ(names, (QStringList{QStringLiteral("张三"), QStringLiteral("李四"),
                                   QStringLiteral("王五")}));
 
+    // Opening the print menu opens the print query.
+    staff.AdoqPrint->close();
+    staff.BtPrint->click();
+    EXPECT_TRUE(staff.AdoqPrint->active());
+    EXPECT_EQ(staff.AdoqPrint->recordCount(), staff.ADOqData->recordCount());
+    staff.PopupMenu2->hide();
+
     // Without the print right there is no export.
     deny(QStringLiteral("frmOperationerData"), QStringLiteral("RPrint"));
     EXPECT_THROW(staff.Excel1Click(), SilentAbort);
