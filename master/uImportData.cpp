@@ -53,8 +53,8 @@ QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset, int
     return e;
 }
 
-// A decimal number of an edit, at most `maximum`; false (after telling the
-// user) when it is none or too large.
+// A decimal number of an edit, at most `maximum`; false when it is none (a
+// conversion error, told in the error box) or too large.
 bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out,
                int maximum = std::numeric_limits<int>::max()) {
     bool ok = false;
@@ -68,7 +68,7 @@ bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out,
         out = int(typed);
         return true;
     }
-    ui::ShowMessage(QStringLiteral("提示"), refusal, owner);
+    ui::ShowError(refusal, owner);
     e->setFocus();
     return false;
 }

@@ -540,6 +540,14 @@ TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMe
                                                  ? QStringLiteral("估计行数必须是数字！")
                                                  : QStringLiteral("估计行数不能超过1048576！"));
         }
+        // An empty start row is a conversion error in the error box.
+        w.EditRowCount->setText(QStringLiteral("30"));
+        w.EditStartRow->clear();
+        w.BtNext->click();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("开始行必须是数字！"));
     });
     list.closeForm();
 }
