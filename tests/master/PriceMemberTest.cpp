@@ -311,7 +311,10 @@ TEST_P(PriceMemberTest, EnterWalksThePriceDialogsAndEscWritesNothing) {
     w.BtSingle->click();
     EXPECT_TRUE(dialogs.allAnswersUsed());
     EXPECT_DOUBLE_EQ(dm().scalar(prices).toDouble(), before);
-    w.closeForm();
+    // Esc in the grid closes the window.
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
