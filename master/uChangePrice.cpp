@@ -22,6 +22,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdFormLook.h"
 
 namespace erp::master {
 
@@ -54,12 +55,10 @@ double statementNumber(const QLineEdit* e) {
     return value;
 }
 
-// Enter moves to the next control.
+// Enter moves to the next control (the labels between them take no focus).
 void enterMovesOn(QWidget* form, QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
-    if (QWidget* focus = form->focusWidget()) {
-        if (QWidget* next = focus->nextInFocusChain()) next->setFocus(Qt::TabFocusReason);
-    }
+    if (QWidget* focus = form->focusWidget()) ZdFocusNextControl(focus, true);
     event->accept();
 }
 

@@ -53,8 +53,8 @@ QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset, int
     return e;
 }
 
-// A decimal number of an edit, at most `maximum`; false (after telling the
-// user) when it is none or too large.
+// A decimal number of an edit, at most `maximum`; false when it is none (a
+// conversion error, told in the error box) or too large.
 bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out,
                int maximum = std::numeric_limits<int>::max()) {
     bool ok = false;
@@ -68,7 +68,7 @@ bool editCount(QWidget* owner, QLineEdit* e, const QString& label, int& out,
         out = int(typed);
         return true;
     }
-    ui::ShowMessage(QStringLiteral("提示"), refusal, owner);
+    ui::ShowError(refusal, owner);
     e->setFocus();
     return false;
 }
@@ -351,10 +351,6 @@ void TFrmImportData::PrepareMapping() {
     MemField.first();
 }
 
-int TFrmImportData::startColumn() const {
-    return qMax(1, EditStartCol->text().trimmed().toInt());
-}
-
 bool TFrmImportData::readExcel(int columns, bool tell) {
     const QString path = EditFile->text().trimmed();
     int startRow = 0, rowCount = 0, startCol = 0;
@@ -494,9 +490,10 @@ void TFrmImportData::runImport() {
         const bool overwrite = ChkOverwrite->isChecked();
         if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
         if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
-        // The loaded rows from the chosen start column on, written one by one.
-        const int skip = RbExcel->isChecked() ? startColumn() - 1 : 0;
-        const ImportRows rows = RowsOfTable(MemData, skip, firstDataRow_);
+        // The loaded rows, written one by one. The sheet's columns are read
+        // from the first whatever "开始列：" says: the mapping names the
+        // fields it takes.
+        const ImportRows rows = RowsOfTable(MemData, 0, firstDataRow_);
         LastResult = ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite,
                                      [this](int row, int count) {
                                          ProgressBar1->setMaximum(qMax(1, count));

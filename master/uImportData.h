@@ -112,7 +112,6 @@ class TFrmImportData : public TFrmDlgBase {
     void runImport();
     void runAppend();
     void runTransfer();
-    int startColumn() const;
     std::unique_ptr<db::DataSource> dataSource_;
     std::unique_ptr<db::DataSource> fieldSource_;
     int firstDataRow_ = 2;

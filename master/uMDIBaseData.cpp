@@ -205,10 +205,12 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
     connect(BtExit, &QPushButton::clicked, this, [this] { runAction([this] { BtExitClick(); }); });
     connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelp(this); });
-    // The print menu opens only with the print right: the Excel export needs it too.
+    // The print menu opens only with the print right (the Excel export needs
+    // it too), and with the print query open on the list's print columns.
     connect(BtPrint, &QPushButton::clicked, this, [this] {
         runAction([this] {
             RequirePrintRight();
+            if (!TableCode.isEmpty()) OpenPrintQuery();
             PopupMenu2->popup(baseDataMenuPoint(BtPrint));
         });
     });

@@ -806,45 +806,30 @@ void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& gr
 
 // ---------------------------------------------------------------- lookups and keys
 
-void TTradeBillForm::setLookupResult(TMyEdit* edit, const QString& id, const QString& name) {
-    // The edit keeps the code and shows the name, as after a typed code.
-    QString shown = name;
-    if (shown.isEmpty()) {
-        QString code, found;
-        if (edit->Lookup(id, &code, &found)) shown = found;
-    }
-    edit->ShowRow(id, shown.isEmpty() ? id : shown);
+void TTradeBillForm::showChosenCode(TMyEdit* edit, const QString& id) {
+    edit->ShowRow(id, id);
 }
 
 void TTradeBillForm::SpeedButton2Click() {
-    QString id, name;
-    const bool chosen = RunCodeLookup(texts_.partnerLookup, EditPartner, &id, &name);
-    if (chosen) {
-        // An invoice's or a quotation's partner edit shows the chosen code until it is left.
-        if (lookupShowsCode())
-            EditPartner->ShowRow(id, id);
-        else
-            setLookupResult(EditPartner, id, name);
+    QString id;
+    if (RunCodeLookup(texts_.partnerLookup, EditPartner, &id, nullptr)) {
+        showChosenCode(EditPartner, id);
         showPartnerBalance(id, EditPartner->text());
     }
     EditPartner->setFocus();
 }
 
 void TTradeBillForm::SpeedButton1Click() {
-    QString id, name;
-    const bool chosen = RunCodeLookup(forms::TFrmFindOperationer, EditOperationer, &id, &name);
-    if (chosen && lookupShowsCode())
-        EditOperationer->ShowRow(id, id);  // the name once the edit is left
-    else if (chosen)
-        setLookupResult(EditOperationer, id, name);
+    QString id;
+    if (RunCodeLookup(forms::TFrmFindOperationer, EditOperationer, &id, nullptr))
+        showChosenCode(EditOperationer, id);
     EditOperationer->setFocus();
 }
 
 void TTradeBillForm::SpeedButton3Click() {
-    QString id, name;
-    const bool chosen = RunCodeLookup(forms::TFrmFindStorage, EditStorage, &id, &name);
-    if (chosen) {
-        setLookupResult(EditStorage, id, name);
+    QString id;
+    if (RunCodeLookup(forms::TFrmFindStorage, EditStorage, &id, nullptr)) {
+        showChosenCode(EditStorage, id);
         DefaultStorage = id;
     }
     EditStorage->setFocus();
@@ -1107,7 +1092,7 @@ void TTradeBillForm::BindLineHandlers(db::DataSet& ds) {
 }
 
 LineAmountSettings TTradeBillForm::LineArithmetic() const {
-    return LineAmountSettings::Trade(PostingSettingsFromRuntime(), isInvoice());
+    return LineAmountSettings::Trade(PostingSettingsFromRuntime());
 }
 
 void TTradeBillForm::AdoqBillDltQuantitySetText(db::Field& field, const QString& text) {

@@ -278,12 +278,9 @@ class TTradeBillForm : public TMDIBaseBill {
     void buildHeader();
     void buildFooter();
     void buildTools();
-    void setLookupResult(TMyEdit* edit, const QString& id, const QString& name);
-    // The partner and clerk lookups of the invoices and quotations leave the
-    // chosen code in the edit's text (the edit shows the name once left).
-    bool lookupShowsCode() const {
-        return isInvoice() || doc_ == TradeDoc::QuoteIn || doc_ == TradeDoc::QuoteOut;
-    }
+    // A code chosen in the partner, clerk or warehouse lookup stays in the
+    // edit's text and behind it; the edit shows the name once it is left.
+    static void showChosenCode(TMyEdit* edit, const QString& id);
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(double owed);
     TradeDoc doc_;

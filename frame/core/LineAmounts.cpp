@@ -17,10 +17,9 @@ LineAmountSettings LineAmountSettings::Of(const PostingSettings& settings) {
     return s;
 }
 
-LineAmountSettings LineAmountSettings::Trade(const PostingSettings& settings, bool invoice) {
+LineAmountSettings LineAmountSettings::Trade(const PostingSettings& settings) {
     LineAmountSettings s = Of(settings);
     s.trade = true;
-    s.taxWithoutRebate = invoice;
     return s;
 }
 
@@ -32,16 +31,15 @@ LineAmounts ComputeLineAmounts(double q, double p, double r, double t,
         out.sums = RoundDigitsHalfEven(s.sumDeci, gross * (1 + t));
         return out;
     }
-    const double taxed = s.taxWithoutRebate ? p * q : gross;
     if (s.taxPrice) {
         // The price includes the tax: the amount is the gross, the tax is the
         // part of it above the net. A trade line without a discount keeps the
         // money column's four decimals.
         out.sums = s.trade && r == 0 ? RoundDigits(4, gross) : RoundDigits(s.sumDeci, gross);
-        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, taxed * t / (1 + t)) : 0.0;
+        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, gross * t / (1 + t)) : 0.0;
     } else {
         out.sums = RoundDigits(s.sumDeci, gross * (1 + t));
-        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, taxed * t) : 0.0;
+        out.taxSums = t != 0 ? RoundDigits(s.sumDeci, gross * t) : 0.0;
     }
     return out;
 }

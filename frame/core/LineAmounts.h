@@ -15,8 +15,9 @@
 // The purchase and sales documents (`trade`) add two rules of their own when
 // prices include tax: without a discount the amount P·Q keeps the money
 // column's four decimals instead of SumDeci, and a line's first calculation
-// (its TaxSums still empty) leaves TaxSums at 0. The invoices take the tax
-// without the discount (`taxWithoutRebate`: P·Q·T, or P·Q·T/(1+T)).
+// (its TaxSums still empty) leaves TaxSums at 0. The invoices compute their
+// lines as the receipts and issues do: the tax is the one in the amount, the
+// discount included.
 
 #include <QString>
 #include <optional>
@@ -40,12 +41,10 @@ struct LineAmountSettings {
     bool halfEvenSums = false;
     // The purchase and sales documents' rules (see above).
     bool trade = false;
-    // The invoices: the tax leaves the discount out.
-    bool taxWithoutRebate = false;
 
     static LineAmountSettings Of(const PostingSettings& settings);
-    // The purchase and sales documents' arithmetic; `invoice` for the invoices.
-    static LineAmountSettings Trade(const PostingSettings& settings, bool invoice = false);
+    // The purchase and sales documents' arithmetic (invoices included).
+    static LineAmountSettings Trade(const PostingSettings& settings);
 };
 
 struct LineAmounts {

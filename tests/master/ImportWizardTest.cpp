@@ -101,14 +101,15 @@ class ImportWizardTest : public MasterTest {
 
 TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppingIt) {
     ScriptedDialogs dialogs;
-    // Header on row 2, the data from column 2 on (column 1 holds notes).
+    // Header on row 2; "开始列：" says 2, yet the sheet is read from column 1
+    // and its first column imports as mapped.
     const QString good =
         wizardSheet(dir_.path(), QStringLiteral("goods.xlsx"),
-                    {{QStringLiteral("备注列"), QStringLiteral("编码"), QStringLiteral("名称"),
+                    {{QStringLiteral("型号"), QStringLiteral("编码"), QStringLiteral("名称"),
                       QStringLiteral("进价"), QStringLiteral("类别")},
-                     {QStringLiteral("x"), QStringLiteral("A0001"), QStringLiteral("电动机改"),
+                     {QStringLiteral("Y2"), QStringLiteral("A0001"), QStringLiteral("电动机改"),
                       850.0, QStringLiteral("电机")},
-                     {QStringLiteral("x"), QStringLiteral("N01"), QStringLiteral("轴承"), 12.5,
+                     {QStringLiteral("Y2"), QStringLiteral("N01"), QStringLiteral("轴承"), 12.5,
                       QStringLiteral("电机")}},
                     2, 1);
     TFrmGoodsData list;
@@ -142,6 +143,7 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
             ASSERT_EQ(w.PageControl1->currentWidget(), w.SetField);
             setMapping(w, {{"Id", "编码", "G"},
                            {"Name", "名称"},
+                           {"Model", "型号"},
                            {"InPrice", "进价"},
                            {"SortName", "类别", "", "未分类"}});
             w.ChkOverwrite->setChecked(r.overwrite);
@@ -152,6 +154,8 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
     }
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'GA0001'")),
               QStringLiteral("电动机改"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Model FROM Goods WHERE Id = 'GA0001'")),
+              QStringLiteral("Y2"));
     EXPECT_EQ(text(QStringLiteral("SELECT SortName FROM Goods WHERE Id = 'GN01'")),
               QStringLiteral("未分类"))
         << "the category name takes the default, never the source value";
@@ -536,6 +540,14 @@ TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMe
                                                  ? QStringLiteral("估计行数必须是数字！")
                                                  : QStringLiteral("估计行数不能超过1048576！"));
         }
+        // An empty start row is a conversion error in the error box.
+        w.EditRowCount->setText(QStringLiteral("30"));
+        w.EditStartRow->clear();
+        w.BtNext->click();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("开始行必须是数字！"));
     });
     list.closeForm();
 }

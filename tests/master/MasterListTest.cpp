@@ -100,6 +100,19 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 3);
     list.closeForm();
+
+    // Esc in the grid closes the list, with its exit row.
+    TFrmStorageData byKey;
+    byKey.show();
+    byKey.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&byKey));
+    byKey.DBGrid1->setFocus();
+    const int exits = count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'"));
+    QTest::keyClick(byKey.DBGrid1, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(byKey.isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'")),
+              exits + 1);
 }
 
 TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
@@ -395,6 +408,13 @@ TEST_P(MasterListTest, TitleClicksSortAndTheListExportsToExcel) {
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("张三"), QStringLiteral("李四"),
                                   QStringLiteral("王五")}));
+
+    // Opening the print menu opens the print query.
+    staff.AdoqPrint->close();
+    staff.BtPrint->click();
+    EXPECT_TRUE(staff.AdoqPrint->active());
+    EXPECT_EQ(staff.AdoqPrint->recordCount(), staff.ADOqData->recordCount());
+    staff.PopupMenu2->hide();
 
     // Without the print right there is no export.
     deny(QStringLiteral("frmOperationerData"), QStringLiteral("RPrint"));

@@ -267,6 +267,56 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
     w.closeForm();
 }
 
+// Enter walks the price dialogs' fields (a choice, its factor, its addend, the
+// next row) without confirming them; Esc leaves without writing.
+TEST_P(PriceMemberTest, EnterWalksThePriceDialogsAndEscWritesNothing) {
+    ScriptedDialogs dialogs;
+    TFrmChangePrice w;
+    open(w);
+    const QString prices = QStringLiteral("SELECT SUM(InPrice + SinglePrice) FROM Goods");
+    const double before = dm().scalar(prices).toDouble();
+    auto enterGoes = [](QWidget* from, QWidget* to) {
+        from->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(from, Qt::Key_Return);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now, to) << from->objectName().toStdString() << " -> "
+                           << (now ? now->objectName().toStdString() : std::string("nothing"));
+    };
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    enterGoes(w.EditCode, w.EditName);
+    enterGoes(w.EditName, w.EditSort);
+    dialogs.onDialog([&](QDialog* d) {
+        auto& b = *static_cast<TFrmChangeBatch*>(d);
+        QApplication::setActiveWindow(d);
+        b.EditFactors[1]->setText(QStringLiteral("3"));
+        enterGoes(b.CbxSources[0], b.EditFactors[0]);
+        enterGoes(b.EditFactors[0], b.EditAddends[0]);
+        enterGoes(b.EditAddends[0], b.CbxSources[1]);
+        EXPECT_TRUE(b.isVisible());
+        QTest::keyClick(b.EditFactors[1], Qt::Key_Escape);
+        return d->result();
+    });
+    w.BtBatch->click();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& s = *static_cast<TFrmChangeSingle*>(d);
+        QApplication::setActiveWindow(d);
+        s.EditPrices[0]->setText(QStringLiteral("1"));
+        enterGoes(s.EditPrices[0], s.EditPrices[1]);
+        EXPECT_TRUE(s.isVisible());
+        QTest::keyClick(s.EditPrices[1], Qt::Key_Escape);
+        return d->result();
+    });
+    w.BtSingle->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_DOUBLE_EQ(dm().scalar(prices).toDouble(), before);
+    // Esc in the grid closes the window.
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
     ScriptedDialogs dialogs;
     Rt().SysDate = QDate(2024, 5, 1);

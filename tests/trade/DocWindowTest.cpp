@@ -509,7 +509,7 @@ TEST_P(DocWindowTest, HeaderDateTypedOverAndAnImpossibleDateRefused) {
 // The header's lookup fields show names: a warehouse chosen with "…", a
 // customer chosen with F5, after which Enter moves on; Tab from the last
 // header field goes into the line grid.
-TEST_P(DocWindowTest, HeaderLookupsShowNamesAndTabGoesIntoTheLines) {
+TEST_P(DocWindowTest, HeaderLookupsShowNamesOnceLeftAndTabGoesIntoTheLines) {
     TFrmBillOut f;
     f.show();
     f.activateWindow();
@@ -518,14 +518,16 @@ TEST_P(DocWindowTest, HeaderLookupsShowNamesAndTabGoesIntoTheLines) {
     f.EditOriginal->setFocus(Qt::TabFocusReason);
     pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     f.SpeedButton3->click();
-    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
+    // The chosen code stays in the edit until it is left.
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("CK01"));
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
     EXPECT_TRUE(f.EditStorage->hasFocus());
 
     f.EditClient->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
     pick(QStringLiteral("K01"), QStringLiteral("上海机电设备公司"));
     QTest::keyClick(f.EditClient, Qt::Key_F5);
-    EXPECT_EQ(f.EditClient->text(), QStringLiteral("上海机电设备公司"));
+    EXPECT_EQ(f.EditClient->text(), QStringLiteral("K01"));
     QTest::keyClick(f.EditClient, Qt::Key_Return);
     EXPECT_FALSE(f.EditClient->hasFocus()) << "Enter moves on";
     EXPECT_EQ(f.EditClient->text(), QStringLiteral("上海机电设备公司"));

@@ -342,6 +342,13 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_DOUBLE_EQ(l.fieldByName("Quantity").asFloat(), 6);  // what is still to invoice
     EXPECT_EQ(l.fieldByName("InBillNo").asString(), jh);
+    // With a discount the tax is the one in the discounted amount, as on the receipt.
+    type(l, "Price", QStringLiteral("10"));
+    type(l, "TaxRate", QStringLiteral("0.17"));
+    type(l, "Rebate", QStringLiteral("0.5"));
+    EXPECT_NEAR(l.fieldByName("TaxSums").asFloat(), l.fieldByName("Sums").asFloat() * 0.17 / 1.17,
+                0.006);
+    EXPECT_GT(l.fieldByName("TaxSums").asFloat(), 0);
     // A typed amount keeps the price.
     const double price = l.fieldByName("Price").asFloat();
     type(l, "Sums", QStringLiteral("50"));

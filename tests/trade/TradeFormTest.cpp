@@ -45,6 +45,8 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     TFrmBillIn f;
     f.resize(1240, 640);
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("采购入仓单"));
     EXPECT_EQ(f.MasterTable, QStringLiteral("GoodsIn"));
     EXPECT_EQ(f.DetailTable, QStringLiteral("DetailGsIn"));
@@ -54,12 +56,17 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     f.BtAdd->click();
     ASSERT_EQ(f.EditNo->text(), QStringLiteral("新单"));
     ASSERT_TRUE(f.Panel2->isEnabled());
+    // A lookup leaves the chosen code in the edit; the name shows once it is left.
     pick(QStringLiteral("S01"), QStringLiteral("宁波精工轴承制造厂"));
     f.SpeedButton2->click();
+    EXPECT_EQ(f.EditSupplier->text(), QStringLiteral("S01"));
     pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     f.SpeedButton3->click();
+    EXPECT_EQ(f.EditSupplier->text(), QStringLiteral("宁波精工轴承制造厂"));
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("CK01"));
     pick(QStringLiteral("Y01"));  // a list without names: the edit finds the name itself
     f.SpeedButton1->click();
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("一号仓库"));
     EXPECT_EQ(f.EditSupplier->Hint(), QStringLiteral("S01"));
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
     EXPECT_EQ(f.DefaultStorage, QStringLiteral("CK01"));

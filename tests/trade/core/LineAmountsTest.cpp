@@ -14,8 +14,7 @@ TEST(LineAmountsTest, AmountsAndTaxInBothPriceModes) {
         bool taxPrice;
         double q, p, r, t;
         double sums, taxSums;
-        bool trade = false;    // the purchase and sales documents' rules
-        bool invoice = false;  // the invoices' tax without the discount
+        bool trade = false;  // the purchase and sales documents' rules (invoices too)
     };
     const Case cases[] = {
         // Prices without tax: the tax comes on top.
@@ -35,15 +34,14 @@ TEST(LineAmountsTest, AmountsAndTaxInBothPriceModes) {
         // keeps the money column's four decimals; with a discount it is rounded.
         {true, 3, 3.333, 0, 0, 9.999, 0, true},
         {true, 10, 117, 0.5, 0.17, 585, 85, true},
-        // An invoice takes its tax without the discount.
-        {false, 2, 10, 0.9, 0.17, 21.06, 3.40, false, true},
-        {true, 10, 117, 0.5, 0.17, 585, 170, true, true},
+        // The tax is the one in the amount, the discount included: 21.06 holds
+        // 3.06 of tax on 18.00, 585 holds 85 (not the undiscounted 3.40 and 170).
+        {false, 2, 10, 0.9, 0.17, 21.06, 3.06, true},
     };
     for (const Case& c : cases) {
         LineAmountSettings s;
         s.taxPrice = c.taxPrice;
         s.trade = c.trade;
-        s.taxWithoutRebate = c.invoice;
         const LineAmounts a = ComputeLineAmounts(c.q, c.p, c.r, c.t, s);
         EXPECT_DOUBLE_EQ(a.sums, c.sums)
             << c.taxPrice << ' ' << c.q << ' ' << c.p << ' ' << c.r << ' ' << c.t;
