@@ -72,6 +72,16 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
+bool TMyEdit::showsResolvedRow(const QString& typed) const {
+    return !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_ && typed == shownName_;
+}
+
+void TMyEdit::ResolvePending() {
+    const QString typed = text().trimmed();
+    if (tableName_.isEmpty() || typed.isEmpty() || showsResolvedRow(typed)) return;
+    Resolve();
+}
+
 bool TMyEdit::Resolve() {
     if (tableName_.isEmpty()) return true;
     const QString typed = text().trimmed();

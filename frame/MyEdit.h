@@ -67,6 +67,9 @@ class TMyEdit : public QLineEdit {
     // a database error: the hint cleared, the text kept and the user told.
     // Plain edits return true.
     bool Resolve();
+    // Resolve, unless the edit shows the row it resolved to (or nothing): for
+    // a save pressed while a chosen or typed code still stands in the edit.
+    void ResolvePending();
 
     // True from entering the field to leaving it; a dialog or menu that takes
     // the focus meanwhile (a lookup, a message) is no exit.
@@ -86,6 +89,7 @@ class TMyEdit : public QLineEdit {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    bool showsResolvedRow(const QString& typed) const;
     void UpdateBorderShape(TBorderType type);
     void enterField();
     void leaveField();

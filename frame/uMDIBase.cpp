@@ -18,6 +18,7 @@
 #include "frame/Abort.h"
 #include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
+#include "frame/MyEdit.h"
 #include "frame/Paths.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/OperationLog.h"
@@ -327,6 +328,11 @@ void TMDIBase::BtEditClick() {
 }
 
 void TMDIBase::BtSaveClick() {
+    // Saved while a header lookup still shows a code just chosen or typed
+    // (by the access key, or by a click on the tool button, which takes no
+    // focus, so the edit was never left): it turns into its row's name
+    // before the save reads the header, as leaving the edit would.
+    for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
     BeforeSave();
 }
 

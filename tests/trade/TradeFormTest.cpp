@@ -107,9 +107,18 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     pick(QStringLiteral("A01"));
     f.SpeedButton4->click();
     EXPECT_EQ(f.EditAccount->text(), QStringLiteral("A01"));
+    // The clerk chosen again and saved by Alt+S at once, the focus still in
+    // his edit (its code shown): the save reads his name, not the code.
+    pick(QStringLiteral("Y01"));
+    f.SpeedButton1->click();
+    ASSERT_TRUE(f.EditOperationer->hasFocus());
+    ASSERT_EQ(f.EditOperationer->text(), QStringLiteral("Y01"));
 
-    f.BtSave->click();
+    QTest::keyClick(f.EditOperationer, Qt::Key_S, Qt::AltModifier);
+    // The access key shows the button down for a moment, then clicks it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.BtSave->isDown(); }));
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditOperationer->text(), QStringLiteral("李明"));
     const QString no = QStringLiteral("JH261214001");
     ASSERT_EQ(f.EditNo->text(), no);
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
@@ -124,6 +133,8 @@ TEST_P(TradeFormsTest, ReceiptEnteredSavedReviewedPrintedChangedAndDeleted) {
     EXPECT_EQ(value("SELECT FundBillNo FROM GoodsIn WHERE BillNo = ?", {no}).toString(),
               QStringLiteral("FK261214001"));
     EXPECT_DOUBLE_EQ(value("SELECT ThisPay FROM DetailPay WHERE BillNo = ?", {no}).toDouble(), 200);
+    EXPECT_EQ(value("SELECT Brief FROM FundGetPayDlt WHERE FundBillNo = 'FK261214001'").toString(),
+              QStringLiteral("【A01】进货付款给【宁波精工轴承制造厂】:李明"));
     EXPECT_DOUBLE_EQ(value("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'").toDouble(), 800);
     EXPECT_DOUBLE_EQ(
         value("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'G001' AND StorageNo = 'CK01'")
