@@ -3,8 +3,8 @@
 // partner's address found by its code or by the text typed for it.
 #include <gtest/gtest.h>
 
-#include "tests/support/MasterRows.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
 #include "trade/core/TradeFormReads.h"
 
 namespace erp::trade_core_test {
