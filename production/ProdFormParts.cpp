@@ -1,12 +1,10 @@
 #include "production/ProdFormParts.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
-#include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
