@@ -15,36 +15,9 @@ namespace {
 const QString kIncomplete = QStringLiteral("用户数据不完整，请重新输入");
 const QString kDuplicate = QStringLiteral("用户编码重复，请重新输入");
 
-// The columns of a user's rights and layouts that a new user copies, as
-// checked identifiers (IsNull is a word of both engines' SQL).
-QString copiedColumns(db::Connection& conn, const QStringList& names) {
-    QStringList ids;
-    for (const QString& n : names) ids << conn.dialect().identifier(n);
-    return ids.join(QStringLiteral(", "));
-}
-const QStringList kRightColumns = {
-    QStringLiteral("ModuleId"), QStringLiteral("ModuleName"), QStringLiteral("RAdd"),
-    QStringLiteral("REdit"),    QStringLiteral("RDelete"),    QStringLiteral("RBrow"),
-    QStringLiteral("RPrint"),   QStringLiteral("RRun"),       QStringLiteral("Sortmst"),
-    QStringLiteral("Sortdlt"),  QStringLiteral("Rface"),      QStringLiteral("OrderId"),
-    QStringLiteral("RCheck"),   QStringLiteral("RReCheck")};
-const QStringList kLayoutColumns = {
-    QStringLiteral("TableCode"),     QStringLiteral("ColumnsCode"),
-    QStringLiteral("ColumnsName"),   QStringLiteral("TableOrder"),
-    QStringLiteral("ColumnsType"),   QStringLiteral("ColumnsLength"),
-    QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
-    QStringLiteral("IsVisible"),     QStringLiteral("Annotate"),
-    QStringLiteral("DefaultValue"),  QStringLiteral("IsNull"),
-    QStringLiteral("IsShow"),        QStringLiteral("ColumnsNameb")};
-
 bool incomplete(const UserFields& u) {
     return u.UseCode.trimmed().isEmpty() || u.UseName.trimmed().isEmpty() ||
            u.Duty.trimmed().isEmpty();
-}
-
-bool codeInUse(db::Connection& conn, const QString& code) {
-    return conn.scalar(QStringLiteral("SELECT 1 FROM SystemUser WHERE UseCode = ?"), {code})
-        .isValid();
 }
 
 // The stored form of a typed password: its salted hash, empty for none. A
@@ -86,18 +59,8 @@ QString AddUser(db::Connection& conn, const UserFields& user, const QString& pas
     const QString code = user.UseCode.trimmed();
     const QString stored = storedPassword(password);
     return conn.transact([&]() -> QString {
-        if (codeInUse(conn, code)) return kDuplicate;
-        conn.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName, Duty, Passwords) "
-                                    "VALUES (?, ?, ?, ?)"),
-                     {code, user.UseName, user.Duty.trimmed(), stored});
-        conn.execute(QStringLiteral("INSERT INTO UserModule (UseCode, %1) SELECT ?, %1 FROM "
-                                    "UserModule WHERE UseCode = ?")
-                         .arg(copiedColumns(conn, kRightColumns)),
-                     {code, kTemplateUser});
-        conn.execute(QStringLiteral("INSERT INTO TableStructure (UseCode, %1) SELECT ?, %1 FROM "
-                                    "TableStructure WHERE UseCode = ?")
-                         .arg(copiedColumns(conn, kLayoutColumns)),
-                     {code, kSuperUserCode});
+        if (UserCodeInUse(conn, code)) return kDuplicate;
+        InsertUserRows(conn, code, user.UseName, user.Duty.trimmed(), stored);
         return {};
     });
 }
@@ -110,32 +73,15 @@ QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserField
     const std::optional<QString> stored =
         password ? std::optional<QString>(storedPassword(*password)) : std::nullopt;
     return conn.transact([&]() -> QString {
-        if (code != oldCode && codeInUse(conn, code)) return kDuplicate;
-        QString sql = QStringLiteral("UPDATE SystemUser SET UseCode = ?, UseName = ?, Duty = ?");
-        QVariantList params{code, user.UseName, user.Duty.trimmed()};
-        if (stored) {
-            sql += QStringLiteral(", Passwords = ?");
-            params << *stored;
-        }
-        params << oldCode;
-        conn.execute(sql + QStringLiteral(" WHERE UseCode = ?"), params);
-        if (code != oldCode) {
-            conn.execute(QStringLiteral("UPDATE UserModule SET UseCode = ? WHERE UseCode = ?"),
-                         {code, oldCode});
-            conn.execute(QStringLiteral("UPDATE TableStructure SET UseCode = ? WHERE UseCode = ?"),
-                         {code, oldCode});
-        }
+        if (code != oldCode && UserCodeInUse(conn, code)) return kDuplicate;
+        UpdateUserRows(conn, oldCode, code, user.UseName, user.Duty.trimmed(), stored);
         return {};
     });
 }
 
 QString DeleteUser(db::Connection& conn, const QString& code) {
     if (IsBuiltInSuperUser(code)) return QStringLiteral("此超级用户不能删除！");
-    conn.transact([&] {
-        conn.execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = ?"), {code});
-        conn.execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = ?"), {code});
-        conn.execute(QStringLiteral("DELETE FROM TableStructure WHERE UseCode = ?"), {code});
-    });
+    conn.transact([&] { DeleteUserRows(conn, code); });
     return {};
 }
 
@@ -147,19 +93,14 @@ PasswordChange ChangeOwnPassword(db::Connection& conn, const QString& code,
         result.refusal = QStringLiteral("两次输入密码不一致，请重新输入!");
         return result;
     }
-    const QString stored =
-        conn.scalar(QStringLiteral("SELECT Passwords FROM SystemUser WHERE UseCode = ?"), {code})
-            .toString();
+    const QString stored = StoredUserPassword(conn, code);
     if (!VerifyPassword(stored, oldPassword)) {
         result.refusal = QStringLiteral("旧密码输入错误，请重新输入!");
         result.oldWrong = true;
         return result;
     }
     result.newHash = storedPassword(newPassword);
-    conn.transact([&] {
-        conn.execute(QStringLiteral("UPDATE SystemUser SET Passwords = ? WHERE UseCode = ?"),
-                     {result.newHash, code});
-    });
+    conn.transact([&] { WriteUserPassword(conn, code, result.newHash); });
     return result;
 }
 

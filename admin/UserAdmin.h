@@ -16,20 +16,19 @@
 // checks come before any write. Database failures raise db::DbError.
 //
 // Headless (no widgets); it stays beside the windows while the password
-// hashing it uses lives in the frame library.
+// hashing it uses lives in the frame library. Its statements are those of
+// admin/core/UserRows.h.
 
 #include <QString>
 #include <optional>
+
+#include "admin/core/UserRows.h"
 
 namespace erp::db {
 class Connection;
 }
 
 namespace erp::admin {
-
-inline const QString kTemplateUser = QStringLiteral("000000");
-inline const QString kSuperUserCode = QStringLiteral("Admin");
-inline const QString kDutySuperUser = QStringLiteral("超级用户");
 
 struct UserFields {
     QString UseCode;

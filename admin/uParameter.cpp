@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "admin/Parameters.h"
+#include "admin/core/Parameters.h"
 #include "frame/FormHelpers.h"
 #include "frame/uFunction.h"
 #include "platform/ui/Dialogs.h"

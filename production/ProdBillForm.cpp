@@ -485,7 +485,8 @@ void TProdBillForm::FillLineDefaults() {
     if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
         SetProdField(
             ds, "Price",
-            FirstStockCost(ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
+            FirstStockCost(DMData().ADOConnection1(),
+                           ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
         return;
     }
     stock::StartStockLine(ds, *ExportStock, EditStorage->Hint().trimmed(),
@@ -512,10 +513,7 @@ void TProdBillForm::AppendLine(const QString& goodsId, double quantity, double p
     ds.append();
     const auto set = [&ds](const char* name, const QVariant& v) { SetProdField(ds, name, v); };
     set("GoodsId", goodsId);
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT Name, Unit, Standard, Model, Unit1, QtyRate, Factory, Barcode "
-                       "FROM Goods WHERE Id = ?"),
-        {goodsId});
+    QSqlQuery q = SelectProdLineGoods(DMData().ADOConnection1(), goodsId);
     if (q.next()) {
         set("GoodsName", q.value(0));
         set("Unit", q.value(1));

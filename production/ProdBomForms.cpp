@@ -329,10 +329,7 @@ void TFrmGoodsBom::BtFindClick() {
     TFrmGoodsBomRe used(this);
     used.ComponentId = code;
     used.Boxes.EditCode->setText(code);
-    QSqlQuery q = bomConn().select(
-        QStringLiteral("SELECT GoodsName, Unit, Model, Standard, Quantity, ltime FROM QueryGsBom "
-                       "WHERE GoodsId = ? ORDER BY LineId"),
-        {code});
+    QSqlQuery q = SelectComponentUse(bomConn(), code);
     if (q.next()) {
         used.Boxes.EditName->setText(q.value(0).toString());
         used.Boxes.EditUnit->setText(q.value(1).toString());
@@ -506,16 +503,13 @@ void TFrmBillGoodsBom::FormKeyDown(QKeyEvent* event) {
 
 void TFrmBillGoodsBom::FillLine(const QString& goodsId) {
     if (Lines->state() == db::DataSetState::Browse) Lines->edit();
-    QSqlQuery q = bomConn().select(
-        QStringLiteral("SELECT Id, Name, Unit, Model, Standard FROM Goods WHERE Id = ?"),
-        {goodsId});
-    if (!q.next()) return;
-    Lines->fieldByName(QStringLiteral("GoodsId")).setValue(q.value(0));
-    Lines->fieldByName(QStringLiteral("GoodsName")).setValue(q.value(1));
-    Lines->fieldByName(QStringLiteral("Unit")).setValue(q.value(2));
-    Lines->fieldByName(QStringLiteral("Model")).setValue(q.value(3));
-    Lines->fieldByName(QStringLiteral("Standard")).setValue(q.value(4));
-    q.finish();
+    const std::optional<BomHeader> g = GoodsAsBomHeader(bomConn(), goodsId);
+    if (!g) return;
+    Lines->fieldByName(QStringLiteral("GoodsId")).setValue(g->GoodsId);
+    Lines->fieldByName(QStringLiteral("GoodsName")).setValue(g->GoodsName);
+    Lines->fieldByName(QStringLiteral("Unit")).setValue(g->Unit);
+    Lines->fieldByName(QStringLiteral("Model")).setValue(g->Model);
+    Lines->fieldByName(QStringLiteral("Standard")).setValue(g->Standard);
     Lines->fieldByName(QStringLiteral("Quantity")).setValue(1.0);
     Lines->fieldByName(QStringLiteral("Wastage")).setValue(0.0);
     Lines->fieldByName(QStringLiteral("Remark")).setValue(QString());
@@ -529,12 +523,7 @@ void TFrmBillGoodsBom::typedGoods(const QString& text) {
     // A cleared cell looks nothing up; a typed text is looked up as typed.
     if (text.trimmed().isEmpty()) return;
     const QString typed = text;
-    const QString id =
-        bomConn()
-            .scalar(QStringLiteral("SELECT Id FROM Goods WHERE Id = ? OR Barcode = ? "
-                                   "ORDER BY Id"),
-                    {typed, typed})
-            .toString();
+    const QString id = BomGoodsByCodeOrBarcode(bomConn(), typed);
     if (!id.isEmpty()) {
         FillLine(id);
         return;

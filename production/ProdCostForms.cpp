@@ -251,7 +251,8 @@ void TFrmBillProdCheck::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     SetProdField(ds, "Price",
-                 FirstStockCost(ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
+                 FirstStockCost(DMData().ADOConnection1(),
+                                ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed()));
 }
 
 void TFrmBillProdCheck::BtOrderClick() {
@@ -281,12 +282,7 @@ void TFrmBillProdCheck::BtOrderClick() {
 void TFrmBillProdCheck::TakeOverTask(const QString& taskNo) {
     EditProjNo->setText(taskNo);
     ClearProdLines(*AdoqBillDlt);
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT t.OriginalNo, t.Department, t.Remarks, t.ProcGoodsId, g.Name, "
-                       "t.BatchNo, t.ProdQty, t.BillNo, t.Clerk, o.Name, t.ltime "
-                       "FROM GoodsProdTask t LEFT JOIN Goods g ON g.Id = t.ProcGoodsId "
-                       "LEFT JOIN Operationer o ON o.Id = t.Clerk WHERE t.BillNo = ?"),
-        {taskNo});
+    QSqlQuery q = SelectTaskForCheck(DMData().ADOConnection1(), taskNo);
     if (!q.next()) return;
     EditOriginal->setText(q.value(0).toString().trimmed());
     EditDepart->setText(q.value(1).toString().trimmed());
@@ -306,10 +302,7 @@ void TFrmBillProdCheck::AppendMaterial(const QString& goodsId, double quantity, 
     if (ds.state() != db::DataSetState::Browse) ds.post();
     ds.append();
     SetProdField(ds, "GoodsId", goodsId);
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral(
-            "SELECT Name, Unit, Standard, Model, Unit1, QtyRate FROM Goods WHERE Id = ?"),
-        {goodsId});
+    QSqlQuery q = SelectProdLineGoods(DMData().ADOConnection1(), goodsId);
     if (q.next()) {
         SetProdField(ds, "GoodsName", q.value(0));
         SetProdField(ds, "Unit", q.value(1));
@@ -838,12 +831,7 @@ void TFrmBillProdIn::BtOrderClick() {
 }
 
 void TFrmBillProdIn::appendAcceptedProduct(const QString& billNo) {
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral("SELECT c.ProcGoodsId, g.Name, g.Unit, g.Standard, g.Model, g.Factory, "
-                       "g.Barcode, g.Unit1, g.QtyRate, c.ProdQty, c.TotalCost, c.Remarks "
-                       "FROM GoodsProdCheck c LEFT JOIN Goods g ON g.Id = c.ProcGoodsId "
-                       "WHERE c.BillNo = ?"),
-        {billNo});
+    QSqlQuery q = SelectAcceptedProduct(DMData().ADOConnection1(), billNo);
     if (!q.next()) return;
     QVariantList row;
     for (int i = 0; i < 12; ++i) row << q.value(i);

@@ -30,11 +30,6 @@ QString ProdNumberText(double v);
 double ProdTypedNumber(const QLineEdit* e);
 // Sets the field `name` of the current row where the row has it.
 void SetProdField(db::DataSet& ds, const char* name, const QVariant& v);
-// The cost of the goods' first stock row, whatever its warehouse (0 without one).
-double FirstStockCost(const QString& goods);
-// The line query of `detailTable` with the goods' columns (and the
-// warehouse's name with `storageName`), by :BillNo in line order.
-QString ProdLineSql(const QString& detailTable, bool storageName);
 // The handlers of a typed quantity, price and second-unit quantity, the line's
 // amounts rounded as `kind` rounds them.
 void BindProdLineAmounts(db::DataSet& lines, ProdKind kind);

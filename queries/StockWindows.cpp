@@ -15,6 +15,7 @@
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/ReportList.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -523,11 +524,8 @@ void TFrmPrintGoods::SpeedButton3Click() {
 report::PreparedReport TFrmPrintGoods::PrepareSheet() {
     db::Connection& conn = DMData().ADOConnection1();
     // The class's first layout when it was designed, else the installed default.
-    const QString code =
-        conn.scalar(QStringLiteral("SELECT ReportCode FROM Reportbill WHERE ReportClass = ? "
-                                   "ORDER BY OrderId"),
-                    {QStringLiteral("PrintGoods")})
-            .toString();
+    const QList<ReportListRow> layouts = ReadReportList(conn, QStringLiteral("PrintGoods"));
+    const QString code = layouts.isEmpty() ? QString() : layouts.first().ReportCode;
     QStringList candidates;
     if (report::isPlainTemplateName(code))
         candidates << report::templatePath(Paths::reportDir(), code);

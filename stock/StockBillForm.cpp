@@ -843,15 +843,7 @@ int TStockBillForm::AppendStockLines(const QueryCondition& where) {
             onCount.insert(g);
             ds.next();
         }
-        db::Connection& c = DMData().ADOConnection1();
-        const QString filter =
-            where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(c.dialect());
-        QSqlQuery q =
-            c.select(QStringLiteral("SELECT GoodsId, GoodsName, Unit, Standard, Model, Barcode, "
-                                    "Factory, Quantity, CostPrice, StorageNo, StorageName "
-                                    "FROM QueryStock%1 ORDER BY GoodsId")
-                         .arg(filter),
-                     where.values());
+        QSqlQuery q = SelectCountedStock(DMData().ADOConnection1(), where);
         int item = LineCount();
         while (q.next()) {
             const QString goods = q.value(0).toString().trimmed();

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QVariant>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "frame/core/FormIds.h"
 #include "frame/core/Formats.h"
 #include "frame/core/LineAmounts.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -23,13 +23,7 @@
 namespace erp::stock {
 
 QString StockName(const char* table, const QString& code) {
-    if (code.isEmpty()) return {};
-    return DMData()
-        .ADOConnection1()
-        .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                {code})
-        .toString()
-        .trimmed();
+    return MasterName(DMData().ADOConnection1(), table, code).trimmed();
 }
 
 QString DocFieldText(const db::DataSet& ds, const char* name) {
@@ -115,16 +109,8 @@ std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owne
         if (l.state() == db::DataSetState::Browse) l.edit();
         field.setAsString(text);
         const QString typed = text.trimmed();
-        QSqlQuery q = DMData().ADOConnection1().select(
-            QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
         QString id, name;
-        int found = 0;
-        while (q.next()) {
-            ++found;
-            id = q.value(0).toString().trimmed();
-            name = q.value(1).toString().trimmed();
-        }
-        if (found != 1) {
+        if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", typed, &id, &name)) {
             const StorageLookupResult r = RunStorageLookup(owner, typed);
             if (r.SelectedId.isEmpty()) return;
             id = r.SelectedId;
@@ -136,12 +122,7 @@ std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owne
 }
 
 double StockLineCostPrice(const TVQExportStock::Stock& row, const QString& goods) {
-    const double price =
-        row.found ? row.costPrice
-                  : DMData()
-                        .ADOConnection1()
-                        .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-                        .toDouble();
+    const double price = row.found ? row.costPrice : GoodsInPrice(DMData().ADOConnection1(), goods);
     return RoundDigits(Rt().PriceDeci, price);
 }
 

@@ -19,6 +19,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -225,11 +226,7 @@ void TFrmBillFirstStock::FillLineDefaults() {
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const double inPrice =
-        DMData()
-            .ADOConnection1()
-            .scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goods})
-            .toDouble();
+    const double inPrice = GoodsInPrice(DMData().ADOConnection1(), goods);
     ds.fieldByName(QStringLiteral("Quantity")).setValue(0);
     ds.fieldByName(QStringLiteral("OrdInQty")).setValue(0);
     ds.fieldByName(QStringLiteral("OrdOutQty")).setValue(0);
@@ -246,11 +243,7 @@ void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
             db::DataSet& l = *field.dataSet();
             if (l.state() == db::DataSetState::Browse) l.edit();
             const QString typed = text.trimmed();
-            if (!typed.isEmpty() &&
-                DMData().ADOConnection1()
-                        .scalar(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE Id = ?"),
-                                {typed})
-                        .toInt() == 0) {
+            if (!typed.isEmpty() && !MasterRowExists(DMData().ADOConnection1(), "Storage", typed)) {
                 ui::ShowMessage(QString(), QStringLiteral("没有此仓库!"), this);
                 field.setAsString(QString());
                 return;
@@ -311,14 +304,7 @@ int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QStr
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) ds.open();
     if (ds.state() != db::DataSetState::Browse) ds.post();
-    db::Connection& c = DMData().ADOConnection1();
-    const QString filter =
-        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(c.dialect());
-    QSqlQuery q =
-        c.select(QStringLiteral("SELECT Id, Name, Unit, Model, Standard, Barcode, Factory, InPrice "
-                                "FROM Goods%1 ORDER BY Id")
-                     .arg(filter),
-                 where.values());
+    QSqlQuery q = SelectOpeningGoods(DMData().ADOConnection1(), where);
     int added = 0;
     {
         const db::ControlsOff controlsOff(ds);
@@ -358,13 +344,7 @@ void TFrmBillFirstStock::BtFindGoodsClick() {
     TFrmStockFirstCond dialog(this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     const QString code = dialog.StorageCode.trimmed();
-    EditStorage->ShowRow(
-        code, code.isEmpty()
-                  ? QString()
-                  : DMData()
-                        .ADOConnection1()
-                        .scalar(QStringLiteral("SELECT Name FROM Storage WHERE Id = ?"), {code})
-                        .toString());
+    EditStorage->ShowRow(code, MasterName(DMData().ADOConnection1(), "Storage", code));
     DefaultStorage = code;
     EditRemark->clear();
     AppendGoodsLines(dialog.WhereText, code);
@@ -412,11 +392,7 @@ void TFrmFirstStockEdit::RecordMoved() {
 }
 
 void TFrmFirstStockEdit::loadRow() {
-    QSqlQuery q = DMData().ADOConnection1().select(
-        QStringLiteral(
-            "SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, Remark, "
-            "RowVer FROM FirstStock WHERE Id = ?"),
-        {RowId});
+    QSqlQuery q = SelectOpeningRow(DMData().ADOConnection1(), RowId);
     if (!q.next()) return;
     stamp_ = db::RowStampValue(q.value(8));
     EditGoods->setText(q.value(0).toString());
@@ -490,11 +466,8 @@ void TFrmFirstStock::Reload() {
     if (!current.isEmpty()) LocateId(current);
     PrintWhere = filter_.isEmpty() ? QString() : filter_.sql(c.dialect());
     PrintParams = filter_.values();
-    QString totalSql = QStringLiteral("SELECT COALESCE(SUM(Sums), 0) FROM QueryFirstStock");
-    if (!filter_.isEmpty()) totalSql += QStringLiteral(" WHERE ") + filter_.sql(c.dialect());
-    EditTotal->setText(
-        QString::number(RoundDigits(Rt().SumDeci, c.scalar(totalSql, filter_.values()).toDouble()),
-                        'f', Rt().SumDeci));
+    EditTotal->setText(QString::number(RoundDigits(Rt().SumDeci, OpeningStockTotal(c, filter_)),
+                                       'f', Rt().SumDeci));
 }
 
 void TFrmFirstStock::BtAddClick() {

@@ -23,6 +23,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "trade/core/ShortageList.h"
+#include "trade/core/TradeFormReads.h"
 #include "trade/uFindGoodsC.h"
 #include "trade/uInputCostPrice.h"
 #include "zdlib/DBGrid.h"
@@ -202,22 +203,12 @@ void TOrderBillForm::StockMenuPopup() {
     db::Field* storageField = AdoqBillDlt->findField(QStringLiteral("StorageNo"));
     const QString storage = storageField ? storageField->asString().trimmed() : QString();
     // The line's warehouse; a quotation's line names none: all warehouses.
-    QSqlQuery q = DMData().ADOConnection1().select(
-        storage.isEmpty()
-            ? QStringLiteral("SELECT SUM(Quantity), SUM(OrdInQty), SUM(OrdOutQty) FROM GoodsStock "
-                             "WHERE GoodsId = ?")
-            : QStringLiteral(
-                  "SELECT Quantity, OrdInQty, OrdOutQty FROM GoodsStock WHERE GoodsId = ? "
-                  "AND StorageNo = ?"),
-        storage.isEmpty() ? QVariantList{goods} : QVariantList{goods, storage});
-    double v[3] = {0, 0, 0};
-    if (q.next())
-        for (int i = 0; i < 3; ++i) v[i] = q.value(i).toDouble();
+    const StockFigures v = ReadStockFigures(DMData().ADOConnection1(), goods, storage);
     // The numbers as the captions show them: rounded, without trailing zeros.
     auto text = [](double x) { return QString::number(RoundDigits(Rt().QuantDeci, x), 'g', 15); };
-    nstock->setText(QStringLiteral("库存数量:") + text(v[0]));
-    NOrdIn->setText(QStringLiteral("进货订购数量:") + text(v[1]));
-    NOrdOut->setText(QStringLiteral("销售订出数量:") + text(v[2]));
+    nstock->setText(QStringLiteral("库存数量:") + text(v.quantity));
+    NOrdIn->setText(QStringLiteral("进货订购数量:") + text(v.ordInQty));
+    NOrdOut->setText(QStringLiteral("销售订出数量:") + text(v.ordOutQty));
 }
 
 void TOrderBillForm::BuildMasterPrintSql() {

@@ -26,6 +26,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/LineAmounts.h"
+#include "frame/core/MasterNames.h"
 #include "frame/core/StoredQuantity.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -35,6 +36,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/core/TradeFormReads.h"
 #include "trade/uAboutPrice.h"
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
@@ -737,12 +739,7 @@ void TTradeBillForm::ShowBill() {
         storage = AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
     db::Connection& c = DMData().ADOConnection1();
     auto name = [&c](const char* table, const QString& code) {
-        if (code.isEmpty()) return QString();
-        return c
-            .scalar(QStringLiteral("SELECT Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                    {code})
-            .toString()
-            .trimmed();
+        return MasterName(c, table, code).trimmed();
     };
     const QString partner = text(texts_.partnerColumn.toLatin1().constData());
     const QString clerk = text("Operationer");
@@ -877,9 +874,7 @@ void TTradeBillForm::EditStorageExit() {
 void TTradeBillForm::EditAccountExit() {
     const QString typed = EditAccount->text().trimmed();
     if (typed.isEmpty()) return;
-    const QVariant n = DMData().ADOConnection1().scalar(
-        QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = ?"), {typed});
-    if (n.toInt() == 0) EditAccount->clear();
+    if (!MasterRowExists(DMData().ADOConnection1(), "AccountSet", typed)) EditAccount->clear();
 }
 
 void TTradeBillForm::EditZheExit() {
@@ -1015,11 +1010,7 @@ void TTradeBillForm::BtPayProcClick() {
 }
 
 void TTradeBillForm::BtDataClick() {
-    db::Connection& c = DMData().ADOConnection1();
-    QSqlQuery q = c.select(
-        QStringLiteral("SELECT Id, Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
-                       "FROM Client WHERE Id = ? OR Id = ?"),
-        {partnerText(), partnerCode()});
+    QSqlQuery q = SelectPartnerDetail(DMData().ADOConnection1(), partnerText(), partnerCode());
     if (!q.next()) return;
     std::unique_ptr<TFrmBaseD> form(CreateForm(texts_.partnerDetail));
     if (!form) return;
@@ -1119,16 +1110,8 @@ void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     field.setAsString(text);
     const QString typed = text.trimmed();
-    db::Connection& c = DMData().ADOConnection1();
-    QSqlQuery q = c.select(QStringLiteral("SELECT Id, Name FROM Storage WHERE Id = ?"), {typed});
     QString id, name;
-    int found = 0;
-    while (q.next()) {
-        ++found;
-        id = q.value(0).toString().trimmed();
-        name = q.value(1).toString().trimmed();
-    }
-    if (found != 1) {
+    if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", typed, &id, &name)) {
         const StorageLookupResult r = RunStorageLookup(this, typed);
         if (r.SelectedId.isEmpty()) return;
         id = r.SelectedId;

@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/core/TradeFormReads.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 
@@ -99,10 +100,7 @@ void TFrmBillOut::ShowBill() {
 
 void TFrmBillOut::EditPartnerExit() {
     // Before the lookup edit resolves a newly typed text: code and text as held.
-    const QVariant addr = DMData().ADOConnection1().scalar(
-        QStringLiteral("SELECT Addr FROM Client WHERE Id = ? OR Id = ?"),
-        {partnerCode(), partnerText()});
-    EditDeliAddr->setText(addr.toString().trimmed());
+    EditDeliAddr->setText(PartnerAddress(DMData().ADOConnection1(), partnerCode(), partnerText()));
     TTradeBillForm::EditPartnerExit();
 }
 

@@ -15,6 +15,7 @@
 #include "frame/ColumnLayout.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/ModuleTables.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
@@ -84,12 +85,10 @@ void TFrmFindGoodsC::InitForm() {
     LayoutCode = QStringLiteral("FindGoodsC");
     TFrmFindCode::InitForm();
     const QString typed = SelectedId;
-    const QVariant mode = DMData().ADOConnection1().scalar(
-        QStringLiteral("SELECT OrderNo FROM ModuleTable WHERE ModuleCode = ?"),
-        {QStringLiteral("FrmFindGoods")});
+    const int mode = StoredFindMode(DMData().ADOConnection1(), QStringLiteral("FrmFindGoods"));
     CategoryOn = false;
     CategoryCode.clear();
-    SetMode(mode.isValid() && !mode.isNull() ? qBound(0, mode.toInt(), 4) : 0);
+    SetMode(qBound(0, mode, 4));
     QSignalBlocker quiet(Edit1);
     Edit1->setText(typed);
     reload(orderColumn_);

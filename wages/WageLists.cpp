@@ -23,6 +23,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/Schema.h"
+#include "wages/core/Wages.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::wages {
@@ -164,13 +165,7 @@ void TWageDataEdit::StoreControls() {
 bool TWageDataEdit::CodeTaken(const QString& code) const {
     if (config_.codeField.isEmpty() || code.isEmpty()) return false;
     if (EditMode == 2 && code.compare(storedCode_, Qt::CaseInsensitive) == 0) return false;
-    db::Connection& conn = DMData().ADOConnection1();
-    const db::Dialect& d = conn.dialect();
-    return conn
-        .select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                    .arg(d.identifier(config_.table), d.identifier(config_.codeField)),
-                {code})
-        .next();
+    return WageRowHas(DMData().ADOConnection1(), config_.table, config_.codeField, code);
 }
 
 void TWageDataEdit::CodeExit() {

@@ -18,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/Wages.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::wages {
@@ -85,11 +86,6 @@ WageEditConfig workPriceConfig() {
     return c;
 }
 
-QString workScalar(const QString& sql, const QString& code) {
-    QSqlQuery q = DMData().ADOConnection1().select(sql, {code});
-    return q.next() ? q.value(0).toString().trimmed() : QString();
-}
-
 }  // namespace
 
 // ---- edit dialogs
@@ -128,11 +124,7 @@ void TWorkCodeList::BtEditClick() {
     RequireRight(QStringLiteral("Redit"));
     const QString code = CurrentId();
     if (code.isEmpty()) return;
-    db::Connection& conn = DMData().ADOConnection1();
-    if (conn.select(QStringLiteral("SELECT 1 FROM WorkPrice WHERE %1 = ?")
-                        .arg(conn.dialect().identifier(priceColumn_)),
-                    {code})
-            .next()) {
+    if (WageRowHas(DMData().ADOConnection1(), QStringLiteral("WorkPrice"), priceColumn_, code)) {
         ShowInfo(QStringLiteral("已经录入工价数据,不能修改!"), this);
         return;
     }
@@ -292,21 +284,21 @@ void TFrmWorkPriceEdit::FormShow() {
 }
 
 void TFrmWorkPriceEdit::EditGoodsExit() {
-    showCodeName("GoodsId", "GoodsName", "SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?");
+    showCodeName("GoodsId", "GoodsName", "WorkGoods");
 }
 
 void TFrmWorkPriceEdit::EditProcExit() {
-    showCodeName("ProcId", "ProcName", "SELECT ProcName FROM WorkProc WHERE ProcId = ?");
+    showCodeName("ProcId", "ProcName", "WorkProc");
 }
 
 void TFrmWorkPriceEdit::EditSortExit() {
-    showCodeName("SortId", "SortName", "SELECT Name FROM WorkSort WHERE Id = ?");
+    showCodeName("SortId", "SortName", "WorkSort");
 }
 
 void TFrmWorkPriceEdit::showCodeName(const char* codeField, const char* nameField,
-                                     const char* nameSql) {
-    const QString name = workScalar(QString::fromLatin1(nameSql),
-                                    Edit(QString::fromLatin1(codeField))->text().trimmed());
+                                     const char* table) {
+    const QString name = WorkCodeName(DMData().ADOConnection1(), QString::fromLatin1(table),
+                                      Edit(QString::fromLatin1(codeField))->text().trimmed());
     if (!name.isEmpty()) Edit(QString::fromLatin1(nameField))->setText(name);
 }
 
@@ -332,10 +324,7 @@ bool TFrmWorkPriceEdit::SaveData() {
 void TFrmWorkPriceEdit::PrepareNewRow() {
     TWageDataEdit::PrepareNewRow();
     if (ChkCopy->isChecked() && LastId > 0) {
-        QSqlQuery q = DMData().ADOConnection1().select(
-            QStringLiteral("SELECT GoodsId, GoodsName, ProcId, ProcName, SortId, SortName, Price "
-                           "FROM WorkPrice WHERE Id = ?"),
-            {LastId});
+        QSqlQuery q = SelectWorkPrice(DMData().ADOConnection1(), LastId);
         if (q.next()) {
             const char* fields[] = {"GoodsId",  "GoodsName", "ProcId",
                                     "ProcName", "SortId",    "SortName"};

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/uFindData.h"
@@ -77,14 +78,7 @@ void TFrmSalaBasicDataEdit::EditClerkExit() {
     const QString typed = code->text().trimmed();
     CodeExit();  // a code taken by another row is refused and cleared
     if (!typed.isEmpty() && code->text().trimmed().isEmpty()) return;
-    const QString name =
-        typed.isEmpty()
-            ? QString()
-            : DMData()
-                  .ADOConnection1()
-                  .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {typed})
-                  .toString()
-                  .trimmed();
+    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", typed).trimmed();
     Edit(QStringLiteral("ClerkName"))->setText(name);
 }
 

@@ -11,6 +11,7 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/uFindData.h"
@@ -268,11 +269,7 @@ void TFrmSalaTableDlt::LoadWageTableLines() {
     if (!ADOqData->isEmpty()) return;
     db::Connection& conn = DMData().ADOConnection1();
     // Each new line carries its totals; the department shows the staff list's.
-    QHash<QString, QString> departments;
-    {
-        QSqlQuery q = conn.select(QStringLiteral("SELECT Id, Department FROM Operationer"));
-        while (q.next()) departments.insert(q.value(0).toString().trimmed(), q.value(1).toString());
-    }
+    const QHash<QString, QString> departments = ClerkDepartments(conn);
     const int answer = ui::AskYesNo(QStringLiteral("询问"), QStringLiteral("是否复制以前数据？"),
                                     ui::DefaultButton::Yes, this);
     loading_ = true;
@@ -284,10 +281,7 @@ void TFrmSalaTableDlt::LoadWageTableLines() {
             if (!from.isEmpty()) {
                 QStringList cols{QStringLiteral("ClerkId"), QStringLiteral("ClerkName")};
                 cols << WageAmountFields();
-                QSqlQuery q = conn.select(QStringLiteral("SELECT %1 FROM SalaTableDlt WHERE "
-                                                         "cTableId = ? ORDER BY Id")
-                                              .arg(cols.join(QStringLiteral(", "))),
-                                          {from});
+                QSqlQuery q = SelectWageLines(conn, from, cols);
                 while (q.next()) {
                     QVariantList amounts;
                     for (int i = 2; i < cols.size(); ++i) amounts << q.value(i);
@@ -361,13 +355,8 @@ bool TFrmSalaTableDlt::clerkInSheet(const QString& clerkId) const {
 
 void TFrmSalaTableDlt::fillClerk(const QString& clerkId) {
     db::Connection& conn = DMData().ADOConnection1();
-    QSqlQuery o = conn.select(
-        QStringLiteral("SELECT Name, Department FROM Operationer WHERE Id = ?"), {clerkId});
     QString name, dept;
-    if (o.next()) {
-        name = o.value(0).toString().trimmed();
-        dept = o.value(1).toString();
-    }
+    ReadClerk(conn, clerkId, &name, &dept);
     if (!entryEditing(*ADOqData)) ADOqData->edit();
     recomputing_ = true;
     ADOqData->fieldByName(QStringLiteral("cTableId")).setAsString(TableId);
@@ -375,10 +364,8 @@ void TFrmSalaTableDlt::fillClerk(const QString& clerkId) {
     ADOqData->fieldByName(QStringLiteral("ClerkName")).setAsString(name);
     ADOqData->fieldByName(QStringLiteral("Department")).setAsString(dept);
     // Without a basic pay row the line keeps the basic pay it has.
-    QSqlQuery b =
-        conn.select(QStringLiteral("SELECT BasicPay FROM SalaBasic WHERE ClerkId = ?"), {clerkId});
-    if (b.next())
-        ADOqData->fieldByName(QStringLiteral("SalaBasic")).setAsFloat(b.value(0).toDouble());
+    if (const std::optional<double> basic = ClerkBasicPay(conn, clerkId))
+        ADOqData->fieldByName(QStringLiteral("SalaBasic")).setAsFloat(*basic);
     if (ADOqData->fieldByName(QStringLiteral("SalaPiece")).isNull())
         ADOqData->fieldByName(QStringLiteral("SalaPiece")).setAsFloat(0);
     for (const QString& f : WageAmountFields())
@@ -394,10 +381,7 @@ void TFrmSalaTableDlt::ADOqDataClerkIdSetText(db::Field& field, const QString& t
     field.setAsString(typed);
     if (typed.isEmpty()) return;
     QString clerk;
-    if (DMData()
-            .ADOConnection1()
-            .select(QStringLiteral("SELECT 1 FROM Operationer WHERE Id = ?"), {typed})
-            .next()) {
+    if (MasterRowExists(DMData().ADOConnection1(), "Operationer", typed)) {
         clerk = typed;
     } else {
         master::TFrmFindOperationer lookup(this);

@@ -13,6 +13,7 @@
 
 #include "frame/Abort.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/uFindData.h"
@@ -135,14 +136,7 @@ void TFrmSalaPieceEdit::FormShow() {
 
 void TFrmSalaPieceEdit::EditcodeExit() {
     const QString code = Edit(QStringLiteral("ClerkId"))->text().trimmed();
-    const QString name =
-        code.isEmpty()
-            ? QString()
-            : DMData()
-                  .ADOConnection1()
-                  .scalar(QStringLiteral("SELECT Name FROM Operationer WHERE Id = ?"), {code})
-                  .toString()
-                  .trimmed();
+    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", code).trimmed();
     Edit(QStringLiteral("ClerkName"))->setText(name);
 }
 
@@ -219,10 +213,7 @@ void TFrmSalaPieceEdit::PrepareNewRow() {
     TWageDataEdit::PrepareNewRow();
     DTPDate->setDate(pieceToday());
     if (ChkCopy->isChecked() && LastId > 0) {
-        QSqlQuery q = DMData().ADOConnection1().select(
-            QStringLiteral("SELECT ClerkId, ClerkName, Department, GoodsId, WorkSort, WorkProc, "
-                           "Pprice, Pqty, Psum FROM SalaPie WHERE Id = ?"),
-            {LastId});
+        QSqlQuery q = SelectPieceEntry(DMData().ADOConnection1(), LastId);
         if (q.next()) {
             const char* texts[] = {"ClerkId", "ClerkName", "Department",
                                    "GoodsId", "WorkSort",  "WorkProc"};

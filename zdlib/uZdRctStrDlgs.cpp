@@ -350,16 +350,8 @@ bool TFrmNewMaterial::Save() {
                 set("PY", codes.PY);
                 set("WBH", codes.WBH);
                 set("WB", codes.WB);
-                if (erp::db::Connection* sys = TblMaterial.SysDB) {
-                    const QVariantList values{codes.PY, codes.WBH, codes.WB, int(codes.WB.size()),
-                                              name};
-                    if (sys->execute(QStringLiteral("UPDATE tMaterialName SET PY = ?, WBH = ?, "
-                                                    "WB = ?, OrderID = ? WHERE ItemName = ?"),
-                                     values) == 0)
-                        sys->execute(QStringLiteral("INSERT INTO tMaterialName (PY, WBH, WB, "
-                                                    "OrderID, ItemName) VALUES (?, ?, ?, ?, ?)"),
-                                     values);
-                }
+                if (erp::db::Connection* sys = TblMaterial.SysDB)
+                    erp::zdlib::StoreMaterialNameCodes(*sys, name, codes);
             }
         }
         const QString code = text("ItemCode");

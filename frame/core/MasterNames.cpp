@@ -22,6 +22,24 @@ bool MasterRowExists(db::Connection& conn, const char* table, const QString& id)
                .toInt() > 0;
 }
 
+bool ReadMasterRow(db::Connection& conn, const char* table, const QString& id, QString* code,
+                   QString* name) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT Id, Name FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {id});
+    int found = 0;
+    while (q.next()) {
+        ++found;
+        if (code) *code = q.value(0).toString().trimmed();
+        if (name) *name = q.value(1).toString().trimmed();
+    }
+    return found == 1;
+}
+
+double GoodsInPrice(db::Connection& conn, const QString& goodsId) {
+    return conn.scalar(QStringLiteral("SELECT InPrice FROM Goods WHERE Id = ?"), {goodsId})
+        .toDouble();
+}
+
 bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
                      QString* name) {
     QSqlQuery q =

@@ -19,6 +19,14 @@ QString MasterName(db::Connection& conn, const char* table, const QString& id);
 // Whether the master table has a row `id`.
 bool MasterRowExists(db::Connection& conn, const char* table, const QString& id);
 
+// The code and Name of the row `id` of a master table, trimmed; false unless
+// exactly one row has that code.
+bool ReadMasterRow(db::Connection& conn, const char* table, const QString& id, QString* code,
+                   QString* name);
+
+// The purchase price (InPrice) of a goods; 0 for a goods without a row.
+double GoodsInPrice(db::Connection& conn, const QString& goodsId);
+
 // The row of a master table (any name, quoted here) whose code (Id) or Name
 // is `text`, both without surrounding blanks: the row whose code is the text
 // when there is one, else the first by code. False when there is none.

@@ -398,4 +398,18 @@ QList<BomMaterial> ExplodeBom(Connection& conn, const QString& productId, double
     return out;
 }
 
+QSqlQuery SelectComponentUse(Connection& conn, const QString& componentId) {
+    return conn.select(
+        QStringLiteral("SELECT GoodsName, Unit, Model, Standard, Quantity, ltime FROM QueryGsBom "
+                       "WHERE GoodsId = ? ORDER BY LineId"),
+        {componentId});
+}
+
+QString BomGoodsByCodeOrBarcode(Connection& conn, const QString& typed) {
+    return conn
+        .scalar(QStringLiteral("SELECT Id FROM Goods WHERE Id = ? OR Barcode = ? ORDER BY Id"),
+                {typed, typed})
+        .toString();
+}
+
 }  // namespace erp::production

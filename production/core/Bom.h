@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -158,5 +159,12 @@ struct BomMaterial {
 // less) is refused naming it: `refusal` is set and nothing is returned.
 QList<BomMaterial> ExplodeBom(db::Connection& conn, const QString& productId, double quantity,
                               QString* refusal);
+
+// The first BOM line that uses the component (GoodsName, Unit, Model,
+// Standard, Quantity, ltime of QueryGsBom); no row when no BOM uses it.
+QSqlQuery SelectComponentUse(db::Connection& conn, const QString& componentId);
+// The code of the goods whose code or barcode is `typed`, the lowest code
+// first; empty when there is none.
+QString BomGoodsByCodeOrBarcode(db::Connection& conn, const QString& typed);
 
 }  // namespace erp::production

@@ -580,4 +580,22 @@ void ProdInPosting::reverseLine(DataSet& line) {
                               int(pcNum(line, QStringLiteral("ItemIndex"))));
 }
 
+QSqlQuery SelectTaskForCheck(db::Connection& conn, const QString& taskNo) {
+    return conn.select(
+        QStringLiteral("SELECT t.OriginalNo, t.Department, t.Remarks, t.ProcGoodsId, g.Name, "
+                       "t.BatchNo, t.ProdQty, t.BillNo, t.Clerk, o.Name, t.ltime "
+                       "FROM GoodsProdTask t LEFT JOIN Goods g ON g.Id = t.ProcGoodsId "
+                       "LEFT JOIN Operationer o ON o.Id = t.Clerk WHERE t.BillNo = ?"),
+        {taskNo});
+}
+
+QSqlQuery SelectAcceptedProduct(db::Connection& conn, const QString& billNo) {
+    return conn.select(
+        QStringLiteral("SELECT c.ProcGoodsId, g.Name, g.Unit, g.Standard, g.Model, g.Factory, "
+                       "g.Barcode, g.Unit1, g.QtyRate, c.ProdQty, c.TotalCost, c.Remarks "
+                       "FROM GoodsProdCheck c LEFT JOIN Goods g ON g.Id = c.ProcGoodsId "
+                       "WHERE c.BillNo = ?"),
+        {billNo});
+}
+
 }  // namespace erp::production

@@ -31,6 +31,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -223,6 +224,15 @@ class ProdInPosting {
 // "此单是红冲单,不能修改!", "此单是红冲单,无法复制!", "此单是红冲单,不能删除!".
 // `button`: 0 modify, 1 copy, 2 delete.
 DocRefusal CheckProdInRed(db::Connection& conn, const QString& billNo, int button);
+
+// The task `taskNo` as an acceptance takes it over (OriginalNo, Department,
+// Remarks, ProcGoodsId, the goods' name, BatchNo, ProdQty, BillNo, Clerk, the
+// clerk's name, ltime); no row for an unknown task.
+QSqlQuery SelectTaskForCheck(db::Connection& conn, const QString& taskNo);
+// The accepted product of the acceptance `billNo` as a stock-in line takes it
+// (ProcGoodsId, the goods' Name, Unit, Standard, Model, Factory, Barcode,
+// Unit1, QtyRate, then ProdQty, TotalCost, Remarks); no row when it is gone.
+QSqlQuery SelectAcceptedProduct(db::Connection& conn, const QString& billNo);
 
 }  // namespace production
 }  // namespace erp

@@ -473,4 +473,30 @@ void ProductionPosting::ReverseLine(DataSet& line) {
     stock_.DeleteStockJournal(billNo, goods, storage, item);
 }
 
+double FirstStockCost(db::Connection& conn, const QString& goods) {
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? ORDER BY StorageNo"),
+        {goods});
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}
+
+QSqlQuery SelectProdLineGoods(db::Connection& conn, const QString& goodsId) {
+    return conn.select(
+        QStringLiteral("SELECT Name, Unit, Standard, Model, Unit1, QtyRate, Factory, Barcode "
+                       "FROM Goods WHERE Id = ?"),
+        {goodsId});
+}
+
+QString ProdLineSql(const QString& detailTable, bool storageName) {
+    return QStringLiteral(
+               "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
+               "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
+               "g.Standard AS Standard, g.Model AS Model%2 FROM %1 d "
+               "LEFT JOIN Goods g ON g.Id = d.GoodsId %3"
+               "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
+        .arg(
+            detailTable, storageName ? QStringLiteral(", s.Name AS StorageName") : QString(),
+            storageName ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ") : QString());
+}
+
 }  // namespace erp::production

@@ -34,6 +34,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include "frame/core/BillStore.h"
@@ -158,6 +159,15 @@ bool IsRedOrReversed(db::Connection& conn, ProdKind kind, const QString& billNo)
 // ("此任务单已有成品入库单,请先删除!") or an issue ("此任务单已有领料单,请先删除!"),
 // a red issue or return. A task's acceptances and an issue's returns do not stop it.
 DocRefusal CheckDeleteBill(db::Connection& conn, ProdKind kind, const QString& billNo);
+
+// The cost of the goods' first stock row, whatever its warehouse (0 without one).
+double FirstStockCost(db::Connection& conn, const QString& goods);
+// The goods columns a new document line takes (Name, Unit, Standard, Model,
+// Unit1, QtyRate, Factory, Barcode); no row for an unknown goods.
+QSqlQuery SelectProdLineGoods(db::Connection& conn, const QString& goodsId);
+// The line query of `detailTable` with the goods' columns (and the
+// warehouse's name with `storageName`), by :BillNo in line order.
+QString ProdLineSql(const QString& detailTable, bool storageName);
 
 }  // namespace production
 }  // namespace erp

@@ -4,9 +4,11 @@
 #include <QVariant>
 
 #include "frame/core/MonthGuard.h"
+#include "frame/core/QueryCondition.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/RowStamp.h"
 
@@ -130,6 +132,28 @@ void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
         stock.RemoveOpeningStock(goods, storage);
         conn.execute(QStringLiteral("DELETE FROM FirstStock WHERE Id = ?"), {id});
     });
+}
+
+QSqlQuery SelectOpeningGoods(db::Connection& conn, const QueryCondition& where) {
+    const QString filter =
+        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(conn.dialect());
+    return conn.select(QStringLiteral("SELECT Id, Name, Unit, Model, Standard, Barcode, Factory, "
+                                      "InPrice FROM Goods%1 ORDER BY Id")
+                           .arg(filter),
+                       where.values());
+}
+
+QSqlQuery SelectOpeningRow(db::Connection& conn, qint64 id) {
+    return conn.select(
+        QStringLiteral("SELECT GoodsId, StorageNo, Quantity, Price, Sums, OrdInQty, OrdOutQty, "
+                       "Remark, RowVer FROM FirstStock WHERE Id = ?"),
+        {id});
+}
+
+double OpeningStockTotal(db::Connection& conn, const QueryCondition& filter) {
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(Sums), 0) FROM QueryFirstStock");
+    if (!filter.isEmpty()) sql += QStringLiteral(" WHERE ") + filter.sql(conn.dialect());
+    return conn.scalar(sql, filter.values()).toDouble();
 }
 
 }  // namespace erp::stock

@@ -9,6 +9,7 @@
 // and writes no journal rows. Each call is one transaction.
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include "frame/core/DocumentChecks.h"
@@ -19,6 +20,10 @@ namespace erp::db {
 class Connection;
 class DataSet;
 }  // namespace erp::db
+
+namespace erp {
+class QueryCondition;
+}
 
 namespace erp::stock {
 
@@ -66,5 +71,17 @@ void ChangeOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
 // stock; refused like the change.
 void DeleteOpeningStock(db::Connection& conn, TVQExportStock& stock, qint64 id,
                         const db::RowStamp& read);
+
+// The goods that an entry takes in, by code (Id, Name, Unit, Model,
+// Standard, Barcode, Factory, InPrice), those meeting `where` when it is set.
+QSqlQuery SelectOpeningGoods(db::Connection& conn, const QueryCondition& where);
+
+// The FirstStock row `id` (GoodsId, StorageNo, Quantity, Price, Sums,
+// OrdInQty, OrdOutQty, Remark, RowVer); no row when it is gone.
+QSqlQuery SelectOpeningRow(db::Connection& conn, qint64 id);
+
+// The sum of the opening values of QueryFirstStock, of the rows meeting
+// `filter` when it is set.
+double OpeningStockTotal(db::Connection& conn, const QueryCondition& filter);
 
 }  // namespace erp::stock

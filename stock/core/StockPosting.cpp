@@ -6,12 +6,14 @@
 
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
+#include "frame/core/QueryCondition.h"
 #include "frame/core/StockLineMove.h"
 #include "frame/core/StockShortage.h"
 #include "frame/core/StoredQuantity.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 
@@ -557,6 +559,16 @@ void StockPosting::ReverseLine(DataSet& line) {
             break;
         }
     }
+}
+
+QSqlQuery SelectCountedStock(db::Connection& conn, const QueryCondition& where) {
+    const QString filter =
+        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql(conn.dialect());
+    return conn.select(QStringLiteral("SELECT GoodsId, GoodsName, Unit, Standard, Model, Barcode, "
+                                      "Factory, Quantity, CostPrice, StorageNo, StorageName "
+                                      "FROM QueryStock%1 ORDER BY GoodsId")
+                           .arg(filter),
+                       where.values());
 }
 
 }  // namespace erp::stock

@@ -38,6 +38,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include "frame/core/BillStore.h"
@@ -50,6 +51,8 @@ class SqlQuery;
 }  // namespace erp::db
 
 namespace erp {
+
+class QueryCondition;
 
 class TVQExportStock;
 
@@ -156,6 +159,11 @@ bool IsRedOrReversed(db::Connection& conn, StockKind kind, const QString& billNo
 // " 库存数量不足!" and "库存为:" with the stock. None when it can.
 std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
                                           double quantity);
+
+// The stock rows a stocktaking counts, by goods (GoodsId, GoodsName, Unit,
+// Standard, Model, Barcode, Factory, Quantity, CostPrice, StorageNo,
+// StorageName of QueryStock), those meeting `where` when it is set.
+QSqlQuery SelectCountedStock(db::Connection& conn, const QueryCondition& where);
 
 }  // namespace stock
 }  // namespace erp

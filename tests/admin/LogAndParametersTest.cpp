@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "admin/Parameters.h"
+#include "admin/core/Parameters.h"
 #include "admin/uLog.h"
 #include "admin/uParameter.h"
 #include "admin/uStartAcct.h"

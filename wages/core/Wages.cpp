@@ -504,4 +504,72 @@ double PieceAmount(double price, double quantity) {
     return RoundAmount(price * quantity);
 }
 
+bool WageRowHas(db::Connection& conn, const QString& table, const QString& column,
+                const QVariant& value) {
+    const db::Dialect& d = conn.dialect();
+    return conn
+        .select(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                    .arg(d.identifier(table), d.identifier(column)),
+                {value})
+        .next();
+}
+
+QHash<QString, QString> ClerkDepartments(db::Connection& conn) {
+    QHash<QString, QString> departments;
+    QSqlQuery q = conn.select(QStringLiteral("SELECT Id, Department FROM Operationer"));
+    while (q.next()) departments.insert(q.value(0).toString().trimmed(), q.value(1).toString());
+    return departments;
+}
+
+bool ReadClerk(db::Connection& conn, const QString& clerkId, QString* name, QString* department) {
+    QSqlQuery o = conn.select(
+        QStringLiteral("SELECT Name, Department FROM Operationer WHERE Id = ?"), {clerkId});
+    if (!o.next()) return false;
+    *name = o.value(0).toString().trimmed();
+    *department = o.value(1).toString();
+    return true;
+}
+
+std::optional<double> ClerkBasicPay(db::Connection& conn, const QString& clerkId) {
+    QSqlQuery b =
+        conn.select(QStringLiteral("SELECT BasicPay FROM SalaBasic WHERE ClerkId = ?"), {clerkId});
+    if (!b.next()) return std::nullopt;
+    return b.value(0).toDouble();
+}
+
+QSqlQuery SelectWageLines(db::Connection& conn, const QString& tableId,
+                          const QStringList& columns) {
+    return conn.select(QStringLiteral("SELECT %1 FROM SalaTableDlt WHERE cTableId = ? ORDER BY Id")
+                           .arg(columns.join(QStringLiteral(", "))),
+                       {tableId});
+}
+
+QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id) {
+    return conn.select(
+        QStringLiteral("SELECT ClerkId, ClerkName, Department, GoodsId, WorkSort, WorkProc, "
+                       "Pprice, Pqty, Psum FROM SalaPie WHERE Id = ?"),
+        {id});
+}
+
+QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code) {
+    static const QHash<QString, QString> sql{
+        {QStringLiteral("WorkGoods"),
+         QStringLiteral("SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?")},
+        {QStringLiteral("WorkProc"),
+         QStringLiteral("SELECT ProcName FROM WorkProc WHERE ProcId = ?")},
+        {QStringLiteral("WorkSort"), QStringLiteral("SELECT Name FROM WorkSort WHERE Id = ?")}};
+    const auto it = sql.find(table);
+    if (it == sql.end())
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("no piece-work list ") + table);
+    QSqlQuery q = conn.select(*it, {code});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id) {
+    return conn.select(
+        QStringLiteral("SELECT GoodsId, GoodsName, ProcId, ProcName, SortId, SortName, Price "
+                       "FROM WorkPrice WHERE Id = ?"),
+        {id});
+}
+
 }  // namespace erp::wages

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -194,5 +195,33 @@ void GuardWageTable(db::Connection& conn, const QString& tableId, const QString&
 // new piece-work entry dated in a closed month (the month guard's messages).
 // A closed wage table itself takes new entries.
 void GuardNewPieceEntry(db::Connection& conn, const QDate& date);
+
+// ---- reads of the wage windows
+
+// Whether `table` has a row whose `column` is `value` (a code in use).
+bool WageRowHas(db::Connection& conn, const QString& table, const QString& column,
+                const QVariant& value);
+
+// The department of every member of staff, by code (trimmed).
+QHash<QString, QString> ClerkDepartments(db::Connection& conn);
+// The Name (trimmed) and Department of the member of staff `clerkId`; false
+// without a row (both left as they are).
+bool ReadClerk(db::Connection& conn, const QString& clerkId, QString* name, QString* department);
+// The basic pay of the member of staff; none without a SalaBasic row.
+std::optional<double> ClerkBasicPay(db::Connection& conn, const QString& clerkId);
+
+// The lines of the wage table `tableId` in entry order, their `columns`.
+QSqlQuery SelectWageLines(db::Connection& conn, const QString& tableId, const QStringList& columns);
+
+// The piece-work entry `id` (ClerkId, ClerkName, Department, GoodsId,
+// WorkSort, WorkProc, Pprice, Pqty, Psum); no row when it is gone.
+QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id);
+
+// The name (trimmed) of the code of a piece-work list ("WorkGoods",
+// "WorkProc", "WorkSort"); empty without a row.
+QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code);
+// The WorkPrice row `id` (GoodsId, GoodsName, ProcId, ProcName, SortId,
+// SortName, Price); no row when it is gone.
+QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id);
 
 }  // namespace erp::wages

@@ -827,4 +827,14 @@ void CreateZdLibraryBusinessTables(db::Connection& conn) {
     zdCreateTables(conn, s);
 }
 
+void StoreMaterialNameCodes(db::Connection& sys, const QString& name, const ImeCodes& codes) {
+    const QVariantList values{codes.PY, codes.WBH, codes.WB, int(codes.WB.size()), name};
+    if (sys.execute(QStringLiteral("UPDATE tMaterialName SET PY = ?, WBH = ?, WB = ?, "
+                                   "OrderID = ? WHERE ItemName = ?"),
+                    values) == 0)
+        sys.execute(QStringLiteral("INSERT INTO tMaterialName (PY, WBH, WB, OrderID, ItemName) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    values);
+}
+
 }  // namespace erp::zdlib

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/core/uZdUtils.h"
 
 namespace erp::db {
 class Connection;
@@ -190,5 +191,9 @@ class TZdRctStr : public TZdMemTable {
 // business database. Tables that exist are left as they are.
 void CreateZdLibrarySystemTables(db::Connection& conn);
 void CreateZdLibraryBusinessTables(db::Connection& conn);
+
+// Stores the mnemonic codes of a part name in tMaterialName (on the system
+// connection `sys`), the name's row added when it has none.
+void StoreMaterialNameCodes(db::Connection& sys, const QString& name, const ImeCodes& codes);
 
 }  // namespace erp::zdlib

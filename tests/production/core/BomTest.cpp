@@ -164,6 +164,12 @@ TEST_P(BomTest, WhereUsedListsEveryUseAndImportCopiesTheComponentList) {
         EXPECT_DOUBLE_EQ(l.Wastage, 0);
     }
     EXPECT_TRUE(production::ImportChildLines(conn(), QStringLiteral("A")).isEmpty());
+    // The first use of a component, as the lookup of its uses shows it.
+    QSqlQuery use = production::SelectComponentUse(conn(), QStringLiteral("A"));
+    ASSERT_TRUE(use.next());
+    EXPECT_EQ(use.value(0).toString().trimmed(), QStringLiteral("铁芯"));
+    EXPECT_DOUBLE_EQ(use.value(4).toDouble(), 1);
+    EXPECT_FALSE(production::SelectComponentUse(conn(), QStringLiteral("P1")).next());
 }
 
 TEST_P(BomTest, ExplosionScalesTheDirectComponentsByTheBatch) {

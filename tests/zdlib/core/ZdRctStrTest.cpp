@@ -339,4 +339,13 @@ TEST(ZdRctStr, SectionsNamesAndSwaps) {
     EXPECT_EQ(store.fieldByName("Price").displayFormat(), "#.##0.00");
 }
 
+TEST_P(ZdRctStrTest, PartNameCodesAreStoredOncePerName) {
+    erp::zdlib::StoreMaterialNameCodes(conn(), "刹车盘", {"SCP", "FRT", "FRTE"});
+    erp::zdlib::StoreMaterialNameCodes(conn(), "刹车盘", {"SCP2", "FRT2", "FRT"});
+    EXPECT_EQ(erp::test::QueryRows(conn(),
+                                   "SELECT ItemName, PY, WBH, WB, OrderID FROM "
+                                   "tMaterialName"),
+              QStringList{"刹车盘|SCP2|FRT2|FRT|3"});
+}
+
 ERP_ON_BOTH_ENGINES(ZdRctStrTest);

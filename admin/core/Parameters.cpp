@@ -1,10 +1,10 @@
-#include "admin/Parameters.h"
+#include "admin/core/Parameters.h"
 
 #include <QList>
 #include <QPair>
 #include <QSqlQuery>
 
-#include "frame/uDMData.h"
+#include "frame/core/AcctInfo.h"
 #include "platform/db/Connection.h"
 
 namespace erp::admin {

@@ -3,13 +3,12 @@
 // The account set's parameters (the AcctInfo row) and the mnemonic codes of
 // the master data, without a window.
 //
-// Headless (no widgets); it stays beside the windows while the parameter
-// row and the mnemonic dictionary it uses live in the frame library.
+// Headless: Qt Core and Sql only. The mnemonic codes come from the caller.
 
 #include <QString>
 #include <functional>
 
-#include "frame/uFunction.h"
+#include "zdlib/core/uZdUtils.h"
 
 namespace erp {
 struct AcctInfoRow;
