@@ -1,6 +1,7 @@
 // The voucher base TMDIBase and the door ShowMDIChild.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/ErpApplication.h"
 #include "frame/FormHelpers.h"
 #include "frame/uMain.h"
@@ -51,6 +53,30 @@ TEST(FormBase, TheLastResortNetTellsWhatAHandlerThrew) {
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
     EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("信息"));
     EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("请先选择仓库!"));
+}
+
+// A handler wired with ConnectAction takes what it asks of the signal's
+// arguments, and its error is told in the box without leaving the control
+// that emitted the signal.
+TEST(FormBase, ConnectActionHandsOnTheSignalsArgumentsAndKeepsTheError) {
+    ScriptedDialogs dialogs;
+    TFrmBaseD form;
+    QLineEdit edit(&form);
+    QCheckBox box(&form);
+    QString typed;
+    int toggles = 0;
+    ConnectAction(&form, &edit, &QLineEdit::textChanged, [&typed](const QString& text) {
+        typed = text;
+        throw std::runtime_error("broken");
+    });
+    ConnectAction(&form, &box, &QCheckBox::toggled, [&toggles] { ++toggles; });
+    ConnectAction(&form, &box, &QCheckBox::toggled, [](bool) { Abort(); });
+    edit.setText(QStringLiteral("A01"));
+    box.setChecked(true);
+    EXPECT_EQ(typed, QStringLiteral("A01"));
+    EXPECT_EQ(toggles, 1);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
 }
 
 // The edits of a fixed length of any form say so when a paste is longer.
