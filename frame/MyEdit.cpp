@@ -72,13 +72,11 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
-bool TMyEdit::showsResolvedRow(const QString& typed) const {
-    return !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_ && typed == shownName_;
-}
-
 void TMyEdit::ResolvePending() {
-    const QString typed = text().trimmed();
-    if (tableName_.isEmpty() || typed.isEmpty() || showsResolvedRow(typed)) return;
+    // A row chosen in the lookup shows its code until the edit is left; a
+    // typed text stays as typed until then.
+    if (tableName_.isEmpty() || hint_.isEmpty() || shownName_ != hint_ || text().trimmed() != hint_)
+        return;
     Resolve();
 }
 

@@ -67,8 +67,9 @@ class TMyEdit : public QLineEdit {
     // a database error: the hint cleared, the text kept and the user told.
     // Plain edits return true.
     bool Resolve();
-    // Resolve, unless the edit shows the row it resolved to (or nothing): for
-    // a save pressed while a chosen or typed code still stands in the edit.
+    // Resolve, when the edit shows the code of a row chosen in its lookup and
+    // not yet its name (it was not left): for a save pressed meanwhile. A
+    // typed text is left as typed.
     void ResolvePending();
 
     // True from entering the field to leaving it; a dialog or menu that takes
@@ -89,7 +90,6 @@ class TMyEdit : public QLineEdit {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    bool showsResolvedRow(const QString& typed) const;
     void UpdateBorderShape(TBorderType type);
     void enterField();
     void leaveField();

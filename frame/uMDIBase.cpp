@@ -328,10 +328,10 @@ void TMDIBase::BtEditClick() {
 }
 
 void TMDIBase::BtSaveClick() {
-    // Saved while a header lookup still shows a code just chosen or typed
-    // (by the access key, or by a click on the tool button, which takes no
-    // focus, so the edit was never left): it turns into its row's name
-    // before the save reads the header, as leaving the edit would.
+    // Saved while a header lookup still shows the code just chosen in it (by
+    // the access key, or by a click on the tool button, which takes no focus,
+    // so the edit was never left): it turns into its row's name before the
+    // save reads the header, as leaving the edit would.
     for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
     BeforeSave();
 }
