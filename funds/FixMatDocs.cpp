@@ -183,6 +183,7 @@ void TFixMatDocForm::InitForm() {
     DateTime->setDate(Rt().SysDate);
     ExportStock = std::make_unique<TVQExportStock>(&conn, QStringLiteral("GoodsStock"));
     ExportStock->setSettingsSource(PostingSettingsFromRuntime);
+    posting_ = std::make_unique<FixMatDocPosting>(conn, *ExportStock, kind_, docSettings());
     BtSave->setEnabled(false);
     log(QStringLiteral("进入"));
     DocState = 2;
@@ -192,6 +193,7 @@ bool TFixMatDocForm::FormClose() {
     if (DocState != 2 && !ConfirmExitUnsaved(this)) return false;
     log(QStringLiteral("退出"));
     DocState = 2;
+    posting_.reset();
     ExportStock.reset();
     return true;
 }
@@ -247,21 +249,21 @@ void TFixMatDocForm::BtSaveClick() {
     doc.ClerkName = EditClerk->text().trimmed();
     doc.OriginalNo = EditOriginal->text().trimmed();
     doc.Remarks = EditRemarks->text().trimmed();
-    const FixMatSettings settings = docSettings();
-    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings)) {
-        ShowInfo(refused.message, this);
-        if (refused.problem == FixMatDocProblem::Date ||
-            refused.problem == FixMatDocProblem::OutsideMonth)
+    posting_->settings() = docSettings();
+    posting_->Doc = doc;
+    QString number;
+    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
+            number = SaveVoucher(posting_->store(), *posting_, true, QString(),
+                                 posting_->settings().SysDate);
+        })) {
+        // The checks refused: the cursor goes by what they found.
+        const FixMatDocProblem problem = posting_->Refused().problem;
+        if (problem == FixMatDocProblem::Date || problem == FixMatDocProblem::OutsideMonth)
             DateTime->setFocus();
-        else
+        else if (problem == FixMatDocProblem::MissingField)
             (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();
         return;
     }
-    QString number;
-    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = SaveFixMatDoc(DMData().ADOConnection1(), *ExportStock, kind_, doc, settings);
-        }))
-        return;
     EditNo->setText(number);
     CurrentBillNo = number;
     shownStamp_ = 0;  // a new document's
@@ -277,9 +279,8 @@ void TFixMatDocForm::BtDeleteClick() {
     if (!CheckRight(moduleId(), QStringLiteral("RDelete"), true)) return;
     const QString no = EditNo->text().trimmed();
     if (!ConfirmVoucherDelete(this, no, kNewDoc)) return;
-    if (!RunFundTransaction(this, QStringLiteral("删除失败！"), [&] {
-            DeleteFixMatDoc(DMData().ADOConnection1(), *ExportStock, no, shownStamp_);
-        }))
+    if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
+                            [&] { DeleteVoucher(posting_->store(), *posting_, no, shownStamp_); }))
         return;
     clearHeader();
     EditNo->clear();

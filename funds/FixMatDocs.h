@@ -4,7 +4,8 @@
 // twin stand-alone forms of one asset, an amount and an account, entered,
 // saved, found and deleted here (never changed: a wrong one is deleted and
 // entered again); and the finder "单据查询" of the three asset documents.
-// The postings are FixMatPosting's, one transaction each.
+// The form holds the posting of its kind (FixMatDocPosting) and saves and
+// deletes through it (SaveVoucher, DeleteVoucher), one transaction each.
 
 #include <QString>
 #include <memory>
@@ -85,6 +86,7 @@ class TFixMatDocForm : public TFrmBaseD {
     void log(const QString& type);
 
     FixMatKind kind_;
+    std::unique_ptr<FixMatDocPosting> posting_;  // from set-up to close
     // The change stamp of the document on show, read with it: its delete is
     // refused when another workstation changed or deleted it since.
     db::RowStamp shownStamp_;

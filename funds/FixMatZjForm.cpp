@@ -85,6 +85,8 @@ TFrmOtherMatZj::~TFrmOtherMatZj() = default;
 void TFrmOtherMatZj::InitForm() {
     db::Connection& conn = DMData().ADOConnection1();
     EditClerk->SetAConnection(&conn);
+    posting_ = std::make_unique<FixMatZjPosting>(conn, zjSettings());
+    HoldPosting(*posting_);
     // Browsing is by the finder; the frame's own order keeps to the asset kind.
     BrowseCondition = QStringLiteral("FundBillNo LIKE 'ZJ%'");
     TFrmBaseOther::InitForm();
@@ -172,33 +174,27 @@ FixMatZjDoc zjDocOf(const QDate& date, const QString& clerk, const QString& rema
 
 }  // namespace
 
-bool TFrmOtherMatZj::ValidateBill() {
-    const FixMatZjDoc doc =
-        zjDocOf(DateTime->date(), EditClerk->Hint(), EditRemarks->text(), LineValues());
-    const QString refused = CheckFixMatZj(DMData().ADOConnection1(), doc, zjSettings());
-    if (refused.isEmpty()) return true;
-    ShowInfo(refused, this);
-    if (refused.startsWith(QStringLiteral("请输入")))
-        LineGrid->setFocus();
-    else
-        DateTime->setFocus();
-    return false;
-}
-
 void TFrmOtherMatZj::BtSaveClick() {
     TMDIBase::BtSaveClick();  // BeforeSave: the pending line posted, lines without code gone
     if (EditState != Add && EditState != Modify) return;
-    if (!ValidateBill()) return;
     const bool isNew = EditState == Add;
-    const FixMatZjDoc doc =
+    posting_->settings() = zjSettings();
+    posting_->Doc =
         zjDocOf(DateTime->date(), EditClerk->Hint(), EditRemarks->text().trimmed(), LineValues());
+    const QString stored = isNew ? QString() : EditNo->text().trimmed();
     QString number;
     try {
-        number = SaveFixMatZj(DMData().ADOConnection1(), doc,
-                              isNew ? QString() : EditNo->text().trimmed(), zjSettings(),
-                              isNew ? db::RowStamp::NotGuarded() : ShownStamp());
+        number = SaveVoucher(posting_->store(), *posting_, stored.isEmpty(), stored, Rt().SysDate,
+                             isNew ? db::RowStamp::NotGuarded() : ShownStamp());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        // The checks refused: the cursor goes to the lines or the date.
+        if (const QString& refused = posting_->Refused(); !refused.isEmpty()) {
+            if (refused.startsWith(QStringLiteral("请输入")))
+                LineGrid->setFocus();
+            else
+                DateTime->setFocus();
+        }
         return;
     }
     AfterSaveCommitted(number);
@@ -214,7 +210,7 @@ void TFrmOtherMatZj::BtDeleteClick() {
     if (!ConfirmVoucherDelete(this, no, kZjNew)) return;
     const db::RowStamp shown = ShownStamp();
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
-                            [&] { DeleteFixMatZj(DMData().ADOConnection1(), no, shown); }))
+                            [&] { DeleteVoucher(posting_->store(), *posting_, no, shown); }))
         return;
     BtClose->click();
 }

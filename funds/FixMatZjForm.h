@@ -4,12 +4,16 @@
 // header of clerk and summary over lines of an asset and its depreciation,
 // all stored as FixMat rows under one number. It keeps the frame's states,
 // modify, review and printing, and replaces the frame's save, delete, find
-// and line entry with its own (FixMatPosting's transactions, the asset
-// lookup on the code column).
+// and line entry with its own: the save and delete go the road of the
+// vouchers (SaveVoucher, DeleteVoucher) with the posting the frame holds
+// (FixMatZjPosting) on the fixed-asset table's store; the asset lookup sits
+// on the code column.
 
 #include <QString>
+#include <memory>
 
 #include "frame/uMDIBaseOther.h"
+#include "funds/core/FixMatPosting.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -33,7 +37,6 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     QToolButton* SpeedButton3 = nullptr;
 
     void EnterBrowseState() override;
-    bool ValidateBill() override;
     QList<FundRow> LineValues() override;
     void ShowBill() override;
     void BuildPrintSql() override;
@@ -59,6 +62,7 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     void lineEnter();
     bool headerKey(QWidget* w, int key);
     bool pickingCode_ = false;
+    std::unique_ptr<FixMatZjPosting> posting_;
 };
 
 }  // namespace erp::funds

@@ -1,5 +1,6 @@
 #include "frame/core/BillSave.h"
 
+#include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 
@@ -30,13 +31,14 @@ FundSteps voucherSteps(VoucherPosting& posting, const db::RowStamp& read) {
 
 }  // namespace
 
-QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
-                    const QString& number, const QDate& businessDate, const db::RowStamp& read) {
+QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
+                    const QDate& businessDate, const db::RowStamp& read) {
+    if (const QString refused = posting.Checks(); !refused.isEmpty()) throw Refusal(refused);
     return store.Save(isNew, number, businessDate, posting.MasterValues(), posting.LineValues(),
                       voucherSteps(posting, read));
 }
 
-void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+void DeleteVoucher(VoucherStore& store, VoucherPosting& posting, const QString& number,
                    const db::RowStamp& read) {
     store.Delete(number, voucherSteps(posting, read));
 }

@@ -12,13 +12,17 @@
 // refusals come before its question).
 //
 // The money vouchers (receipts and payments, the item vouchers, the bank
-// transfer) save the same way through SaveVoucher, with the one posting their
-// window holds:
-//   TMDIBaseVoucher::BtSaveClick -> SaveVoucher -> VoucherPosting::Steps (the
-//   kind's posting) -> FundBillStore::Save.
-// Their checks come before the road (the window's ValidateBill runs the
-// posting's own checks, which ask and name the control they concern); the
-// delete goes through DeleteVoucher.
+// transfer) and the fixed-asset documents (purchase, disposal, depreciation)
+// save the same way through SaveVoucher, with the one posting their window
+// holds and the store of their kind behind VoucherStore:
+//   TMDIBaseVoucher::BtSaveClick (TFixMatDocForm::BtSaveClick,
+//   TFrmOtherMatZj::BtSaveClick) -> SaveVoucher -> VoucherPosting::Checks,
+//   VoucherPosting::Steps (the kind's posting) -> VoucherStore::Save
+//   (FundBillStore::Save, or FixMatStore::Save for the fixed assets).
+// The fixed-asset postings check in Checks; the money vouchers' checks come
+// before the road (the window's ValidateBill runs the posting's own checks,
+// which ask and name the control they concern). The delete goes through
+// DeleteVoucher.
 //
 // Headless: Qt Core only.
 
@@ -75,6 +79,10 @@ void DeleteBill(BillStore& store, BillPosting& posting, const QString& billNo);
 class VoucherPosting {
   public:
     virtual ~VoucherPosting() = default;
+    // The checks before the save transaction: the message of the first
+    // refusal, empty when the voucher may be saved. The default: none (the
+    // window checks before the road).
+    virtual QString Checks() { return {}; }
     // The master columns the save writes.
     virtual FundRow MasterValues() const = 0;
     // The lines the save writes (none for a kind without lines).
@@ -87,17 +95,17 @@ class VoucherPosting {
     FieldCaption Caption;
 };
 
-// Saves a money voucher: a new one numbered on `businessDate`, or the stored
-// `number` as `read` was read with it (FundBillStore::Save), with the
+// Saves a money voucher: the posting's checks (a refusal raises Refusal with
+// its message), then a new voucher numbered on `businessDate`, or the stored
+// `number` as `read` was read with it (VoucherStore::Save), with the
 // posting's columns and steps. Returns the number; raises as Save does, and
 // nothing is written.
-QString SaveVoucher(FundBillStore& store, VoucherPosting& posting, bool isNew,
-                    const QString& number, const QDate& businessDate,
-                    const db::RowStamp& read = {});
+QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
+                    const QDate& businessDate, const db::RowStamp& read = {});
 
 // Deletes the stored voucher `number` as `read` was read with it, with the
-// posting's steps (FundBillStore::Delete); raises as Delete does.
-void DeleteVoucher(FundBillStore& store, VoucherPosting& posting, const QString& number,
+// posting's steps (VoucherStore::Delete); raises as Delete does.
+void DeleteVoucher(VoucherStore& store, VoucherPosting& posting, const QString& number,
                    const db::RowStamp& read);
 
 }  // namespace erp

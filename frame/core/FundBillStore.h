@@ -124,7 +124,24 @@ struct FundSteps {
     db::RowStamp ReadStamp;
 };
 
-class FundBillStore {
+// Where the road of a money voucher (SaveVoucher, DeleteVoucher in
+// frame/core/BillSave.h) saves and deletes it: one transaction each, with the
+// kind's steps. FundBillStore keeps the vouchers of a master and a detail
+// table; the fixed-asset documents keep their own rules (FixMatStore in
+// funds/core/FixMatPosting.h).
+class VoucherStore {
+  public:
+    virtual ~VoucherStore() = default;
+    // Saves a new voucher (numbered on `businessDate`) or the stored voucher
+    // `number` with the columns in `master` and `lines`; returns the number.
+    virtual QString Save(bool isNew, const QString& number, const QDate& businessDate,
+                         const FundRow& master, const QList<FundRow>& lines,
+                         const FundSteps& steps) = 0;
+    // Deletes the stored voucher.
+    virtual void Delete(const QString& number, const FundSteps& steps) = 0;
+};
+
+class FundBillStore : public VoucherStore {
   public:
     // The store must not outlive the connection. `tables.DetailTable` is
     // empty for a kind without lines (the bank transfer).
@@ -151,9 +168,10 @@ class FundBillStore {
     // here; the voucher's date is its "Dates"), `lines` the columns of each line.
     // Returns the number.
     QString Save(bool isNew, const QString& number, const QDate& businessDate,
-                 const FundRow& master, const QList<FundRow>& lines, const FundSteps& steps);
+                 const FundRow& master, const QList<FundRow>& lines,
+                 const FundSteps& steps) override;
     // Deletes the stored voucher with its lines.
-    void Delete(const QString& number, const FundSteps& steps);
+    void Delete(const QString& number, const FundSteps& steps) override;
     // Writes the reversing copy of the stored voucher `number` on
     // `businessDate`: the master columns in `negatedMaster` and the line
     // columns in `negatedLines` are negated. Returns the copy's number.

@@ -52,48 +52,6 @@ bool inBusinessMonth(const QDate& date, const QDate& sysDate) {
     return date.year() == sysDate.year() && date.month() == sysDate.month();
 }
 
-// The stored rows of a number as the transactions need them.
-struct FixStored {
-    bool found = false;
-    QDate dates;
-    bool closed = false;
-    bool reviewed = false;
-    QString kindPrefix;
-    double amount = 0;  // InSum + OutSum of a purchase or disposal
-    QString account;
-};
-
-FixStored readStored(db::Connection& conn, const QString& number, bool lock) {
-    FixStored s;
-    const bool locking = lock && conn.inTransaction();
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT Dates, COALESCE(Confirms, 0), COALESCE(CheckStr, ''), "
-                       "COALESCE(InSum, 0) + COALESCE(OutSum, 0), COALESCE(AccountNo, '') "
-                       "FROM FixMat WHERE FundBillNo = ? ORDER BY ID%1")
-            .arg(locking ? conn.dialect().forUpdate() : QString()),
-        {number});
-    while (q.next()) {
-        if (!s.found) {
-            s.found = true;
-            s.dates = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
-            s.amount = q.value(3).toDouble();
-            s.account = q.value(4).toString().trimmed();
-        }
-        s.closed = s.closed || q.value(1).toInt() == 1;
-        s.reviewed = s.reviewed || q.value(2).toString().trimmed() == kReviewed;
-    }
-    s.kindPrefix = number.left(2).toUpper();
-    return s;
-}
-
-// A reviewed voucher is not modified; it is deleted all the same.
-void refuseStored(const FixStored& s, bool modify) {
-    if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
-    const MonthWrite write = modify ? MonthWrite::Modify : MonthWrite::Delete;
-    if (s.closed) throw Refusal(MonthClosedStoredMessage(write));
-    if (modify && s.reviewed) throw Refusal(QStringLiteral("单据已经审核,不能修改!"));
-}
-
 QString assetName(db::Connection& conn, const QString& code) {
     return FixMatAssetName(conn, code).value_or(QString());
 }
@@ -154,72 +112,198 @@ FixMatDocCheck CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settin
     return {};
 }
 
-QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
-                      const FixMatDoc& doc, const FixMatSettings& settings) {
-    if (kind == FixMatKind::Zj) throw Refusal(QStringLiteral("折旧单不能按购入或清理保存!"));
-    if (const FixMatDocCheck refused = CheckFixMatDoc(doc, settings))
-        throw Refusal(refused.message);
-    const FixMatKindInfo& k = FixMatKindOf(kind);
-    const bool purchase = kind == FixMatKind::In;
-    const double amount = fixMoney(*doc.Amount);
-    const QString code = doc.Code.trimmed();
-    const QString account = doc.AccountNo.trimmed();
+// ---------------------------------------------------------------- store
+
+FixMatStore::FixMatStore(db::Connection& conn, FixMatKind kind, FixMatSettings settings)
+    : conn_(conn), kind_(kind), settings_(std::move(settings)) {}
+
+const QStringList& FixMatStore::columns() {
+    if (columns_.isEmpty()) columns_ = conn_.columnNames(QStringLiteral("FixMat"));
+    return columns_;
+}
+
+FundStored FixMatStore::ReadStored(const QString& number, bool lock) {
+    FundStored stored;
+    const bool locking = lock && conn_.inTransaction();
+    QSqlQuery q =
+        conn_.select(QStringLiteral("SELECT * FROM FixMat WHERE FundBillNo = ? ORDER BY ID%1")
+                         .arg(locking ? conn_.dialect().forUpdate() : QString()),
+                     {number});
+    while (q.next()) stored.lines << FundRow::fromRecord(q.record());
+    stored.found = !stored.lines.isEmpty();
+    if (stored.found) stored.master = stored.lines.first();
+    return stored;
+}
+
+void FixMatStore::CheckStored(const FundStored& stored, BillStore::Action action,
+                              const FundSteps& steps) const {
+    if (!stored.found) throw Refusal(QStringLiteral("单据不存在!"));
+    const bool modify = action == BillStore::Action::Modify;
+    bool closed = false, reviewed = false;
+    for (const FundRow& row : stored.lines) {
+        closed = closed || row.number(QStringLiteral("Confirms")) == 1;
+        reviewed = reviewed || row.text(QStringLiteral("CheckStr")) == kReviewed;
+    }
+    if (closed)
+        throw Refusal(MonthClosedStoredMessage(modify ? MonthWrite::Modify : MonthWrite::Delete));
+    // A reviewed voucher is not modified; it is deleted all the same.
+    if (modify && reviewed) throw Refusal(QStringLiteral("单据已经审核,不能修改!"));
+    if (steps.CheckStored) steps.CheckStored(stored, action);
+}
+
+QString FixMatStore::Save(bool isNew, const QString& number, const QDate& businessDate,
+                          const FundRow& master, const QList<FundRow>& lines,
+                          const FundSteps& steps) {
+    const QString table = QStringLiteral("FixMat");
     // What the columns cannot hold is refused before anything is written.
-    CheckValues(conn, QStringLiteral("FixMat"),
-                {QStringLiteral("Code"), QStringLiteral("Name"), k.amountColumn,
-                 QStringLiteral("AccountNo"), QStringLiteral("Clerk"), QStringLiteral("OriginalNo"),
-                 QStringLiteral("Remarks")},
-                {code, doc.Name.trimmed(), *doc.Amount, account, doc.ClerkId.trimmed(),
-                 doc.OriginalNo, doc.Remarks},
-                fixCaption);
-    return conn.transact([&] {
-        GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
-        requireAsset(conn, code);
-        const QString number = NextBillNo(conn, QStringLiteral("FixMat"),
-                                          QStringLiteral("FundBillNo"), k.prefix, settings.SysDate);
-        conn.execute(
-            QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, %1, "
-                           "AccountNo, Clerk, OriginalNo, Operator, Remarks, CheckStr) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(k.amountColumn),
-            {number, fixIso(doc.Dates), code, doc.Name.trimmed(), amount, account,
-             doc.ClerkId.trimmed(), doc.OriginalNo, settings.UseName, doc.Remarks, kNotReviewed});
+    for (const QString& column : master.columns())
+        CheckValue(conn_, table, column, master.value(column), steps.Caption);
+    for (const FundRow& line : lines)
+        for (const QString& column : line.columns())
+            CheckValue(conn_, table, column, line.value(column), steps.Caption);
+    // The rows: the master's columns, each line's over them.
+    QList<FundRow> rows;
+    if (lines.isEmpty()) rows << master;
+    for (const FundRow& line : lines) {
+        FundRow row = master;
+        for (const QString& column : line.columns()) row.set(column, line.value(column));
+        rows << row;
+    }
+    const QDate newDate = master.date(QStringLiteral("Dates"));
+    return conn_.transact([&] {
+        LockMonthsShared(conn_);  // before the stored rows are locked
+        QString no = number;
+        qint64 stamp = 0;  // the rows' change stamp
+        if (isNew) {
+            GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
+        } else {
+            stamp = claimFixMat(conn_, no, steps.ReadStamp, db::StampedWrite::Modify).value_or(0);
+            const FundStored stored = ReadStored(no, true);
+            CheckStored(stored, BillStore::Action::Modify, steps);
+            GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
+                       newDate);
+            conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
+        }
+        for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
+        if (isNew)
+            no = NextBillNo(conn_, table, QStringLiteral("FundBillNo"), FixMatKindOf(kind_).prefix,
+                            businessDate);
+        const db::Dialect& d = conn_.dialect();
+        for (FundRow row : rows) {
+            const QString code = row.text(QStringLiteral("Code"));
+            if (row.text(QStringLiteral("Name")).isEmpty())
+                row.set(QStringLiteral("Name"), assetName(conn_, code));
+            row.set(QStringLiteral("FundBillNo"), no);
+            row.set(QStringLiteral("Operator"), settings_.UseName);
+            row.set(QStringLiteral("CheckStr"), kNotReviewed);
+            row.set(db::RowStampColumn(), stamp);
+            QStringList ids, marks;
+            QVariantList values;
+            for (const QString& column : columns()) {
+                if (!row.has(column)) continue;
+                const QVariant v = row.value(column);
+                ids << d.identifier(column);
+                marks << QStringLiteral("?");
+                values << (v.typeId() == QMetaType::Double ? QVariant(fixMoney(v.toDouble())) : v);
+            }
+            conn_.execute(
+                QStringLiteral("INSERT INTO FixMat (%1) VALUES (%2)")
+                    .arg(ids.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+        }
+        if (steps.SaveMaster) steps.SaveMaster(no);
+        return no;
+    });
+}
+
+void FixMatStore::Delete(const QString& number, const FundSteps& steps) {
+    conn_.transact([&] {
+        LockMonthsShared(conn_);
+        claimFixMat(conn_, number, steps.ReadStamp, db::StampedWrite::Delete);
+        const FundStored stored = ReadStored(number, true);
+        CheckStored(stored, BillStore::Action::Delete, steps);
+        GuardMonth(conn_, MonthWrite::Delete, stored.master.date(QStringLiteral("Dates")));
+        if (steps.ReverseBill) steps.ReverseBill(stored);
+        conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
+    });
+}
+
+// ---------------------------------------------------------------- purchase, disposal
+
+FixMatDocPosting::FixMatDocPosting(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
+                                   const FixMatSettings& settings)
+    : stock_(stock), kind_(kind), store_(conn, kind, settings) {}
+
+QString FixMatDocPosting::Checks() {
+    refused_ = CheckFixMatDoc(Doc, settings());
+    return refused_.message;
+}
+
+FundRow FixMatDocPosting::MasterValues() const {
+    FundRow row;
+    row.set(QStringLiteral("Dates"), fixIso(Doc.Dates));
+    row.set(QStringLiteral("Code"), Doc.Code.trimmed());
+    row.set(QStringLiteral("Name"), Doc.Name.trimmed());
+    if (Doc.Amount) row.set(FixMatKindOf(kind_).amountColumn, *Doc.Amount);
+    row.set(QStringLiteral("AccountNo"), Doc.AccountNo.trimmed());
+    row.set(QStringLiteral("Clerk"), Doc.ClerkId.trimmed());
+    row.set(QStringLiteral("OriginalNo"), Doc.OriginalNo);
+    row.set(QStringLiteral("Remarks"), Doc.Remarks);
+    return row;
+}
+
+FundSteps FixMatDocPosting::Steps() {
+    FundSteps s;
+    s.Caption = fixCaption;
+    s.SaveMaster = [this](const QString& number) {
+        const FixMatKindInfo& k = FixMatKindOf(kind_);
+        const bool purchase = kind_ == FixMatKind::In;
+        const double amount = fixMoney(Doc.Amount.value_or(0));
+        const QString account = Doc.AccountNo.trimmed();
         if (!account.isEmpty())
-            stock.AdjustAccountBalance(purchase ? BalanceChange::Subtract : BalanceChange::Add,
-                                       account, amount);
-        stock.WriteFundJournal(
+            stock_.AdjustAccountBalance(purchase ? BalanceChange::Subtract : BalanceChange::Add,
+                                        account, amount);
+        stock_.WriteFundJournal(
             {.fundBillNo = number,
-             .dates = doc.Dates,
-             .brief = k.briefHead + doc.Name.trimmed() + QStringLiteral(" 】单号:") + number +
-                      QStringLiteral(":经办人【") + doc.ClerkName + QStringLiteral("】"),
+             .dates = Doc.Dates,
+             .brief = k.briefHead + Doc.Name.trimmed() + QStringLiteral(" 】单号:") + number +
+                      QStringLiteral(":经办人【") + Doc.ClerkName + QStringLiteral("】"),
              .accountNo = account,
-             .originalNo = doc.OriginalNo,
-             .name = doc.ClerkName,
+             .originalNo = Doc.OriginalNo,
+             .name = Doc.ClerkName,
              .getSum = purchase ? 0.0 : amount,
              .paySum = purchase ? amount : 0.0,
              .opType = k.caption});
-        return number;
-    });
+    };
+    // The stored number's kind says which way the amount goes back.
+    s.ReverseBill = [this](const FundStored& stored) {
+        const FundRow& m = stored.master;
+        const QString prefix = m.text(QStringLiteral("FundBillNo")).left(2).toUpper();
+        if (prefix == FixMatKindOf(FixMatKind::Zj).prefix)
+            throw Refusal(QStringLiteral("折旧单不能按购入或清理删除!"));
+        const bool purchase = prefix == FixMatKindOf(FixMatKind::In).prefix;
+        const QString account = m.text(QStringLiteral("AccountNo"));
+        if (!account.isEmpty())
+            stock_.AdjustAccountBalance(
+                purchase ? BalanceChange::Add : BalanceChange::Subtract, account,
+                m.number(QStringLiteral("InSum")) + m.number(QStringLiteral("OutSum")));
+        stock_.DeleteFundJournal(m.text(QStringLiteral("FundBillNo")));
+    };
+    return s;
+}
+
+QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
+                      const FixMatDoc& doc, const FixMatSettings& settings) {
+    if (kind == FixMatKind::Zj) throw Refusal(QStringLiteral("折旧单不能按购入或清理保存!"));
+    FixMatDocPosting posting(conn, stock, kind, settings);
+    posting.Doc = doc;
+    return SaveVoucher(posting.store(), posting, true, QString(), settings.SysDate);
 }
 
 void DeleteFixMatDoc(db::Connection& conn, TVQExportStock& stock, const QString& number,
                      const db::RowStamp& read) {
-    conn.transact([&] {
-        LockMonthsShared(conn);
-        claimFixMat(conn, number, read, db::StampedWrite::Delete);
-        const FixStored s = readStored(conn, number, true);
-        if (!s.found) throw Refusal(QStringLiteral("单据不存在!"));
-        if (s.closed) throw Refusal(MonthClosedStoredMessage(MonthWrite::Delete));
-        GuardMonth(conn, MonthWrite::Delete, s.dates);
-        if (s.kindPrefix == QStringLiteral("ZJ"))
-            throw Refusal(QStringLiteral("折旧单不能按购入或清理删除!"));
-        const bool purchase = s.kindPrefix == FixMatKindOf(FixMatKind::In).prefix;
-        if (!s.account.isEmpty())
-            stock.AdjustAccountBalance(purchase ? BalanceChange::Add : BalanceChange::Subtract,
-                                       s.account, s.amount);
-        conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
-        stock.DeleteFundJournal(number);
-    });
+    FixMatDocPosting posting(conn, stock, FixMatKind::In, {});
+    DeleteVoucher(posting.store(), posting, number, read);
 }
 
 // ---------------------------------------------------------------- depreciation
@@ -249,78 +333,79 @@ double FixMatValue(db::Connection& conn, const QString& code, const QDate& date)
     return fixMoney(opening + moves);
 }
 
-QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
-                     const FixMatSettings& settings, const db::RowStamp& read) {
-    const QString refused = CheckFixMatZj(conn, doc, settings);
-    if (!refused.isEmpty()) throw Refusal(refused);
-    const bool isNew = number.trimmed().isEmpty();
-    // What the columns cannot hold is refused before anything is written.
-    CheckValues(conn, QStringLiteral("FixMat"),
-                {QStringLiteral("Clerk"), QStringLiteral("Remarks")},
-                {doc.ClerkId.trimmed(), doc.Remarks}, fixCaption);
-    for (const FixMatZjLine& l : doc.Lines)
-        if (!l.Code.trimmed().isEmpty())
-            CheckValues(conn, QStringLiteral("FixMat"),
-                        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("ZjSum")},
-                        {l.Code.trimmed(), l.Name, l.ZjSum}, fixCaption);
-    return conn.transact([&] {
-        LockMonthsShared(conn);  // before the stored rows are locked
-        QString no = number.trimmed();
-        qint64 stamp = 0;  // the rows' change stamp
-        if (isNew) {
-            GuardMonth(conn, MonthWrite::New, QDate(), doc.Dates);
-            no = NextBillNo(conn, QStringLiteral("FixMat"), QStringLiteral("FundBillNo"),
-                            FixMatKindOf(FixMatKind::Zj).prefix, settings.SysDate);
-        } else {
-            stamp = claimFixMat(conn, no, read, db::StampedWrite::Modify).value_or(0);
-            const FixStored s = readStored(conn, no, true);
-            refuseStored(s, true);
-            GuardMonth(conn, MonthWrite::Modify, s.dates, doc.Dates);
-            conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
-        }
+FixMatZjPosting::FixMatZjPosting(db::Connection& conn, const FixMatSettings& settings)
+    : conn_(conn), store_(conn, FixMatKind::Zj, settings) {}
+
+QString FixMatZjPosting::Checks() {
+    refused_ = CheckFixMatZj(conn_, Doc, settings());
+    return refused_;
+}
+
+FundRow FixMatZjPosting::MasterValues() const {
+    FundRow row;
+    row.set(QStringLiteral("Dates"), fixIso(Doc.Dates));
+    row.set(QStringLiteral("Clerk"), Doc.ClerkId.trimmed());
+    row.set(QStringLiteral("Remarks"), Doc.Remarks);
+    return row;
+}
+
+QList<FundRow> FixMatZjPosting::LineValues() const {
+    QList<FundRow> lines;
+    for (const FixMatZjLine& l : Doc.Lines) {
+        const QString code = l.Code.trimmed();
+        if (code.isEmpty()) continue;
+        FundRow line;
+        line.set(QStringLiteral("Code"), code);
+        line.set(QStringLiteral("Name"), l.Name);
+        line.set(QStringLiteral("ZjSum"), l.ZjSum);
+        lines << line;
+    }
+    return lines;
+}
+
+FundSteps FixMatZjPosting::Steps() {
+    FundSteps s;
+    s.Caption = fixCaption;
+    // The bound, once the rows are written: an asset keeps a value of at
+    // least 0 on the voucher's date with this voucher counted (one never
+    // opened or bought has none to take); below it the books would show a
+    // negative asset.
+    s.SaveMaster = [this](const QString&) {
         QStringList codes;
-        for (const FixMatZjLine& l : doc.Lines) {
+        for (const FixMatZjLine& l : Doc.Lines) {
             const QString code = l.Code.trimmed();
-            if (code.isEmpty()) continue;
-            requireAsset(conn, code);
-            if (!codes.contains(code)) codes << code;
-            const QString name = l.Name.trimmed().isEmpty() ? assetName(conn, code) : l.Name;
-            conn.execute(
-                QStringLiteral("INSERT INTO FixMat (FundBillNo, Dates, Code, Name, ZjSum, "
-                               "Clerk, Operator, Remarks, CheckStr, RowVer) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {no, fixIso(doc.Dates), code, name, fixMoney(l.ZjSum), doc.ClerkId.trimmed(),
-                 settings.UseName, doc.Remarks, kNotReviewed, stamp});
+            if (!code.isEmpty() && !codes.contains(code)) codes << code;
         }
-        // The bound: an asset keeps a value of at least 0 on the voucher's
-        // date with this voucher counted (one never opened or bought has
-        // none to take); below it the books would show a negative asset.
         for (const QString& code : codes) {
-            const double value = FixMatValue(conn, code, doc.Dates);
+            const double value = FixMatValue(conn_, code, Doc.Dates);
             if (value < -0.00005)
                 throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")
                                   .arg(code, QString::number(-value, 'f', 2)));
         }
-        return no;
-    });
+    };
+    return s;
+}
+
+QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
+                     const FixMatSettings& settings, const db::RowStamp& read) {
+    FixMatZjPosting posting(conn, settings);
+    posting.Doc = doc;
+    const QString no = number.trimmed();
+    return SaveVoucher(posting.store(), posting, no.isEmpty(), no, settings.SysDate, read);
 }
 
 void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowStamp& read) {
-    conn.transact([&] {
-        LockMonthsShared(conn);
-        claimFixMat(conn, number, read, db::StampedWrite::Delete);
-        const FixStored s = readStored(conn, number, true);
-        refuseStored(s, false);
-        GuardMonth(conn, MonthWrite::Delete, s.dates);
-        conn.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
-    });
+    FixMatZjPosting posting(conn, {});
+    DeleteVoucher(posting.store(), posting, number, read);
 }
 
 void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify) {
-    const FixStored s = readStored(conn, number, false);
-    refuseStored(s, modify);
+    FixMatStore store(conn, FixMatKind::Zj);
+    const FundStored stored = store.ReadStored(number);
+    store.CheckStored(stored, modify ? BillStore::Action::Modify : BillStore::Action::Delete);
     if (const QString refused =
-            StoredDateRefusal(conn, modify ? MonthWrite::Modify : MonthWrite::Delete, s.dates);
+            StoredDateRefusal(conn, modify ? MonthWrite::Modify : MonthWrite::Delete,
+                              stored.master.date(QStringLiteral("Dates")));
         !refused.isEmpty())
         throw Refusal(refused);
 }

@@ -8,10 +8,13 @@
 // BillNumber.h) inside their save transaction, so two workstations saving the
 // same kind on one day never share a number.
 //
-// Every save and delete is one transaction: the month guard first (a closed
-// month refuses), the stored rows re-read and locked, then the writes. A
-// refusal raises Refusal with the user's message; postings raise
-// PostingError, the database DbError; whatever is raised, nothing is written.
+// Every save and delete goes the road of the money vouchers (SaveVoucher,
+// DeleteVoucher in frame/core/BillSave.h): the kind's posting (FixMatDocPosting,
+// FixMatZjPosting) gives its checks, columns and steps, and FixMatStore runs
+// the one transaction: the month guard first (a closed month refuses), the
+// stored rows re-read and locked, then the writes. A refusal raises Refusal
+// with the user's message; postings raise PostingError, the database DbError;
+// whatever is raised, nothing is written.
 //
 // Headless: Qt Core and Sql only.
 
@@ -22,6 +25,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "frame/core/BillSave.h"
+#include "frame/core/FundBillStore.h"
 #include "platform/db/RowStamp.h"
 
 namespace erp::db {
@@ -55,6 +60,58 @@ struct FixMatSettings {
     QString UseName;  // written into Operator
 };
 
+// The transactions of FixMat, the one table of the three kinds, by its own
+// rules: a voucher is every row under its number (a purchase or disposal one,
+// a depreciation one per asset line, with no master and detail split); a new
+// one is numbered with its kind's prefix. The values are written as given,
+// an empty text as '' (amounts to four decimals), with the saving user as
+// Operator, "未审核" and the rows' change stamp; every row's asset must be in
+// the register, and a row without a name takes the register's. The values
+// checked are the columns the posting hands over (the date is guarded).
+//
+// Save: the shared side of the closing lock; a new voucher: the month guard
+// on its date; a stored one: its rows claimed by their change stamp
+// (platform/db/RowStamp.h), re-read and locked, refused when gone,
+// month-closed or reviewed (CheckStored), the month guard on the stored and
+// the new date, its rows deleted; every row's asset, the new number, the rows
+// written (the master columns, with each line's over them when there are
+// lines); then SaveMaster with the number. Delete: the rows claimed, re-read
+// and locked, refused when gone or month-closed (a reviewed voucher is
+// deleted all the same), the month guard on its date, ReverseBill, the rows
+// deleted. Of the steps only CheckStored, SaveMaster, ReverseBill, Caption and
+// ReadStamp are taken.
+class FixMatStore : public VoucherStore {
+  public:
+    // Must not outlive the connection; `settings.UseName` is the Operator
+    // written.
+    FixMatStore(db::Connection& conn, FixMatKind kind, FixMatSettings settings = {});
+
+    FixMatSettings& settings() { return settings_; }
+    const FixMatSettings& settings() const { return settings_; }
+
+    // The rows of `number` (the first as the master, all of them as the
+    // lines); inside a transaction with `lock` they stay locked until it ends.
+    FundStored ReadStored(const QString& number, bool lock = false);
+    // The refusals of a stored voucher: gone "单据不存在!", month-closed, and
+    // for a modification reviewed "单据已经审核,不能修改!"; then the kind's
+    // CheckStored.
+    void CheckStored(const FundStored& stored, BillStore::Action action,
+                     const FundSteps& steps = {}) const;
+
+    QString Save(bool isNew, const QString& number, const QDate& businessDate,
+                 const FundRow& master, const QList<FundRow>& lines,
+                 const FundSteps& steps) override;
+    void Delete(const QString& number, const FundSteps& steps) override;
+
+  private:
+    const QStringList& columns();
+
+    db::Connection& conn_;
+    FixMatKind kind_;
+    FixMatSettings settings_;
+    QStringList columns_;  // as the engine reports them, read once
+};
+
 // A purchase or disposal as its window hands it over.
 struct FixMatDoc {
     QDate Dates;
@@ -83,6 +140,37 @@ struct FixMatDocCheck {
 // month "超出业务日期范围,不能保存!" (OutsideMonth); code, name or amount empty
 // "请输入编号、名称及金额，否则不能保存!" (MissingField).
 FixMatDocCheck CheckFixMatDoc(const FixMatDoc& doc, const FixMatSettings& settings);
+
+// The posting of a purchase or disposal (kind In or Out): its checks
+// (CheckFixMatDoc), the row it writes and its postings, the account's balance
+// and the money journal; the road (SaveVoucher, DeleteVoucher) takes them
+// into its store's transactions. Only new documents are saved; a delete
+// moves the stored amount back by the stored number's kind and refuses a
+// depreciation.
+class FixMatDocPosting : public VoucherPosting {
+  public:
+    // Must not outlive the connection or the posting component.
+    FixMatDocPosting(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
+                     const FixMatSettings& settings);
+
+    // The document the save writes.
+    FixMatDoc Doc;
+
+    FixMatStore& store() { return store_; }
+    FixMatSettings& settings() { return store_.settings(); }
+    // What the last checks found (None when they passed).
+    const FixMatDocCheck& Refused() const { return refused_; }
+
+    QString Checks() override;
+    FundRow MasterValues() const override;
+    FundSteps Steps() override;
+
+  private:
+    TVQExportStock& stock_;
+    FixMatKind kind_;
+    FixMatStore store_;
+    FixMatDocCheck refused_;
+};
 
 // Saves a new purchase or disposal (kind In or Out) and returns its number.
 // Refuses (Refusal) what CheckFixMatDoc refuses, a closed month and an asset
@@ -141,6 +229,34 @@ struct FixMatZjDoc {
 // "此月数据已经月结,请将录单日期修改正确!"; no lines
 // "请输入业务明细数据,否则不能保存!". Empty when none.
 QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMatSettings& settings);
+
+// The posting of a depreciation: its checks (CheckFixMatZj), the header's
+// columns and one line per asset line with a code, and the bound checked once
+// the rows are written (see SaveFixMatZj); the road takes them into its
+// store's transactions.
+class FixMatZjPosting : public VoucherPosting {
+  public:
+    // Must not outlive the connection.
+    FixMatZjPosting(db::Connection& conn, const FixMatSettings& settings);
+
+    // The voucher the save writes.
+    FixMatZjDoc Doc;
+
+    FixMatStore& store() { return store_; }
+    FixMatSettings& settings() { return store_.settings(); }
+    // The message of the last checks' refusal (empty when they passed).
+    const QString& Refused() const { return refused_; }
+
+    QString Checks() override;
+    FundRow MasterValues() const override;
+    QList<FundRow> LineValues() const override;
+    FundSteps Steps() override;
+
+  private:
+    db::Connection& conn_;
+    FixMatStore store_;
+    QString refused_;
+};
 
 // Saves a new depreciation (`number` empty) or replaces the stored rows of
 // `number` by the lines; returns the number. Besides the checks above it

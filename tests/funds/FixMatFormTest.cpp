@@ -366,6 +366,49 @@ TEST_P(FixMatFormTest, RefusedPurchaseShowsItsCause) {
     }
 }
 
+TEST_P(FixMatFormTest, RefusedDepreciationShowsItsCause) {
+    struct Case {
+        const char* what;
+        QDate date;
+        bool line;  // a line of the lathe entered
+        const char* message;
+        bool focusOnDate;  // after "保存": the date, else the lines
+    };
+    const Case cases[] = {
+        {"before the start date", QDate(2025, 12, 31), true, "录单日期小于建帐日期,请重新输入!",
+         true},
+        {"no lines", Rt().SysDate, false, "请输入业务明细数据,否则不能保存!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        funds::TFrmOtherMatZj f;
+        f.resize(900, 600);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.BtAdd->click();
+        ASSERT_EQ(f.EditState, TMDIBase::Add);
+        if (c.line) {
+            db::DataSet& lines = *f.ADOqBillDlt;
+            lines.append();
+            lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+            lines.edit();
+            lines.fieldByName(QStringLiteral("ZjSum")).setValue(100);
+            lines.post();
+        }
+        f.DateTime->setDate(c.date);
+        f.EditClerk->setFocus();
+        f.BtSave->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message));
+        QWidget* const cause = c.focusOnDate ? static_cast<QWidget*>(f.DateTime) : f.LineGrid;
+        EXPECT_EQ(QApplication::focusWidget(), cause);
+        EXPECT_EQ(f.EditState, TMDIBase::Add);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 0);
+        dialogs_.answer(true);  // leave the voucher being entered
+        f.closeForm();
+    }
+}
+
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;
