@@ -16,6 +16,7 @@
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/db/SqlQuery.h"
 #include "zdlib/DBGridEh.h"
 
@@ -90,6 +91,7 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
 
     lines_ = std::make_unique<db::SqlQuery>();
     lines_->name = QStringLiteral("AdoqBillDlt");
+    db::SetDataSetOwner(*lines_, this);
     AdoqBillDlt = lines_.get();
     AdoqBillDlt->setReadOnly(true);
     if (HasDMData()) AdoqBillDlt->setConnection(&DMData().ADOConnection1());

@@ -27,6 +27,7 @@
 #include "frame/uSetInterface.h"
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -112,6 +113,7 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
 
     query_ = std::make_unique<db::SqlQuery>();
     query_->name = QStringLiteral("ADOQueryBill");
+    db::SetDataSetOwner(*query_, this);
     ADOQueryBill = query_.get();
     ADOQueryBill->setReadOnly(true);
     if (HasDMData()) ADOQueryBill->setConnection(&DMData().ADOConnection1());
@@ -340,6 +342,7 @@ void TMDIBaseQuery::BtInterfaceClick() {
 
 std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
+    report->Owner = const_cast<TMDIBaseQuery*>(this);
     report->RowNumbers = true;
     report->ZoomToPageWidth = true;
     report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins

@@ -1,6 +1,7 @@
 #include "frame/uMDIBase.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -25,6 +26,9 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -179,8 +183,12 @@ void TMDIBase::buildForm() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(QStringLiteral("报表预览"))->setObjectName(QStringLiteral("N4"));
-    PopupMenu2->addAction(QStringLiteral("报表修改"))->setObjectName(QStringLiteral("N5"));
+    N4 = PopupMenu2->addAction(QStringLiteral("报表预览"));
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = PopupMenu2->addAction(QStringLiteral("报表修改"));
+    N5->setObjectName(QStringLiteral("N5"));
+    ConnectAction(this, N4, &QAction::triggered, [this] { N4Click(); });
+    ConnectAction(this, N5, &QAction::triggered, [this] { N5Click(); });
 
     wire(BtAdd, &TMDIBase::BtAddClick);
     wire(BtEdit, &TMDIBase::BtEditClick);
@@ -537,6 +545,46 @@ void TMDIBase::BtPrintClick() {
 
 void TMDIBase::BtInterfaceClick() {
     RequireRight(QStringLiteral("Rface"));
+}
+
+namespace {
+
+// The template ReportFile of the report folder; nullopt (the reason told) when it cannot be read.
+std::optional<report::ReportTemplate> mdiLoadReport(const QString& reportFile, QString& path,
+                                                    QWidget* parent) {
+    try {
+        path = report::templateFilePath(Paths::reportDir(), reportFile);
+        return report::ReportTemplate::loadFile(path);
+    } catch (const report::ReportError& e) {
+        ShowInfo(e.message(), parent);
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void TMDIBase::N4Click() {
+    RequireRight(QStringLiteral("RPrint"));
+    QString path;
+    std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
+    if (!layout) return;
+    report::PreparedReport prepared;
+    try {
+        prepared = report::Report(std::move(*layout)).prepare();
+    } catch (const report::ReportError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    report::previewReport(prepared, this);
+}
+
+void TMDIBase::N5Click() {
+    RequireRight(QStringLiteral("RPrint"));
+    QString path;
+    std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
+    if (!layout) return;
+    report::ReportDesigner designer(std::move(*layout), path, this);
+    ui::ExecModal(&designer);
 }
 
 void TMDIBase::BtCheckClick() {

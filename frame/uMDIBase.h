@@ -16,6 +16,7 @@
 #include "frame/uBaseD.h"
 
 class QAbstractButton;
+class QAction;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -111,6 +112,11 @@ class TMDIBase : public TFrmBaseD {
     virtual void BtExitClick();
     virtual void BtHelpClick();
     virtual void BtInterfaceClick();  // Rface; the families open the column dialog
+    // "报表预览" and "报表修改" of PopupMenu2, after the print right: the template
+    // ReportFile of the report folder previewed, or opened in the designer.
+    // A template that cannot be read is told.
+    void N4Click();
+    void N5Click();
 
     // Replaces the line grid (a family's data grid) in the client panel; it
     // takes the name DBGrid1.
@@ -147,7 +153,9 @@ class TMDIBase : public TFrmBaseD {
     QPushButton* BtCheck = nullptr;
     QPushButton* BtReCheck = nullptr;
     QPushButton* BtExit = nullptr;
-    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu2 = nullptr;  // shown by no control
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
 
   protected:
     void InitForm() override;

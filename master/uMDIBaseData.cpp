@@ -511,10 +511,8 @@ void TMDIBaseData::OpenPrintQuery() {
 }
 
 QString TMDIBaseData::ReportTemplatePath() const {
-    QString stem = ReportFile.trimmed();
-    if (stem.endsWith(QStringLiteral(".rmf"), Qt::CaseInsensitive)) stem.chop(4);
-    if (stem.isEmpty()) stem = ModuleCode;
-    return report::templatePath(Paths::reportDir(), stem);
+    return report::templateFilePath(Paths::reportDir(),
+                                    ReportFile.trimmed().isEmpty() ? ModuleCode : ReportFile);
 }
 
 report::PreparedReport TMDIBaseData::PrepareReport() {

@@ -37,6 +37,7 @@
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
@@ -497,6 +498,8 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     };
     inorder_ = suggestionTable("MrpInorder", "cQty");
     prod_ = suggestionTable("MrpGsProd", "sQty");
+    for (zdlib::TZdMemTable* t : {calcu_.get(), rpt_.get(), inorder_.get(), prod_.get()})
+        db::SetDataSetOwner(*t, this);
     MrpGsCalcu = calcu_.get();
     MrpGsRpt = rpt_.get();
     MrpInorder = inorder_.get();
@@ -1017,8 +1020,9 @@ QString mrpPrintTime() {
     return DateTimeText(QDateTime(day, QTime::currentTime()));
 }
 
-std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
+std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid, QObject* owner) {
     auto report = std::make_unique<TZdPrintGrid>(grid);
+    report->Owner = owner;
     report->ZoomToPageWidth = true;
     report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins
     report->Title = QStringLiteral("物料需求计划");
@@ -1043,11 +1047,11 @@ std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid) {
 }  // namespace
 
 void TFrmMRPAlert::N1Click() {
-    if (printGrid_) mrpGridReport(printGrid_)->Print(this);
+    if (printGrid_) mrpGridReport(printGrid_, this)->Print(this);
 }
 
 void TFrmMRPAlert::N4Click() {
-    if (printGrid_) mrpGridReport(printGrid_)->Preview(this);
+    if (printGrid_) mrpGridReport(printGrid_, this)->Preview(this);
 }
 
 QString TFrmMRPAlert::N7Click() {

@@ -165,9 +165,7 @@ report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
 }
 
 QString WageReportPath(const QString& code) {
-    QString stem = code.trimmed();
-    if (stem.endsWith(QStringLiteral(".rmf"), Qt::CaseInsensitive)) stem.chop(4);
-    return report::templatePath(Paths::reportDir(), stem);
+    return report::templateFilePath(Paths::reportDir(), code);
 }
 
 int LastWageReportPages() {

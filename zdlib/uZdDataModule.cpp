@@ -15,6 +15,8 @@ TdmDatabase::TdmDatabase(erp::db::Connection* sysDB, erp::db::Connection* busine
       QryBusinessTemp(std::make_unique<erp::zdlib::TZdADOQuery>(business)),
       QrySystemTemp(std::make_unique<erp::zdlib::TZdADOQuery>(sysDB)),
       SysControl(erp::zdlib::SysControl()) {
+    QryBusinessTemp->name = QStringLiteral("QryBusinessTemp");
+    QrySystemTemp->name = QStringLiteral("QrySystemTemp");
     QryBusinessTemp->DictConnection = sysDB;
     QrySystemTemp->DictConnection = sysDB;
 }

@@ -22,8 +22,10 @@
 #include <optional>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/db/Field.h"
 #include "platform/office/RtfGrid.h"
+#include "platform/report/DataSetSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
@@ -33,6 +35,7 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdDataModule.h"
 
 namespace {
 
@@ -1034,6 +1037,22 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     for (const TextLine& l : PageHeader + PageFooter)
         if (l.Expression) texts << l.Text;
     const QStringList words = printNamedWords(texts);
+    // The other datasets an expression names: the owner form's, then the library data
+    // module's; each read by the engine as it stands.
+    std::vector<std::unique_ptr<erp::report::DataSetSource>> named;
+    QStringList namedNames;
+    auto offer = [&](erp::db::DataSet* other) {
+        if (!other || other->name.isEmpty() || !words.contains(other->name, Qt::CaseInsensitive))
+            return;
+        if (namedNames.contains(other->name, Qt::CaseInsensitive)) return;
+        namedNames << other->name;
+        named.push_back(std::make_unique<erp::report::DataSetSource>(*other));
+    };
+    for (erp::db::DataSet* other : erp::db::OwnedDataSets(Owner)) offer(other);
+    if (dmDatabase) {
+        offer(dmDatabase->QryBusinessTemp.get());
+        offer(dmDatabase->QrySystemTemp.get());
+    }
     const int spanCount = int(templates.size());
     std::vector<int> spanPages(size_t(spanCount), 0);
 
@@ -1050,6 +1069,9 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
             erp::report::Report report(templates[s]);
             report.bind(DataSetName, &rows);
             if (master) report.bind(kMasterName, master);
+            for (size_t i = 0; i < named.size(); ++i)
+                if (!report.source(namedNames[qsizetype(i)]))
+                    report.bind(namedNames[qsizetype(i)], named[i].get());
             erp::report::PrepareOptions options;
             options.firstPage = spanPages[size_t(s)] + (continuing ? 0 : 1);
             options.span = s + 1;

@@ -108,6 +108,10 @@ class TZdPrintGrid {
     // spans; otherwise the records follow one another on the pages.
     erp::db::DataSet* MasterDataSet = nullptr;
     bool MasterForceNewPage = true;
+    // The form the report belongs to. An expression may also name, by its name, any dataset
+    // the form holds (erp::db::OwnedDataSets) and those of the library data module; the names
+    // above come first, and of two datasets with one name the first found.
+    QPointer<QObject> Owner;
 
     // ---- page
     // The report's name (preview caption, PDF title): PageTitle2, else PageTitle1, else this.

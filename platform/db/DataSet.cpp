@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QTime>
 #include <algorithm>
 #include <limits>
@@ -148,6 +149,7 @@ class DataSet::MasterLink : public DataLink {
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
+    delete ownerMark_;
     // The derived part is gone: no store hook may run here.
     masterLink_.reset();
     const bool wasActive = active();

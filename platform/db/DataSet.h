@@ -73,6 +73,8 @@
 
 #include "platform/db/Field.h"
 
+class QObject;
+
 namespace erp::db {
 
 class DataSource;
@@ -335,7 +337,12 @@ class DataSet {
     friend class DataSource;
     friend class DataLink;
     friend class Field;
+    friend class DataSetOwnerMark;
+    friend void SetDataSetOwner(DataSet& ds, QObject* owner);
     class MasterLink;
+    // The mark left among the QObject children of the form that holds this
+    // dataset (SetDataSetOwner); gone with the dataset.
+    QObject* ownerMark_ = nullptr;
 
     enum class Notice {
         ActiveChanged,

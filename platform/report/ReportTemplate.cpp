@@ -386,4 +386,10 @@ QString templatePath(const QString& reportDir, const QString& name) {
     return QDir(reportDir).filePath(name + QStringLiteral(".rmf"));
 }
 
+QString templateFilePath(const QString& reportDir, const QString& fileName) {
+    QString stem = fileName.trimmed();
+    if (stem.endsWith(QStringLiteral(".rmf"), Qt::CaseInsensitive)) stem.chop(4);
+    return templatePath(reportDir, stem);
+}
+
 }  // namespace erp::report

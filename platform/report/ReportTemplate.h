@@ -157,6 +157,8 @@ QString bandCaption(BandType type);   // the designer's caption: "报表标题",
 // names are accepted (letters and digits, no separators, no ".."); anything
 // else throws ReportError.
 QString templatePath(const QString& reportDir, const QString& name);
+// The same for a template's file name, with or without its ".rmf" ("GoodsIn.rmf").
+QString templateFilePath(const QString& reportDir, const QString& fileName);
 bool isPlainTemplateName(const QString& name);
 
 }  // namespace erp::report

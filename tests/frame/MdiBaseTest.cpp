@@ -3,18 +3,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "frame/ActionConnect.h"
 #include "frame/ErpApplication.h"
 #include "frame/FormHelpers.h"
+#include "frame/Paths.h"
 #include "frame/uMain.h"
 #include "platform/Refusal.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/ui/TextLimit.h"
 #include "tests/frame/MainWinFixture.h"
 #include "zdlib/DBGrid.h"
@@ -340,6 +346,56 @@ TEST_P(MdiBaseTest, ClosingInAddStateAsksFirst) {
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(main_->MDIChildren().isEmpty());
+}
+
+// "报表预览" and "报表修改" of the window's menu read its template from the report folder,
+// behind the print right; a template that is not there is told.
+TEST_P(MdiBaseTest, ReportMenuPreviewsAndDesignsTheWindowsTemplate) {
+    QTemporaryDir base;
+    Paths::setBaseDirOverride(base.path());
+    QDir().mkpath(Paths::reportDir());
+    TFrmTestBill* bill = openBill();
+    bill->ReportFile = QStringLiteral("TestBill.rmf");
+    const QString path = Paths::reportDir() + QStringLiteral("/TestBill.rmf");
+    ScriptedDialogs dialogs;
+
+    bill->N4->trigger();
+    bill->N5->trigger();
+    const QString missing =
+        QStringLiteral("报表文件“%1”不存在。").arg(QDir::toNativeSeparators(path));
+    EXPECT_EQ(dialogs.messages(), QStringList(2, missing));
+
+    report::ReportTemplate layout;
+    layout.name = QStringLiteral("TestBill");
+    report::ReportObject text;
+    text.text = QStringLiteral("测试单样张");
+    layout.addBand(report::BandType::Title).objects << text;
+    layout.saveFile(path);
+    dialogs.clear();
+    QStringList seen;
+    const auto look = [&](QDialog* d) {
+        if (auto* preview = qobject_cast<report::ReportPreview*>(d)) {
+            const report::PreparedReport& r = preview->report();
+            for (const auto& item : r.pages.value(0).items) seen << item.text;
+        } else if (auto* designer = qobject_cast<report::ReportDesigner*>(d)) {
+            seen << designer->path() << designer->reportTemplate().name;
+        }
+        return int(QDialog::Rejected);
+    };
+    dialogs.onDialog(look);
+    bill->N4->trigger();
+    dialogs.onDialog(look);
+    bill->N5->trigger();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("测试单样张"), path, QStringLiteral("TestBill")}));
+
+    setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QStringLiteral("RPrint"),
+             QStringLiteral("ㄨ"));
+    dialogs.clear();
+    bill->N4->trigger();
+    bill->N5->trigger();
+    EXPECT_EQ(dialogs.messages(), QStringList(2, QStringLiteral("对不起,你没有打印权限!")));
+    Paths::setBaseDirOverride({});
 }
 
 ERP_ON_BOTH_ENGINES(MdiBaseTest);

@@ -409,6 +409,15 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     EXPECT_FALSE(tb.contains(QStringLiteral("客户:客户甲")));
     EXPECT_TRUE(tb.contains(QStringLiteral("客户乙")));
 
+    // An expression may name the window's query by its own name: its current row prints.
+    auto named = lines.GridReport();
+    named->GridHeadExpr = QStringList{"'本单:'+ADOQueryBill.BillNo"};
+    const QString shown =
+        QStringLiteral("本单:") + lines.ADOQueryBill->fieldByName("BillNo").asString();
+    QStringList printed;
+    for (const auto& item : named->Prepare().pages.value(0).items) printed << item.text;
+    EXPECT_TRUE(printed.contains(shown)) << printed.join(u'|').toStdString();
+
     // "打印预览" shows the same report.
     ScriptedDialogs dialogs;
     dialogs.onDialog([](QDialog* d) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/DataSetOwner.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportText.h"
@@ -411,6 +412,45 @@ TEST(ZdPrintGrid, PageSumsFollowEachPage) {
     }
     EXPECT_EQ(total, 60 * 61 / 2);
     EXPECT_EQ(p.RowsPerPage, 0);
+}
+
+// An expression may name any dataset the report's form holds, also one held by a panel of the
+// form, by its name; the source and the master keep theirs, and of two datasets with one name
+// the form's own comes first. A dataset gone from the form is no longer offered.
+TEST(ZdPrintGrid, ExpressionsNameTheDatasetsOfTheForm) {
+    const auto table = [](const char* name, const QString& who) {
+        auto t = std::make_unique<TZdMemTable>();
+        t->name = QString::fromLatin1(name);
+        t->fieldDefs().add("Who", FieldType::String, 20);
+        t->open();
+        t->appendRecord({who});
+        return t;
+    };
+    auto detail = Staff(2);
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    auto own = table("AdoqTitle", QStringLiteral("制表人甲"));
+    auto inPanel = table("AdoqSign", QStringLiteral("审核人乙"));
+    auto sameName = table("AdoqTitle", QStringLiteral("重名者"));
+    auto grid = table("Grid", QStringLiteral("冒名者"));
+    erp::db::SetDataSetOwner(*sameName, panel);
+    erp::db::SetDataSetOwner(*inPanel, panel);
+    erp::db::SetDataSetOwner(*own, &form);
+    erp::db::SetDataSetOwner(*grid, &form);
+    TZdPrintGrid p = Report(detail.get());
+    p.Owner = &form;
+    p.GridHeadExpr = QStringList{"<<AdoqTitle.Who>>AdoqSign.Who", "Grid.Name"};
+    QString text = PageText(p.Prepare().pages.value(0));
+    EXPECT_TRUE(text.contains(QStringLiteral("制表人甲"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("审核人乙"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("重名者"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("冒名者"))) << text.toStdString();
+
+    inPanel.reset();
+    EXPECT_EQ(erp::db::OwnedDataSets(&form).size(), 3);
+    text = PageText(p.Prepare().pages.value(0));
+    EXPECT_FALSE(text.contains(QStringLiteral("审核人乙"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("制表人甲"))) << text.toStdString();
 }
 
 TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {
