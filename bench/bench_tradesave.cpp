@@ -11,14 +11,18 @@
 // of the baseline's documents before the window's runs and half after, so
 // that neither meets only the smaller tables. SQLite always; PostgreSQL as
 // well when ERP_TEST_PG_HOST names a server. ERP_BENCH_TRADE_DOCS sets the
-// number of receipts saved at each month size (300 by default).
+// number of receipts saved at each month size (300 by default). On SQLite
+// each run reports the pages a document's commit writes to the log: what
+// the commit's write and sync cost follows.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -120,6 +124,20 @@ void fillMonth(erp::db::Connection& conn, int count) {
     });
 }
 
+// The pages the connection has written to the SQLite log so far (0 on
+// PostgreSQL).
+qint64 logPagesWritten(erp::db::Connection& conn) {
+    if (!conn.dialect().isSQLite()) return 0;
+    const QVariant handle = conn.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return 0;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    int current = 0, highest = 0;
+    return h && sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0) ==
+                       SQLITE_OK
+               ? current
+               : 0;
+}
+
 // Seconds of each run, by engine and run ("raw", "100", "10000").
 std::map<std::pair<std::string, std::string>, std::pair<double, int>>& rates() {
     static std::map<std::pair<std::string, std::string>, std::pair<double, int>> r;
@@ -132,6 +150,7 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
     const int n = tradeBenchDocuments();
     // The two halves number on days of their own, outside the window's month.
     QDate day = QDate(2026, 1, 1).addDays(half * 100);
+    const qint64 pagesBefore = logPagesWritten(*db.conn);
     for (auto _ : state) {
         for (int d = 0; d < n; ++d) {
             if (d > 0 && d % kReceiptsPerDay == 0) day = day.addDays(1);
@@ -141,6 +160,9 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
     state.SetItemsProcessed(int64_t(n) * state.iterations());
     state.counters["docs/s"] =
         benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+    if (db.conn->dialect().isSQLite())
+        state.counters["pages"] =
+            double(logPagesWritten(*db.conn) - pagesBefore) / (double(n) * state.iterations());
 }
 
 void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {
@@ -158,6 +180,7 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int
     // Where the window's time goes: "新增", the lines, "保存".
     qint64 addNs = 0, linesNs = 0, saveNs = 0;
     quint64 statements = 0;
+    qint64 pages = 0;
     QElapsedTimer clock;
     {
         erp::trade::TFrmBillIn form;
@@ -206,6 +229,7 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int
                 // Each run numbers on business dates of its own.
                 erp::Rt().SysDate = kFirstDay.addDays(run * 10 + d / kReceiptsPerDay);
                 const quint64 before = conn.statementsSent();
+                const qint64 pagesBefore = logPagesWritten(conn);
                 clock.start();
                 form.BtAdd->click();
                 addNs += clock.nsecsElapsed();
@@ -216,6 +240,7 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int
                 form.BtSave->click();
                 saveNs += clock.nsecsElapsed();
                 statements += conn.statementsSent() - before;
+                pages += logPagesWritten(conn) - pagesBefore;
                 if (form.EditState != erp::TMDIBase::Browse) {
                     state.SkipWithError(("save refused: " + host.last.toStdString()).c_str());
                     break;
@@ -234,6 +259,7 @@ void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int
         state.counters["lines_ms"] = double(linesNs) / 1e6 / saved;
         state.counters["save_ms"] = double(saveNs) / 1e6 / saved;
         state.counters["statements"] = double(statements) / saved;
+        if (engine == Engine::SQLite) state.counters["pages"] = double(pages) / saved;
     }
 }
 
