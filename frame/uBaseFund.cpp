@@ -381,10 +381,9 @@ void TMDIBaseFund::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
             return;
         case Qt::Key_Down:
         case Qt::Key_Insert:
-            // No rows are appended from the grid.
-            if (key == Qt::Key_Insert || !AdoqTempDlt->active() ||
-                AdoqTempDlt->recNo() >= AdoqTempDlt->recordCount())
-                key = 0;
+            // No rows are appended from the grid: Down is ignored (Enter moves
+            // on to the next row), and so is Insert.
+            key = 0;
             return;
         case Qt::Key_F3:
             key = 0;

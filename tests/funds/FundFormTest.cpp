@@ -367,6 +367,32 @@ TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
     pay.BtNext->click();
     EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214002"));
     EXPECT_EQ(pay.EditPay->text(), QStringLiteral("300.1250"));
+    // A return voucher after it is skipped: "后单" on the last payment shows
+    // it and turns off.
+    conn().execute(QStringLiteral(
+        "INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, Operator, CheckStr) "
+        "VALUES ('FK261214003', '2026-12-14', 'S01', '退货', '系统管理员', '未审核')"));
+    pay.BtNext->click();
+    EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214002"));
+    EXPECT_FALSE(pay.BtNext->isEnabled());
+    EXPECT_TRUE(pay.BtPrior->isEnabled());
+
+    // Down in the settlement grid moves nowhere, while entering too: rows
+    // come only from the source documents, and Enter moves on.
+    pay.BtPrior->click();
+    pay.BtEdit->click();
+    ASSERT_EQ(pay.EditState, TMDIBase::Modify);
+    pay.LineGrid->setFocus();
+    pay.AdoqTempDlt->first();
+    QTest::keyClick(pay.LineGrid, Qt::Key_Down);
+    EXPECT_EQ(pay.AdoqTempDlt->recNo(), 1);
+    QTest::keyClick(pay.LineGrid, Qt::Key_Return);  // to ThisPay
+    QTest::keyClick(pay.LineGrid, Qt::Key_Return);  // on to the next row
+    EXPECT_EQ(pay.AdoqTempDlt->recNo(), 2);
+    QTest::keyClick(pay.LineGrid, Qt::Key_Down);
+    EXPECT_EQ(pay.AdoqTempDlt->recordCount(), 2);
+    EXPECT_EQ(pay.AdoqTempDlt->recNo(), 2);
+    pay.BtClose->click();
 }
 
 TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
