@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include "frame/core/BillBaseData.h"
 #include "frame/core/QuerySelect.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Procedures.h"
@@ -357,6 +358,33 @@ TEST_P(QueryObjectsTest, LineListsOfAPeriodPartnerOrGoodsSearchAnIndex) {
             EXPECT_FALSE(scanned.match(step).hasMatch()) << text.toStdString();
     }
     if (d.isPostgres()) conn().execute(QStringLiteral("RESET enable_seqscan"));
+}
+
+TEST_P(QueryObjectsTest, LinePrintNamesTheStoragesOfItsView) {
+    conn().execute(QStringLiteral(
+        "INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsNameb, "
+        "TableOrder, IsKey, IsVisible, IsShow, UseCode) VALUES "
+        "('PrintLines', 'GoodsId', '商品编号', '编号', 1, 0, 1, 1, '001')"));
+    struct Case {
+        const char* view;
+        QStringList after;  // the columns behind the user's own
+    };
+    const QList<Case> cases = {
+        {"QueryMove", {"转出仓名称", "转入仓名称", "条形码"}},
+        {"QueryOtherIn", {"仓库名称", "条形码"}},
+        {"QueryInPiao", {"条形码"}},
+        {"QueryOutbj", {"条形码"}},  // any letter case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        db::SqlQuery q(&conn());
+        q.setSql(LinePrintSql(conn(), QStringLiteral("PrintLines"), QStringLiteral("001"),
+                              QString::fromLatin1(c.view)));
+        q.setParam(QStringLiteral("BillNo"), QStringLiteral("XX"));
+        ASSERT_NO_THROW(q.open());
+        EXPECT_EQ(q.fieldNames(), QStringList{QStringLiteral("编号")} + c.after);
+        q.close();
+    }
 }
 
 ERP_ON_BOTH_ENGINES(QueryObjectsTest);
