@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "frame/ActionConnect.h"
 #include "frame/Backups.h"
 #include "frame/FormHelpers.h"
 #include "frame/uFunction.h"
@@ -51,9 +52,8 @@ TFrmBackupExit::TFrmBackupExit(QWidget* parent) : TFrmBaseD(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
-    connect(BtBackup, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtBackupClick(); }); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { runAction([this] { BtExitClick(); }); });
+    ConnectAction(this, BtBackup, &QPushButton::clicked, [this] { BtBackupClick(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { BtExitClick(); });
     resize(330, 200);
 }
 

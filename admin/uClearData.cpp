@@ -16,6 +16,7 @@
 
 #include "admin/core/ClearData.h"
 #include "admin/uMonthStat.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/uDMData.h"
@@ -81,10 +82,8 @@ TFrmClearData::TFrmClearData(QWidget* parent) : TFrmBaseD(parent) {
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
     SetItemIndex(3);
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     resize(460, 260);
 }
 

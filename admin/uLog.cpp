@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/LogQuery.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "platform/db/SqlQuery.h"
@@ -77,12 +78,9 @@ TFrmLog::TFrmLog(QWidget* parent) : TFrmBaseD(parent) {
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(Panel1);
 
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn3Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    ConnectAction(this, BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     resize(760, 480);
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/MonthClose.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -133,10 +134,8 @@ TFrmMonthStat::TFrmMonthStat(QWidget* parent)
                      QStringLiteral("查本期发生的业务是否都已经入帐。")},
                     parent) {
     setWindowTitle(QStringLiteral("月结"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
 }
 
 void TFrmMonthStat::InitForm() {
@@ -180,10 +179,8 @@ TFrmMonthStatRe::TFrmMonthStatRe(QWidget* parent)
                      QStringLiteral("状态。")},
                     parent) {
     setWindowTitle(QStringLiteral("反月结"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
 }
 
 void TFrmMonthStatRe::InitForm() {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/Parameters.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uFunction.h"
 #include "platform/ui/Dialogs.h"
@@ -160,11 +161,9 @@ TFrmParameter::TFrmParameter(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtClose);
     layout->addLayout(buttons);
 
-    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
-    connect(BtClose, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCloseClick(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runAction([this] { Button1Click(); }); });
+    ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
+    ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
+    ConnectAction(this, Button1, &QPushButton::clicked, [this] { Button1Click(); });
     resize(620, 470);
 }
 

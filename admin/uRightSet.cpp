@@ -14,6 +14,7 @@
 
 #include "admin/UserAdmin.h"
 #include "admin/uRightSetEdit.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -85,16 +86,11 @@ TFrmRightSet::TFrmRightSet(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->AddColumn(QStringLiteral("Duty"), QStringLiteral("职务"), 100);
     layout->addWidget(DBGrid1, 1);
 
-    connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { ToolButton1Click(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { ToolButton2Click(); }); });
-    connect(ToolButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { ToolButton3Click(); }); });
-    connect(ToolButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { ToolButton4Click(); }); });
-    connect(ToolButton5, &QToolButton::clicked, this,
-            [this] { runAction([this] { ToolButton5Click(); }); });
+    ConnectAction(this, ToolButton1, &QToolButton::clicked, [this] { ToolButton1Click(); });
+    ConnectAction(this, ToolButton2, &QToolButton::clicked, [this] { ToolButton2Click(); });
+    ConnectAction(this, ToolButton3, &QToolButton::clicked, [this] { ToolButton3Click(); });
+    ConnectAction(this, ToolButton4, &QToolButton::clicked, [this] { ToolButton4Click(); });
+    ConnectAction(this, ToolButton5, &QToolButton::clicked, [this] { ToolButton5Click(); });
     resize(420, 360);
 }
 
@@ -214,10 +210,8 @@ TFrmUseradd::TFrmUseradd(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(buttons);
     EditCode->setMinimumWidth(200);
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
 }
 
 void TFrmUseradd::InitForm() {
@@ -333,9 +327,8 @@ TFrmChangePassword::TFrmChangePassword(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(fields);
     layout->addLayout(buttons);
     EditOld->setMinimumWidth(180);
-    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
-    connect(BtClose, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCloseClick(); }); });
+    ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
+    ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
 }
 
 void TFrmChangePassword::InitForm() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/UserRights.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
@@ -115,16 +116,14 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     bottom->addWidget(BtCancel);
     layout->addLayout(bottom);
 
-    connect(Tvtemp, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { runAction([this, node] { TvtempChange(node); }); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::currentItemChanged,
+                  [this](QTreeWidgetItem* node) { TvtempChange(node); });
     DBGrid->OnCellClick = [this](TZdColumn* column) {
         runAction([this, column] { DBGridCellClick(column); });
     };
-    connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
-    connect(BtConfirm, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtConfirmClick(); }); });
+    ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
+    ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
     resize(860, 520);
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/StartAcct.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -36,12 +37,9 @@ TFrmStartAcct::TFrmStartAcct(QWidget* parent) : TFrmBaseD(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo, 1);
     layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn3Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    ConnectAction(this, BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
 }
 
 void TFrmStartAcct::InitForm() {

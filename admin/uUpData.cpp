@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/DataUpgrade.h"
+#include "frame/ActionConnect.h"
 #include "frame/Backups.h"
 #include "frame/FormHelpers.h"
 #include "frame/Paths.h"
@@ -88,14 +89,10 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(grid);
     layout->addWidget(Pb1);
     layout->addLayout(buttons);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     resize(520, 260);
 }
 

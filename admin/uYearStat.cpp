@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "admin/core/YearClose.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uDMSystem.h"
@@ -74,10 +75,8 @@ TFrmYearStat::TFrmYearStat(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(top);
     layout->addWidget(Memo1, 1);
     layout->addWidget(Pb1);
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     resize(440, 320);
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -30,8 +31,7 @@ TFrmBaseChart::TFrmBaseChart(QWidget* parent) : TFrmBaseD(parent) {
     const auto kindButton = [this, top](const char* name, const QString& caption, int kind) {
         QToolButton* b = NamedToolButton(Panel1, name, caption, caption);
         top->addWidget(b);
-        connect(b, &QToolButton::clicked, this,
-                [this, kind] { runAction([this, kind] { DrawChart(kind); }); });
+        ConnectAction(this, b, &QToolButton::clicked, [this, kind] { DrawChart(kind); });
         return b;
     };
     SbtType1 = kindButton("SbtType1", QStringLiteral("饼形"), 1);
@@ -124,8 +124,7 @@ void TFrmBaseChart::DrawChart(int kind) {
 
 TFrmGoodsStatChart::TFrmGoodsStatChart(QWidget* parent) : TFrmBaseChart(parent) {
     setObjectName(QStringLiteral("FrmGoodsStatChart"));
-    connect(CmbItem, &QComboBox::currentIndexChanged, this,
-            [this] { runAction([this] { CmbItemChange(); }); });
+    ConnectAction(this, CmbItem, &QComboBox::currentIndexChanged, [this] { CmbItemChange(); });
 }
 
 void TFrmGoodsStatChart::CmbItemChange() {

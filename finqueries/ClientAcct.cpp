@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -96,18 +97,16 @@ TFrmClientAcct::TFrmClientAcct(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook = NamedToolButton(ToolBar1, "BtLook", QStringLiteral("查看单据(&L)"),
                              QStringLiteral("双击查看单据"));
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            DrillDownRow(*ADOQueryBill,
-                         DrillRequest({forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT,
-                                       forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT,
-                                       forms::TFrmOtherFare, forms::TFrmOtherInCome,
-                                       forms::TFrmOtherOutCome}));
-        });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
+        DrillDownRow(
+            *ADOQueryBill,
+            DrillRequest({forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT,
+                          forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT,
+                          forms::TFrmOtherFare, forms::TFrmOtherInCome, forms::TFrmOtherOutCome}));
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
-    connect(Rb1, &QRadioButton::toggled, this, [this](bool) { runAction([this] { Rb1Click(); }); });
+    ConnectAction(this, Rb1, &QRadioButton::toggled, [this] { Rb1Click(); });
 }
 
 void TFrmClientAcct::InitForm() {
@@ -167,12 +166,10 @@ TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
                              QStringLiteral("双击查看单据"));
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
     // Payments, receipts and purchase returns open read-only, print enabled.
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            DrillDownRow(
-                *ADOQueryBill,
-                DrillRequest({forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT}).Locate());
-        });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
+        DrillDownRow(
+            *ADOQueryBill,
+            DrillRequest({forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT}).Locate());
     });
     DBGridEh1->OnDblClick = [this](QObject*) { BtLook->click(); };
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));

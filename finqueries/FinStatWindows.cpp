@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "finqueries/ChartDialogs.h"
+#include "frame/ActionConnect.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -127,7 +128,7 @@ TFrmVoucherLedger::TFrmVoucherLedger(const QString& view, const QString& dialog,
     FooterFields = sums;
     BtLook = fsToolButton(*this, "BtLook", lookCaption, QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
 }
 
@@ -178,7 +179,7 @@ TFrmFareZong::TFrmFareZong(QWidget* parent) : TMDIBaseQuery(parent) {
     FooterFields = {QStringLiteral("ItemSum")};
     BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 void TFrmFareZong::InitForm() {
@@ -202,7 +203,7 @@ TFrmFareCross::TFrmFareCross(FareCross kind, QWidget* parent) : TMDIBaseQuery(pa
     CondDialogClass = forms::TFrmFareCondDlt;
     BtLook = fsToolButton(*this, "BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     table_ = std::make_unique<zdlib::TZdMemTable>();
     table_->name = QStringLiteral("TblMain");
     TblMain = table_.get();
@@ -345,7 +346,7 @@ TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, QWidget* paren
             b->setAutoRepeat(true);
             b->setFixedSize(16, 11);
             v->addWidget(b);
-            connect(b, &QToolButton::clicked, this, [this, e, step] { StepEdit(e, step); });
+            ConnectAction(this, b, &QToolButton::clicked, [this, e, step] { StepEdit(e, step); });
         }
         h->addWidget(arrows);
         grid->addWidget(box, 0, column + 1);
@@ -355,7 +356,7 @@ TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, QWidget* paren
     EditMonth = edit(QStringLiteral("EditMonth"), QStringLiteral("月份:"), 2, 2, "UpDown2");
     BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), GroupBox1);
     grid->addWidget(BitBtn1, 0, 4);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFindClick(); });
     fsHideFind(*this);
     LbCaption->hide();
 }
@@ -471,10 +472,8 @@ TFrmDayStat::TFrmDayStat(QWidget* parent) : TLedgerWindow(parent) {
     BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清除"));
     BtChart = fsToolButton(*this, "BtChart", QStringLiteral(" 图形(&C)"), QStringLiteral("图形"));
     FooterFields = {QStringLiteral("OutQty"), QStringLiteral("OutSum"), QStringLiteral("GrossSum")};
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
-    connect(BtChart, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtChartClick(); }); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
+    ConnectAction(this, BtChart, &QToolButton::clicked, [this] { BtChartClick(); });
 }
 
 void TFrmDayStat::InitForm() {
@@ -521,8 +520,7 @@ TFrmMonSaleStat::TFrmMonSaleStat(QWidget* parent) : TLedgerWindow(parent) {
     fsHideFind(*this);
     BtChart = fsToolButton(*this, "BtChart", QStringLiteral(" 图形(&C)"), QStringLiteral("图形"));
     FooterFields = {QStringLiteral("OutQty"), QStringLiteral("OutSum"), QStringLiteral("GrossSum")};
-    connect(BtChart, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtChartClick(); }); });
+    ConnectAction(this, BtChart, &QToolButton::clicked, [this] { BtChartClick(); });
 }
 
 void TFrmMonSaleStat::InitForm() {
@@ -556,7 +554,7 @@ TFrmPeriodStatement::TFrmPeriodStatement(const QString& lookCaption, QWidget* pa
     DBGridEh1->setToolTip(QStringLiteral("双击查看明细帐"));
     fsHideFind(*this);
     LbCaption->hide();
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFindClick(); });
 }
 
 void TFrmPeriodStatement::InitForm() {
@@ -592,7 +590,7 @@ QString TFrmPeriodStatement::CurrentItem() const {
 TFrmMonGainStat1::TFrmMonGainStat1(QWidget* parent)
     : TFrmPeriodStatement(QStringLiteral("明细帐本(&L)"), parent) {
     setObjectName(QStringLiteral("FrmMonGainstat1"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 QList<StatLine> TFrmMonGainStat1::Compute(const QDate& from, const QDate& to) {
@@ -623,7 +621,7 @@ TFrmMonGainDlt::TFrmMonGainDlt(QWidget* parent) : TLedgerWindow(parent) {
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("查看单据"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     FooterFields = {QStringLiteral("AddSum"), QStringLiteral("DecSum")};
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 void TFrmMonGainDlt::InitForm() {
@@ -648,7 +646,7 @@ void TFrmMonGainDlt::BtLookClick() {
 TFrmMonAcctStat1::TFrmMonAcctStat1(QWidget* parent)
     : TFrmPeriodStatement(QStringLiteral("明细帐本"), parent) {
     setObjectName(QStringLiteral("FrmMonAcctStat1"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 QList<StatLine> TFrmMonAcctStat1::Compute(const QDate& from, const QDate& to) {

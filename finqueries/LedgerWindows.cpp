@@ -18,6 +18,7 @@
 
 #include "finqueries/ClientAcct.h"
 #include "finqueries/MoneyLedgers.h"
+#include "frame/ActionConnect.h"
 #include "frame/CategoryPick.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
@@ -126,9 +127,8 @@ QLineEdit* TLedgerWindow::AddLookup(const QString& name, const QString& label,
     h->addWidget(button);
     grid_->addWidget(box, row_, col_++);
     // Typing forgets the chosen code: a retyped text is matched as typed.
-    connect(edit, &QLineEdit::textEdited, this, [edit] { SetEditCode(edit, QString()); });
-    connect(button, &QToolButton::clicked, this,
-            [this, edit] { runAction([this, edit] { runLookup(edit); }); });
+    ConnectAction(this, edit, &QLineEdit::textEdited, [edit] { SetEditCode(edit, QString()); });
+    ConnectAction(this, button, &QToolButton::clicked, [this, edit] { runLookup(edit); });
     return edit;
 }
 
@@ -243,16 +243,14 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QString());
     // The document of the row, read-only; the opening balance's row is none.
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            const bool get = isReceivable(side_);
-            // A return without a source document stands in the list as its own row.
-            DrillDownRow(*ADOQueryBill,
-                         DrillRequest(get ? QStringList{forms::TFrmBillOut, forms::TFrmBillOutT}
-                                          : QStringList{forms::TFrmBillIn, forms::TFrmBillInT})
-                             .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")})
-                             .Locate());
-        });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
+        const bool get = isReceivable(side_);
+        // A return without a source document stands in the list as its own row.
+        DrillDownRow(*ADOQueryBill,
+                     DrillRequest(get ? QStringList{forms::TFrmBillOut, forms::TFrmBillOutT}
+                                      : QStringList{forms::TFrmBillIn, forms::TFrmBillInT})
+                         .Skip({get ? QStringLiteral("期初欠收") : QStringLiteral("期初欠付")})
+                         .Locate());
     });
     for (QRadioButton* r : {Radio1, Radio2, Radio3})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -348,18 +346,15 @@ TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
         AddToolButton("BtLook", QStringLiteral("查看单据(&L)"), QStringLiteral("双击查看单据"));
     // The statement variant: the document read-only, without printing and
     // navigation; a refund voucher of a return stands for no document here.
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            const QStringList kinds =
-                isReceivable(side_)
-                    ? QStringList{forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT}
-                    : QStringList{forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT};
-            DrillDownRow(*ADOQueryBill, DrillRequest(kinds).Statement().SkipReturnRefunds(),
-                         QStringLiteral("FundBillNo"));
-        });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
+        const QStringList kinds =
+            isReceivable(side_)
+                ? QStringList{forms::TFrmFundGet, forms::TFrmBillOut, forms::TFrmBillOutT}
+                : QStringList{forms::TFrmFundPay, forms::TFrmBillIn, forms::TFrmBillInT};
+        DrillDownRow(*ADOQueryBill, DrillRequest(kinds).Statement().SkipReturnRefunds(),
+                     QStringLiteral("FundBillNo"));
     });
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
     FooterFields = {QStringLiteral("GetSum"), QStringLiteral("PaySum")};
 }
@@ -465,9 +460,8 @@ TFrmPartnerSummary::TFrmPartnerSummary(LedgerSide side, QWidget* parent)
     BtClear = AddButton(QStringLiteral("BtClear"), QStringLiteral("清理数据"));
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     BtLook = AddToolButton("BtLook", QStringLiteral("查看明细"), QStringLiteral("双击查看明细"));
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
     // The radio buttons filter the rows read ("仅欠收": owed at the end of the
     // period); no statement runs, the footers follow the rows shown.
@@ -714,16 +708,14 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     Caculate->setToolTip(QStringLiteral("计算器"));
     Caculate->setEnabled(!CalculatorProgram().isEmpty());
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            DrillDownRow(*ADOQueryBill,
-                         DrillRequest({forms::TFrmFundGet, forms::TFrmFundPay, forms::TFrmOtherFare,
-                                       forms::TFrmOtherInCome, forms::TFrmOtherOutCome,
-                                       forms::TFrmOtherBank})
-                             .SkipReturnRefunds()
-                             .Locate(),
-                         QStringLiteral("FundBillNo"));
-        });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
+        DrillDownRow(
+            *ADOQueryBill,
+            DrillRequest({forms::TFrmFundGet, forms::TFrmFundPay, forms::TFrmOtherFare,
+                          forms::TFrmOtherInCome, forms::TFrmOtherOutCome, forms::TFrmOtherBank})
+                .SkipReturnRefunds()
+                .Locate(),
+            QStringLiteral("FundBillNo"));
     });
     BtFind->setVisible(false);
     for (QAction* a : ToolBar1->actions())
@@ -732,13 +724,11 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     // The lookup puts the account's code (not its name) into the edit.
     if (auto* button = findChild<QToolButton*>(QStringLiteral("SpeedButton3"))) {
         button->disconnect(this);
-        connect(button, &QToolButton::clicked, this,
-                [this] { runAction([this] { SpeedButton3Click(); }); });
+        ConnectAction(this, button, &QToolButton::clicked, [this] { SpeedButton3Click(); });
     }
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
-    connect(Caculate, &QPushButton::clicked, this, [this] { CaculateClick(); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFindClick(); });
+    ConnectAction(this, Caculate, &QPushButton::clicked, [this] { CaculateClick(); });
     FooterFields = {QStringLiteral("GetSum"), QStringLiteral("PaySum")};
 }
 
@@ -834,9 +824,8 @@ TFrmOtherAccount::TFrmOtherAccount(QWidget* parent) : TLedgerWindow(parent) {
     Button1->setVisible(false);
     BtLook = AddToolButton("BtLook", QStringLiteral("查日记帐"), QStringLiteral("双击查看日记帐"));
     LbCaption->setVisible(false);
-    connect(BtAdjust, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtAdjustClick(); }); });
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtAdjust, &QPushButton::clicked, [this] { BtAdjustClick(); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     FooterFields = {QStringLiteral("FirstSum"), QStringLiteral("GetSum"), QStringLiteral("PaySum"),
                     QStringLiteral("LastSum")};
 }

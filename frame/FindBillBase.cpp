@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -124,18 +125,15 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
         }
     };
 
-    connect(bt_find, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_findClick(); }); });
-    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
+    ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
+    ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
     connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SBtObj, &QToolButton::clicked, this, [this] { runAction([this] { SBtObjClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
+    ConnectAction(this, SBtObj, &QToolButton::clicked, [this] { SBtObjClick(); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     // Typing drops the code a picker kept in the edit.
     for (QLineEdit* e : {EditObj, Ed_Goods, EditDept})
-        connect(e, &QLineEdit::textEdited, this, [e] { e->setToolTip(QString()); });
+        ConnectAction(this, e, &QLineEdit::textEdited, [e] { e->setToolTip(QString()); });
 
     // The business month's first day to the business date.
     const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();

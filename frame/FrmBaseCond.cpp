@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/CategoryPick.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -71,8 +72,7 @@ TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtConfirm);
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
-    connect(BtConfirm, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtConfirmClick(); }); });
+    ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
     resize(384, 279);
 }
@@ -230,9 +230,8 @@ QLineEdit* TFrmBaseCond::AddLookupEdit(const QString& name, const QString& label
     edit->setProperty(kCondButton, QVariant::fromValue<QObject*>(button));
     // A retyped text is matched as typed: the chosen code is forgotten.
     if (!codeAsText)
-        connect(edit, &QLineEdit::textEdited, this, [edit] { SetEditCode(edit, QString()); });
-    connect(button, &QToolButton::clicked, this,
-            [this, edit] { runAction([this, edit] { runLookup(edit); }); });
+        ConnectAction(this, edit, &QLineEdit::textEdited, [edit] { SetEditCode(edit, QString()); });
+    ConnectAction(this, button, &QToolButton::clicked, [this, edit] { runLookup(edit); });
     return edit;
 }
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
@@ -111,22 +112,14 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     LowerLayoutAction = PopupMenu1->addAction(QStringLiteral("下表格控制"));
     LowerLayoutAction->setObjectName(QString::fromLatin1(look.lowerAction));
 
-    connect(CmbType, &QComboBox::activated, this,
-            [this](int) { runAction([this] { CmbTypeClick(); }); });
-    connect(BtCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtCheckClick(); }); });
-    connect(BtReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtReCheckClick(); }); });
-    connect(BtAllCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllCheckClick(); }); });
-    connect(BtAllReCheck, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtAllReCheckClick(); }); });
-    connect(BtChong, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtChongClick(); }); });
-    connect(UpperLayoutAction, &QAction::triggered, this,
-            [this] { runAction([this] { UpperLayoutClick(); }); });
-    connect(LowerLayoutAction, &QAction::triggered, this,
-            [this] { runAction([this] { LowerLayoutClick(); }); });
+    ConnectAction(this, CmbType, &QComboBox::activated, [this] { CmbTypeClick(); });
+    ConnectAction(this, BtCheck, &QToolButton::clicked, [this] { BtCheckClick(); });
+    ConnectAction(this, BtReCheck, &QToolButton::clicked, [this] { BtReCheckClick(); });
+    ConnectAction(this, BtAllCheck, &QToolButton::clicked, [this] { BtAllCheckClick(); });
+    ConnectAction(this, BtAllReCheck, &QToolButton::clicked, [this] { BtAllReCheckClick(); });
+    ConnectAction(this, BtChong, &QToolButton::clicked, [this] { BtChongClick(); });
+    ConnectAction(this, UpperLayoutAction, &QAction::triggered, [this] { UpperLayoutClick(); });
+    ConnectAction(this, LowerLayoutAction, &QAction::triggered, [this] { LowerLayoutClick(); });
 }
 
 TMDIBaseBillList::~TMDIBaseBillList() {

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/MainMenu.h"
 #include "help/HelpWindow.h"
 #include "platform/Refusal.h"
@@ -149,7 +150,7 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
     if (isWindow() && !helpKey_) {
         helpKey_ = new QShortcut(QKeySequence(Qt::Key_F1), this);
         helpKey_->setContext(Qt::WindowShortcut);
-        connect(helpKey_, &QShortcut::activated, this, [this] {
+        ConnectAction(this, helpKey_, &QShortcut::activated, [this] {
             QWidget* focus = QApplication::focusWidget();
             OpenHelp(focus && isAncestorOf(focus) ? focus : this);
         });

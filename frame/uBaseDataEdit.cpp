@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/ValueChecks.h"
 #include "frame/uDMData.h"
@@ -91,20 +92,13 @@ TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBaseD(parent) {
     source_ = std::make_unique<db::DataSource>(AdoqEdit);
     DSEdit = source_.get();
 
-    connect(BtSaveAdd, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtSaveAddClick(); }); });
-    connect(BtSaveExit, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtSaveExitClick(); }); });
-    connect(BtCancelExit, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCancelExitClick(); }); });
-    connect(NavFirst, &QToolButton::clicked, this,
-            [this] { runAction([this] { DBNavigator1Click(-2); }); });
-    connect(NavPrior, &QToolButton::clicked, this,
-            [this] { runAction([this] { DBNavigator1Click(-1); }); });
-    connect(NavNext, &QToolButton::clicked, this,
-            [this] { runAction([this] { DBNavigator1Click(1); }); });
-    connect(NavLast, &QToolButton::clicked, this,
-            [this] { runAction([this] { DBNavigator1Click(2); }); });
+    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] { BtSaveAddClick(); });
+    ConnectAction(this, BtSaveExit, &QPushButton::clicked, [this] { BtSaveExitClick(); });
+    ConnectAction(this, BtCancelExit, &QPushButton::clicked, [this] { BtCancelExitClick(); });
+    ConnectAction(this, NavFirst, &QToolButton::clicked, [this] { DBNavigator1Click(-2); });
+    ConnectAction(this, NavPrior, &QToolButton::clicked, [this] { DBNavigator1Click(-1); });
+    ConnectAction(this, NavNext, &QToolButton::clicked, [this] { DBNavigator1Click(1); });
+    ConnectAction(this, NavLast, &QToolButton::clicked, [this] { DBNavigator1Click(2); });
 }
 
 TFrmBaseDataEdit::~TFrmBaseDataEdit() = default;

@@ -138,8 +138,8 @@ void TMDIBaseFund::buildFundForm() {
     LineGrid->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
     LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
     LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    ConnectAction(this, LineGrid, &QWidget::customContextMenuRequested,
+                  [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))
         ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
 }

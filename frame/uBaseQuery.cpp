@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
@@ -139,17 +140,15 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     QAction* n3 = queryMenuItem(PopupMenu1, "N3", "界面控制");
 
     connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
-    connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
-    connect(BtPrint, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtPrintClick(); }); });
-    connect(BtInterface, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtInterfaceClick(); }); });
-    connect(BtHelp, &QToolButton::clicked, this, [this] { BtHelpClick(); });
-    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
-    connect(n4, &QAction::triggered, this, [this] { runAction([this] { N4Click(); }); });
-    connect(n7, &QAction::triggered, this, [this] { runAction([this] { N7Click(); }); });
-    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
-    connect(n3, &QAction::triggered, this, [this] { runAction([this] { N3Click(); }); });
+    ConnectAction(this, BtFind, &QToolButton::clicked, [this] { BtFindClick(); });
+    ConnectAction(this, BtPrint, &QToolButton::clicked, [this] { BtPrintClick(); });
+    ConnectAction(this, BtInterface, &QToolButton::clicked, [this] { BtInterfaceClick(); });
+    ConnectAction(this, BtHelp, &QToolButton::clicked, [this] { BtHelpClick(); });
+    ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
+    ConnectAction(this, n4, &QAction::triggered, [this] { N4Click(); });
+    ConnectAction(this, n7, &QAction::triggered, [this] { N7Click(); });
+    ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
+    ConnectAction(this, n3, &QAction::triggered, [this] { N3Click(); });
     DBGridEh1->OnTitleClick = [this](TZdColumn* column) {
         runAction([this, column] { DBGridEh1TitleClick(column); });
     };

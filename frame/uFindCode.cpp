@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
@@ -104,12 +105,9 @@ TFrmFindCode::TFrmFindCode(QWidget* parent) : TFrmBaseD(parent) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
     Edit1->installEventFilter(this);
-    connect(BtConfirm, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtConfirmClick(); }); });
-    connect(BtCancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCancelClick(); }); });
-    connect(Sbtinterface, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtinterfaceClick(); }); });
+    ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { BtCancelClick(); });
+    ConnectAction(this, Sbtinterface, &QToolButton::clicked, [this] { SbtinterfaceClick(); });
     resize(520, 400);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -52,14 +53,13 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(buttons);
     CmbId->setMinimumWidth(200);
 
-    connect(CmbId, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { runAction([&] { CmbIdChange(text); }); });
+    ConnectAction(this, CmbId, &QComboBox::currentTextChanged,
+                  [this](const QString& text) { CmbIdChange(text); });
     // Enter moves on: code -> name -> password -> "确定".
     connect(CmbId->lineEdit(), &QLineEdit::returnPressed, this, [this] { EditName->setFocus(); });
     connect(EditName, &QLineEdit::returnPressed, this, [this] { EditPassword->setFocus(); });
     connect(EditPassword, &QLineEdit::returnPressed, this, [this] { BitBtn1->setFocus(); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
 

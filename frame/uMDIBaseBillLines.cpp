@@ -113,7 +113,7 @@ void TMDIBaseBill::InitLineEntry() {
     LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
     LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     // The line menu, or the column's own (the quantity's stock menu).
-    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    ConnectAction(this, LineGrid, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
         QMenu* own = LineGrid->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
     });

@@ -127,8 +127,8 @@ void TFrmBaseOther::buildOtherForm() {
     LineGrid->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
     LineGrid->OnExit = [this](QObject*) { runAction([this] { DBGrid1Exit(); }); };
     LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
+    ConnectAction(this, LineGrid, &QWidget::customContextMenuRequested,
+                  [this](const QPoint& p) { PopupMenu1->popup(LineGrid->mapToGlobal(p)); });
     if (QAction* n1 = PopupMenu1->findChild<QAction*>(QStringLiteral("N1")))
         ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
     if (QAction* n2 = PopupMenu1->findChild<QAction*>(QStringLiteral("N2")))

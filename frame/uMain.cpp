@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frame/ActionConnect.h"
 #include "frame/Backups.h"
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
@@ -109,7 +110,7 @@ TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
     // by keyboard.
     auto* maximize = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10), this);
     maximize->setObjectName(QStringLiteral("MaximizeKey"));
-    connect(maximize, &QShortcut::activated, this, [this] {
+    ConnectAction(this, maximize, &QShortcut::activated, [this] {
         if (QMdiSubWindow* frame = MdiArea->activeSubWindow())
             frame->isMaximized() ? frame->showNormal() : frame->showMaximized();
     });
@@ -165,7 +166,7 @@ void TFrmMain::buildMenu() {
         } else {
             action = parentMenu->addAction(item.caption);
             const QString name = item.name;
-            connect(action, &QAction::triggered, this, [this, name] {
+            ConnectAction(this, action, &QAction::triggered, [this, name] {
                 if (const MenuItemDef* def = FindMenuItem(name)) runItem(*def);
             });
         }
@@ -525,8 +526,7 @@ void TFrmMain::FillImeMenu(const QStringList& inputMethods) {
         QAction* item = NSelectIme->addAction(name);
         item->setCheckable(true);
         item->setChecked(name == Rt().CurrImeName);
-        connect(item, &QAction::triggered, this,
-                [this, item] { runAction([this, item] { SelectImeItem(item); }); });
+        ConnectAction(this, item, &QAction::triggered, [this, item] { SelectImeItem(item); });
     }
 }
 

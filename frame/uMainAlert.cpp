@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -106,7 +107,7 @@ TFrmMainAlert::TFrmMainAlert(QWidget* parent) : TMDIBaseQuery(parent) {
     btLook->setText(QStringLiteral("查看单据"));
     btLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addWidget(btLook);
-    connect(btLook, &QToolButton::clicked, this, [this] { runAction([this] { btLookClick(); }); });
+    ConnectAction(this, btLook, &QToolButton::clicked, [this] { btLookClick(); });
 
     auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
     QToolButton** tabs[] = {&SbtStock1, &SbtStock2, &SbtNotGet, &SbtInOrder, &SbtOutOrder};
@@ -121,8 +122,7 @@ TFrmMainAlert::TFrmMainAlert(QWidget* parent) : TMDIBaseQuery(parent) {
         top->insertWidget(i, b);
         *tabs[i++] = b;
         const QString code = QLatin1String(l.code);
-        connect(b, &QToolButton::clicked, this,
-                [this, code] { runAction([this, code] { TabClick(code); }); });
+        ConnectAction(this, b, &QToolButton::clicked, [this, code] { TabClick(code); });
     }
     LbCap = new QLabel(Panel1);
     LbCap->setObjectName(QStringLiteral("LbCap"));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/TableLayouts.h"
@@ -65,10 +66,8 @@ TFrmSetInterface::TFrmSetInterface(const QString& moduleCode, const QString& use
         }
     };
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     resize(360, 420);
 }
 

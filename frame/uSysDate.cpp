@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/core/AcctInfo.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -42,10 +43,8 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     layout->addLayout(row);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (takeDate()) accept();
-        });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] {
+        if (takeDate()) accept();
     });
     // Enter in the date moves to "确认".
     connect(DTPDate, &QDateEdit::editingFinished, this, [this] {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -137,8 +138,7 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
                                          EditOriginal, EditRemarks, DateTime})
         w->installEventFilter(this);
     auto wire = [this](QAbstractButton* b, void (TFixMatDocForm::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+        ConnectAction(this, b, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
     };
     wire(BtAdd, &TFixMatDocForm::BtAddClick);
     wire(BtSave, &TFixMatDocForm::BtSaveClick);
@@ -148,10 +148,9 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     wire(SpeedButton2, &TFixMatDocForm::SpeedButton2Click);
     wire(SpeedButton3, &TFixMatDocForm::SpeedButton3Click);
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(Editcode, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { codeExit(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { ClearUnknownAccount(EditAccount); }); });
+    ConnectAction(this, Editcode, &QLineEdit::editingFinished, [this] { codeExit(); });
+    ConnectAction(this, EditAccount, &QLineEdit::editingFinished,
+                  [this] { ClearUnknownAccount(EditAccount); });
     resize(640, 300);
 }
 

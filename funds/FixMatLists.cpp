@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
@@ -146,8 +147,7 @@ TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
     row->addWidget(SbtFind);
     row->addStretch();
     PanelTop->show();
-    connect(SbtFind, &QPushButton::clicked, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
+    ConnectAction(this, SbtFind, &QPushButton::clicked, [this] { SbtFindClick(); });
     connect(EditFind, &QLineEdit::returnPressed, SbtFind, &QPushButton::click);
 }
 

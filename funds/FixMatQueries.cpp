@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/DrillDown.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -100,15 +101,13 @@ TFrmFixMat::TFrmFixMat(QWidget* parent) : TMDIBaseQuery(parent) {
                     QStringLiteral("OutSum"), QStringLiteral("LastSum")};
     FooterFormat = AmountFormat();
     ShowAmountFields(*ADOQueryBill, FooterFields);
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFindClick(); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     // Typing drops the chosen asset.
-    connect(EditFixMat, &QLineEdit::textEdited, this,
-            [this] { EditFixMat->setToolTip(QString()); });
+    ConnectAction(this, EditFixMat, &QLineEdit::textEdited,
+                  [this] { EditFixMat->setToolTip(QString()); });
     for (QWidget* w : std::initializer_list<QWidget*>{DateFrom, DateTo, EditFixMat})
         w->installEventFilter(this);
     resize(900, 520);
@@ -240,7 +239,7 @@ TFrmFixMatdlt::TFrmFixMatdlt(QWidget* parent) : TMDIBaseQuery(parent) {
                     QStringLiteral("LastSum")};
     FooterFormat = AmountFormat();
     ShowAmountFields(*ADOQueryBill, FooterFields);
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     resize(900, 520);
 }
 

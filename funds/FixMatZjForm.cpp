@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -73,8 +74,7 @@ TFrmOtherMatZj::TFrmOtherMatZj(QWidget* parent) : TFrmBaseOther(parent) {
     grid->setColumnStretch(3, 1);
     for (QWidget* w : std::initializer_list<QWidget*>{EditClerk, EditRemarks, DateTime})
         w->installEventFilter(this);
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton3Click(); }); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
     // Browsing goes through the finder only.
     BtPrior->hide();
     BtNext->hide();

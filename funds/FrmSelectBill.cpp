@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -74,9 +75,8 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
             runAction([this] { BtOkClick(); });
         }
     };
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
-    connect(BtCancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCancelClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { BtCancelClick(); });
     resize(780, 420);
 }
 

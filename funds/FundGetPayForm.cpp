@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -67,10 +68,9 @@ TFundGetPayForm::TFundGetPayForm(FundSide side, QWidget* parent)
     BtPay->setText(QStringLiteral("自动分配(&Z)"));
     BtPay->setToolTip(QStringLiteral("所选单据付全款,快捷键[Alt+Z]"));
     BtLook->setText(pay ? QStringLiteral("查看进货单(&L)") : QStringLiteral("查看销售单(&L)"));
-    connect(BtSelectBill, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtSelectBillClick(); }); });
-    connect(BtPay, &QToolButton::clicked, this, [this] { runAction([this] { BtPayClick(); }); });
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtSelectBill, &QToolButton::clicked, [this] { BtSelectBillClick(); });
+    ConnectAction(this, BtPay, &QToolButton::clicked, [this] { BtPayClick(); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 TFundGetPayForm::~TFundGetPayForm() = default;
@@ -153,20 +153,14 @@ void TFundGetPayForm::buildHeader() {
     setTabOrder(EditClerk, EditDept);
     setTabOrder(EditDept, EditRemarks);
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton3Click(); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(ComboBoxType, &QComboBox::activated, this,
-            [this](int) { runAction([this] { ComboBoxTypeChange(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
+    ConnectAction(this, ComboBoxType, &QComboBox::activated, [this] { ComboBoxTypeChange(); });
     EditPartner->OnEnter = [this](TMyEdit*) { notedPartner_ = partnerCode(); };
     EditPartner->OnExit = [this](TMyEdit*) { runAction([this] { EditPartnerExit(); }); };
-    connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditAccountExit(); }); });
+    ConnectAction(this, EditAccount, &QLineEdit::editingFinished, [this] { EditAccountExit(); });
 }
 
 void TFundGetPayForm::InitForm() {

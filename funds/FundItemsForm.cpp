@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -97,16 +98,12 @@ void TFundItemForm::buildHeader() {
     for (QWidget* w : order) w->installEventFilter(this);
     DateTime->installEventFilter(this);
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton3Click(); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { ClearUnknownAccount(EditAccount); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
+    ConnectAction(this, EditAccount, &QLineEdit::editingFinished,
+                  [this] { ClearUnknownAccount(EditAccount); });
 }
 
 void TFundItemForm::InitForm() {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
@@ -118,8 +119,7 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
              EditSum, EditAccount1, EditAccount2, EditClerk, EditOriginal, EditRemarks, DateTime})
         w->installEventFilter(this);
     auto wire = [this](QAbstractButton* b, void (TFrmOtherBank::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+        ConnectAction(this, b, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
     };
     wire(BtAdd, &TFrmOtherBank::BtAddClick);
     wire(BtSave, &TFrmOtherBank::BtSaveClick);
@@ -131,10 +131,10 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     wire(SpeedButton2, &TFrmOtherBank::SpeedButton2Click);
     wire(SpeedButton3, &TFrmOtherBank::SpeedButton3Click);
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(EditAccount1, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { ClearUnknownAccount(EditAccount1); }); });
-    connect(EditAccount2, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { ClearUnknownAccount(EditAccount2); }); });
+    ConnectAction(this, EditAccount1, &QLineEdit::editingFinished,
+                  [this] { ClearUnknownAccount(EditAccount1); });
+    ConnectAction(this, EditAccount2, &QLineEdit::editingFinished,
+                  [this] { ClearUnknownAccount(EditAccount2); });
     resize(640, 300);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/FundWindowParts.h"
 #include "frame/core/ExportStock.h"
@@ -61,9 +62,9 @@ TFrmQryAccountEdit::TFrmQryAccountEdit(QWidget* parent) : TFrmBaseD(parent) {
     bar->addWidget(BtCancel);
     outer->addLayout(bar);
     for (QLineEdit* e : edits) e->installEventFilter(this);
-    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
+    ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(EditNewSum, &QLineEdit::editingFinished, this, [this] {
+    ConnectAction(this, EditNewSum, &QLineEdit::editingFinished, [this] {
         if (EditNewSum->text().trimmed().isEmpty()) EditNewSum->setText(QStringLiteral("0"));
     });
     resize(320, 160);

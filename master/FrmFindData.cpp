@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -122,20 +123,13 @@ TFrmFindData::TFrmFindData(QWidget* parent) : TFrmBaseD(parent) {
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ComboBox1)})
         w->installEventFilter(this);
 
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this,
-            [this] { runAction([this] { DBGrid1CellClick(); }); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this,
-            [this] { runAction([this] { DBGrid1DblClick(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runAction([this] { DBGrid1DblClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { runAction([this] { BitBtn3Click(); }); });
+    ConnectAction(this, DBGrid1, &QTableWidget::currentCellChanged, [this] { DBGrid1CellClick(); });
+    ConnectAction(this, DBGrid1, &QTableWidget::cellDoubleClicked, [this] { DBGrid1DblClick(); });
+    ConnectAction(this, Button1, &QPushButton::clicked, [this] { DBGrid1DblClick(); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    ConnectAction(this, BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     resize(520, 420);
 }
 

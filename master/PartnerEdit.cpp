@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/uPartnerDetail.h"
@@ -42,8 +43,7 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
         AddNote(QStringLiteral("Remarks"), QStringLiteral("注:双击可打开备注内容!"));
         OnDoubleClick(remarks->viewport(), [this] { EditRemarksDblClick(); });
     }
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     OnPickKey(EditSort, [this] { SpeedButton2Click(); });
     ArrangeFieldColumns({firstColumnRows},
                         {QStringLiteral("基本信息"), QStringLiteral("其他信息")});

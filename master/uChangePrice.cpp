@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -86,7 +87,7 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -148,7 +149,7 @@ TFrmChangeBatch::TFrmChangeBatch(GoodsCondition condition, QWidget* parent)
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -235,7 +236,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
 
     // Typing into one filter empties the other two (and forgets a category).
     auto exclusive = [this](QLineEdit* typed) {
-        connect(typed, &QLineEdit::textEdited, this, [this, typed] {
+        ConnectAction(this, typed, &QLineEdit::textEdited, [this, typed] {
             for (QLineEdit* e : {EditCode, EditName, EditSort})
                 if (e != typed) e->clear();
             EditSort->setToolTip(QString());
@@ -244,15 +245,11 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     exclusive(EditCode);
     exclusive(EditName);
     exclusive(EditSort);
-    connect(BtQuery, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtQueryClick(); }); });
-    connect(BtSingle, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtSingleClick(); }); });
-    connect(BtBatch, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtBatchClick(); }); });
+    ConnectAction(this, BtQuery, &QPushButton::clicked, [this] { BtQueryClick(); });
+    ConnectAction(this, BtSingle, &QPushButton::clicked, [this] { BtSingleClick(); });
+    ConnectAction(this, BtBatch, &QPushButton::clicked, [this] { BtBatchClick(); });
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(SbtSort, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtSortClick(); }); });
+    ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
     resize(980, 540);
 }
 

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/core/ListImport.h"
@@ -166,11 +167,9 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(CbxType, &QComboBox::currentIndexChanged, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this,
-            [this] { runAction([this] { TvtempClick(); }); });
-    connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
+    ConnectAction(this, CbxType, &QComboBox::currentIndexChanged, [this] { SbtFindClick(); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
+    ConnectAction(this, BtSort, &QPushButton::clicked, [this] { BtSortClick(); });
     resize(980, 560);
 }
 

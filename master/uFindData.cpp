@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/ModuleTables.h"
 #include "frame/uDMData.h"
@@ -87,8 +88,8 @@ QString CategoryNodeCode(QTreeWidget* tree) {
 TFrmFindMaster::TFrmFindMaster(QWidget* parent) : TFrmFindCode(parent) {
     DBGrid1->installEventFilter(this);
     ADOQuery1->OnFilterRecord = [this](db::DataSet& ds, bool& accept) { accept = RowPasses(ds); };
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { runAction([this] { Search(); }); });
-    connect(BtAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtAddClick(); }); });
+    ConnectAction(this, Edit1, &QLineEdit::textChanged, [this] { Search(); });
+    ConnectAction(this, BtAdd, &QPushButton::clicked, [this] { BtAddClick(); });
 }
 
 void TFrmFindMaster::buildMenu() {
@@ -97,8 +98,7 @@ void TFrmFindMaster::buildMenu() {
     for (int i = 0; i < Modes.size(); ++i) {
         QAction* a = PopupMenu1->addAction(Modes[i].item);
         a->setObjectName(QStringLiteral("N%1").arg(i + 1));
-        connect(a, &QAction::triggered, this,
-                [this, i] { runAction([this, i] { ChooseMode(i); }); });
+        ConnectAction(this, a, &QAction::triggered, [this, i] { ChooseMode(i); });
         modeActions_ << a;
     }
 }
@@ -297,10 +297,8 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
     Panel2->layout()->addWidget(SpeedButton1);
     SpeedButton1->hide();
 
-    connect(Tvtemp, &QTreeWidget::itemClicked, this,
-            [this] { runAction([this] { TvtempClick(); }); });
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
+    ConnectAction(this, SpeedButton1, &QPushButton::clicked, [this] { SpeedButton1Click(); });
     resize(820, 440);
 }
 

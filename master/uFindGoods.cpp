@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QVariantMap>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
@@ -67,8 +68,7 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
     ADOQuery1->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
 
     Tvtemp = AddCategoryTree(850);
-    connect(Tvtemp, &QTreeWidget::itemClicked, this,
-            [this] { runAction([this] { TvtempClick(); }); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
     resize(800, 460);
 }
 
@@ -120,8 +120,7 @@ TFrmFindGoods::TFrmFindGoods(QWidget* parent) : TFrmFindGoodsBase(parent) {
     BtAdd->hide();
     DBGrid1->setToolTip(QStringLiteral("点鼠标右键查看库存"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this] { runAction([this] { ShowStock(); }); });
+    ConnectAction(this, DBGrid1, &QWidget::customContextMenuRequested, [this] { ShowStock(); });
 }
 
 void TFrmFindGoods::InitForm() {
@@ -179,15 +178,12 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
         if (column && findGoodsIsTick(column->FieldName())) return;
         if (baseTitle) baseTitle(column);
     };
-    connect(BtMulti, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtMultiClick(); }); });
-    connect(BtStock, &QPushButton::clicked, this, [this] { runAction([this] { ShowStock(); }); });
-    connect(BtSortEdit, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            TFrmGoodsSort sorts(this);
-            sorts.PickMode = 0;
-            ui::ExecModal(&sorts);
-        });
+    ConnectAction(this, BtMulti, &QPushButton::clicked, [this] { BtMultiClick(); });
+    ConnectAction(this, BtStock, &QPushButton::clicked, [this] { ShowStock(); });
+    ConnectAction(this, BtSortEdit, &QPushButton::clicked, [this] {
+        TFrmGoodsSort sorts(this);
+        sorts.PickMode = 0;
+        ui::ExecModal(&sorts);
     });
     resize(1000, 480);
 }

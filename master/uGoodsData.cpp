@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
@@ -158,24 +159,20 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     // The category and the picture follow the fields.
     static_cast<QFormLayout*>(Panel1->layout())->addRow(side);
 
-    connect(BtSort, &QPushButton::clicked, this, [this] { runAction([this] { BtSortClick(); }); });
-    connect(BtSupplier, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtSupplierClick(); }); });
+    ConnectAction(this, BtSort, &QPushButton::clicked, [this] { BtSortClick(); });
+    ConnectAction(this, BtSupplier, &QPushButton::clicked, [this] { BtSupplierClick(); });
     OnPickKey(EditSort, [this] { BtSortClick(); });
     OnPickKey(EditSupplier, [this] { BtSupplierClick(); });
-    connect(BtClearPicture, &QPushButton::clicked, this, [this] { ClearPicture(); });
-    connect(BtZoomPicture, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtZoomPictureClick(); }); });
+    ConnectAction(this, BtClearPicture, &QPushButton::clicked, [this] { ClearPicture(); });
+    ConnectAction(this, BtZoomPicture, &QPushButton::clicked, [this] { BtZoomPictureClick(); });
     OnDoubleClick(Image1, [this] { BtZoomPictureClick(); });
-    connect(BtLinkPicture, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("查找相片"),
-                QCoreApplication::applicationDirPath() + QStringLiteral("/Bmp"),
-                QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;"
-                               "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
-            if (!path.isEmpty()) LoadPictureFile(path);
-        });
+    ConnectAction(this, BtLinkPicture, &QPushButton::clicked, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("查找相片"),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/Bmp"),
+            QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;"
+                           "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
+        if (!path.isEmpty()) LoadPictureFile(path);
     });
     AddNote(QStringLiteral("QtyRate"), QStringLiteral(" 辅助单位  =计量单位 * 转换比例"));
     // Two columns of fields and the category, supplier and picture beside them.
@@ -397,17 +394,13 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     Tvtemp->setHeaderHidden(true);
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
-    connect(EditFind, &QLineEdit::textEdited, this, [this] { FindFilter.clear(); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this,
-            [this] { runAction([this] { TvtempClick(); }); });
-    connect(BtSort, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            TFrmGoodsSort sorts(this);
-            ui::ExecModal(&sorts);
-        });
+    ConnectAction(this, EditFind, &QLineEdit::textEdited, [this] { FindFilter.clear(); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
+    ConnectAction(this, BtSort, &QPushButton::clicked, [this] {
+        TFrmGoodsSort sorts(this);
+        ui::ExecModal(&sorts);
     });
-    connect(SbtSort, &QPushButton::clicked, this,
-            [this] { runAction([this] { SbtSortClick(); }); });
+    ConnectAction(this, SbtSort, &QPushButton::clicked, [this] { SbtSortClick(); });
     resize(980, 560);
 }
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
@@ -125,22 +126,18 @@ TFrmGsPriceEdit::TFrmGsPriceEdit(const GsPriceSide& side, QWidget* parent)
     EditRemarks->setObjectName(QStringLiteral("EditRemarks"));
     form->addRow(QStringLiteral("备  注:"), EditRemarks);
 
-    connect(SbtGoods, &QToolButton::clicked, this,
-            [this] { runAction([this] { GoodsLookup(); }); });
-    connect(SbtPartner, &QToolButton::clicked, this,
-            [this] { runAction([this] { PartnerLookup(); }); });
+    ConnectAction(this, SbtGoods, &QToolButton::clicked, [this] { GoodsLookup(); });
+    ConnectAction(this, SbtPartner, &QToolButton::clicked, [this] { PartnerLookup(); });
     OnPickKey(EditGoodsId, [this] { GoodsLookup(); });
     OnPickKey(EditPartner, [this] { PartnerLookup(); });
     OnPickKey(EditRemarks, [this] { GoodsLookup(); });
     // After the base has saved and appended: a clean row, from the partner.
-    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (!lastSaveOk_) return;
-            loadControls();
-            EditGoodsId->setReadOnly(false);
-            EditPartner->setReadOnly(false);
-            EditPartner->setFocus();
-        });
+    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
+        if (!lastSaveOk_) return;
+        loadControls();
+        EditGoodsId->setReadOnly(false);
+        EditPartner->setReadOnly(false);
+        EditPartner->setFocus();
     });
     resize(420, 260);
 }
@@ -270,13 +267,11 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
     top->addWidget(SbtQuery);
     top->addStretch();
     PanelTop->show();
-    connect(SbtQuery, &QPushButton::clicked, this,
-            [this] { runAction([this] { SbtQueryClick(); }); });
+    ConnectAction(this, SbtQuery, &QPushButton::clicked, [this] { SbtQueryClick(); });
     for (QLineEdit* e : {EditPartner, EditGoods}) {
-        connect(e, &QLineEdit::returnPressed, this,
-                [this] { runAction([this] { SbtQueryClick(); }); });
+        ConnectAction(this, e, &QLineEdit::returnPressed, [this] { SbtQueryClick(); });
         // The look-up list keeps a picked code in the hint until the text changes.
-        connect(e, &QLineEdit::textEdited, this, [e] { e->setToolTip(QString()); });
+        ConnectAction(this, e, &QLineEdit::textEdited, [e] { e->setToolTip(QString()); });
     }
     auto pick = [this](QLineEdit* edit, bool goods) {
         QString name;
@@ -290,10 +285,9 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
             edit->setText(code);
         }
     };
-    connect(SbtPartner, &QToolButton::clicked, this,
-            [this, pick] { runAction([this, pick] { pick(EditPartner, false); }); });
-    connect(SbtGoods, &QToolButton::clicked, this,
-            [this, pick] { runAction([this, pick] { pick(EditGoods, true); }); });
+    ConnectAction(this, SbtPartner, &QToolButton::clicked,
+                  [this, pick] { pick(EditPartner, false); });
+    ConnectAction(this, SbtGoods, &QToolButton::clicked, [this, pick] { pick(EditGoods, true); });
     resize(980, 560);
 }
 

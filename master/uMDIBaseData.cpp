@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
@@ -185,37 +186,33 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
         QAction* a = PopupMenu2->addAction(QString::fromUtf8(item[1]));
         a->setObjectName(QString::fromLatin1(item[0]));
         const QString action = a->objectName();
-        connect(a, &QAction::triggered, this,
-                [this, action] { runAction([this, action] { ReportClick(action); }); });
+        ConnectAction(this, a, &QAction::triggered, [this, action] { ReportClick(action); });
     }
     QAction* excel = PopupMenu2->addAction(QStringLiteral("导出Excel"));
     excel->setObjectName(QStringLiteral("Excel1"));
     Excel2 = PopupMenu2->addAction(QStringLiteral("从Excel导入"));
     Excel2->setObjectName(QStringLiteral("Excel2"));
     Excel2->setVisible(false);  // shown by the lists that import (set-up)
-    connect(Excel2, &QAction::triggered, this, [this] { runAction([this] { Excel2Click(); }); });
+    ConnectAction(this, Excel2, &QAction::triggered, [this] { Excel2Click(); });
 
-    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
-    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
-    connect(excel, &QAction::triggered, this, [this] { runAction([this] { Excel1Click(); }); });
-    connect(BtAdd, &QPushButton::clicked, this, [this] { runAction([this] { BtAddClick(); }); });
-    connect(BtEdit, &QPushButton::clicked, this, [this] { runAction([this] { BtEditClick(); }); });
-    connect(BtDelete, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtDeleteClick(); }); });
-    connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { runAction([this] { BtExitClick(); }); });
-    connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelp(this); });
+    ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
+    ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
+    ConnectAction(this, excel, &QAction::triggered, [this] { Excel1Click(); });
+    ConnectAction(this, BtAdd, &QPushButton::clicked, [this] { BtAddClick(); });
+    ConnectAction(this, BtEdit, &QPushButton::clicked, [this] { BtEditClick(); });
+    ConnectAction(this, BtDelete, &QPushButton::clicked, [this] { BtDeleteClick(); });
+    ConnectAction(this, BtFind, &QPushButton::clicked, [this] { BtFindClick(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { BtExitClick(); });
+    ConnectAction(this, BtHelp, &QToolButton::clicked, [this] { OpenHelp(this); });
     // The print menu opens only with the print right (the Excel export needs
     // it too), and with the print query open on the list's print columns.
-    connect(BtPrint, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            RequirePrintRight();
-            if (!TableCode.isEmpty()) OpenPrintQuery();
-            PopupMenu2->popup(baseDataMenuPoint(BtPrint));
-        });
+    ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
+        RequirePrintRight();
+        if (!TableCode.isEmpty()) OpenPrintQuery();
+        PopupMenu2->popup(baseDataMenuPoint(BtPrint));
     });
-    connect(BtInterface, &QPushButton::clicked, this,
-            [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
+    ConnectAction(this, BtInterface, &QPushButton::clicked,
+                  [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
     // The grid tools' output and chart need the print right, as the print menu does.
     DBGrid1->OnCanOutput = [this] {
@@ -272,8 +269,8 @@ void TMDIBaseData::AddQuickFind(const QString& label, QLineEdit*& edit, QPushBut
     button = NamedButton(QStringLiteral("SbtFind"), QStringLiteral("查询"), PanelTop);
     top->addWidget(button);
     PanelTop->show();
-    connect(button, &QPushButton::clicked, this, [this, find] { runAction(find); });
-    connect(edit, &QLineEdit::returnPressed, this, [this, find] { runAction(find); });
+    ConnectAction(this, button, &QPushButton::clicked, find);
+    ConnectAction(this, edit, &QLineEdit::returnPressed, find);
 }
 
 void TMDIBaseData::BuildGridColumns() {

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -105,19 +106,17 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
     }
     // After the base's own handling of these buttons (slots run in connection
     // order); a save that was refused or failed keeps what the user entered.
-    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            db::DataSet* ds = EditDataSet();
-            if (!lastSaveOk_ || !ds || ds->state() != db::DataSetState::Insert) return;
-            PrepareNewRow(true);
-            if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
-            // A new row's code is typed, also where a stored one cannot change.
-            if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
-                code && config_.codeReadOnlyOnModify)
-                code->setReadOnly(false);
-            LoadControls();
-            if (QWidget* first = firstEditable()) first->setFocus();
-        });
+    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
+        db::DataSet* ds = EditDataSet();
+        if (!lastSaveOk_ || !ds || ds->state() != db::DataSetState::Insert) return;
+        PrepareNewRow(true);
+        if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
+        // A new row's code is typed, also where a stored one cannot change.
+        if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+            code && config_.codeReadOnlyOnModify)
+            code->setReadOnly(false);
+        LoadControls();
+        if (QWidget* first = firstEditable()) first->setFocus();
     });
     resize(420, 120 + 30 * int(config_.fields.size()));
 }
@@ -203,7 +202,7 @@ QToolButton* TFrmMasterEdit::AddPickButton(const QString& field, const QString& 
     if (!form || !edit) return nullptr;
     QToolButton* button = LookupButton(Panel1, name);  // takes no focus
     PutBesideFormField(form, edit, button);
-    connect(button, &QToolButton::clicked, this, [this, pick] { runAction(pick); });
+    ConnectAction(this, button, &QToolButton::clicked, pick);
     OnPickKey(edit, std::move(pick));
     return button;
 }

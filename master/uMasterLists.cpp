@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "master/core/ListImport.h"
 #include "master/uFindData.h"
 #include "platform/db/DataSet.h"
@@ -259,7 +260,7 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
     EditOnEmptyAdds = true;  // "修改" on an empty list starts a new row
     AddQuickFind(QStringLiteral("员工编码/姓名:"), EditFind, SbtFind, [this] { SbtFindClick(); });
     // Typing forgets the condition of the last find (the print takes every row again).
-    connect(EditFind, &QLineEdit::textEdited, this, [this] {
+    ConnectAction(this, EditFind, &QLineEdit::textEdited, [this] {
         PrintWhere.clear();
         PrintParams.clear();
     });

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -369,14 +370,12 @@ TFrmMbUpgrade::TFrmMbUpgrade(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
 
-    connect(EditCode, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { EditCodeEnter(); }); });
+    ConnectAction(this, EditCode, &QLineEdit::returnPressed, [this] { EditCodeEnter(); });
     connect(EditSortcode, &QLineEdit::returnPressed, this, [this] { EditNew->setFocus(); });
     connect(EditNew, &QLineEdit::returnPressed, this, [this] { BtOk->setFocus(); });
-    connect(SbtSort, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtSortClick(); }); });
+    ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
     OnPickKey(EditSortcode, [this] { SbtSortClick(); });
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 

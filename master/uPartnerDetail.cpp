@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -101,8 +102,7 @@ TFrmPartnerDetail::TFrmPartnerDetail(const QString& caption, const QString& name
     buttons->addWidget(BtExit);
     outer->addLayout(buttons);
 
-    connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
+    ConnectAction(this, SpeedButton1, &QPushButton::clicked, [this] { SpeedButton1Click(); });
     connect(BtExit, &QPushButton::clicked, this, [this] { reject(); });
     OnDoubleClick(EditRemarks->viewport(), [this] {
         std::unique_ptr<TFrmPartnerMemo> memo = createMemo();

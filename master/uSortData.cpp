@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -47,7 +48,7 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     lay->addLayout(buttons);
-    connect(BtOk, &QPushButton::clicked, this, [this] {
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] {
         SortName = EditName->text();
         accept();
     });
@@ -98,19 +99,15 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     hint->setContentsMargins(6, 2, 6, 4);
     lay->addWidget(hint);
 
-    connect(TbtAdd, &QToolButton::clicked, this, [this] { runAction([this] { TbtAddClick(); }); });
-    connect(TbtEdit, &QToolButton::clicked, this,
-            [this] { runAction([this] { TbtEditClick(); }); });
-    connect(TbtDelete, &QToolButton::clicked, this,
-            [this] { runAction([this] { TbtDeleteClick(); }); });
-    connect(TbtOk, &QToolButton::clicked, this, [this] { runAction([this] { TbtOkClick(); }); });
+    ConnectAction(this, TbtAdd, &QToolButton::clicked, [this] { TbtAddClick(); });
+    ConnectAction(this, TbtEdit, &QToolButton::clicked, [this] { TbtEditClick(); });
+    ConnectAction(this, TbtDelete, &QToolButton::clicked, [this] { TbtDeleteClick(); });
+    ConnectAction(this, TbtOk, &QToolButton::clicked, [this] { TbtOkClick(); });
     connect(TbtExit, &QToolButton::clicked, this, [this] { reject(); });
-    connect(TbtHelp, &QToolButton::clicked, this, [this] { OpenHelp(this); });
-    connect(Tvtemp, &QTreeWidget::itemDoubleClicked, this,
-            [this] { runAction([this] { TbtOkClick(); }); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        runAction([this, item] { showChildren(NodeCode(item)); });
-    });
+    ConnectAction(this, TbtHelp, &QToolButton::clicked, [this] { OpenHelp(this); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemDoubleClicked, [this] { TbtOkClick(); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked,
+                  [this](QTreeWidgetItem* item) { showChildren(NodeCode(item)); });
     // A name changed in the child list is written to its row (the tree keeps its text).
     connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (childEditGuard_ || !item) return;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
@@ -142,9 +143,9 @@ TFrmSupplierData::TFrmSupplierData(QWidget* parent)
     top->insertWidget(top->indexOf(SbtFind), SbtSort);
     top->addStretch();
     // Typing forgets the picked category.
-    connect(EditFind, &QLineEdit::textEdited, this, [this] { EditFind->setToolTip(QString()); });
-    connect(SbtSort, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtSortClick(); }); });
+    ConnectAction(this, EditFind, &QLineEdit::textEdited,
+                  [this] { EditFind->setToolTip(QString()); });
+    ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
 }
 
 void TFrmSupplierData::InitForm() {

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
@@ -246,13 +247,10 @@ TMrpPickerBase::TMrpPickerBase(const QString& objectName, const QString& caption
     bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel1);
     bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
 
-    connect(bt_find, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_findClick(); }); });
-    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
-    connect(bt_cancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_cancelClick(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { GoodsLookup(); }); });
+    ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
+    ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
+    ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { GoodsLookup(); });
     resize(860, 520);
 }
 
@@ -362,9 +360,9 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
     QWidget::setTabOrder(DBGrid2, bt_ok);
     QWidget::setTabOrder(bt_ok, bt_cancel);
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookupInto(EditClient, forms::TFrmFindClient); }); });
-    connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked,
+                  [this] { lookupInto(EditClient, forms::TFrmFindClient); });
+    ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
     // Typing forgets the code a lookup chose.
     for (QLineEdit* e : {EditClient, EditGoods})
         connect(e, &QLineEdit::textEdited, e, [e] { e->setToolTip(QString()); });
@@ -433,9 +431,8 @@ TFrmSelectProjmrp::TFrmSelectProjmrp(QWidget* parent)
     installListKeys(DBGridEh1);
     static_cast<QVBoxLayout*>(layout())->addWidget(DBGridEh1, 1);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        runAction([this] { lookupInto(EditDepartment, forms::TFrmFindDepartment, true); });
-    });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked,
+                  [this] { lookupInto(EditDepartment, forms::TFrmFindDepartment, true); });
     connect(EditGoods, &QLineEdit::textEdited, EditGoods,
             [this] { EditGoods->setToolTip(QString()); });
     resize(760, 480);
@@ -596,13 +593,12 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     QAction* n1 = item("N1", "打印报表");
     QAction* n4 = item("N4", "打印预览");
     QAction* n7 = item("N7", "导出Excel");
-    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
-    connect(n4, &QAction::triggered, this, [this] { runAction([this] { N4Click(); }); });
-    connect(n7, &QAction::triggered, this, [this] { runAction([this] { N7Click(); }); });
+    ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
+    ConnectAction(this, n4, &QAction::triggered, [this] { N4Click(); });
+    ConnectAction(this, n7, &QAction::triggered, [this] { N7Click(); });
 
     const auto on = [this](QPushButton* b, void (TFrmMRPAlert::*handler)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+        ConnectAction(this, b, &QPushButton::clicked, [this, handler] { (this->*handler)(); });
     };
     on(BtSelect, &TFrmMRPAlert::BtSelectClick);
     on(BtCalcu, &TFrmMRPAlert::BtCalcuClick);
@@ -612,24 +608,21 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     on(BtAll1, &TFrmMRPAlert::BtAll1Click);
     on(BtNone1, &TFrmMRPAlert::BtNone1Click);
     on(BtImportPrice, &TFrmMRPAlert::BtImportPriceClick);
-    connect(BtOrderIn, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtOrderInClick(); }); });
-    connect(BtProdTask, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtProdTaskClick(); }); });
+    ConnectAction(this, BtOrderIn, &QPushButton::clicked, [this] { BtOrderInClick(); });
+    ConnectAction(this, BtProdTask, &QPushButton::clicked, [this] { BtProdTaskClick(); });
     for (const auto& [b, table] : {std::pair{BtBg, "MrpGsCalcu"}, std::pair{BtBg3, "MrpGsRpt"},
                                    std::pair{BtBg4, "MrpInorder"}, std::pair{BtBg5, "MrpGsProd"}}) {
         const QString code = QString::fromLatin1(table);
-        connect(b, &QPushButton::clicked, this,
-                [this, code] { runAction([this, code] { EditLayout(code); }); });
+        ConnectAction(this, b, &QPushButton::clicked, [this, code] { EditLayout(code); });
     }
     // The print menu opens where the button is released.
     for (const auto& [b, g] : {std::pair{BtPrint1, DBGridEh1}, std::pair{BtPrint2, DBGridEh2},
                                std::pair{BtPrint3, DBGridEh3}, std::pair{BtPrint, DBGridEh4}}) {
         TDBGridEh* target = g;
-        connect(b, &QPushButton::clicked, this, [this, target] { PrintMenu(target); });
+        ConnectAction(this, b, &QPushButton::clicked, [this, target] { PrintMenu(target); });
     }
-    connect(TV1, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* i) { runAction([this, i] { fillTreeNode(i); }); });
+    ConnectAction(this, TV1, &QTreeWidget::itemExpanded,
+                  [this](QTreeWidgetItem* i) { fillTreeNode(i); });
     resize(1000, 600);
 }
 

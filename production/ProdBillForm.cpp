@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
@@ -63,8 +64,7 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
                                          QStringLiteral("调任务单,快捷键[Alt+R]"));
             if (auto* tools = qobject_cast<QHBoxLayout*>(BtOrder->parentWidget()->layout()))
                 tools->insertWidget(tools->indexOf(BtOrder) + 1, BtProdTask);
-            connect(BtProdTask, &QToolButton::clicked, this,
-                    [this] { runAction([this] { BtProdTaskClick(); }); });
+            ConnectAction(this, BtProdTask, &QToolButton::clicked, [this] { BtProdTaskClick(); });
             break;
         }
         case ProdKind::MatIn:
@@ -72,8 +72,7 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
             BtOrder->setToolTip(QStringLiteral("调领料单,快捷键[Alt+O]"));
             break;
     }
-    connect(BtOrder, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtOrderClick(); }); });
+    ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
     if (kind_ == ProdKind::Project || kind_ == ProdKind::ProdTask) {
         // The amount total is stored, not shown; the bar takes no price.
         Label9->hide();
@@ -83,8 +82,7 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
     // Leaving an issued quantity warns of the warehouse's stock.
     if (kind_ == ProdKind::MatOut) WatchIssueQuantity();
     if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn)
-        connect(PopupMenu4, &QMenu::aboutToShow, this,
-                [this] { runAction([this] { PopupMenu4Popup(); }); });
+        ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -165,10 +163,8 @@ void TProdBillForm::buildHeader() {
             Edittime = g.number("Edittime");
             place("LbTime", QStringLiteral("预计工时:"), Edittime);
             place("LbRemark", QStringLiteral("备  注:"), EditRemark);
-            connect(SpeedButton3, &QToolButton::clicked, this,
-                    [this] { runAction([this] { ProductLookup(); }); });
-            connect(SpeedButton4, &QToolButton::clicked, this,
-                    [this] { runAction([this] { PlanLookup(); }); });
+            ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { ProductLookup(); });
+            ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { PlanLookup(); });
         }
     } else {
         SpeedButton3 = LookupButton(Panel2, QStringLiteral("SpeedButton3"));
@@ -204,18 +200,15 @@ void TProdBillForm::buildHeader() {
         place("LbDate", QStringLiteral("日期:"), DateTime);
         EditRemark = edit("EditRemark", 200);
         place("LbRemark", QStringLiteral("备注:"), EditRemark);
-        connect(SpeedButton3, &QToolButton::clicked, this,
-                [this] { runAction([this] { StorageLookup(); }); });
+        ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { StorageLookup(); });
         EditStorage->OnExit = [this](TMyEdit*) {
             runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
         };
     }
     for (QWidget* w : g.placed()) WatchHeaderKeys({w});
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { DeptLookup(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { DeptLookup(); });
     QToolButton* clerkButton = SpeedButton5 ? SpeedButton5 : SpeedButton2;
-    connect(clerkButton, &QToolButton::clicked, this,
-            [this] { runAction([this] { ClerkLookup(); }); });
+    ConnectAction(this, clerkButton, &QToolButton::clicked, [this] { ClerkLookup(); });
 }
 
 // ---------------------------------------------------------------- set-up and states

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/OperationLog.h"
@@ -123,10 +124,8 @@ TFrmGoodsBomData3::TFrmGoodsBomData3(QWidget* parent) : TMDIBaseData(parent) {
     SbtFind = NamedToolButton(PanelTop, "SbtFind", QStringLiteral("查询"), QStringLiteral("查询"));
     top->addWidget(SbtFind);
     top->addStretch();
-    connect(SbtFind, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
-    connect(EditFind, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { SbtFindClick(); }); });
+    ConnectAction(this, SbtFind, &QToolButton::clicked, [this] { SbtFindClick(); });
+    ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { SbtFindClick(); });
 }
 
 void TFrmGoodsBomData3::InitForm() {
@@ -244,13 +243,12 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     outer->addWidget(split, 1);
-    connect(BtFind, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
-    connect(BtEdit, &QPushButton::clicked, this, [this] { runAction([this] { BtEditClick(); }); });
+    ConnectAction(this, BtFind, &QPushButton::clicked, [this] { BtFindClick(); });
+    ConnectAction(this, BtEdit, &QPushButton::clicked, [this] { BtEditClick(); });
     connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
-    connect(SbtGoods, &QToolButton::clicked, this,
-            [this] { runAction([this] { SbtGoodsClick(); }); });
-    connect(Tvtemp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        runAction([this, item] { ShowComponents(item->data(0, Qt::UserRole).toString()); });
+    ConnectAction(this, SbtGoods, &QToolButton::clicked, [this] { SbtGoodsClick(); });
+    ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
+        ShowComponents(item->data(0, Qt::UserRole).toString());
     });
     resize(860, 560);
 }
@@ -450,20 +448,16 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     n1->setObjectName(QStringLiteral("N1"));
     QAction* n2 = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
     n2->setObjectName(QStringLiteral("N2"));
-    connect(n1, &QAction::triggered, this, [this] { runAction([this] { N1Click(); }); });
-    connect(n2, &QAction::triggered, this, [this] { runAction([this] { N2Click(); }); });
+    ConnectAction(this, n1, &QAction::triggered, [this] { N1Click(); });
+    ConnectAction(this, n2, &QAction::triggered, [this] { N2Click(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->mapToGlobal(p)); });
-    connect(BtAddrec, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtAddrecClick(); }); });
-    connect(BtDelRec, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtDelRecClick(); }); });
-    connect(BtAddBatch, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtAddBatchClick(); }); });
-    connect(BtSave, &QPushButton::clicked, this, [this] { runAction([this] { BtSaveClick(); }); });
-    connect(BtClose, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCloseClick(); }); });
+    ConnectAction(this, DBGrid1, &QWidget::customContextMenuRequested,
+                  [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->mapToGlobal(p)); });
+    ConnectAction(this, BtAddrec, &QPushButton::clicked, [this] { BtAddrecClick(); });
+    ConnectAction(this, BtDelRec, &QPushButton::clicked, [this] { BtDelRecClick(); });
+    ConnectAction(this, BtAddBatch, &QPushButton::clicked, [this] { BtAddBatchClick(); });
+    ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
+    ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
     resize(880, 520);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
@@ -130,12 +131,9 @@ TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TProdCostBillForm(parent
                      EditClerk, EditDepart, EditBatchNo, EditOriginal, EditRemark});
     BtOrder->setText(QStringLiteral("调任务单(&O)"));
     BtOrder->setToolTip(QStringLiteral("调计划单,快捷键[Alt+O]"));
-    connect(BtOrder, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtOrderClick(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { StorageLookup(); }); });
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { runAction([this] { ClerkLookup(); }); });
+    ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { StorageLookup(); });
+    ConnectAction(this, SpeedButton5, &QToolButton::clicked, [this] { ClerkLookup(); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -434,12 +432,9 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
             (*edit)->hide();
         }
     }
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { runAction([this] { ClerkLookup(); }); });
-    connect(Btautofp, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtautofpClick(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton5, &QToolButton::clicked, [this] { ClerkLookup(); });
+    ConnectAction(this, Btautofp, &QPushButton::clicked, [this] { BtautofpClick(); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -693,16 +688,11 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TProdCostBillForm(parent) {
         {EditStorage, EditDept, EditOriginal, EditProjNo, EditClerk, DateTime, EditRemark});
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->setToolTip(QStringLiteral("调验收单,快捷键[Alt+O]"));
-    connect(BtOrder, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtOrderClick(); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { AcceptanceLookup(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { StorageLookup(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { DeptLookup(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { ClerkLookup(); }); });
+    ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { AcceptanceLookup(); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { StorageLookup(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { DeptLookup(); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { ClerkLookup(); });
     EditStorage->OnExit = [this](TMyEdit*) {
         runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
     };

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -151,8 +152,7 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
         bar->addWidget(NamedLabel(Panel1, QStringLiteral("Label4"), QStringLiteral("成品编码:")));
         bar->addWidget(EditProcGoods);
         bar->addWidget(SpeedButton1);
-        connect(SpeedButton1, &QToolButton::clicked, this,
-                [this] { runAction([this] { GoodsLookup(); }); });
+        ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { GoodsLookup(); });
     }
     bt_find = NamedButton(QStringLiteral("bt_find"), QStringLiteral("查询"), Panel1);
     bar->addWidget(bt_find);
@@ -162,10 +162,8 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
         BtNotAll = NamedButton(QStringLiteral("BtNotAll"), QStringLiteral("全清"), Panel1);
         bar->addWidget(BtAll);
         bar->addWidget(BtNotAll);
-        connect(BtAll, &QPushButton::clicked, this,
-                [this] { runAction([this] { BtAllClick(); }); });
-        connect(BtNotAll, &QPushButton::clicked, this,
-                [this] { runAction([this] { BtNotAllClick(); }); });
+        ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
+        ConnectAction(this, BtNotAll, &QPushButton::clicked, [this] { BtNotAllClick(); });
     }
     bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel1);
     bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel1);
@@ -205,13 +203,10 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
         runAction([this] { bt_okClick(!spec_.dblClickClosesEmpty); });
     };
     InstallListKeys(DBGrid1, [this] { bt_okClick(!spec_.enterClosesEmpty); });
-    connect(bt_find, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_findClick(); }); });
-    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
-    connect(bt_cancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_cancelClick(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { DeptLookup(); }); });
+    ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
+    ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
+    ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { DeptLookup(); });
     resize(860, 520);
 }
 

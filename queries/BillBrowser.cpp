@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
@@ -67,7 +68,7 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     BtFind->setText(QStringLiteral("查询条件"));
     BtFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
     static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(2, BtFind);
-    connect(BtFind, &QToolButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    ConnectAction(this, BtFind, &QToolButton::clicked, [this] { BtFindClick(); });
     // The tool bar reads 打印, 界面, 关闭, 帮助.
     QAction* exitAction = nullptr;
     QAction* helpAction = nullptr;
@@ -82,14 +83,15 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     // "打印" opens its menu and "导入Excel" exports the list as they are: the
     // browser's printing asks for no right of its own.
     disconnect(BtPrint, &QToolButton::clicked, this, nullptr);
-    connect(BtPrint, &QToolButton::clicked, this, [this] { PopupMenu2->popup(QCursor::pos()); });
+    ConnectAction(this, BtPrint, &QToolButton::clicked,
+                  [this] { PopupMenu2->popup(QCursor::pos()); });
     if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7"))) {
         disconnect(n7, &QAction::triggered, this, nullptr);
-        connect(n7, &QAction::triggered, this, [this] { runAction([this] { ExportList(); }); });
+        ConnectAction(this, n7, &QAction::triggered, [this] { ExportList(); });
     }
     // "帮助" opens the help at its start page.
     disconnect(BtHelp, &QToolButton::clicked, this, nullptr);
-    connect(BtHelp, &QToolButton::clicked, this, [this] { OpenHelpContents(this); });
+    ConnectAction(this, BtHelp, &QToolButton::clicked, [this] { OpenHelpContents(this); });
     // The list keeps the order it was read in: no sorting by a title click.
     DBGridEh1->OnTitleClick = nullptr;
     kind_ = BillKindAt(0);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/core/FormIds.h"
 
 namespace erp::queries {
@@ -23,11 +24,12 @@ void TGoodsCond::AddGoods(const QString& label) {
     h->addWidget(Radio2);
     h->addStretch();
     AddRow(QString(), box);
-    connect(Radio1, &QRadioButton::clicked, this, [this] { SetEditPicker(EditGoods, QString()); });
+    ConnectAction(this, Radio1, &QRadioButton::clicked,
+                  [this] { SetEditPicker(EditGoods, QString()); });
     // Only "按商品编码" empties the edit; "按商品类别" switches the picker and
     // keeps the text and its code.
-    connect(Radio2, &QRadioButton::clicked, this,
-            [this] { SetEditPicker(EditGoods, forms::TFrmGoodsSort, true); });
+    ConnectAction(this, Radio2, &QRadioButton::clicked,
+                  [this] { SetEditPicker(EditGoods, forms::TFrmGoodsSort, true); });
 }
 
 QueryCondition TGoodsCond::GoodsFilter(const std::function<QueryCondition()>& byCode) const {

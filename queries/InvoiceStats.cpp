@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -107,8 +108,8 @@ TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     Radio1->setChecked(true);
-    connect(Radio1, &QRadioButton::clicked, this, [this] { runAction([this] { Radio1Click(); }); });
-    connect(Radio2, &QRadioButton::clicked, this, [this] { runAction([this] { Radio2Click(); }); });
+    ConnectAction(this, Radio1, &QRadioButton::clicked, [this] { Radio1Click(); });
+    ConnectAction(this, Radio2, &QRadioButton::clicked, [this] { Radio2Click(); });
 }
 
 void TFrmPiaoDltCond::Radio1Click() {
@@ -155,8 +156,7 @@ TPiaoStatWindow::TPiaoStatWindow(bool sales, Level level, QWidget* parent)
             ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
             ToolBar1->insertWidget(ToolBar1->actions().value(3), BtLook2);
             DBGridEh1->setToolTip(QStringLiteral("双击查看明细"));
-            connect(BtLook2, &QToolButton::clicked, this,
-                    [this] { runAction([this] { BtLook2Click(); }); });
+            ConnectAction(this, BtLook2, &QToolButton::clicked, [this] { BtLook2Click(); });
             FooterFields = {QStringLiteral("OutSum"),        QStringLiteral("OutPiaoSum"),
                             QStringLiteral("NotOutPiaoSum"), QStringLiteral("InSum"),
                             QStringLiteral("InPiaoSum"),     QStringLiteral("NotInPiaoSum")};
@@ -192,15 +192,13 @@ TPiaoStatWindow::TPiaoStatWindow(bool sales, Level level, QWidget* parent)
             CbxType->setCurrentIndex(0);
             if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout()))
                 row->insertWidget(0, CbxType);
-            connect(CbxType, &QComboBox::activated, this,
-                    [this] { runAction([this] { CbxTypeChange(); }); });
+            ConnectAction(this, CbxType, &QComboBox::activated, [this] { CbxTypeChange(); });
             FooterFields = {QStringLiteral("BackSum"), QStringLiteral("PiaoSum"),
                             QStringLiteral("BackQty"), QStringLiteral("PiaoQty")};
             break;
     }
-    connect(BtLook, &QToolButton::clicked, this, [this] {
-        runAction([this] { level_ == Level::Lines ? OpenDocument() : BtLookClick(); });
-    });
+    ConnectAction(this, BtLook, &QToolButton::clicked,
+                  [this] { level_ == Level::Lines ? OpenDocument() : BtLookClick(); });
     DBGridEh1->OnDblClick = [this](QObject*) {
         runAction([this] {
             if (level_ == Level::Lines)

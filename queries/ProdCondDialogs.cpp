@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
 #include "platform/ui/Dialogs.h"
@@ -39,17 +40,15 @@ QLineEdit* TProdCondBase::AddPickerEdit(const QString& name, const QString& labe
                                         const QString& buttonName, const QString& pickerClass) {
     QToolButton* button = nullptr;
     QLineEdit* edit = AddButtonEdit(name, label, buttonName, button);
-    connect(button, &QToolButton::clicked, this, [this, edit, pickerClass] {
-        runAction([this, edit, pickerClass] {
-            std::unique_ptr<TFrmBaseD> form(CreateForm(pickerClass));
-            auto* picker = dynamic_cast<production::TProdPickerBase*>(form.get());
-            if (!picker) return;
-            // No caller table: every task of the picker's dates is offered.
-            form->setParent(this, form->windowFlags() | Qt::Dialog);
-            ui::ExecModal(form.get());
-            if (!picker->SelectedBillNo.isEmpty()) edit->setText(picker->SelectedBillNo);
-            edit->setFocus();
-        });
+    ConnectAction(this, button, &QToolButton::clicked, [this, edit, pickerClass] {
+        std::unique_ptr<TFrmBaseD> form(CreateForm(pickerClass));
+        auto* picker = dynamic_cast<production::TProdPickerBase*>(form.get());
+        if (!picker) return;
+        // No caller table: every task of the picker's dates is offered.
+        form->setParent(this, form->windowFlags() | Qt::Dialog);
+        ui::ExecModal(form.get());
+        if (!picker->SelectedBillNo.isEmpty()) edit->setText(picker->SelectedBillNo);
+        edit->setFocus();
     });
     return edit;
 }

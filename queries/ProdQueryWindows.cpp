@@ -4,6 +4,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -175,8 +176,7 @@ TProdQueryWindow::TProdQueryWindow(const ProdWindowDef& def, QWidget* parent)
         BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtLook->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-        connect(BtLook, &QToolButton::clicked, this,
-                [this] { runAction([this] { BtLookClick(); }); });
+        ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     }
     // Quantities and amounts are decimals whatever the first row holds (an
     // engine without column types would take a whole first value for an integer).

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
@@ -184,7 +185,7 @@ TStockBillQuery::TStockBillQuery(const char* module, const char* caption, const 
     ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 void TStockBillQuery::RunQuery() {
@@ -241,7 +242,7 @@ TFrmCombGoods::TFrmCombGoods(QWidget* parent)
         top->insertWidget(0, Rb1);
     }
     for (QRadioButton* r : {Rb1, Rb2})
-        connect(r, &QRadioButton::clicked, this, [this] { runAction([this] { RunQuery(); }); });
+        ConnectAction(this, r, &QRadioButton::clicked, [this] { RunQuery(); });
     // The goods, its name, the date and the warehouse always sort ascending;
     // the other titles turn as in every query window.
     DBGridEh1->OnTitleClick = [this](TZdColumn* column) {

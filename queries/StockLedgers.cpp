@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/CategoryPick.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
@@ -61,7 +62,7 @@ TStockLedgerBase::TStockLedgerBase(QWidget* parent) : TMDIBaseQuery(parent) {
         h->addWidget(edit, 1);
         h->addWidget(b);
         // Typing drops the chosen code: a typed text is resolved when the ledger runs.
-        connect(edit, &QLineEdit::textEdited, this, [edit] { SetEditCode(edit, QString()); });
+        ConnectAction(this, edit, &QLineEdit::textEdited, [edit] { SetEditCode(edit, QString()); });
         return std::pair{box, b};
     };
     auto date = [this](const char* name) {
@@ -107,24 +108,20 @@ TStockLedgerBase::TStockLedgerBase(QWidget* parent) : TMDIBaseQuery(parent) {
         if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
     LbCaption->setVisible(false);
 
-    connect(goodsButton, &QToolButton::clicked, this, [this] {
-        runAction([this] {
-            runLookup(EditGoods,
-                      QString::fromLatin1(Radio1->isChecked() ? kSlGoodsLookup : kSlGoodsSort),
-                      Radio2->isChecked());
-        });
+    ConnectAction(this, goodsButton, &QToolButton::clicked, [this] {
+        runLookup(EditGoods,
+                  QString::fromLatin1(Radio1->isChecked() ? kSlGoodsLookup : kSlGoodsSort),
+                  Radio2->isChecked());
     });
-    connect(storageButton, &QToolButton::clicked, this, [this] {
-        runAction([this] { runLookup(EditStorage, forms::TFrmFindStorage, false); });
-    });
+    ConnectAction(this, storageButton, &QToolButton::clicked,
+                  [this] { runLookup(EditStorage, forms::TFrmFindStorage, false); });
     for (QRadioButton* r : {Radio1, Radio2})
-        connect(r, &QRadioButton::clicked, this, [this] {
+        ConnectAction(this, r, &QRadioButton::clicked, [this] {
             EditGoods->clear();
             SetEditCode(EditGoods, QString());
         });
-    connect(BtClear, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtClearClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { BtFindClick(); }); });
+    ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFindClick(); });
     // Enter in the conditions moves to the next control.
     for (QWidget* w : {static_cast<QWidget*>(DateFrom), static_cast<QWidget*>(DateTo),
                        static_cast<QWidget*>(EditGoods), static_cast<QWidget*>(EditStorage)})
@@ -280,7 +277,7 @@ TFrmStockDlt::TFrmStockDlt(QWidget* parent) : TStockLedgerBase(parent) {
     DBGridEh1->SetFooterRowCount(0);
     DBGridEh1->OnTitleClick = nullptr;
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
 }
 
 void TFrmStockDlt::InitForm() {
@@ -374,7 +371,7 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TStockLedgerBase(parent) {
     BtLook = AddToolButton("BtLook", QStringLiteral("查看明细"), QStringLiteral("查看明细"));
     DBGridEh1->setToolTip(QStringLiteral("双击查看明细"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     // Every column but the goods' own gets a footer sum.
     FooterFields = StkInOutStatTotalColumns().mid(5);
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/Paths.h"
@@ -175,9 +176,8 @@ TStockOnHand::TStockOnHand(QWidget* parent) : TMDIBaseQuery(parent) {
     DBGridEh1->setToolTip(QStringLiteral("双击查看明细(Alt+L)"));
     BtPrice = NamedButton(QStringLiteral("BtPrice"), QStringLiteral("价格方式(&J)"), Panel1);
     if (auto* top = qobject_cast<QHBoxLayout*>(Panel1->layout())) top->insertWidget(0, BtPrice);
-    connect(BtPrice, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtPriceClick(); }); });
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtPrice, &QPushButton::clicked, [this] { BtPriceClick(); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
     // "3箱 5个": the stock in whole second units and the rest.
     ADOQueryBill->addField(QStringLiteral("QtyUnitStr"), db::FieldType::String,
@@ -245,10 +245,8 @@ TFrmStock::TFrmStock(QWidget* parent) : TStockOnHand(parent) {
     BtPrintSheet = swToolButton(this, "BtPrintSheet", QStringLiteral("盘点空表"),
                                 QStringLiteral("打印盘点空表"));
     FooterFields << QStringLiteral("CostSum");
-    connect(BtDelete, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtDeleteClick(); }); });
-    connect(BtPrintSheet, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtPrintSheetClick(); }); });
+    ConnectAction(this, BtDelete, &QToolButton::clicked, [this] { BtDeleteClick(); });
+    ConnectAction(this, BtPrintSheet, &QToolButton::clicked, [this] { BtPrintSheetClick(); });
 }
 
 void TFrmStock::InitForm() {
@@ -331,7 +329,7 @@ TStockOrderBase::TStockOrderBase(QWidget* parent) : TMDIBaseQuery(parent) {
         if (ToolBar1->widgetForAction(a) == BtLook) a->setVisible(false);
     DBGridEh1->setToolTip(QStringLiteral("双击查看明细(Alt+L)"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     CondDialogClass = forms::TFrmStockCond;
     // A re-query takes the condition and summary and empties the date caption.
     CondTakeMode = CondTake::NoDatesCleared;
@@ -375,7 +373,7 @@ TFrmStockfb::TFrmStockfb(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook =
         swToolButton(this, "BtLook", QStringLiteral("查看明细(&L)"), QStringLiteral("查看明细"));
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { BtLookClick(); }); };
-    connect(BtLook, &QToolButton::clicked, this, [this] { runAction([this] { BtLookClick(); }); });
+    ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     CondDialogClass = forms::TFrmStockfbCond;
     CondTakeMode = CondTake::NoDates;
     table_ = std::make_unique<zdlib::TZdMemTable>();
@@ -494,12 +492,9 @@ TFrmPrintGoods::TFrmPrintGoods(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addStretch();
     for (QPushButton* b : {BtPreview, BtPrint, BtExit}) buttons->addWidget(b);
     outer->addLayout(buttons);
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton3Click(); }); });
-    connect(BtPreview, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtPreviewClick(); }); });
-    connect(BtPrint, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtPrintClick(); }); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
+    ConnectAction(this, BtPreview, &QPushButton::clicked, [this] { BtPreviewClick(); });
+    ConnectAction(this, BtPrint, &QPushButton::clicked, [this] { BtPrintClick(); });
     connect(BtExit, &QPushButton::clicked, this, [this] { reject(); });
     resize(320, 110);
 }

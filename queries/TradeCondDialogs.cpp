@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
 
@@ -53,10 +54,10 @@ void TTradeCond::AddGoods(const QString& groupName, const QString& codeCaption, 
                               QStringLiteral("SpeedButton2"), forms::TFrmFindGoods);
     AddRow(QString(), tcRadioRow(Panel1, groupName, codeCaption, QStringLiteral("按商品类别"),
                                  &GoodsByCode, &GoodsBySort));
-    connect(GoodsByCode, &QRadioButton::toggled, this, [this](bool on) {
+    ConnectAction(this, GoodsByCode, &QRadioButton::toggled, [this](bool on) {
         if (on) SetEditPicker(EditGoods, QString());
     });
-    connect(GoodsBySort, &QRadioButton::toggled, this, [this, sortEmpties](bool on) {
+    ConnectAction(this, GoodsBySort, &QRadioButton::toggled, [this, sortEmpties](bool on) {
         if (!on) return;
         const QString text = EditGoods->text();
         const QString code = EditCode(EditGoods);
@@ -116,8 +117,9 @@ TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
     AddRow(QString(), tcRadioRow(Panel1, QStringLiteral("Rg2"), QStringLiteral("按客户编号"),
                                  QStringLiteral("按客户类别"), &ClientByCode, &ClientBySort));
     // Changing the customer mode switches the lookup; the edit keeps its text and code.
-    connect(ClientBySort, &QRadioButton::toggled, this,
-            [this](bool on) { SetEditPicker(EditClient, on ? kTcClientSort : QString(), true); });
+    ConnectAction(this, ClientBySort, &QRadioButton::toggled, [this](bool on) {
+        SetEditPicker(EditClient, on ? kTcClientSort : QString(), true);
+    });
     AddGoods(QStringLiteral("Rg1"), QStringLiteral("按商品编号"), true);
     AddModelStd();
     EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),

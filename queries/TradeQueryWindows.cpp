@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "frame/ActionConnect.h"
 #include "frame/DrillDown.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -256,8 +257,7 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         BtLook->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtLook->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtLook);
-        connect(BtLook, &QToolButton::clicked, this,
-                [this] { runAction([this] { BtLookClick(); }); });
+        ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
         // The gross-profit summaries lead to their lines by the button only.
         // The line lists of deliveries and receipts open their document on a
         // double click too, but carry no hint for it.
@@ -277,8 +277,7 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         BtLook1->setToolButtonStyle(Qt::ToolButtonTextOnly);
         BtLook1->setAutoRaise(true);
         ToolBar1->insertWidget(ToolBar1->actions().value(3), BtLook1);
-        connect(BtLook1, &QToolButton::clicked, this,
-                [this] { runAction([this] { BtLook1Click(); }); });
+        ConnectAction(this, BtLook1, &QToolButton::clicked, [this] { BtLook1Click(); });
     }
     if (def.kind == K::Ranking) {
         BtChart = new QToolButton(ToolBar1);
@@ -289,15 +288,13 @@ TTradeQueryWindow::TTradeQueryWindow(const TradeWindowDef& def, QWidget* parent)
         ToolBar1->insertWidget(ToolBar1->actions().value(2), BtChart);
         // The statistics' chart window draws the ranking, where the program has it.
         BtChart->setEnabled(IsOpenerRegistered(forms::TFrmGoodsStatChart));
-        connect(BtChart, &QToolButton::clicked, this,
-                [this] { runAction([this] { BtChartClick(); }); });
+        ConnectAction(this, BtChart, &QToolButton::clicked, [this] { BtChartClick(); });
     }
     if (def.formClass == forms::TFrmOutClient) {
         ChkSort = new QCheckBox(QStringLiteral("按类别汇总"), Panel1);
         ChkSort->setObjectName(QStringLiteral("ChkSort"));
         static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(0, ChkSort);
-        connect(ChkSort, &QCheckBox::clicked, this,
-                [this] { runAction([this] { ChkSortClick(); }); });
+        ConnectAction(this, ChkSort, &QCheckBox::clicked, [this] { ChkSortClick(); });
     }
     if (def.kind == K::GainLines || def.kind == K::GainSummary || def.kind == K::Ranking)
         FooterFields << QStringLiteral("GainSum") << QStringLiteral("CostSum");

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
@@ -122,8 +123,7 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     if (kind == StockKind::Check) HideBarPrice();
     // A goods code typed into a count that names no one goods is chosen singly.
     if (kind == StockKind::Check) TypedGoodsSelectMode = 2;
-    connect(PopupMenu4, &QMenu::aboutToShow, this,
-            [this] { runAction([this] { PopupMenu4Popup(); }); });
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
         LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
             runAction([this] { DBGrid1ColExit(); });
@@ -228,8 +228,7 @@ void TStockBillForm::buildHeader() {
             BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));
             BtFindGoods->setAutoDefault(false);
             grid.spanNext(BtFindGoods);
-            connect(BtFindGoods, &QPushButton::clicked, this,
-                    [this] { runAction([this] { BtFindGoodsClick(); }); });
+            ConnectAction(this, BtFindGoods, &QPushButton::clicked, [this] { BtFindGoodsClick(); });
             break;
         case StockKind::ChgPrice:
             place(QStringLiteral("LbDate"), QStringLiteral("日期:"), DateTime);
@@ -246,25 +245,20 @@ void TStockBillForm::buildHeader() {
     for (QWidget* w : keyed) WatchHeaderKeys({w});
 
     TMyEdit* firstStorage = EditStorage ? EditStorage : EditStorageOut;
-    connect(SpeedButton3, &QToolButton::clicked, this, [this, firstStorage] {
-        runAction([this, firstStorage] { StorageLookup(firstStorage); });
-    });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked,
+                  [this, firstStorage] { StorageLookup(firstStorage); });
     firstStorage->OnExit = [this](TMyEdit*) {
         runAction([this] { DefaultStorage = storageCode(); });
     };
     if (kind_ == StockKind::Move) {
-        connect(SpeedButton1, &QToolButton::clicked, this,
-                [this] { runAction([this] { StorageLookup(EditStorageIn); }); });
-        connect(SpeedButton2, &QToolButton::clicked, this,
-                [this] { runAction([this] { ClerkLookup(); }); });
+        ConnectAction(this, SpeedButton1, &QToolButton::clicked,
+                      [this] { StorageLookup(EditStorageIn); });
+        ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { ClerkLookup(); });
     } else if (kind_ == StockKind::Check) {
-        connect(SpeedButton1, &QToolButton::clicked, this,
-                [this] { runAction([this] { ClerkLookup(); }); });
+        ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { ClerkLookup(); });
     } else if (EditDept) {
-        connect(SpeedButton2, &QToolButton::clicked, this,
-                [this] { runAction([this] { ClerkLookup(); }); });
-        connect(SpeedButton1, &QToolButton::clicked, this,
-                [this] { runAction([this] { DeptLookup(); }); });
+        ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { ClerkLookup(); });
+        ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { DeptLookup(); });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/ColumnLayout.h"
@@ -95,22 +96,18 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     BtBarcode->hide();
     buildHeader();
     buildOutGrid();
-    connect(BtOrder, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtOrderClick(); }); });
+    ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
     // The stock menu of either grid names the stock of the given-out line's
     // goods in its warehouse.
-    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
-        runAction([this] {
-            QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-            if (!item || !outLineHasGoods()) return;
-            const QString storage =
-                AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-            if (storage.isEmpty()) return;
-            item->setText(StockQuantityCaption(
-                *ExportStock,
-                AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(), storage,
-                true));
-        });
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] {
+        QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        if (!item || !outLineHasGoods()) return;
+        const QString storage =
+            AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+        if (storage.isEmpty()) return;
+        item->setText(StockQuantityCaption(
+            *ExportStock, AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(),
+            storage, true));
     });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
@@ -163,14 +160,10 @@ void TFrmBillComb::buildHeader() {
     for (int col : {1, 3, 5, 7}) grid->setColumnStretch(col, 1);
     WatchHeaderKeys(
         {EditStorageOut, EditStorageIn, EditClerk, DateTime, EditDept, EditOriginal, EditRemark});
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditStorageOut); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditStorageIn); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditClerk); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { deptLookup(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { lookup(EditStorageOut); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { lookup(EditStorageIn); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { lookup(EditClerk); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { deptLookup(); });
     // Leaving the in-warehouse: the text as it stands (typed, or the code the
     // edit shows while entered) names the default warehouse when it is a
     // warehouse code; the edit resolves it only afterwards.
@@ -241,10 +234,10 @@ void TFrmBillComb::buildOutGrid() {
     m1->setObjectName(QStringLiteral("MenuItem1"));
     QAction* m2 = PopupMenu5->addAction(QStringLiteral("删除明细(F3)"));
     m2->setObjectName(QStringLiteral("MenuItem2"));
-    connect(m1, &QAction::triggered, this, [this] { runAction([this] { MenuItem1Click(); }); });
-    connect(m2, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
+    ConnectAction(this, m1, &QAction::triggered, [this] { MenuItem1Click(); });
+    ConnectAction(this, m2, &QAction::triggered, [this] { MenuItem2Click(); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    ConnectAction(this, DBGrid2, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
         if (cbOverPrice(DBGrid2, p)) return;
         QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
@@ -255,17 +248,11 @@ void TFrmBillComb::buildOutGrid() {
     n3->setObjectName(QStringLiteral("N3"));
     QAction* n6 = PopupMenu6->addAction(QStringLiteral("下表格显示"));
     n6->setObjectName(QStringLiteral("N6"));
-    connect(n3, &QAction::triggered, this, [this] {
-        runAction([this] {
-            if (EditColumnLayout(QStringLiteral("DetailComb1"), Rt().UseCode, this))
-                buildOutColumns();
-        });
+    ConnectAction(this, n3, &QAction::triggered, [this] {
+        if (EditColumnLayout(QStringLiteral("DetailComb1"), Rt().UseCode, this)) buildOutColumns();
     });
-    connect(n6, &QAction::triggered, this, [this] {
-        runAction([this] {
-            if (EditColumnLayout(QStringLiteral("DetailComb2"), Rt().UseCode, this))
-                BuildLineColumns();
-        });
+    ConnectAction(this, n6, &QAction::triggered, [this] {
+        if (EditColumnLayout(QStringLiteral("DetailComb2"), Rt().UseCode, this)) BuildLineColumns();
     });
 
     DBGrid2->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
@@ -315,7 +302,7 @@ void TFrmBillComb::InitForm() {
     TMDIBaseBill::InitForm();  // chains the header into the taken-in lines
     // The taken-in lines' menus as the base's, none over the price.
     disconnect(LineGrid, &QWidget::customContextMenuRequested, this, nullptr);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    ConnectAction(this, LineGrid, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
         if (cbOverPrice(LineGrid, p)) return;
         QMenu* own = LineGrid->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/BillHeaderGrid.h"
 #include "frame/FormHelpers.h"
@@ -101,14 +102,10 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys({EditProcGoods, EditOriginal, EditClerk, EditStorageIn, EditStorageOut,
                      EditRemark, DateTime, EditProcQty});
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditClerk); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditStorageOut); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditProcGoods); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { lookup(EditStorageIn); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { lookup(EditClerk); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { lookup(EditStorageOut); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { lookup(EditProcGoods); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { lookup(EditStorageIn); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);

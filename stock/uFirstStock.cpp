@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -96,22 +97,18 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
          std::initializer_list<QWidget*>{EditNo, Label5, Lbcheck, BtOrder, BtFind, BtPrior, BtNext,
                                          BtInterface, BtCopy, BtCheck, BtReCheck})
         if (w) w->hide();
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { runAction([this] { storageLookup(); }); });
-    connect(BtFindGoods, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtFindGoodsClick(); }); });
+    ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { storageLookup(); });
+    ConnectAction(this, BtFindGoods, &QPushButton::clicked, [this] { BtFindGoodsClick(); });
     EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
     WatchHeaderKeys({EditStorage, EditRemark});
     // The stock of the line's goods in the header's warehouse.
-    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] {
-        runAction([this] {
-            QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-            const db::DataSet& ds = *AdoqBillDlt;
-            if (!item || !ds.active() || ds.isEmpty()) return;
-            const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-            if (goods.isEmpty() || EditStorage->text().trimmed().isEmpty()) return;
-            item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
-        });
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] {
+        QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        const db::DataSet& ds = *AdoqBillDlt;
+        if (!item || !ds.active() || ds.isEmpty()) return;
+        const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+        if (goods.isEmpty() || EditStorage->text().trimmed().isEmpty()) return;
+        item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
     });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -70,8 +71,7 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
         QAction* a = PopupMenu1->addAction(QString::fromUtf8(item[1]));
         a->setObjectName(QString::fromLatin1(item[0]));
         const QString action = a->objectName();
-        connect(a, &QAction::triggered, this,
-                [this, action] { runAction([this, action] { PrintClick(action); }); });
+        ConnectAction(this, a, &QAction::triggered, [this, action] { PrintClick(action); });
     }
 
     find_ = std::make_unique<db::SqlQuery>(HasDMData() ? &DMData().ADOConnection1() : nullptr);
@@ -107,20 +107,18 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
         }
     };
     for (QLineEdit* e : {EditProcGoods, EditNo}) e->installEventFilter(this);
-    connect(EditNo, &QLineEdit::textEdited, this,
-            [this] { runAction([this] { EditNoChange(); }); });
+    ConnectAction(this, EditNo, &QLineEdit::textEdited, [this] { EditNoChange(); });
     ADOqFind->OnFilterRecord = [this](db::DataSet& ds, bool& accept) {
         accept = ds.fieldByName(QStringLiteral("ProcGoodsId"))
                      .asString()
                      .contains(productFilter_, Qt::CaseInsensitive);
     };
-    connect(bt_find, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_findClick(); }); });
-    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
-    connect(bt_cancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_cancelClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { PopupMenu1->popup(BitBtn1->mapToGlobal(BitBtn1->rect().bottomLeft())); });
+    ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
+    ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
+    ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] {
+        PopupMenu1->popup(BitBtn1->mapToGlobal(BitBtn1->rect().bottomLeft()));
+    });
     resize(860, 480);
 }
 

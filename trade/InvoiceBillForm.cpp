@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
 #include "frame/core/Formats.h"
@@ -60,8 +61,7 @@ TInvoiceBillForm::TInvoiceBillForm(TradeDoc doc, QWidget* parent) : TTradeBillFo
     BtShort->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* tools = static_cast<QHBoxLayout*>(Panel5->layout());
     tools->insertWidget(tools->indexOf(BtData) + 1, BtShort);
-    connect(BtShort, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtShortClick(); }); });
+    ConnectAction(this, BtShort, &QToolButton::clicked, [this] { BtShortClick(); });
 
     AdoqPartner = std::make_unique<db::SqlQuery>();
     AdoqPartner->name = QStringLiteral("AdoqPartner");

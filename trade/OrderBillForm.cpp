@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
@@ -80,8 +81,7 @@ TOrderBillForm::TOrderBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm(d
     // The order's stock menu fills in the quantities on order as well; the
     // quotation's leaves its items as they read.
     if (isOrder())
-        connect(PopupMenu4, &QMenu::aboutToShow, this,
-                [this] { runAction([this] { StockMenuPopup(); }); });
+        ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { StockMenuPopup(); });
 
     AdoqPartner = std::make_unique<db::SqlQuery>();
     AdoqPartner->name = QStringLiteral("AdoqPartner");
@@ -294,10 +294,8 @@ TFrmOrderIn::TFrmOrderIn(QWidget* parent) : TOrderBillForm(TradeDoc::OrderIn, pa
     const int at = tools->indexOf(Btprice) + 1;
     tools->insertWidget(at, BtShort);
     tools->insertWidget(at, BtConvert);
-    connect(BtConvert, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtConvertClick(); }); });
-    connect(BtShort, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtShortClick(); }); });
+    ConnectAction(this, BtConvert, &QToolButton::clicked, [this] { BtConvertClick(); });
+    ConnectAction(this, BtShort, &QToolButton::clicked, [this] { BtShortClick(); });
 }
 
 void TFrmOrderIn::BtConvertClick() {
@@ -348,8 +346,7 @@ TFrmOrderOut::TFrmOrderOut(QWidget* parent) : TOrderBillForm(TradeDoc::OrderOut,
     BtConvert =
         orderToolButton(Panel5, QStringLiteral("BtToSale"), QStringLiteral("生成销售单(&O)"));
     tools->insertWidget(tools->indexOf(Btprice) + 1, BtConvert);
-    connect(BtConvert, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtConvertClick(); }); });
+    ConnectAction(this, BtConvert, &QToolButton::clicked, [this] { BtConvertClick(); });
 }
 
 void TFrmOrderOut::BtConvertClick() {
@@ -407,8 +404,7 @@ TQuoteBillForm::TQuoteBillForm(TradeDoc doc, QWidget* parent) : TOrderBillForm(d
     BtConvert =
         orderToolButton(Panel5, QStringLiteral("BtToOrder"), QString::fromUtf8(t.convertCaption));
     tools->insertWidget(tools->indexOf(Btprice) + 1, BtConvert);
-    connect(BtConvert, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtConvertClick(); }); });
+    ConnectAction(this, BtConvert, &QToolButton::clicked, [this] { BtConvertClick(); });
 }
 
 void TQuoteBillForm::BtConvertClick() {

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
 #include "frame/MyEdit.h"
@@ -84,14 +85,11 @@ TReturnBillForm::TReturnBillForm(TradeDoc doc, QWidget* parent) : TTradeBillForm
     QWidget::setTabOrder(EditAccount, EditSource);
     WatchHeaderKeys({Radio1, Radio2, EditAccount, EditSource});
 
-    connect(BtSource, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtSourceClick(); }); });
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditAccountExit(); }); });
-    connect(Radio1, &QRadioButton::clicked, this, [this] { runAction([this] { Radio1Click(); }); });
-    connect(Radio2, &QRadioButton::clicked, this, [this] { runAction([this] { Radio2Click(); }); });
+    ConnectAction(this, BtSource, &QToolButton::clicked, [this] { BtSourceClick(); });
+    ConnectAction(this, SpeedButton5, &QToolButton::clicked, [this] { SpeedButton4Click(); });
+    ConnectAction(this, EditAccount, &QLineEdit::editingFinished, [this] { EditAccountExit(); });
+    ConnectAction(this, Radio1, &QRadioButton::clicked, [this] { Radio1Click(); });
+    ConnectAction(this, Radio2, &QRadioButton::clicked, [this] { Radio2Click(); });
 
     AdoqPartner = std::make_unique<db::SqlQuery>();
     AdoqPartner->name = QStringLiteral("AdoqPartner");

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
@@ -226,8 +227,7 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
         if (totals) totals(list);
         ShowTotalText(Edit3, tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
     };
-    connect(PopupMenu4, &QMenu::aboutToShow, this,
-            [this] { runAction([this] { PopupMenu4Popup(); }); });
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     if (!isPosting() && doc != TradeDoc::ReturnIn && doc != TradeDoc::ReturnOut) {
         // Orders, quotations and invoices: the stock menu names the
         // quantities on order too, and the price column has a menu of prices.
@@ -363,21 +363,16 @@ void TTradeBillForm::buildHeader() {
     WatchHeaderKeys({DateTime, EditPartner, EditStorage, EditOperationer, EditOriginal, CmbPiao,
                      EditZhe, EditDept});
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(SpeedButtonDept, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButtonDeptClick(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    ConnectAction(this, SpeedButtonDept, &QToolButton::clicked, [this] { SpeedButtonDeptClick(); });
     EditPartner->OnExit = [this](TMyEdit*) { runAction([this] { EditPartnerExit(); }); };
     if (EditStorage) {
-        connect(SpeedButton3, &QToolButton::clicked, this,
-                [this] { runAction([this] { SpeedButton3Click(); }); });
+        ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
         EditStorage->OnExit = [this](TMyEdit*) { runAction([this] { EditStorageExit(); }); };
     }
     if (EditZhe)
-        connect(EditZhe, &QLineEdit::editingFinished, this,
-                [this] { runAction([this] { EditZheExit(); }); });
+        ConnectAction(this, EditZhe, &QLineEdit::editingFinished, [this] { EditZheExit(); });
 }
 
 void TTradeBillForm::buildFooter() {
@@ -425,12 +420,9 @@ void TTradeBillForm::buildFooter() {
     row->addStretch();
 
     WatchHeaderKeys({EditPay, EditAccount, EditDecSum});
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton4Click(); }); });
-    connect(BtAllPay, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtAllPayClick(); }); });
-    connect(EditAccount, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditAccountExit(); }); });
+    ConnectAction(this, SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
+    ConnectAction(this, BtAllPay, &QPushButton::clicked, [this] { BtAllPayClick(); });
+    ConnectAction(this, EditAccount, &QLineEdit::editingFinished, [this] { EditAccountExit(); });
 }
 
 void TTradeBillForm::buildTools() {
@@ -455,14 +447,11 @@ void TTradeBillForm::buildTools() {
     if (BtPayProc) tools->insertWidget(at, BtPayProc);
 
     // BtOrder's click is the form's: the base leaves it to the documents.
-    connect(BtOrder, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtOrderClick(); }); });
+    ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
     if (BtPayProc)
-        connect(BtPayProc, &QToolButton::clicked, this,
-                [this] { runAction([this] { BtPayProcClick(); }); });
-    connect(BtData, &QToolButton::clicked, this, [this] { runAction([this] { BtDataClick(); }); });
-    connect(Btprice, &QToolButton::clicked, this,
-            [this] { runAction([this] { BtpriceClick(); }); });
+        ConnectAction(this, BtPayProc, &QToolButton::clicked, [this] { BtPayProcClick(); });
+    ConnectAction(this, BtData, &QToolButton::clicked, [this] { BtDataClick(); });
+    ConnectAction(this, Btprice, &QToolButton::clicked, [this] { BtpriceClick(); });
 }
 
 // ---------------------------------------------------------------- set-up and states

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "platform/db/Field.h"
@@ -50,9 +51,8 @@ TFrmAboutPrice::TFrmAboutPrice(QWidget* parent) : TFrmBaseD(parent) {
             runAction([this] { BtOkClick(); });
         }
     };
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
-    connect(BtClose, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtCloseClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
+    ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
     resize(300, 340);
 }
 

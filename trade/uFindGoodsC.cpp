@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/CategoryPick.h"
 #include "frame/ColumnLayout.h"
 #include "frame/MainMenu.h"
@@ -46,14 +47,13 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
     for (int i = 0; i < 5; ++i) {
         QAction* a = PopupMenu1->addAction(QString::fromUtf8(kModeItems[i]));
         a->setObjectName(QStringLiteral("NMode%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { runAction([this, i] { SetMode(i); }); });
+        ConnectAction(this, a, &QAction::triggered, [this, i] { SetMode(i); });
     }
     SpeedButton1 = new QToolButton(ToolBar1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("选择类别(&S)"));
     ToolBar1->addWidget(SpeedButton1);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     // The list's own grid; its menu item "查看仓库" does nothing.
     DBGrid1->setObjectName(QStringLiteral("DBGridEh1"));
     auto* storeMenu = new QMenu(this);
@@ -76,7 +76,7 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
             runAction([this] { BtCancelClick(); });
         }
     };
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { runAction([this] { Edit1Change(); }); });
+    ConnectAction(this, Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     ADOQuery1->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
     resize(820, 480);
 }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -61,7 +62,7 @@ TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, 
         e->installEventFilter(this);
         // A code chosen through the lookup (or preset) holds only while its
         // text stands: typing over the text searches by the text alone.
-        connect(e, &QLineEdit::textEdited, this, [e] { e->setProperty("code", QVariant()); });
+        ConnectAction(this, e, &QLineEdit::textEdited, [e] { e->setProperty("code", QVariant()); });
     };
     auto* lbNo = new QLabel(QStringLiteral("单号/票号："), Panel1);
     lbNo->setObjectName(QStringLiteral("Label3"));
@@ -81,9 +82,8 @@ TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, 
     for (QWidget* w : std::initializer_list<QWidget*>{lbNo, ed_billno, LbObj, EditObj, SBtObj,
                                                       lbGoods, EditGoods, SpeedButton1})
         bar->addWidget(w);
-    connect(SBtObj, &QToolButton::clicked, this, [this] { runAction([this] { SBtObjClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton1Click(); }); });
+    ConnectAction(this, SBtObj, &QToolButton::clicked, [this] { SBtObjClick(); });
+    ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
 
     const QString partner = SourcePartnerColumn(pick);
     const QString partnerTitle = purchase() ? QStringLiteral("供应商") : QStringLiteral("客户");

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 
 namespace erp::trade {
@@ -55,7 +56,7 @@ TFrmInputCostPrice::TFrmInputCostPrice(QWidget* parent) : TFrmBaseD(parent) {
     BtOk->setDefault(true);
     bar->addWidget(BtOk);
     outer->addLayout(bar);
-    connect(BtOk, &QPushButton::clicked, this, [this] { runAction([this] { BtOkClick(); }); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     resize(320, 150);
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -114,12 +115,10 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
             closeForm();
         }
     };
-    connect(bt_find, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_findClick(); }); });
-    connect(bt_ok, &QPushButton::clicked, this, [this] { runAction([this] { bt_okClick(); }); });
-    connect(bt_cancel, &QPushButton::clicked, this,
-            [this] { runAction([this] { bt_cancelClick(); }); });
-    connect(BtAll, &QPushButton::clicked, this, [this] { runAction([this] { BtAllClick(); }); });
+    ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
+    ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
+    ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });
+    ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
     resize(800, 500);
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -51,16 +52,13 @@ TWageDataEdit::TWageDataEdit(WageEditConfig config, QWidget* parent)
     }
     for (const WageEditField& f : config_.fields) {
         if (f.field != config_.codeField && !config_.codeCheckOnEveryEdit) continue;
-        connect(Edit(f.field), &QLineEdit::editingFinished, this,
-                [this] { runAction([this] { CodeExit(); }); });
+        ConnectAction(this, Edit(f.field), &QLineEdit::editingFinished, [this] { CodeExit(); });
     }
     // After the base appended the next row.
-    connect(BtSaveAdd, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            db::DataSet* ds = EditDataSet();
-            if (!ds || ds->state() != db::DataSetState::Insert) return;
-            PrepareNewRow();
-        });
+    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
+        db::DataSet* ds = EditDataSet();
+        if (!ds || ds->state() != db::DataSetState::Insert) return;
+        PrepareNewRow();
     });
     resize(420, 100 + 34 * int(config_.fields.size()));
 }
@@ -93,7 +91,7 @@ QToolButton* TWageDataEdit::AddLookup(const QString& field, const QString& butto
     QToolButton* b = LookupButton(group_, buttonName);
     master::PutBesideFormField(form_, e, b);
     e->setToolTip(LookupHint());
-    connect(b, &QToolButton::clicked, this, [this, action] { runAction(action); });
+    ConnectAction(this, b, &QToolButton::clicked, action);
     master::OnPickKey(e, [this, action] { runAction(action); });
     return b;
 }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -270,12 +271,12 @@ TFrmWorkPriceEdit::TFrmWorkPriceEdit(QWidget* parent) : TWageDataEdit(workPriceC
                              pick("SortId", "SortName", [](QWidget* p) {
                                  return std::make_unique<TFrmFindWorkSort>(p);
                              }));
-    connect(Edit(QStringLiteral("GoodsId")), &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditGoodsExit(); }); });
-    connect(Edit(QStringLiteral("ProcId")), &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditProcExit(); }); });
-    connect(Edit(QStringLiteral("SortId")), &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditSortExit(); }); });
+    ConnectAction(this, Edit(QStringLiteral("GoodsId")), &QLineEdit::editingFinished,
+                  [this] { EditGoodsExit(); });
+    ConnectAction(this, Edit(QStringLiteral("ProcId")), &QLineEdit::editingFinished,
+                  [this] { EditProcExit(); });
+    ConnectAction(this, Edit(QStringLiteral("SortId")), &QLineEdit::editingFinished,
+                  [this] { EditSortExit(); });
 }
 
 void TFrmWorkPriceEdit::FormShow() {

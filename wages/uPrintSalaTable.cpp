@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/uDMData.h"
@@ -126,8 +127,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
             QAction* a = menu->addAction(QString::fromUtf8(i.text));
             a->setObjectName(QString::fromLatin1(i.name));
             const WageReportAction action = i.action;
-            connect(a, &QAction::triggered, this,
-                    [this, action] { runAction([this, action] { PrintPrepared(action); }); });
+            ConnectAction(this, a, &QAction::triggered, [this, action] { PrintPrepared(action); });
         }
         // Opening the menu checks the right and builds the print query; once
         // it closes the template follows the radio buttons again.
@@ -135,7 +135,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
             printCode_.clear();
             runAction([this, paySlips] { PrintMenuPopup(paySlips); });
         });
-        connect(menu, &QMenu::aboutToHide, this, [this] {
+        ConnectAction(this, menu, &QMenu::aboutToHide, [this] {
             ReportCode =
                 Rb2->isChecked() ? QStringLiteral("SalaTable2") : QStringLiteral("SalaTable");
         });
@@ -150,14 +150,13 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(Rb1), static_cast<QAbstractButton*>(Rb2),
           static_cast<QAbstractButton*>(BtFind)})
-        connect(b, &QAbstractButton::clicked, this, [this] { runAction([this] { Rb1Click(); }); });
-    connect(EditDept, &QLineEdit::returnPressed, this,
-            [this] { runAction([this] { Rb1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { runAction([this] { SpeedButton2Click(); }); });
-    connect(BtPrint, &QPushButton::clicked, this,
-            [this] { PopupMenu3->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft())); });
-    connect(BtPrint1, &QPushButton::clicked, this, [this] {
+        ConnectAction(this, b, &QAbstractButton::clicked, [this] { Rb1Click(); });
+    ConnectAction(this, EditDept, &QLineEdit::returnPressed, [this] { Rb1Click(); });
+    ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
+        PopupMenu3->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
+    });
+    ConnectAction(this, BtPrint1, &QPushButton::clicked, [this] {
         // Pay slips are printed per employee only.
         if (!Rb1->isChecked()) return;
         PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "frame/ActionConnect.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -52,8 +53,7 @@ TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
     // Leaving the code: the base refuses a taken code first, then the name.
     for (const char* f : {"ClerkId", "ClerkName"}) {
         QLineEdit* e = Edit(QString::fromLatin1(f));
-        connect(e, &QLineEdit::editingFinished, this,
-                [this] { runAction([this] { EditClerkExit(); }); });
+        ConnectAction(this, e, &QLineEdit::editingFinished, [this] { EditClerkExit(); });
         EnterMovesTo(e, Edit(QStringLiteral("BasicPay")));
     }
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
@@ -41,8 +42,7 @@ TFrmSalaTableEdit::TFrmSalaTableEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     form->addRow(QStringLiteral("建表日期:"), DTPDate);
     BtSaveAdd->hide();
     DBNavigator1->hide();
-    connect(EditCode, &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditCodeExit(); }); });
+    ConnectAction(this, EditCode, &QLineEdit::editingFinished, [this] { EditCodeExit(); });
     EditCode->installEventFilter(this);  // Enter goes to "保存退出(&S)"
     resize(360, 160);
 }
@@ -128,8 +128,7 @@ TFrmSalaTable::TFrmSalaTable(QWidget* parent)
     BtPrint->setToolTip(QStringLiteral("录入当前工资表的数据"));
     // The print button opens the wage entry instead of the print menu.
     disconnect(BtPrint, &QPushButton::clicked, this, nullptr);
-    connect(BtPrint, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtPrintClick(); }); });
+    ConnectAction(this, BtPrint, &QPushButton::clicked, [this] { BtPrintClick(); });
 }
 
 QString TFrmSalaTable::ListSql() const {

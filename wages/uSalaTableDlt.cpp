@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/OperationLog.h"
 #include "frame/core/MasterNames.h"
@@ -109,11 +110,11 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     add->setObjectName(QStringLiteral("MenuItem1"));
     QAction* del = PopupMenu1->addAction(QStringLiteral("删除明细(F3)"));
     del->setObjectName(QStringLiteral("MenuItem2"));
-    connect(add, &QAction::triggered, this, [this] { runAction([this] { MenuItem1Click(); }); });
-    connect(del, &QAction::triggered, this, [this] { runAction([this] { MenuItem2Click(); }); });
+    ConnectAction(this, add, &QAction::triggered, [this] { MenuItem1Click(); });
+    ConnectAction(this, del, &QAction::triggered, [this] { MenuItem2Click(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->mapToGlobal(p)); });
+    ConnectAction(this, DBGrid1, &QWidget::customContextMenuRequested,
+                  [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->mapToGlobal(p)); });
 
     auto printMenu = [this](QMenu* menu, const QString& code, bool withExcel) {
         const struct {
@@ -127,13 +128,12 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
             QAction* a = menu->addAction(QString::fromUtf8(i.text));
             a->setObjectName(QString::fromLatin1(i.name));
             const WageReportAction action = i.action;
-            connect(a, &QAction::triggered, this,
-                    [this, action] { runAction([this, action] { PrintPrepared(action); }); });
+            ConnectAction(this, a, &QAction::triggered, [this, action] { PrintPrepared(action); });
         }
         if (withExcel) {
             QAction* a = menu->addAction(QStringLiteral("导出Excel"));
             a->setObjectName(QStringLiteral("Excel1"));
-            connect(a, &QAction::triggered, this, [this] { runAction([this] { Excel1Click(); }); });
+            ConnectAction(this, a, &QAction::triggered, [this] { Excel1Click(); });
         }
         // Opening the menu checks the right, saves and builds the print query.
         connect(menu, &QMenu::aboutToShow, this, [this, code] {
@@ -148,15 +148,13 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     printMenu(PopupMenu2, QStringLiteral("SalaTable1"), false);
 
-    connect(BtSave, &QPushButton::clicked, this,
-            [this] { runAction([this] { ToolButton1Click(); }); });
-    connect(Btupdate, &QPushButton::clicked, this,
-            [this] { runAction([this] { BtupdateClick(); }); });
-    connect(BtPrint, &QPushButton::clicked, this, [this] {
+    ConnectAction(this, BtSave, &QPushButton::clicked, [this] { ToolButton1Click(); });
+    ConnectAction(this, Btupdate, &QPushButton::clicked, [this] { BtupdateClick(); });
+    ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
         ReportCode = QStringLiteral("SalaTable");
         PopupMenu3->popup(BtPrint->mapToGlobal(BtPrint->rect().bottomLeft()));
     });
-    connect(BtPrint1, &QPushButton::clicked, this, [this] {
+    ConnectAction(this, BtPrint1, &QPushButton::clicked, [this] {
         ReportCode = QStringLiteral("SalaTable1");
         PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));
     });

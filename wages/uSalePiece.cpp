@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "frame/Abort.h"
+#include "frame/ActionConnect.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
@@ -111,14 +112,14 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
         QStringLiteral("WorkSort"), QStringLiteral("SpeedButton1"),
         pick("WorkSort", [](QWidget* p) { return std::make_unique<TFrmFindWorkSort>(p); }));
 
-    connect(Edit(QStringLiteral("ClerkId")), &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditcodeExit(); }); });
+    ConnectAction(this, Edit(QStringLiteral("ClerkId")), &QLineEdit::editingFinished,
+                  [this] { EditcodeExit(); });
     for (const char* f : {"GoodsId", "WorkProc", "WorkSort"})
-        connect(Edit(QString::fromLatin1(f)), &QLineEdit::editingFinished, this,
-                [this] { runAction([this] { EditGoodsExit(); }); });
+        ConnectAction(this, Edit(QString::fromLatin1(f)), &QLineEdit::editingFinished,
+                      [this] { EditGoodsExit(); });
     // The amount follows the quantity when it is left, and no other change.
-    connect(Edit(QStringLiteral("Pqty")), &QLineEdit::editingFinished, this,
-            [this] { runAction([this] { EditQtyExit(); }); });
+    ConnectAction(this, Edit(QStringLiteral("Pqty")), &QLineEdit::editingFinished,
+                  [this] { EditQtyExit(); });
     for (const char* f : {"ClerkId", "ClerkName"})
         EnterMovesTo(Edit(QString::fromLatin1(f)), Edit(QStringLiteral("GoodsId")));
 }
@@ -307,8 +308,7 @@ TFrmSalaPiece::TFrmSalaPiece(QWidget* parent)
         if (!a) continue;
         disconnect(a, &QAction::triggered, this, nullptr);
         const QString action = QString::fromLatin1(name);
-        connect(a, &QAction::triggered, this,
-                [this, action] { runAction([this, action] { PrintOpenedRows(action); }); });
+        ConnectAction(this, a, &QAction::triggered, [this, action] { PrintOpenedRows(action); });
     }
     if (QAction* excel2 = PopupMenu2->findChild<QAction*>(QStringLiteral("Excel2")))
         excel2->setVisible(false);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -43,10 +44,8 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     source_ = std::make_unique<db::DataSource>(ADOQuery1);
     DBGrid1->SetDataSource(source_.get());
 
-    connect(BtOk, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (BtOkClick()) accept();
-        });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] {
+        if (BtOkClick()) accept();
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };

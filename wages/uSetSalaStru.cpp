@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -50,13 +51,11 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1Eh->SetDataSource(source_.get());
 
     // OK closes the dialog whether the items were stored or not.
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (BitBtn1Click())
-                accept();
-            else
-                reject();
-        });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] {
+        if (BitBtn1Click())
+            accept();
+        else
+            reject();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
