@@ -67,6 +67,11 @@ void TMyEdit::ShowRow(const QString& code, const QString& name) {
     setText(name);
 }
 
+void TMyEdit::ShowChosenCode(const QString& code, const QString& name) {
+    ShowRow(code, name);
+    setText(code);
+}
+
 bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     if (!conn_) throw db::DbError(db::DbError::Kind::Other, QStringLiteral("没有数据库连接"));
     return LookupMasterRow(*conn_, tableName_, text, code, name);
@@ -78,7 +83,7 @@ bool TMyEdit::showsResolvedRow(const QString& typed) const {
 
 void TMyEdit::ResolvePending() {
     const QString typed = text().trimmed();
-    if (tableName_.isEmpty() || typed.isEmpty() || showsResolvedRow(typed)) return;
+    if (tableName_.isEmpty() || isReadOnly() || typed.isEmpty() || showsResolvedRow(typed)) return;
     Resolve();
 }
 

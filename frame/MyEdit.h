@@ -57,6 +57,9 @@ class TMyEdit : public QLineEdit {
     void SetHint(const QString& value) { hint_ = value; }
     // Shows a stored row: the code in the hint, the name as the text.
     void ShowRow(const QString& code, const QString& name);
+    // Shows a row just chosen in a lookup: its code in the hint and as the
+    // text until the edit is left (or a save resolves it), then its name.
+    void ShowChosenCode(const QString& code, const QString& name);
 
     // Resolves a text against TableName without touching the control: the row
     // whose Id or Name equals the text. Found: true with its code and name.
@@ -67,8 +70,9 @@ class TMyEdit : public QLineEdit {
     // a database error: the hint cleared, the text kept and the user told.
     // Plain edits return true.
     bool Resolve();
-    // Resolve, unless the edit shows the row it resolved to (or nothing): for
-    // a save pressed while a chosen or typed code still stands in the edit.
+    // Resolve, unless the edit shows the row it resolved to (or nothing), or
+    // is read-only (what it shows is the form's to set, never typed): for a
+    // save pressed while a chosen or typed code still stands in the edit.
     void ResolvePending();
 
     // True from entering the field to leaving it; a dialog or menu that takes

@@ -327,12 +327,13 @@ void TMDIBase::BtEditClick() {
     SetState(Modify);
 }
 
-void TMDIBase::BtSaveClick() {
-    // Saved while a header lookup still shows a code just chosen or typed
-    // (by the access key, or by a click on the tool button, which takes no
-    // focus, so the edit was never left): it turns into its row's name
-    // before the save reads the header, as leaving the edit would.
+void TMDIBase::ResolvePendingLookups() {
     for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
+}
+
+void TMDIBase::BtSaveClick() {
+    // The save reads the header's names.
+    ResolvePendingLookups();
     BeforeSave();
 }
 

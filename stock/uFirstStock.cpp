@@ -138,20 +138,7 @@ void TFrmBillFirstStock::InitForm() {
 }
 
 void TFrmBillFirstStock::storageLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindStorage));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    EditStorage->setReadOnly(true);
-    if (lookup) {
-        lookup->SelectedId = EditStorage->text();
-        ui::ExecModal(lookup);
-    }
-    EditStorage->setReadOnly(false);
-    const QString id = lookup ? lookup->SelectedId.trimmed() : QString();
-    if (!id.isEmpty()) {
-        const QString name = lookup->SelectedName.trimmed();
-        EditStorage->ShowRow(id, name.isEmpty() ? id : name);
-        DefaultStorage = id;
-    }
+    if (LookupRow(forms::TFrmFindStorage, EditStorage)) DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 

@@ -220,7 +220,8 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     stockIn.resize(1240, 640);
     stockIn.show();
     stockIn.BtAdd->click();
-    stockIn.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    // The warehouse just chosen, its code still in the edit: the lines name it.
+    stockIn.EditStorage->ShowChosenCode(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     for (int round = 1; round <= 2; ++round) {
         dialogs_.onDialog([](QDialog* d) {
             auto* p = dynamic_cast<TFrmSelectProdCheckBill*>(d);
@@ -242,6 +243,8 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
                       QStringLiteral("电动机"));
             EXPECT_EQ(in.fieldByName(QStringLiteral("StorageNo")).asString(),
                       QStringLiteral("CK01"));
+            EXPECT_EQ(in.fieldByName(QStringLiteral("StorageName")).asString(),
+                      QStringLiteral("一号仓库"));
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Quantity")).asFloat(), 10);
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Price")).asFloat(), 38);
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Sums")).asFloat(), 380);
@@ -249,14 +252,18 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
         }
     }
     dialogs_.clear();
-    // An acceptor typed and not looked up: the journal brief names him as typed.
-    stockIn.EditClerk->setText(QStringLiteral("临时工"));
+    // An acceptor typed by name, not looked up, and saved at once: the save
+    // resolves the box as leaving it would, so his code is stored and the
+    // journal brief names the box text.
+    stockIn.EditClerk->setText(QStringLiteral("李明"));
     stockIn.BtSave->click();
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt WHERE Brief = "
-                                   "'产品【电动机】入仓,仓库:一号仓库:临时工'"))
+                                   "'产品【电动机】入仓,仓库:一号仓库:李明'"))
                   .toInt(),
               2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Clerk FROM GoodsProdIn")).toString(),
+              QStringLiteral("Y01"));
     // 10 accepted at 90, then 2 × 10 at 38.
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'P01'")), 30);
