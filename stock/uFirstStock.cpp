@@ -15,13 +15,11 @@
 
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
-#include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
-#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
