@@ -67,15 +67,21 @@ void TMyEdit::ShowRow(const QString& code, const QString& name) {
     setText(name);
 }
 
+void TMyEdit::ShowChosenCode(const QString& code, const QString& name) {
+    ShowRow(code, name);
+    setText(code);
+}
+
 bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     if (!conn_) throw db::DbError(db::DbError::Kind::Other, QStringLiteral("没有数据库连接"));
     return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
 void TMyEdit::ResolvePending() {
-    // A row chosen in the lookup shows its code until the edit is left; a
-    // typed text stays as typed until then.
-    if (tableName_.isEmpty() || hint_.isEmpty() || shownName_ != hint_ || text().trimmed() != hint_)
+    // A row chosen in the lookup shows its code until the edit is left (or
+    // again once the edit is entered); a typed text stays as typed, and a
+    // read-only edit shows what the form set.
+    if (tableName_.isEmpty() || isReadOnly() || hint_.isEmpty() || text().trimmed() != hint_)
         return;
     Resolve();
 }

@@ -57,6 +57,9 @@ class TMyEdit : public QLineEdit {
     void SetHint(const QString& value) { hint_ = value; }
     // Shows a stored row: the code in the hint, the name as the text.
     void ShowRow(const QString& code, const QString& name);
+    // Shows a row just chosen in a lookup: its code in the hint and as the
+    // text until the edit is left (or a save resolves it), then its name.
+    void ShowChosenCode(const QString& code, const QString& name);
 
     // Resolves a text against TableName without touching the control: the row
     // whose Id or Name equals the text. Found: true with its code and name.
@@ -67,9 +70,10 @@ class TMyEdit : public QLineEdit {
     // a database error: the hint cleared, the text kept and the user told.
     // Plain edits return true.
     bool Resolve();
-    // Resolve, when the edit shows the code of a row chosen in its lookup and
-    // not yet its name (it was not left): for a save pressed meanwhile. A
-    // typed text is left as typed.
+    // Resolve, when the edit shows the code of its row (chosen in its lookup,
+    // or shown again on entering) and not yet the name: for a save pressed
+    // before the edit is left. A typed text is left as typed, and a read-only
+    // edit as the form set it.
     void ResolvePending();
 
     // True from entering the field to leaving it; a dialog or menu that takes

@@ -335,12 +335,16 @@ void TMDIBase::BtEditClick() {
     SetState(Modify);
 }
 
+void TMDIBase::ResolvePendingLookups() {
+    for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
+}
+
 void TMDIBase::BtSaveClick() {
     // Saved while a header lookup still shows the code just chosen in it (by
     // the access key, or by a click on the tool button, which takes no focus,
     // so the edit was never left): it turns into its row's name before the
     // save reads the header, as leaving the edit would.
-    for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
+    ResolvePendingLookups();
     BeforeSave();
 }
 

@@ -118,6 +118,12 @@ class TMDIBase : public TFrmBaseD {
     void N4Click();
     void N5Click();
 
+    // The header lookups that still show a code just chosen or typed (their
+    // edit not left yet: an access key or a click on a tool button takes no
+    // focus) turn into their rows' names, as leaving the edits would: for an
+    // action that reads the header's names while an edit may still stand so.
+    void ResolvePendingLookups();
+
     // Replaces the line grid (a family's data grid) in the client panel; it
     // takes the name DBGrid1.
     void SetLineGrid(QWidget* grid);

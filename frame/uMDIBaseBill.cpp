@@ -643,7 +643,7 @@ bool TMDIBaseBill::LookupRow(const QString& lookupClass, TMyEdit* edit) {
     QString id, name;
     if (!RunCodeLookup(lookupClass, edit, &id, &name)) return false;
     if (name.isEmpty()) name = LookupRowName(DMData().ADOConnection1(), edit->TableName(), id);
-    edit->ShowRow(id, name);
+    edit->ShowChosenCode(id, name);
     return true;
 }
 

@@ -276,9 +276,9 @@ class TMDIBaseBill : public TMDIBase {
     // edit (its text pre-fills the search; the edit is read-only while the
     // dialog is up); false when it is not there or nothing was chosen.
     bool RunCodeLookup(const QString& lookupClass, QLineEdit* edit, QString* id, QString* name);
-    // RunCodeLookup for a lookup edit: the row chosen shown in it (its name
-    // read from the edit's table where the lookup gave none); false when
-    // nothing was chosen.
+    // RunCodeLookup for a lookup edit: the row chosen shows its code until
+    // the edit is left, then its name (read from the edit's table where the
+    // lookup gave none); false when nothing was chosen.
     bool LookupRow(const QString& lookupClass, TMyEdit* edit);
     // Whether a row of `table` (a name of this code, never typed) has `typed`
     // as its Id or its Name; `filter` is a further condition of the row.

@@ -645,6 +645,9 @@ void TProdBillForm::BtProdTaskClick() {
     EditProcGoods->ShowRow(picker.ProcGoodsId, picker.ProcGoodsId);
     EditProcGoodsName->setText(picker.ProcGoodsName);
     ClearProdLines(*AdoqBillDlt);
+    // The lines take the warehouse's name, also when its code was just
+    // chosen and the edit not left yet.
+    ResolvePendingLookups();
     const QString storage = EditStorage->Hint().trimmed();
     db::SqlQuery& picked = *picker.AdoqFindDlt;
     QList<std::pair<QString, double>> ticked;

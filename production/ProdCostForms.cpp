@@ -817,6 +817,9 @@ void TFrmBillProdIn::BtOrderClick() {
     if (picker.SelectedBillNo.isEmpty() || picker.ProcGoodsId.isEmpty()) return;
     EditProjNo->setText(picker.SelectedBillNo);
     EditDept->setText(picker.Department);
+    // The line takes the warehouse's name, also when its code was just chosen
+    // and the edit not left yet.
+    ResolvePendingLookups();
     appendAcceptedProduct(picker.SelectedBillNo);
 }
 

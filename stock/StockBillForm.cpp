@@ -875,7 +875,7 @@ void TStockBillForm::BtFindGoodsClick() {
     TFrmStockCheckCond dialog(this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     const QString code = dialog.StorageCode.trimmed();
-    EditStorage->ShowRow(code, stockName("Storage", code));
+    EditStorage->ShowChosenCode(code, stockName("Storage", code));
     if (code.isEmpty()) {
         ui::ShowMessage(QString(), QStringLiteral("仓库不能为空,请重新选择"), this);
         return;

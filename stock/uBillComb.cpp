@@ -691,6 +691,9 @@ void TFrmBillComb::BtOrderClick() {
     r.procQty = picker.ProcQty;
     r.makeQty = picker.MakeQty;
     r.procPrice = picker.ProcPrice;
+    // The product line takes the in-warehouse's name, also when its code was
+    // just chosen and the edit not left yet.
+    ResolvePendingLookups();
     r.storageInId = EditStorageIn->Hint().trimmed();
     r.storageInName = EditStorageIn->text().trimmed();
     r.priceDeci = Rt().PriceDeci;

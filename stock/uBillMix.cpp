@@ -271,17 +271,17 @@ void TFrmBillMix::FillLineDefaults() {
 }
 
 void TFrmBillMix::lookup(TMyEdit* edit) {
-    const bool goods = edit == EditProcGoods;
-    const bool clerk = edit == EditClerk;
-    QString id, name;
-    if (RunCodeLookup(goods   ? forms::TFrmFindGoods
-                      : clerk ? forms::TFrmFindOperationer
-                              : forms::TFrmFindStorage,
-                      edit, &id, &name)) {
-        const char* table = goods ? "Goods" : clerk ? "Operationer" : "Storage";
-        edit->ShowRow(id, name.isEmpty() ? StockName(table, id) : name);
+    if (edit == EditProcGoods) {
+        // The product shows its name at once, the clerk and the warehouses
+        // their codes until they are left.
+        QString id, name;
+        if (RunCodeLookup(forms::TFrmFindGoods, edit, &id, &name))
+            edit->ShowRow(id, name.isEmpty() ? StockName("Goods", id) : name);
+    } else if (LookupRow(edit == EditClerk ? forms::TFrmFindOperationer : forms::TFrmFindStorage,
+                         edit) &&
+               edit == EditStorageIn) {
         // The goods lookup shows the stock of the product's warehouse.
-        if (edit == EditStorageIn) DefaultStorage = id;
+        DefaultStorage = edit->Hint();
     }
     edit->setFocus();
 }

@@ -16,13 +16,11 @@
 #include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
 #include "frame/LineLookups.h"
-#include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
-#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
@@ -135,20 +133,7 @@ void TFrmBillFirstStock::InitForm() {
 }
 
 void TFrmBillFirstStock::storageLookup() {
-    std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmFindStorage));
-    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-    EditStorage->setReadOnly(true);
-    if (lookup) {
-        lookup->SelectedId = EditStorage->text();
-        ui::ExecModal(lookup);
-    }
-    EditStorage->setReadOnly(false);
-    const QString id = lookup ? lookup->SelectedId.trimmed() : QString();
-    if (!id.isEmpty()) {
-        const QString name = lookup->SelectedName.trimmed();
-        EditStorage->ShowRow(id, name.isEmpty() ? id : name);
-        DefaultStorage = id;
-    }
+    if (LookupRow(forms::TFrmFindStorage, EditStorage)) DefaultStorage = EditStorage->Hint();
     EditStorage->setFocus();
 }
 

@@ -220,7 +220,8 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     stockIn.resize(1240, 640);
     stockIn.show();
     stockIn.BtAdd->click();
-    stockIn.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    // The warehouse just chosen, its code still in the edit: the lines name it.
+    stockIn.EditStorage->ShowChosenCode(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     for (int round = 1; round <= 2; ++round) {
         dialogs_.onDialog([](QDialog* d) {
             auto* p = dynamic_cast<TFrmSelectProdCheckBill*>(d);
@@ -242,6 +243,8 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
                       QStringLiteral("电动机"));
             EXPECT_EQ(in.fieldByName(QStringLiteral("StorageNo")).asString(),
                       QStringLiteral("CK01"));
+            EXPECT_EQ(in.fieldByName(QStringLiteral("StorageName")).asString(),
+                      QStringLiteral("一号仓库"));
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Quantity")).asFloat(), 10);
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Price")).asFloat(), 38);
             EXPECT_DOUBLE_EQ(in.fieldByName(QStringLiteral("Sums")).asFloat(), 380);

@@ -244,7 +244,8 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     EXPECT_EQ(issueForm.BtProdTask->text(), QStringLiteral("调任务单(&R)"));
     issueForm.BtAdd->click();
     EXPECT_TRUE(issueForm.BtOrder->isEnabled());
-    issueForm.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    // The warehouse just chosen, its code still in the edit: the lines name it.
+    issueForm.EditStorage->ShowChosenCode(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     pickWith<TFrmSelectTaskBill>([](TFrmSelectTaskBill* p) {
         EXPECT_EQ(p->CallerTable, QStringLiteral("GoodsMatOut"));
         EXPECT_EQ(p->AdoqFindDlt->recordCount(), 2);
@@ -259,6 +260,9 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     EXPECT_DOUBLE_EQ(issueLines.fieldByName(QStringLiteral("Price")).asFloat(), 2);
     EXPECT_EQ(issueLines.fieldByName(QStringLiteral("StorageNo")).asString(),
               QStringLiteral("CK01"));
+    EXPECT_EQ(issueLines.fieldByName(QStringLiteral("StorageName")).asString(),
+              QStringLiteral("一号仓库"));
+    EXPECT_EQ(issueForm.EditProcGoods->text(), QStringLiteral("P01"));
     type(issueLines, "Quantity", QStringLiteral("12"));
     // The quantity's stock menu names the warehouse's stock of the line's goods.
     emit issueForm.PopupMenu4->aboutToShow();
@@ -267,6 +271,8 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     issueForm.BtSave->click();
     const QString issueNo = issueForm.EditNo->text();
     EXPECT_EQ(issueNo, QStringLiteral("LC261214001"));
+    EXPECT_EQ(issueForm.EditProcGoods->text(), QStringLiteral("P01"))
+        << "the save leaves the product's code box (read-only) as it is";
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT Quantity FROM GoodsStock WHERE GoodsId = 'M01'")), 38);
     EXPECT_DOUBLE_EQ(

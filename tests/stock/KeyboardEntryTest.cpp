@@ -195,6 +195,46 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
               (QStringList{"G001 6", "G002 7"}));
 }
 
+// A warehouse chosen with F5 shows its code until its edit is left; saved
+// with Alt+S at once, the code still standing in the edit, the revaluation
+// stores the chosen code and its journal names the warehouse, not the code.
+TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillChgPrice);
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    test::TypeHeaderByKeyboard(f, clerk, {{"EditStorage", "CK01", "一号仓库"}});
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    clerk.typeEnter(QStringLiteral("G001"));
+    test::EnterThroughLine(*f, clerk, {{QStringLiteral("Price"), QStringLiteral("15")}});
+
+    KeyboardClerk::click(f->EditStorage);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
+    clerk.press(Qt::Key_F5);
+    clerk.activate();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(clerk.focus(), f->EditStorage);
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("CK02")) << "the code until the edit is left";
+    EXPECT_EQ(f->DefaultStorage, QStringLiteral("CK02"));
+
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f->EditStorage->text(), QStringLiteral("二号仓库"));
+    const QString no = f->EditNo->text();
+    EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("StorageNo")),
+              QStringList{QStringLiteral("G001 CK02")});
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT Brief FROM GsInOutDlt WHERE BillNo = ?"), {no}).toString(),
+        QStringLiteral("调整【深沟球轴承】 仓库:二号仓库"));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT CostSum FROM GoodsStock WHERE GoodsId = 'G001' AND "
+                             "StorageNo = 'CK02'"))
+            .toDouble(),
+        150);
+}
+
 // The opening stock by keyboard: the warehouse typed with Enter shows its
 // name and moves on, Enter in the remark goes to the goods; the lines as in
 // every document; saved with Alt+S.

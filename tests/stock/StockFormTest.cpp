@@ -93,6 +93,7 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
     });
     f.BtFindGoods->click();
     EXPECT_EQ(f.EditStorage->Hint(), QStringLiteral("CK01"));
+    EXPECT_EQ(f.EditStorage->text(), QStringLiteral("CK01"));
     db::SqlQuery& lines = *f.AdoqBillDlt;
     ASSERT_EQ(lines.recordCount(), 2);
     gotoLine(lines, QStringLiteral("G001"));
@@ -165,8 +166,10 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         EXPECT_EQ(m.EditProcQty->text(), QStringLiteral("1.0000"));
         pick(QStringLiteral("G003"), QStringLiteral("推力球轴承"));
         m.SpeedButton3->click();
+        EXPECT_EQ(m.EditProcGoods->text(), QStringLiteral("推力球轴承")) << "the name at once";
         pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
         m.SpeedButton4->click();
+        EXPECT_EQ(m.EditStorageIn->text(), QStringLiteral("CK02")) << "the code until left";
         pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
         m.SpeedButton2->click();
         pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
@@ -200,6 +203,7 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     c.SpeedButton1->click();
     pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
     c.SpeedButton3->click();
+    EXPECT_EQ(c.EditStorageIn->text(), QStringLiteral("CK02")) << "the code until the edit is left";
     dialogs_.onDialog([](QDialog* d) {
         auto* picker = dynamic_cast<stock::TFrmSelectMixBill*>(d);
         EXPECT_NE(picker, nullptr);
@@ -219,6 +223,7 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
     ASSERT_EQ(in.recordCount(), 1);
     EXPECT_DOUBLE_EQ(in.fieldByName("Quantity").asFloat(), 2);
     EXPECT_EQ(in.fieldByName("StorageNo").asString(), QStringLiteral("CK02"));
+    EXPECT_EQ(in.fieldByName("StorageName").asString(), QStringLiteral("二号仓库"));
     EXPECT_EQ(c.Edit11->text(), QStringLiteral("10"));
     EXPECT_EQ(c.Edit12->text(), QStringLiteral("160"));
     // The stock menu names the given-out line's stock in its warehouse.
