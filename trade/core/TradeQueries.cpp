@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "frame/core/Formats.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
