@@ -7,16 +7,16 @@
 #include <QSet>
 #include <QString>
 
+#include "app/FormRegistry.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
-#include "tests/help/EveryForm.h"
 
 namespace erp::test {
 namespace {
 
 TEST(FormIds, NameExactlyTheRegisteredWindows) {
     ClearMenuRegistrations();
-    RegisterEveryForm();
+    RegisterAllForms();
     QSet<QString> named;
     for (const forms::FormId& id : forms::kAll) {
         const QString name = id;

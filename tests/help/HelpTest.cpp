@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+#include "app/FormRegistry.h"
 #include "frame/FormTour.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -32,7 +33,6 @@
 #include "help/HelpBook.h"
 #include "help/HelpWindow.h"
 #include "platform/ui/Dialogs.h"
-#include "tests/help/EveryForm.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/SampleSetFixture.h"
 
@@ -107,7 +107,7 @@ class HelpTest : public SampleSetTest {
         SampleSetTest::TearDown();
     }
     void openMain(ScriptedDialogs& dialogs) {
-        main_.open(QDate(2024, 3, 15), dialogs, RegisterEveryForm);
+        main_.open(QDate(2024, 3, 15), dialogs, RegisterAllForms);
         ASSERT_TRUE(dialogs.allAnswersUsed());
     }
     // The page the help window shows, without its host.

@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QTest>
 
+#include "app/FormRegistry.h"
 #include "frame/core/FormIds.h"
 #include "frame/uBaseD.h"
 #include "frame/uMain.h"
 #include "platform/ui/Dialogs.h"
-#include "tests/help/EveryForm.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/SampleSetFixture.h"
 
@@ -31,7 +31,7 @@ class OpeningFocusTest : public SampleSetTest {
 
 TEST_P(OpeningFocusTest, WorkWindowsOpenWithTheKeyboardWhereTheWorkStarts) {
     ScriptedDialogs dialogs;
-    main_.open(QDate(2024, 3, 15), dialogs, RegisterEveryForm);
+    main_.open(QDate(2024, 3, 15), dialogs, RegisterAllForms);
     ASSERT_TRUE(dialogs.allAnswersUsed());
     TFrmMain& main = *main_.get();
     struct Case {
