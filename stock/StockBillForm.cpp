@@ -37,6 +37,7 @@
 #include "platform/ui/Dialogs.h"
 #include "stock/StockConds.h"
 #include "stock/StockFormParts.h"
+#include "stock/core/StockStatements.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -269,33 +270,12 @@ void TStockBillForm::InitForm() {
     const QDate from(d.year(), d.month(), 1);
     const StockNames& n = names();
     if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(
-            QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= "
-                           ":DateTo ORDER BY Dates, BillNo")
-                .arg(n.masterTable));
+        AdoqBillMast->setSql(StockBillsSql(kind_));
         AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    if (AdoqBillDlt->sql().isEmpty()) {
-        const QString storages =
-            kind_ == StockKind::Move
-                ? QStringLiteral(
-                      ", s1.Name AS StorageName1, s2.Name AS StorageName2 FROM %1 d "
-                      "LEFT JOIN Storage s1 ON s1.Id = d.StorageNo1 "
-                      "LEFT JOIN Storage s2 ON s2.Id = d.StorageNo2 ")
-                : QStringLiteral(
-                      ", s.Name AS StorageName FROM %1 d "
-                      "LEFT JOIN Storage s ON s.Id = d.StorageNo ");
-        AdoqBillDlt->setSql(
-            (QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, "
-                            "g.Barcode AS Barcode, g.Unit1 AS Unit1, g.QtyRate AS QtyRate, "
-                            "g.Factory AS Factory, g.Standard AS Standard, g.Model AS Model") +
-             storages +
-             QStringLiteral("LEFT JOIN Goods g ON g.Id = d.GoodsId "
-                            "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"))
-                .arg(n.detailTable));
-    }
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(StockLinesSql(kind_));
     for (TMyEdit* e : {EditStorage, EditStorageOut, EditStorageIn, EditClerk})
         if (e) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = n.reportClass + QStringLiteral(".rmf");
@@ -467,51 +447,8 @@ void TStockBillForm::ShowBill() {
 void TStockBillForm::BuildPrintSql() {
     PrintView = names().printView;
     TMDIBaseBill::BuildPrintSql();
-    QString columns;
-    QString joins = QStringLiteral("LEFT JOIN Operationer o ON o.Id = m.Clerk ");
-    QString group = QStringLiteral("m.BillNo, m.Dates, m.Operator");
-    switch (kind_) {
-        case StockKind::OtherIn:
-        case StockKind::OtherOut:
-            columns =
-                QStringLiteral(
-                    "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", m.%1 AS \"%2\", "
-                    "m.OriginalNo AS \"票号\", SUM(d.Quantity) AS \"总数量\", "
-                    "SUM(d.Sums) AS \"总金额\", COALESCE(o.Name, '') AS \"经办人\", "
-                    "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Department AS \"部门\"")
-                    .arg(names().typeColumn, kind_ == StockKind::OtherIn
-                                                 ? QStringLiteral("入仓类型")
-                                                 : QStringLiteral("出仓类型"));
-            group += QStringLiteral(", m.%1, m.OriginalNo, o.Name, m.Remarks, m.Department")
-                         .arg(names().typeColumn);
-            break;
-        case StockKind::Move:
-            columns = QStringLiteral(
-                "m.BillNo AS \"单号\", m.Dates AS \"日期\", SUM(d.Quantity) AS \"总数量\", "
-                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", "
-                "COALESCE(o.Name, '') AS \"经办人\", m.OriginalNo AS \"票号\"");
-            group += QStringLiteral(", o.Name, m.OriginalNo");
-            break;
-        case StockKind::Check:
-            columns = QStringLiteral(
-                "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity1) AS \"帐面数量\", "
-                "SUM(d.Quantity2) AS \"实际数量\", SUM(d.Quantity) AS \"盈亏数量\", "
-                "SUM(d.Sums) AS \"盈亏金额\", m.Operator AS \"操作员\", "
-                "COALESCE(o.Name, '') AS \"业务员\"");
-            group += QStringLiteral(", o.Name");
-            break;
-        case StockKind::ChgPrice:
-            joins.clear();
-            columns = QStringLiteral(
-                "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity) AS \"总数量\", "
-                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\"");
-            group += QStringLiteral(", m.Remarks");
-            break;
-    }
     ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral("SELECT %1 FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo %4"
-                                     "WHERE m.BillNo = :BillNo GROUP BY %5")
-                          .arg(columns, names().masterTable, names().detailTable, joins, group));
+    ADOqPrint->setSql(StockPrintSql(kind_));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
 }
 

@@ -32,6 +32,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/StockFormParts.h"
+#include "stock/core/StockStatements.h"
 #include "stock/uSelectMixBill.h"
 #include "zdlib/DBGrid.h"
 
@@ -60,17 +61,6 @@ QLabel* cbLabel(QWidget* parent, const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     return l;
-}
-
-QString cbLinesSql(const char* table) {
-    return QStringLiteral(
-               "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-               "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-               "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName "
-               "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
-               "LEFT JOIN Storage s ON s.Id = d.StorageNo "
-               "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
-        .arg(QLatin1String(table));
 }
 
 // Over their price column the line grids offer no menu.
@@ -282,16 +272,14 @@ void TFrmBillComb::InitForm() {
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     const QDate from(d.year(), d.month(), 1);
     if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(
-            QStringLiteral("SELECT * FROM GoodsComb WHERE Dates >= :DateFrom AND "
-                           "Dates <= :DateTo ORDER BY Dates, BillNo"));
+        AdoqBillMast->setSql(CombBillsSql());
         AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(cbLinesSql("DetailComb2"));
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(CombLinesSql(true));
     AdoqBillDlt1->setConnection(&DMData().ADOConnection1());
-    AdoqBillDlt1->setSql(cbLinesSql("DetailComb1"));
+    AdoqBillDlt1->setSql(CombLinesSql(false));
     AdoqBillDlt1->setColumnTable(QStringLiteral("DetailComb1"));
     for (TMyEdit* e : {EditStorageOut, EditStorageIn, EditClerk})
         e->SetAConnection(&DMData().ADOConnection1());
@@ -459,13 +447,7 @@ void TFrmBillComb::BuildPrintSql() {
     PrintView = QStringLiteral("QueryCombIn");
     TMDIBaseBill::BuildPrintSql();
     ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", SUM(d.Quantity) AS \"总数量\", "
-        "SUM(d.Sums) AS \"总金额\", m.Operationer AS \"经办人\", m.Operator AS \"操作员\", "
-        "m.Remarks AS \"备注\", m.Department AS \"部门\", m.OriginalNo AS \"票号\" "
-        "FROM GoodsComb m JOIN DetailComb2 d ON d.BillNo = m.BillNo WHERE m.BillNo = :BillNo "
-        "GROUP BY m.BillNo, m.Dates, m.Operationer, m.Operator, m.Remarks, m.Department, "
-        "m.OriginalNo"));
+    ADOqPrint->setSql(CombPrintSql());
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
 }
 

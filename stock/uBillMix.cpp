@@ -25,6 +25,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/StockFormParts.h"
+#include "stock/core/StockStatements.h"
 #include "stock/uSelectMixBill.h"
 
 namespace erp::stock {
@@ -118,17 +119,10 @@ TFrmBillMix::~TFrmBillMix() = default;
 void TFrmBillMix::InitForm() {
     // Every recipe is browsed, whatever its month.
     if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsMix ORDER BY Dates, BillNo"));
+        AdoqBillMast->setSql(MixBillsSql());
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
-    if (AdoqBillDlt->sql().isEmpty())
-        AdoqBillDlt->setSql(
-            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-                           "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-                           "g.Standard AS Standard, g.Model AS Model, s.Name AS StorageName "
-                           "FROM DetailGsMix d LEFT JOIN Goods g ON g.Id = d.GoodsId "
-                           "LEFT JOIN Storage s ON s.Id = d.StorageNo "
-                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex"));
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(MixLinesSql());
     for (TMyEdit* e : {EditProcGoods, EditClerk, EditStorageIn, EditStorageOut})
         e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = QStringLiteral("GoodsMix.rmf");
@@ -192,7 +186,7 @@ void TFrmBillMix::BtFindClick() {
     TFrmSelectMixBill picker(this);
     ui::ExecModal(&picker);
     if (!picker.SelectedBillNo.isEmpty()) {
-        SetBrowseRange(QStringLiteral("SELECT * FROM GoodsMix ORDER BY Dates, BillNo"), {});
+        SetBrowseRange(MixBillsSql(), {});
         ShowFoundBill(picker.SelectedBillNo);
     }
     BtPrint->setEnabled(true);
@@ -251,17 +245,7 @@ void TFrmBillMix::BuildPrintSql() {
     PrintView = QStringLiteral("QueryMix");
     TMDIBaseBill::BuildPrintSql();
     ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral(
-        "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编码\", m.Dates AS \"日期\", "
-        "m.Operationer AS \"业务员\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
-        "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
-        "g.Name AS \"成品名称\", m.ProcQty AS \"成品数量\", m.ProcPrice AS \"成品单价\", "
-        "m.StorageNo AS \"成品入库仓码\", s.Name AS \"成品入库仓名\" "
-        "FROM GoodsMix m JOIN DetailGsMix d ON d.BillNo = m.BillNo "
-        "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Storage s ON s.Id = m.StorageNo "
-        "WHERE m.BillNo = :BillNo GROUP BY m.BillNo, m.ProcGoodsId, m.Dates, m.Operationer, "
-        "m.OriginalNo, m.Operator, m.Remarks, g.Name, m.ProcQty, m.ProcPrice, m.StorageNo, "
-        "s.Name"));
+    ADOqPrint->setSql(MixPrintSql());
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
 }
 

@@ -30,6 +30,7 @@
 #include "stock/StockConds.h"
 #include "stock/StockFormParts.h"
 #include "stock/core/OpeningStock.h"
+#include "stock/core/StockStatements.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -116,15 +117,8 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
 }
 
 void TFrmBillFirstStock::InitForm() {
-    if (AdoqBillMast->sql().isEmpty())
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM FirstStock WHERE 1 = 0"));
-    if (AdoqBillDlt->sql().isEmpty())
-        AdoqBillDlt->setSql(QStringLiteral(
-            "SELECT f.Id, f.GoodsId, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-            "g.Standard AS Standard, g.Model AS Model, g.Factory AS Factory, f.StorageNo, "
-            "f.Quantity, f.Price, f.Sums, f.OrdInQty, f.OrdOutQty, f.Remark "
-            "FROM FirstStock f LEFT JOIN Goods g ON g.Id = f.GoodsId "
-            "WHERE f.GoodsId = :BillNo AND 1 = 0"));
+    if (AdoqBillMast->sql().isEmpty()) AdoqBillMast->setSql(OpeningEntrySql());
+    if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(OpeningEntryLinesSql());
     EditStorage->SetAConnection(&DMData().ADOConnection1());
     LastEntryField = QStringLiteral("Price");
     TMDIBaseBill::InitForm();
@@ -442,9 +436,7 @@ void TFrmFirstStock::InitForm() {
 void TFrmFirstStock::Reload() {
     const QString current = ADOqData->active() ? CurrentId() : QString();
     db::Connection& c = DMData().ADOConnection1();
-    QString sql = QStringLiteral("SELECT * FROM QueryFirstStock");
-    if (!filter_.isEmpty()) sql += QStringLiteral(" WHERE ") + filter_.sql(c.dialect());
-    OpenList(sql + QStringLiteral(" ORDER BY Id"), filter_.values());
+    OpenList(OpeningStockListSql(c.dialect(), filter_), filter_.values());
     if (!current.isEmpty()) LocateId(current);
     PrintWhere = filter_.isEmpty() ? QString() : filter_.sql(c.dialect());
     PrintParams = filter_.values();
