@@ -24,6 +24,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/Schema.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 #include "zdlib/DBGridEh.h"
 
@@ -108,9 +109,7 @@ void TWageDataEdit::FormShow() {
                             : !config_.codeField.isEmpty() ? config_.codeField
                                                            : identity;
         const bool one = EditMode == 2 && !KeyColumn.isEmpty();
-        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2")
-                             .arg(config_.table, one ? KeyColumn + QStringLiteral(" = :key")
-                                                     : QStringLiteral("1 = 0")));
+        AdoqEdit->setSql(WageEditRowSql(config_.table, one ? KeyColumn : QString()));
         if (one) AdoqEdit->setParam(QStringLiteral("key"), KeyValue);
         AdoqEdit->setUpdateTable(config_.table, {key}, identity);
     }
@@ -250,7 +249,7 @@ void TWageList::BuildGridColumns() {
 }
 
 QString TWageList::ListSql() const {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table_, KeyField);
+    return WageListSql(table_, KeyField);
 }
 
 void TWageList::Requery() {

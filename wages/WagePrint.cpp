@@ -16,6 +16,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 
 namespace erp::wages {
@@ -185,7 +186,7 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
     // template is made.
     const bool load = action != WageReportAction::Design || QFileInfo::exists(path);
     db::SqlQuery title(&DMData().ADOConnection1());
-    title.setSql(QStringLiteral("SELECT * FROM AcctInfo"));
+    title.setSql(WageReportTitleSql());
     title.open();
     QStringList captionFields;
     QVariantList captionRow;

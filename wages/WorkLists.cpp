@@ -19,6 +19,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 #include "zdlib/DBGridEh.h"
 
@@ -117,8 +118,7 @@ TWorkCodeList::TWorkCodeList(const QString& moduleId, const QString& caption, co
 }
 
 QString TWorkCodeList::ListSql() const {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-        .arg(table_, order_.isEmpty() ? KeyField : order_);
+    return WageListSql(table_, order_.isEmpty() ? KeyField : order_);
 }
 
 void TWorkCodeList::BtEditClick() {
@@ -180,10 +180,8 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmWorkProcData::CreateEdit() {
 
 // ---- lookups
 
-TFrmFindWorkCode::TFrmFindWorkCode(const QString& table, const QString& select, QWidget* parent)
-    : master::TFrmFindTable(table, QString(), parent),
-      // A derived table, so that the list's order and filter name plain columns.
-      select_(QStringLiteral("SELECT * FROM (%1) w").arg(select)) {
+TFrmFindWorkCode::TFrmFindWorkCode(const QString& table, QWidget* parent)
+    : master::TFrmFindTable(table, QString(), parent), select_(WorkCodeLookupSql(table)) {
     Modes = {master::FindMode{QStringLiteral("按编码查找"),
                               QStringLiteral("按编码查找"),
                               {{QStringLiteral("Id"), true}},
@@ -196,10 +194,7 @@ TFrmFindWorkCode::TFrmFindWorkCode(const QString& table, const QString& select, 
 }
 
 TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
-    : TFrmFindWorkCode(QStringLiteral("WorkGoods"),
-                       QStringLiteral("SELECT GoodsId AS Id, GoodsName AS Name, Remarks FROM "
-                                      "WorkGoods"),
-                       parent) {
+    : TFrmFindWorkCode(QStringLiteral("WorkGoods"), parent) {
     setObjectName(QStringLiteral("FrmFindWorkGoods"));
     setWindowTitle(QStringLiteral("选择计件产品"));
     DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("编码"), 100, true);
@@ -214,8 +209,7 @@ TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
 }
 
 TFrmFindWorkSort::TFrmFindWorkSort(QWidget* parent)
-    : TFrmFindWorkCode(QStringLiteral("WorkSort"), QStringLiteral("SELECT Id, Name FROM WorkSort"),
-                       parent) {
+    : TFrmFindWorkCode(QStringLiteral("WorkSort"), parent) {
     setObjectName(QStringLiteral("FrmFindWorkSort"));
     setWindowTitle(QStringLiteral("选择计件工种"));
     DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("编码"), 100, true);
@@ -224,9 +218,7 @@ TFrmFindWorkSort::TFrmFindWorkSort(QWidget* parent)
 }
 
 TFrmFindWorkProc::TFrmFindWorkProc(QWidget* parent)
-    : TFrmFindWorkCode(QStringLiteral("WorkProc"),
-                       QStringLiteral("SELECT ProcId AS Id, ProcName AS Name FROM WorkProc"),
-                       parent) {
+    : TFrmFindWorkCode(QStringLiteral("WorkProc"), parent) {
     setObjectName(QStringLiteral("FrmFindWorkProc"));
     setWindowTitle(QStringLiteral("选择计件工序"));
     DBGrid1->AddColumn(QStringLiteral("Id"), QStringLiteral("工序编码"), 100, true);
@@ -384,10 +376,7 @@ std::unique_ptr<TFrmBaseDataEdit> TFrmWorkPrice::CreateEdit() {
 }
 
 void TFrmWorkPrice::OpenPrices(const QueryCondition& condition) {
-    QString sql = QStringLiteral("SELECT * FROM WorkPrice");
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition.sql(DMData().ADOConnection1().dialect());
-    OpenList(sql + QStringLiteral(" ORDER BY Id"), condition.values());
+    OpenList(WorkPricesSql(DMData().ADOConnection1().dialect(), condition), condition.values());
 }
 
 void TFrmWorkPrice::BtFindClick() {

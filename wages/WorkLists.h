@@ -84,7 +84,7 @@ class TFrmWorkProcData : public TWorkCodeList {
 class TFrmFindWorkCode : public master::TFrmFindTable {
     Q_OBJECT
   public:
-    TFrmFindWorkCode(const QString& table, const QString& select, QWidget* parent = nullptr);
+    explicit TFrmFindWorkCode(const QString& table, QWidget* parent = nullptr);
 
   protected:
     QString BaseSelect() const override { return select_; }

@@ -18,6 +18,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 #include "wages/uSalaTableDlt.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -132,7 +133,7 @@ TFrmSalaTable::TFrmSalaTable(QWidget* parent)
 }
 
 QString TFrmSalaTable::ListSql() const {
-    return QStringLiteral("SELECT * FROM SalaTable ORDER BY Dates DESC, cTableId");
+    return WageTablesSql();
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmSalaTable::CreateEdit() {

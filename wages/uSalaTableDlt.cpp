@@ -22,6 +22,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 #include "wages/uSelectTableId.h"
 #include "zdlib/uZdDBGrid.h"
@@ -211,15 +212,9 @@ void TFrmSalaTableDlt::InitForm() {
 }
 
 void TFrmSalaTableDlt::openLines() {
-    QStringList cols{QStringLiteral("d.Id"), QStringLiteral("d.cTableId"),
-                     QStringLiteral("d.ClerkId"), QStringLiteral("d.ClerkName"),
-                     QStringLiteral("o.Department")};
-    for (const QString& c : WageLineAmountColumns()) cols << QStringLiteral("d.") + c;
     ADOqData->close();
     stamp_ = WageTableStamp(DMData().ADOConnection1(), TableId);
-    ADOqData->setSql(QStringLiteral("SELECT %1 FROM SalaTableDlt d LEFT JOIN Operationer o ON "
-                                    "o.Id = d.ClerkId WHERE d.cTableId = :TableId ORDER BY d.Id")
-                         .arg(cols.join(QStringLiteral(", "))));
+    ADOqData->setSql(WageTableLinesSql());
     ADOqData->setParam(QStringLiteral("TableId"), TableId);
     ADOqData->declareFieldType(QStringLiteral("Id"), db::FieldType::Integer);
     for (const QString& c : WageLineAmountColumns())

@@ -28,6 +28,7 @@
 #include "platform/ui/Dialogs.h"
 #include "wages/WagePrint.h"
 #include "wages/WorkLists.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 
 namespace erp::wages {
@@ -322,14 +323,7 @@ void TFrmSalaPiece::InitForm() {
 }
 
 QString TFrmSalaPiece::ListSql() const {
-    // The names beside the codes; the derived table keeps the column names plain.
-    QString sql = QStringLiteral(
-        "SELECT * FROM (SELECT p.*, g.GoodsName, w.ProcName, t.Name AS SortName FROM SalaPie p "
-        "LEFT JOIN WorkGoods g ON g.GoodsId = p.GoodsId LEFT JOIN WorkProc w ON w.ProcId = "
-        "p.WorkProc LEFT JOIN WorkSort t ON t.Id = p.WorkSort) s WHERE TableId = ?");
-    if (!Condition.isEmpty())
-        sql += QStringLiteral(" AND ") + Condition.sql(DMData().ADOConnection1().dialect());
-    return sql + QStringLiteral(" ORDER BY Id");
+    return PieceEntriesSql(DMData().ADOConnection1().dialect(), Condition);
 }
 
 QVariantList TFrmSalaPiece::ListValues() const {
@@ -426,10 +420,7 @@ bool TFrmSalaPiece::PrintEntries(const QString& action) {
 void TFrmSalaPiece::OpenPrintRows() {
     db::Connection& conn = DMData().ADOConnection1();
     printRows_ = std::make_unique<db::SqlQuery>(&conn);
-    QString sql = QStringLiteral("SELECT * FROM QuerySalaPie WHERE TableId = :p0");
-    if (!Condition.isEmpty())
-        sql += QStringLiteral(" AND ") + Condition.sql(conn.dialect(), QStringLiteral("c"));
-    printRows_->setSql(sql + QStringLiteral(" ORDER BY Id"));
+    printRows_->setSql(PieceEntriesPrintSql(conn.dialect(), Condition, QStringLiteral("c")));
     printRows_->setParam(QStringLiteral("p0"), TableId);
     if (!Condition.isEmpty()) Condition.bind(*printRows_, QStringLiteral("c"));
     printRows_->open();

@@ -11,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "wages/core/WageStatements.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::wages {
@@ -67,7 +68,7 @@ void TFrmSelectTableId::InitForm() {
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     ADOQuery1->close();
     // In the order the database gives the tables.
-    ADOQuery1->setSql(QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable"));
+    ADOQuery1->setSql(WageTablePickSql());
     ADOQuery1->open();
     ADOQuery1->first();
 }

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
 #include "zdlib/DBGridEh.h"
 
@@ -69,9 +70,7 @@ void TFrmSetSalaStru::InitForm() {
     DBGrid1Eh->SetFixedColor(QColor(242, 228, 185));
     ADOqStru->close();
     // The edits stay in the dialog (no update table) until OK stores them.
-    ADOqStru->setSql(QStringLiteral(
-        "SELECT FieldName, TitleName, IsVisible, ColProp, ColLen, ColOrder, ColType FROM SalaStru "
-        "ORDER BY ColOrder, FieldName"));
+    ADOqStru->setSql(WageItemsEditSql());
     ADOqStru->declareFieldType(QStringLiteral("IsVisible"), db::FieldType::Boolean);
     ADOqStru->open();
     // The order and width are never left null once the order was changed.
