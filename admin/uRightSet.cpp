@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "admin/UserAdmin.h"
+#include "admin/core/UserRows.h"
 #include "admin/uRightSetEdit.h"
 #include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
@@ -107,8 +108,7 @@ void TFrmRightSet::InitForm() {
 void TFrmRightSet::reload(const QString& code) {
     ADOQueryUser->close();
     ADOQueryUser->setConnection(&DMData().ADOConnection1());
-    ADOQueryUser->setSql(
-        QStringLiteral("SELECT UseCode, UseName, Duty FROM SystemUser ORDER BY UseCode"));
+    ADOQueryUser->setSql(UserListSql());
     ADOQueryUser->open();
     if (!code.isEmpty()) ADOQueryUser->locate(QStringLiteral("UseCode"), code, {});
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "frame/ActionConnect.h"
 #include "frame/LineLookups.h"
@@ -166,14 +167,33 @@ bool TFrmFindBillBase::FormClose() {
     return TFrmBaseD::FormClose();
 }
 
-QString TFrmFindBillBase::table(const QString& name) const {
-    return DMData().ADOConnection1().dialect().identifier(name);
+namespace {
+
+// The user's name when he sees only his own documents.
+std::optional<QString> findOwnOperator() {
+    if (!(Rt().IsBrow && Rt().Duty == QStringLiteral("操作员"))) return std::nullopt;
+    return Rt().UseName;
 }
 
+}  // namespace
+
 QString TFrmFindBillBase::operatorRule(QVariantMap& params) {
-    if (!(Rt().IsBrow && Rt().Duty == QStringLiteral("操作员"))) return {};
-    params.insert(QStringLiteral("Operator"), Rt().UseName);
-    return QStringLiteral(" AND m.Operator = :Operator");
+    return BillFindOperatorRule(findOwnOperator(), params);
+}
+
+BillFindFilter TFrmFindBillBase::typedFilter(bool first) const {
+    BillFindFilter f;
+    f.first = first;
+    f.number = ed_billno->text().trimmed();
+    f.goodsText = Ed_Goods->text().trimmed();
+    f.goodsCode = keptCode(Ed_Goods);
+    f.goodsShown = !Ed_Goods->isHidden();
+    f.partnerText = EditObj->text().trimmed();
+    f.partnerCode = keptCode(EditObj);
+    f.partnerShown = !EditObj->isHidden();
+    f.department = EditDept->text().trimmed();
+    f.ownOperator = findOwnOperator();
+    return f;
 }
 
 void TFrmFindBillBase::runList(bool first) {
@@ -188,7 +208,6 @@ void TFrmFindBillBase::runList(bool first) {
     ADOqFind->open();
     DateFrom = Date1->date();
     DateTo = Date2->date();
-    DateClause = QStringLiteral("Dates BETWEEN :DateFrom AND :DateTo");
 }
 
 void TFrmFindBillBase::bt_findClick() {

@@ -3,15 +3,17 @@
 // The common part of the document search dialogs (TFrmFindBill,
 // TFrmFindFundBill, TFrmFindScBill): the date range, the number, partner,
 // goods and department edits with their pickers, the result list and the
-// chosen number. Each dialog builds its own statement; every value from an
-// edit or a date picker is a parameter, and the only names in the statement
-// are the opener's table names, checked as identifiers.
+// chosen number. Each dialog names its statement (frame/core/BillFind.h);
+// every value from an edit or a date picker is a parameter, and the only
+// names in the statement are the opener's table names, checked as
+// identifiers.
 
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 
+#include "frame/core/BillFind.h"
 #include "frame/uBaseD.h"
 
 class QDateEdit;
@@ -38,9 +40,8 @@ class TFrmFindBillBase : public TFrmBaseD {
     QString DetailTable;  // in: its detail table (goods and production documents)
     QString FoundBillNo;  // out: the number chosen; empty when nothing was chosen
     // out: the date range of the last list, both days inclusive. The opener
-    // reloads its master list with DateClause and the two dates as the
-    // parameters :DateFrom and :DateTo.
-    QString DateClause;
+    // reloads its master list with the two dates as the parameters :DateFrom
+    // and :DateTo (BillDateRangeSql).
     QDate DateFrom, DateTo;
     QString PartnerColumn;  // the partner column of the kind (empty: none)
 
@@ -88,8 +89,10 @@ class TFrmFindBillBase : public TFrmBaseD {
 
     // " AND m.Operator = :Operator" when the user sees only his own documents.
     static QString operatorRule(QVariantMap& params);
+    // What the edits ask for the list (`first`: the set-up's first list);
+    // the user's name as the operator when he sees only his own documents.
+    BillFindFilter typedFilter(bool first) const;
     void runList(bool first);
-    QString table(const QString& name) const;  // checked identifier
     bool pick(const QString& lookupClass, QLineEdit* edit, bool nameIntoEdit);
 
   private:

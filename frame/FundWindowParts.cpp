@@ -14,6 +14,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
+#include "frame/core/BillRanges.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
@@ -33,21 +34,11 @@ namespace erp {
 
 QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const QString& keyField,
                         const QString& condition, QList<std::pair<QString, QVariant>>& params) {
-    const db::Dialect& d = conn.dialect();
-    QStringList where;
-    if (!condition.trimmed().isEmpty()) where << QLatin1Char('(') + condition + QLatin1Char(')');
-    if (conn.columnNames(masterTable).contains(QStringLiteral("PayType"), Qt::CaseInsensitive))
-        where << QStringLiteral(
-            "(PayType IS NULL OR PayType NOT IN ('退货', '退货冲应收', '退货冲应付'))");
-    if (Rt().IsBrow && Rt().Duty == QStringLiteral("操作员")) {
-        where << QStringLiteral("Operator = :BrowseOperator");
-        params.append({QStringLiteral("BrowseOperator"), Rt().UseName});
-    }
-    return QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
-        .arg(d.identifier(masterTable),
-             where.isEmpty() ? QString()
-                             : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             d.identifier(keyField));
+    const bool skipReturns =
+        conn.columnNames(masterTable).contains(QStringLiteral("PayType"), Qt::CaseInsensitive);
+    const bool ownOnly = Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
+    if (ownOnly) params.append({QStringLiteral("BrowseOperator"), Rt().UseName});
+    return VoucherRangeSql(conn.dialect(), masterTable, keyField, condition, skipReturns, ownOnly);
 }
 
 bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,

@@ -17,6 +17,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/core/BillBaseData.h"
+#include "frame/core/BillRanges.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindFundBill.h"
@@ -95,7 +96,7 @@ void TMDIBaseFund::buildFundForm() {
     ADOqPrintDlt = std::make_unique<SqlQuery>(work_.get());
     AdoqTempDlt = std::make_unique<SqlQuery>(work_.get());
     AdoqTempDlt->name = QStringLiteral("AdoqTempDlt");
-    AdoqTempDlt->setSql(QStringLiteral("SELECT * FROM TmpFund ORDER BY Id"));
+    AdoqTempDlt->setSql(SettlementLinesSql());
     AdoqTempDlt->setUpdateTable(QStringLiteral("TmpFund"), {QStringLiteral("Id")},
                                 QStringLiteral("Id"));
     for (const char* money :
@@ -167,8 +168,7 @@ void TMDIBaseFund::setBrowseRange(const QString& condition,
     browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, condition, all), all);
     AdoqBillMast->close();
     AdoqBillMast->setSql(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :Number")
-            .arg(conn.dialect().identifier(MasterTable), conn.dialect().identifier(KeyField)));
+        BillRowSql(conn.dialect(), MasterTable, KeyField, QStringLiteral("Number")));
 }
 
 void TMDIBaseFund::buildColumns() {

@@ -5,8 +5,9 @@
 #include <QToolButton>
 
 #include "frame/core/FormIds.h"
+#include "frame/uDMData.h"
 #include "frame/uFunction.h"
-#include "platform/db/Dialect.h"
+#include "platform/db/Connection.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp {
@@ -70,43 +71,8 @@ void TFrmFindFundBill::setUpKind() {
 }
 
 QString TFrmFindFundBill::listSql(bool first, QVariantMap& params) {
-    const QString partner = table(PartnerColumn);
-    QString sql =
-        QStringLiteral("SELECT m.FundBillNo AS FundBillNo, m.Dates AS Dates, p.Name AS Name, m.") +
-        table(amount_) +
-        QStringLiteral(
-            " AS Amount, m.OriginalNo AS OriginalNo, m.CheckStr AS CheckStr, "
-            "m.Remarks AS Remarks FROM ") +
-        table(BillClass) + QStringLiteral(" m LEFT JOIN ") + table(partnerTable_) +
-        QStringLiteral(" p ON p.Id = m.") + partner +
-        QStringLiteral(" WHERE m.Dates BETWEEN :DateFrom AND :DateTo");
-    if (!first) {
-        const QString no = ed_billno->text().trimmed();
-        if (!no.isEmpty()) {
-            sql += QStringLiteral(
-                " AND (m.FundBillNo LIKE :No ESCAPE '\\' OR m.OriginalNo = :NoText)");
-            params.insert(QStringLiteral("No"),
-                          QStringLiteral("%") + db::Dialect::escapeLike(no) + QStringLiteral("%"));
-            params.insert(QStringLiteral("NoText"), no);
-        }
-        const QString obj = EditObj->text().trimmed();
-        if (!obj.isEmpty()) {
-            sql += QStringLiteral(" AND (m.") + partner + QStringLiteral(" = :ObjCode OR m.") +
-                   partner + QStringLiteral(" LIKE :ObjText ESCAPE '\\')");
-            params.insert(QStringLiteral("ObjCode"), keptCode(EditObj));
-            params.insert(QStringLiteral("ObjText"),
-                          QStringLiteral("%") + db::Dialect::escapeLike(obj) + QStringLiteral("%"));
-        }
-    }
-    sql += operatorRule(params);
-    for (int i = 0; i < excluded_.size(); ++i) {
-        const QString name = QStringLiteral("Excluded%1").arg(i);
-        sql +=
-            QStringLiteral(" AND (m.PayType IS NULL OR m.PayType <> :") + name + QLatin1Char(')');
-        params.insert(name, excluded_[i]);
-    }
-    sql += QStringLiteral(" ORDER BY m.FundBillNo DESC");
-    return sql;
+    return FundBillFindSql(DMData().ADOConnection1().dialect(), BillClass, PartnerColumn,
+                           partnerTable_, amount_, excluded_, typedFilter(first), params);
 }
 
 }  // namespace erp

@@ -6,7 +6,8 @@
 #include <QToolButton>
 
 #include "frame/core/FormIds.h"
-#include "platform/db/Dialect.h"
+#include "frame/uDMData.h"
+#include "platform/db/Connection.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp {
@@ -62,48 +63,8 @@ QString TFrmFindBill::partnerLookup() const {
 }
 
 QString TFrmFindBill::listSql(bool first, QVariantMap& params) {
-    const QString partner = PartnerColumn.isEmpty() ? QString() : table(PartnerColumn);
-    QString sql = QStringLiteral("SELECT m.BillNo AS BillNo, m.Dates AS Dates, ");
-    sql += partnerTable_.isEmpty() ? QStringLiteral("'' AS Name")
-                                   : QStringLiteral("MAX(p.Name) AS Name");
-    sql += QStringLiteral(
-               ", SUM(d.Sums) AS Sums, m.OriginalNo AS OriginalNo, m.CheckStr AS CheckStr FROM ") +
-           table(BillClass) + QStringLiteral(" m JOIN ") + table(DetailTable) +
-           QStringLiteral(" d ON d.BillNo = m.BillNo");
-    if (!partnerTable_.isEmpty())
-        sql += QStringLiteral(" LEFT JOIN ") + table(partnerTable_) +
-               QStringLiteral(" p ON p.Id = m.") + partner;
-    sql += QStringLiteral(" WHERE m.Dates BETWEEN :DateFrom AND :DateTo");
-    if (sales_) sql += QStringLiteral(" AND m.BillNo NOT LIKE 'L%'");
-    if (!first) {
-        const QString no = ed_billno->text().trimmed();
-        if (!no.isEmpty()) {
-            sql += QStringLiteral(
-                " AND (m.BillNo LIKE :No ESCAPE '\\' OR m.OriginalNo LIKE :No ESCAPE '\\')");
-            params.insert(QStringLiteral("No"),
-                          QStringLiteral("%") + db::Dialect::escapeLike(no) + QStringLiteral("%"));
-        }
-        const QString goods = Ed_Goods->text().trimmed();
-        if (!goods.isEmpty()) {
-            sql += QStringLiteral(" AND (d.GoodsId = :GoodsText OR d.GoodsId = :GoodsCode)");
-            params.insert(QStringLiteral("GoodsText"), goods);
-            params.insert(QStringLiteral("GoodsCode"), keptCode(Ed_Goods));
-        }
-        if (!partner.isEmpty() && !EditObj->isHidden()) {
-            // The text is matched against the partner code (an empty edit
-            // matches every document with a partner).
-            sql += QStringLiteral(" AND (m.") + partner + QStringLiteral(" = :ObjCode OR m.") +
-                   partner + QStringLiteral(" LIKE :ObjText ESCAPE '\\')");
-            params.insert(QStringLiteral("ObjCode"), keptCode(EditObj));
-            params.insert(QStringLiteral("ObjText"),
-                          QStringLiteral("%") + db::Dialect::escapeLike(EditObj->text().trimmed()) +
-                              QStringLiteral("%"));
-        }
-    }
-    sql += operatorRule(params);
-    sql += QStringLiteral(
-        " GROUP BY m.BillNo, m.Dates, m.OriginalNo, m.CheckStr ORDER BY m.BillNo DESC");
-    return sql;
+    return GoodsBillFindSql(DMData().ADOConnection1().dialect(), BillClass, DetailTable,
+                            PartnerColumn, partnerTable_, sales_, typedFilter(first), params);
 }
 
 }  // namespace erp

@@ -23,6 +23,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/BillBaseData.h"
 #include "frame/core/BillNumber.h"
+#include "frame/core/BillRanges.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
@@ -260,10 +261,7 @@ void TMDIBaseBill::InitForm() {
         QList<std::pair<QString, QVariant>> params;
         for (const QString& name : AdoqBillMast->paramNames())
             params.append({name, AdoqBillMast->param(name)});
-        if (range.trimmed().isEmpty())
-            range = QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-                        .arg(conn.dialect().identifier(MasterTable),
-                             conn.dialect().identifier(KeyField));
+        if (range.trimmed().isEmpty()) range = BillRangeSql(conn.dialect(), MasterTable, KeyField);
         SetBrowseRange(range, params);
     }
 
@@ -317,8 +315,7 @@ void TMDIBaseBill::SetBrowseRange(const QString& selectSql,
     // of the master table): the browse order hands out only numbers of the
     // range, and a saved document is read back without the range's cost.
     const db::Dialect& d = AdoqBillMast->connection()->dialect();
-    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :BrowseNumber")
-                             .arg(d.identifier(MasterTable), d.identifier(KeyField)));
+    AdoqBillMast->setSql(BillRowSql(d, MasterTable, KeyField, QStringLiteral("BrowseNumber")));
 }
 
 void TMDIBaseBill::loadShown(const QString& number) {

@@ -15,6 +15,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/core/BillBaseData.h"
 #include "frame/core/BillOperator.h"
+#include "frame/core/BillRanges.h"
 #include "frame/core/ReviewMark.h"
 #include "frame/uDMData.h"
 #include "frame/uFindScbill.h"
@@ -109,9 +110,7 @@ void TMDIBaseBill::BtFindClick() {
     if (dialog->FoundBillNo.isEmpty()) return;
     FoundBillNo = dialog->FoundBillNo;
     db::Connection& conn = DMData().ADOConnection1();
-    SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
-                       QStringLiteral(" WHERE ") + dialog->DateClause +
-                       QStringLiteral(" ORDER BY Dates, ") + conn.dialect().identifier(KeyField),
+    SetBrowseRange(BillDateRangeSql(conn.dialect(), MasterTable, KeyField),
                    {{QStringLiteral("DateFrom"), dialog->DateFrom},
                     {QStringLiteral("DateTo"), dialog->DateTo}});
     ShowFoundBill(FoundBillNo);
@@ -250,9 +249,7 @@ bool TMDIBaseBill::ShowOneBill(const QString& billNo, bool locate) {
         BtNext->setEnabled(true);
     } else {
         db::Connection& conn = DMData().ADOConnection1();
-        SetBrowseRange(QStringLiteral("SELECT * FROM ") + conn.dialect().identifier(MasterTable) +
-                           QStringLiteral(" WHERE ") + conn.dialect().identifier(KeyField) +
-                           QStringLiteral(" = :BillNo"),
+        SetBrowseRange(BillRowSql(conn.dialect(), MasterTable, KeyField, QStringLiteral("BillNo")),
                        {{QStringLiteral("BillNo"), billNo}});
         browse_->locate(billNo);
     }

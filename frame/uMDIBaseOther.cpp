@@ -17,6 +17,7 @@
 #include "frame/FundWindowParts.h"
 #include "frame/MainMenu.h"
 #include "frame/core/BillBaseData.h"
+#include "frame/core/BillRanges.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
@@ -142,11 +143,9 @@ void TFrmBaseOther::InitForm() {
     const db::Dialect& d = conn.dialect();
     for (SqlQuery* q : {AdoqBillMast.get(), ADOqBillDlt.get(), ADOqPrint.get(), ADOqPrintDlt.get()})
         q->setConnection(&conn);
-    AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :Number")
-                             .arg(d.identifier(MasterTable), d.identifier(KeyField)));
+    AdoqBillMast->setSql(BillRowSql(d, MasterTable, KeyField, QStringLiteral("Number")));
     // The lines stay in the window until the save writes them.
-    ADOqBillDlt->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :FundBillNo ORDER BY Id")
-                            .arg(d.identifier(DetailTable), d.identifier(KeyField)));
+    ADOqBillDlt->setSql(VoucherLinesSql(d, DetailTable, KeyField));
     browse_ = std::make_unique<BillBrowseOrder>(conn, KeyField, QStringLiteral("Operator"));
     QList<std::pair<QString, QVariant>> params = BrowseParams;
     browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, BrowseCondition, params),

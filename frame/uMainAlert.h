@@ -20,9 +20,6 @@ struct AlertList {
 };
 const QList<AlertList>& AlertLists();
 
-// The statement of a list on the business date `today`.
-QuerySelect AlertSelect(const QString& code, const QDate& today);
-
 class TFrmMainAlert : public TMDIBaseQuery {
     Q_OBJECT
   public:

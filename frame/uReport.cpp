@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "frame/Paths.h"
+#include "frame/core/AcctInfo.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -169,7 +170,7 @@ void TFrmReport::FormShow() {
     if (!DetailSql.isEmpty())
         openPrintQuery(*ADOqPrintDlt, DetailConnection ? *DetailConnection : conn, DetailSql,
                        DetailParams);
-    openPrintQuery(*AdoqTitle, conn, QStringLiteral("SELECT * FROM AcctInfo"), {});
+    openPrintQuery(*AdoqTitle, conn, AcctInfoSql(), {});
     if (!AdoqTitle->isEmpty())
         AdoqTitle->locate(QStringLiteral("AcctName"), Rt().AcctName,
                           db::LocateOptions{true, false});

@@ -16,6 +16,7 @@
 #include "frame/uFunction.h"
 #include "master/EditHooks.h"
 #include "master/core/ListImport.h"
+#include "master/core/MasterRows.h"
 #include "master/uPartnerDetail.h"
 #include "master/uSortData.h"
 #include "master/uSupplierSort.h"
@@ -197,10 +198,7 @@ void TFrmClientData::openClients(const QueryCondition& condition) {
     const QVariantList params = condition.values();
     PrintWhere = where;
     PrintParams = params;
-    OpenList(QStringLiteral("SELECT * FROM Client") +
-                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                 QStringLiteral(" ORDER BY Id"),
-             params);
+    OpenList(PartnerListSql(where), params);
 }
 
 void TFrmClientData::TvtempClick() {

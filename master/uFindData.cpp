@@ -20,6 +20,8 @@
 #include "frame/FormHelpers.h"
 #include "frame/core/ModuleTables.h"
 #include "frame/uDMData.h"
+#include "master/core/FindLists.h"
+#include "master/core/MasterRows.h"
 #include "master/core/SortTrees.h"
 #include "master/uAccountData.h"
 #include "master/uClientData.h"
@@ -164,12 +166,7 @@ QString TFrmFindMaster::ConditionText(const QueryCondition& condition, QVariantM
 }
 
 QString TFrmFindMaster::ListSql(const QStringList& conditions) const {
-    QString sql = BaseSelect();
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!OrderColumn.isEmpty())
-        sql += QStringLiteral(" ORDER BY COALESCE(%1, ''), Id").arg(OrderColumn);
-    return sql;
+    return FindListSql(BaseSelect(), conditions, OrderColumn);
 }
 
 void TFrmFindMaster::OpenList(const QStringList& conditions, const QVariantMap& params) {
@@ -313,13 +310,13 @@ void TFrmFindPartner::InitForm() {
 }
 
 QString TFrmFindPartner::BaseSelect() const {
-    return QStringLiteral("SELECT * FROM Client");
+    return AllRowsSql(QStringLiteral("Client"));
 }
 
 QStringList TFrmFindPartner::BaseConditions(QVariantMap&) const {
     QStringList c;
     if (!role_.isEmpty()) c << role_;
-    c << QStringLiteral("COALESCE(IsStop, 0) = 0");
+    c << NotStoppedCondition();
     return c;
 }
 
@@ -363,8 +360,7 @@ void TFrmFindPartner::SpeedButton1Click() {
     }
 }
 
-TFrmFindSupplier::TFrmFindSupplier(QWidget* parent)
-    : TFrmFindPartner(QStringLiteral("IsSupplier = 1"), parent) {
+TFrmFindSupplier::TFrmFindSupplier(QWidget* parent) : TFrmFindPartner(SupplierCondition(), parent) {
     setObjectName(QStringLiteral("FrmFindSupplier"));
     setWindowTitle(QStringLiteral("选择供应商"));
     LayoutCode = QStringLiteral("FindSupplier");
@@ -372,8 +368,7 @@ TFrmFindSupplier::TFrmFindSupplier(QWidget* parent)
     SpeedButton1->show();
 }
 
-TFrmFindClient::TFrmFindClient(QWidget* parent)
-    : TFrmFindPartner(QStringLiteral("IsClient = 1"), parent) {
+TFrmFindClient::TFrmFindClient(QWidget* parent) : TFrmFindPartner(ClientCondition(), parent) {
     setObjectName(QStringLiteral("FrmFindClient"));
     setWindowTitle(QStringLiteral("选择客户"));
     LayoutCode = QStringLiteral("FindClient");
@@ -405,7 +400,7 @@ void TFrmFindTable::ChooseMode(int mode) {
 }
 
 QString TFrmFindTable::BaseSelect() const {
-    return QStringLiteral("SELECT * FROM %1").arg(table_);
+    return AllRowsSql(table_);
 }
 
 QStringList TFrmFindTable::BaseConditions(QVariantMap&) const {
@@ -413,7 +408,7 @@ QStringList TFrmFindTable::BaseConditions(QVariantMap&) const {
 }
 
 TFrmFindStorage::TFrmFindStorage(QWidget* parent)
-    : TFrmFindTable(QStringLiteral("Storage"), QStringLiteral("COALESCE(IsStop, 0) = 0"), parent) {
+    : TFrmFindTable(QStringLiteral("Storage"), NotStoppedCondition(), parent) {
     setObjectName(QStringLiteral("FrmFindStorage"));
     setWindowTitle(QStringLiteral("选择仓库编码"));
     LayoutCode = QStringLiteral("FindStorage");
@@ -426,8 +421,7 @@ TFrmFindStorage::TFrmFindStorage(QWidget* parent)
 }
 
 TFrmFindOperationer::TFrmFindOperationer(QWidget* parent)
-    : TFrmFindTable(QStringLiteral("Operationer"), QStringLiteral("COALESCE(IsStop, 0) = 0"),
-                    parent) {
+    : TFrmFindTable(QStringLiteral("Operationer"), NotStoppedCondition(), parent) {
     setObjectName(QStringLiteral("FrmFindOperationer"));
     setWindowTitle(QStringLiteral("选择员工"));
     LayoutCode = QStringLiteral("FindOperationer");
@@ -514,7 +508,7 @@ TFrmFindOtherType::TFrmFindOtherType(QWidget* parent)
 QStringList TFrmFindOtherType::BaseConditions(QVariantMap& params) const {
     if (OtherTypeKind.isEmpty()) return {};
     params.insert(QStringLiteral("Kind"), OtherTypeKind);
-    return {QStringLiteral("Type = :Kind")};
+    return {OtherTypeKindCondition()};
 }
 
 }  // namespace erp::master

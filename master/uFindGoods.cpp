@@ -18,6 +18,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
+#include "master/core/FindLists.h"
 #include "master/core/GoodsLookup.h"
 #include "master/uGoodsData.h"
 #include "master/uSortData.h"
@@ -93,7 +94,7 @@ QString TFrmFindGoodsBase::ListSql(const QStringList& conditions) const {
 }
 
 QStringList TFrmFindGoodsBase::BaseConditions(QVariantMap&) const {
-    return {QStringLiteral("COALESCE(IsStop, 0) = 0")};
+    return {NotStoppedCondition()};
 }
 
 QStringList TFrmFindGoodsBase::ExtraConditions(QVariantMap& params) const {

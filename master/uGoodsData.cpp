@@ -413,11 +413,11 @@ void TFrmGoodsData::SbtSortClick() {
 }
 
 QString TFrmGoodsData::ListSql() const {
-    return ListSelect() + QStringLiteral(" ORDER BY Id LIMIT 1000");
+    return ListSelect({}, QStringLiteral("Id"), kGoodsListRows);
 }
 
 int TFrmGoodsData::PrintRowLimit() const {
-    return ListStatement().contains(QStringLiteral(" LIMIT "), Qt::CaseInsensitive) ? 1000 : 0;
+    return ListStatement() == ListSql() ? kGoodsListRows : 0;
 }
 
 void TFrmGoodsData::InitForm() {
@@ -470,8 +470,7 @@ void TFrmGoodsData::TvtempClick() {
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
-    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-             params);
+    OpenList(ListSelect(where, {}), params);
 }
 
 void TFrmGoodsData::BtFindClick() {
@@ -503,9 +502,7 @@ void TFrmGoodsData::SbtFindClick() {
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
-    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                 QStringLiteral(" ORDER BY Id"),
-             params);
+    OpenList(ListSelect(where, QStringLiteral("Id")), params);
 }
 
 }  // namespace erp::master

@@ -16,6 +16,7 @@
 #include "master/EditHooks.h"
 #include "master/ListPrint.h"
 #include "master/core/GoodsRows.h"
+#include "master/core/MasterRows.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
 #include "platform/db/DataSet.h"
@@ -149,10 +150,9 @@ void TFrmGsPriceEdit::FormShow() {
     AdoqEdit->close();
     if (EditMode == 1) {
         // The navigator of an add dialog moves among the first ten rows.
-        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id %2")
-                             .arg(side_.table, conn.dialect().limit(10)));
+        AdoqEdit->setSql(FirstRowsByIdSql(conn.dialect(), side_.table, 10));
     } else {
-        AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 WHERE Id = :Id").arg(side_.table));
+        AdoqEdit->setSql(RowByIdSql(side_.table));
         AdoqEdit->setParam(QStringLiteral("Id"), KeyValue.toLongLong());
     }
     AdoqEdit->setUpdateTable(side_.table, {QStringLiteral("Id")}, QStringLiteral("Id"));
@@ -295,17 +295,18 @@ QString TFrmGsPriceData::joinedSelect(const QStringList& conditions) const {
     return PartnerPriceListSql(side_.table, side_.partner, lookup_ && side_.supplier, conditions);
 }
 
-void TFrmGsPriceData::readPrices(const QString& limit) {
-    OpenList(joinedSelect() + (limit.isEmpty() ? QString() : QLatin1Char(' ') + limit));
+void TFrmGsPriceData::readPrices(int rows) {
+    OpenList(rows > 0 ? PartnerPriceFirstRowsSql(DMData().ADOConnection1().dialect(), side_.table,
+                                                 side_.partner, lookup_ && side_.supplier, rows)
+                      : joinedSelect());
     showsPrices_ = true;
 }
 
 void TFrmGsPriceData::InitForm() {
     TMDIBaseData::InitForm();
     KeyField = QStringLiteral("Id");
-    db::Connection& conn = DMData().ADOConnection1();
     if (!lookup_) {
-        readPrices(conn.dialect().limit(1000));
+        readPrices(1000);
         return;
     }
     // The look-up list's own columns.
@@ -343,7 +344,7 @@ void TFrmGsPriceData::InitForm() {
         OpenList(PurchasePriceLinesSql());
         showsPrices_ = false;
     } else {
-        readPrices({});
+        readPrices(0);
     }
 }
 
@@ -355,13 +356,10 @@ void TFrmGsPriceData::SbtQueryClick() {
         const QString text = edit->text().trimmed();
         if (text.isEmpty()) return;
         const QString hint = edit->toolTip().trimmed();
-        if (lookup_ && !hint.isEmpty()) {
-            conds << QStringLiteral("(p.%1 = ? OR p.%1 = ?)").arg(column);
-            params << text << hint;
-        } else {
-            conds << QStringLiteral("p.%1 = ?").arg(column);
-            params << text;
-        }
+        const bool orCode = lookup_ && !hint.isEmpty();
+        conds << PartnerPriceMatch(column, orCode);
+        params << text;
+        if (orCode) params << hint;
     };
     restrict(EditPartner, side_.partner);
     restrict(EditGoods, QStringLiteral("GoodsId"));
@@ -378,13 +376,10 @@ QList<ListPrintColumn> TFrmGsPriceData::PrintColumns() const {
 }
 
 QString TFrmGsPriceData::PrintSql() const {
-    const db::Dialect& d = DMData().ADOConnection1().dialect();
-    QStringList cols;
-    for (const ListPrintColumn& c : PrintColumns())
-        cols << QStringLiteral("q.") + d.identifier(c.code);
-    if (cols.isEmpty()) cols << QStringLiteral("q.*");
-    return QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.%3, q.GoodsId")
-        .arg(cols.join(QStringLiteral(", ")), ListStatement(), side_.partner);
+    QStringList codes;
+    for (const ListPrintColumn& c : PrintColumns()) codes << c.code;
+    return PartnerPricePrintSql(DMData().ADOConnection1().dialect(), codes, ListStatement(),
+                                side_.partner);
 }
 
 QVariantList TFrmGsPriceData::PrintSqlParams() const {

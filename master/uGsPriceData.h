@@ -116,7 +116,7 @@ class TFrmGsPriceData : public TMDIBaseData {
   private:
     // The price rows meeting `conditions`, joined with their partner and goods.
     QString joinedSelect(const QStringList& conditions = {}) const;
-    void readPrices(const QString& limit);
+    void readPrices(int rows);  // 0: all
     void openEdit(int mode);
     const GsPriceSide& side_;
     bool lookup_;

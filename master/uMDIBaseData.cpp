@@ -303,6 +303,11 @@ QString TMDIBaseData::ListSelect() const {
     return schema::listSelect(DMData().ADOConnection1().dialect(), TableCode);
 }
 
+QString TMDIBaseData::ListSelect(const QString& where, const QString& orderColumn,
+                                 int limit) const {
+    return MasterListSql(DMData().ADOConnection1().dialect(), TableCode, where, orderColumn, limit);
+}
+
 void TMDIBaseData::OpenList(const QString& sql, const QVariantList& params) {
     listSql_ = sql;
     listParams_ = params;
@@ -530,9 +535,7 @@ bool TMDIBaseData::RunConditionFind() {
         RefreshCount();
         return false;
     }
-    QString sql = ListSelect();
-    if (!dlg.WhereText.isEmpty()) sql += QStringLiteral(" WHERE ") + dlg.WhereText;
-    OpenList(sql + QStringLiteral(" ORDER BY Id"), dlg.WhereValues);
+    OpenList(ListSelect(dlg.WhereText, QStringLiteral("Id")), dlg.WhereValues);
     PrintWhere = dlg.WhereText;
     PrintParams = dlg.WhereValues;
     return true;

@@ -145,6 +145,9 @@ class TMDIBaseData : public TFrmBaseD {
     // but its pictures and other bytes, which are read when they are shown
     // (a picture per row would make the list read megabytes to show text).
     QString ListSelect() const;
+    // The same rows meeting `where` ('?' marks; empty: all), ordered by
+    // `orderColumn` (empty: unordered), the first `limit` when above 0.
+    QString ListSelect(const QString& where, const QString& orderColumn, int limit = 0) const;
 
     // Reads the list again with `sql` and `params`, keeps the sort and shows
     // the count.

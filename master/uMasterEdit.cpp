@@ -98,7 +98,7 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
                                        : config_.exitCheckFields;
     for (const QString& field : exitFields)
         if (QWidget* w = control(field)) OnLeave(w, [this] { CodeExit(); });
-    AdoqEdit->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(config_.table));
+    AdoqEdit->setSql(RowsByIdSql(config_.table));
     if (!config_.copyFields.isEmpty()) {
         ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), this);
         ChkCopy->setObjectName(QStringLiteral("ChkCopy"));

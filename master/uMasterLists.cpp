@@ -157,7 +157,7 @@ void TFrmMasterList::BuildGridColumns() {
 }
 
 QString TFrmMasterList::ListSql() const {
-    return ListSelect() + QStringLiteral(" ORDER BY Id");
+    return ListSelect({}, QStringLiteral("Id"));
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmMasterList::createEdit() {
@@ -280,9 +280,7 @@ void TFrmOperationerData::SbtFindClick() {
     const QString where = ConditionSql(find);
     PrintWhere = where;
     PrintParams = find.values();
-    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                 QStringLiteral(" ORDER BY Id"),
-             PrintParams);
+    OpenList(ListSelect(where, QStringLiteral("Id")), PrintParams);
 }
 
 TFrmPayModeData::TFrmPayModeData(QWidget* parent)

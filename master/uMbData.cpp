@@ -252,7 +252,7 @@ TFrmMbPresent::TFrmMbPresent(QWidget* parent)
 }
 
 QString TFrmMbPresent::ListSql() const {
-    return ListSelect() + QStringLiteral(" ORDER BY AutoId");
+    return ListSelect({}, QStringLiteral("AutoId"));
 }
 
 std::unique_ptr<TFrmMasterEdit> TFrmMbPresent::createEdit() {

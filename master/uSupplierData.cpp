@@ -171,9 +171,7 @@ void TFrmSupplierData::SbtFindClick() {
     const QVariantList params = find.values();
     PrintWhere = where;
     PrintParams = params;
-    OpenList(ListSelect() + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                 QStringLiteral(" ORDER BY Id"),
-             params);
+    OpenList(ListSelect(where, QStringLiteral("Id")), params);
 }
 
 void TFrmSupplierData::SbtSortClick() {

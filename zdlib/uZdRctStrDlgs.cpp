@@ -454,16 +454,8 @@ void LookupItemName(const QString& name, const QString& model, Field* field) {
     }
     erp::db::Connection* conn = dmDatabase ? dmDatabase->BusinessConnection : nullptr;
     if (!conn) return;
-    const erp::db::Dialect& d = conn->dialect();
-    QString sql = QStringLiteral(
-                      "SELECT ItemCode AS %1, ItemName AS %2, Model AS %3 FROM tMaterial "
-                      "WHERE ItemName LIKE :name%4")
-                      .arg(d.quotedIdentifier(QStringLiteral("编号")),
-                           d.quotedIdentifier(QStringLiteral("名称")),
-                           d.quotedIdentifier(QStringLiteral("车型")), d.likeEscapeClause());
     const bool byModel = !model.isEmpty() && erp::zdlib::LibrarySettings().MatchModelInPicker;
-    if (byModel) sql += QStringLiteral(" AND Model = :model");
-    sql += QStringLiteral(" ORDER BY ItemCode") + d.limit(200);
+    const QString sql = erp::zdlib::MaterialPickSql(conn->dialect(), byModel);
     auto* rows = new erp::db::SqlQuery(conn);
     rows->setSql(sql);
     rows->setParam(QStringLiteral("name"),

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "zdlib/core/ZdImeLists.h"
 #include "zdlib/core/ZdMemCore.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBCtrls.h"
@@ -145,39 +146,6 @@ TZdButton* zdSelToolButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 
-struct ZdImeKey {
-    const char* key;
-    const char* table;
-    QList<QPair<QString, QString>> columns;  // column, title
-    const char* order;
-    bool system;
-};
-
-const QList<ZdImeKey>& zdImeKeys() {
-    static const QList<ZdImeKey> keys = {
-        {"IItemName", "tMaterialName", {{"ItemName", "零件名称"}}, "orderID, ItemName", true},
-        {"ICName", "tClient", {{"CName", "名称"}}, "CName", false},
-        {"ICCode", "tClient", {{"CCode", "编号"}, {"CName", "名称"}}, "CName", false},
-        {"ICJName", "tClient", {{"CJName", "名称"}}, "CJName", false},
-        {"ISName", "tSupplier", {{"SName", "名称"}}, "SName", false},
-        {"ISCode", "tSupplier", {{"SCode", "编号"}, {"SName", "名称"}}, "SName", false},
-        {"ISJName", "tSupplier", {{"SJName", "名称"}}, "SJName", false},
-        {"ISItemName", "tServiceItem", {{"SItemName", "名称"}}, "SItemName", false},
-        {"ISItemCode",
-         "tServiceItem",
-         {{"SItemCode", "编号"}, {"SItemName", "名称"}},
-         "SItemName",
-         false},
-    };
-    return keys;
-}
-
-const ZdImeKey* zdImeKey(const QString& key) {
-    for (const ZdImeKey& k : zdImeKeys())
-        if (zdSelIs(key, k.key)) return &k;
-    return nullptr;
-}
-
 // The field a lookup works on: the library edit's, or the grid's selected one.
 Field* zdControlField(QWidget* control) {
     if (auto* edit = qobject_cast<TZdDBEDIT*>(control)) return edit->Field();
@@ -229,20 +197,13 @@ QString TFrmIME::CodeColumn() const {
 }
 
 void TFrmIME::RunQuery() {
-    const ZdImeKey* key = zdImeKey(LookupKey);
+    const erp::zdlib::ZdImeList* key = erp::zdlib::FindImeList(LookupKey);
     if (!key || !dmDatabase) return;
     erp::db::Connection* conn =
         key->system ? dmDatabase->SysDBConnection : dmDatabase->BusinessConnection;
     if (!conn) return;
-    const erp::db::Dialect& d = conn->dialect();
-    QStringList columns;
-    for (const auto& c : key->columns) columns << c.first;
     // Codes are compared without regard to letter case on both engines.
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%3) LIKE :code%4 ORDER BY %5%6")
-            .arg(columns.join(QStringLiteral(", ")), QLatin1String(key->table),
-                 d.quotedIdentifier(CodeColumn()), d.likeEscapeClause(), QLatin1String(key->order),
-                 d.limit(20));
+    const QString sql = erp::zdlib::ImeListSql(conn->dialect(), *key, CodeColumn());
     try {
         QryIME->close();
         QryIME->setConnection(conn);
@@ -290,7 +251,7 @@ void TFrmIME::FormKeyDown(QKeyEvent* e) {
 }
 
 bool IsImeLookupKey(const QString& key) {
-    return zdImeKey(key) != nullptr;
+    return erp::zdlib::FindImeList(key) != nullptr;
 }
 
 QString ShowImeDialog(const QString& key, Field* field, const QString& text) {

@@ -34,6 +34,10 @@ const QStringList kLayoutColumns = {
 
 }  // namespace
 
+QString UserListSql() {
+    return QStringLiteral("SELECT UseCode, UseName, Duty FROM SystemUser ORDER BY UseCode");
+}
+
 bool UserCodeInUse(db::Connection& conn, const QString& code) {
     return conn.scalar(QStringLiteral("SELECT 1 FROM SystemUser WHERE UseCode = ?"), {code})
         .isValid();

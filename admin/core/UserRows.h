@@ -20,6 +20,9 @@ inline const QString kTemplateUser = QStringLiteral("000000");
 inline const QString kSuperUserCode = QStringLiteral("Admin");
 inline const QString kDutySuperUser = QStringLiteral("超级用户");
 
+// Every user's code, name and duty (UseCode, UseName, Duty), by code.
+QString UserListSql();
+
 // Whether a user has the code.
 bool UserCodeInUse(db::Connection& conn, const QString& code);
 

@@ -12,6 +12,10 @@
 
 namespace erp {
 
+QString AcctInfoSql() {
+    return QStringLiteral("SELECT * FROM AcctInfo");
+}
+
 void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
     static const QStringList columns = {QStringLiteral("AcctName"),  QStringLiteral("DBName"),
                                         QStringLiteral("CorpName"),  QStringLiteral("LawMan"),

@@ -59,5 +59,7 @@ void StampAcctName(db::Connection& conn, const QString& acctName);
 QDate AcctInfoStartDate(db::Connection& conn);
 // AcctInfo.DBName of the first row; empty when there is none.
 QString AcctInfoDbName(db::Connection& conn);
+// Every AcctInfo row with every column: the title rows a report prints from.
+QString AcctInfoSql();
 
 }  // namespace erp

@@ -52,6 +52,26 @@ QString PartnerPriceListSql(const QString& table, const QString& partnerColumn, 
            QStringLiteral(" ORDER BY p.%1, p.GoodsId").arg(partnerColumn);
 }
 
+QString PartnerPriceFirstRowsSql(const db::Dialect& dialect, const QString& table,
+                                 const QString& partnerColumn, bool withDates, int rows) {
+    return PartnerPriceListSql(table, partnerColumn, withDates) + QLatin1Char(' ') +
+           dialect.limit(rows);
+}
+
+QString PartnerPriceMatch(const QString& column, bool orCode) {
+    return orCode ? QStringLiteral("(p.%1 = ? OR p.%1 = ?)").arg(column)
+                  : QStringLiteral("p.%1 = ?").arg(column);
+}
+
+QString PartnerPricePrintSql(const db::Dialect& dialect, const QStringList& columns,
+                             const QString& listSql, const QString& partnerColumn) {
+    QStringList cols;
+    for (const QString& c : columns) cols << QStringLiteral("q.") + dialect.identifier(c);
+    if (cols.isEmpty()) cols << QStringLiteral("q.*");
+    return QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.%3, q.GoodsId")
+        .arg(cols.join(QStringLiteral(", ")), listSql, partnerColumn);
+}
+
 QString PurchasePriceLinesSql() {
     return QStringLiteral(
         "SELECT Dates, Supplier, SupplierName, GoodsId, GoodsName, Unit, "

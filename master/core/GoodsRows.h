@@ -10,9 +10,13 @@
 
 namespace erp::db {
 class Connection;
+class Dialect;
 }  // namespace erp::db
 
 namespace erp::master {
+
+// The goods list shows this many rows by code until a search narrows it.
+inline constexpr int kGoodsListRows = 1000;
 
 // The stored picture of a goods item (empty when it has none).
 QByteArray ReadGoodsPicture(db::Connection& conn, const QString& goodsId);
@@ -37,6 +41,16 @@ void DeletePartnerPrice(db::Connection& conn, const QString& table, qint64 id);
 // Dates column (the supplier price lookup shows one).
 QString PartnerPriceListSql(const QString& table, const QString& partnerColumn, bool withDates,
                             const QStringList& conditions = {});
+// The first `rows` of those rows, unnarrowed.
+QString PartnerPriceFirstRowsSql(const db::Dialect& dialect, const QString& table,
+                                 const QString& partnerColumn, bool withDates, int rows);
+// A condition of PartnerPriceListSql: the column `column` of the rows is the
+// value bound to the '?', or with `orCode` either of the two values bound.
+QString PartnerPriceMatch(const QString& column, bool orCode);
+// The print rows of a partner price list: the columns `columns` (all when
+// none) of the rows of `listSql`, by `partnerColumn` then goods.
+QString PartnerPricePrintSql(const db::Dialect& dialect, const QStringList& columns,
+                             const QString& listSql, const QString& partnerColumn);
 
 // The purchase lines as the supplier price lookup first shows them: date,
 // supplier, goods, price and discount, by supplier then goods.

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "schema/SchemaColumns.h"
 
 namespace erp::master {
 
@@ -38,6 +39,37 @@ QStringList ReadNamesById(db::Connection& conn, const QString& table) {
     QStringList out;
     while (q.next()) out << q.value(0).toString().trimmed();
     return out;
+}
+
+QString MasterListSql(const db::Dialect& dialect, const QString& table, const QString& where,
+                      const QString& orderColumn, int limit) {
+    QString sql = schema::listSelect(dialect, table);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderColumn.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderColumn;
+    if (limit > 0) sql += dialect.limit(limit);
+    return sql;
+}
+
+QString PartnerListSql(const QString& where) {
+    return QStringLiteral("SELECT * FROM Client") +
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+           QStringLiteral(" ORDER BY Id");
+}
+
+QString AllRowsSql(const QString& table) {
+    return QStringLiteral("SELECT * FROM %1").arg(table);
+}
+
+QString RowsByIdSql(const QString& table) {
+    return QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table);
+}
+
+QString FirstRowsByIdSql(const db::Dialect& dialect, const QString& table, int rows) {
+    return QStringLiteral("SELECT * FROM %1 ORDER BY Id %2").arg(table, dialect.limit(rows));
+}
+
+QString RowByIdSql(const QString& table) {
+    return QStringLiteral("SELECT * FROM %1 WHERE Id = :Id").arg(table);
 }
 
 }  // namespace erp::master

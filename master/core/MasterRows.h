@@ -12,6 +12,7 @@
 
 namespace erp::db {
 class Connection;
+class Dialect;
 }  // namespace erp::db
 
 namespace erp::master {
@@ -28,5 +29,25 @@ void DeleteKeyedRow(db::Connection& conn, const QString& table, const QString& k
 
 // Every Name of `table` in the order of its Id, trimmed.
 QStringList ReadNamesById(db::Connection& conn, const QString& table);
+
+// The rows of a list window over `table` (every column but pictures, see
+// schema::listSelect) meeting `where` (a condition with '?' marks bound by
+// the caller; empty: all), ordered by `orderColumn` (empty: unordered), the
+// first `limit` rows when above 0.
+QString MasterListSql(const db::Dialect& dialect, const QString& table, const QString& where,
+                      const QString& orderColumn, int limit = 0);
+
+// The partners (every column of Client) meeting `where` ('?' marks; empty:
+// all), by code.
+QString PartnerListSql(const QString& where);
+
+// Every row of the master table `table`, unordered.
+QString AllRowsSql(const QString& table);
+// Every row of `table` by Id: the rows an edit dialog moves through.
+QString RowsByIdSql(const QString& table);
+// The first `rows` rows of `table` by Id.
+QString FirstRowsByIdSql(const db::Dialect& dialect, const QString& table, int rows);
+// The row of `table` whose Id is :Id.
+QString RowByIdSql(const QString& table);
 
 }  // namespace erp::master

@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
 #include "schema/Schema.h"
 #include "zdlib/core/uZdUtils.h"
@@ -835,6 +836,18 @@ void StoreMaterialNameCodes(db::Connection& sys, const QString& name, const ImeC
         sys.execute(QStringLiteral("INSERT INTO tMaterialName (PY, WBH, WB, OrderID, ItemName) "
                                    "VALUES (?, ?, ?, ?, ?)"),
                     values);
+}
+
+QString MaterialPickSql(const db::Dialect& d, bool byModel) {
+    QString sql = QStringLiteral(
+                      "SELECT ItemCode AS %1, ItemName AS %2, Model AS %3 FROM tMaterial "
+                      "WHERE ItemName LIKE :name%4")
+                      .arg(d.quotedIdentifier(QStringLiteral("编号")),
+                           d.quotedIdentifier(QStringLiteral("名称")),
+                           d.quotedIdentifier(QStringLiteral("车型")), d.likeEscapeClause());
+    if (byModel) sql += QStringLiteral(" AND Model = :model");
+    sql += QStringLiteral(" ORDER BY ItemCode") + d.limit(200);
+    return sql;
 }
 
 }  // namespace erp::zdlib

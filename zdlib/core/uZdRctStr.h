@@ -18,6 +18,7 @@
 
 namespace erp::db {
 class Connection;
+class Dialect;
 class SqlQuery;
 }  // namespace erp::db
 
@@ -195,5 +196,10 @@ void CreateZdLibraryBusinessTables(db::Connection& conn);
 // Stores the mnemonic codes of a part name in tMaterialName (on the system
 // connection `sys`), the name's row added when it has none.
 void StoreMaterialNameCodes(db::Connection& sys, const QString& name, const ImeCodes& codes);
+
+// The parts of tMaterial whose name matches :name (an escaped LIKE pattern),
+// with `byModel` only those of the model :model, by code, 200 at most: code,
+// name and model under the captions "编号", "名称" and "车型".
+QString MaterialPickSql(const db::Dialect& dialect, bool byModel);
 
 }  // namespace erp::zdlib
