@@ -13,6 +13,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "funds/core/FixMatPosting.h"
+#include "funds/core/FundStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -173,11 +174,10 @@ void TFrmFirstFixMat::SbtFindClick() {
         PrintParams.clear();
         return;
     }
-    const QString where = QStringLiteral("(Id = ? OR Name LIKE ? ESCAPE '\\')");
+    const QString where = FixMatFindCondition();
     const QVariantList params{
         text, QStringLiteral("%") + db::Dialect::escapeLike(text) + QStringLiteral("%")};
-    OpenList(ListSelect() + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY Id"),
-             params);
+    OpenList(FixMatFindListSql(ListSelect()), params);
     PrintWhere = where;
     PrintParams = params;
 }

@@ -20,6 +20,7 @@
 #include "frame/uFunction.h"
 #include "funds/FixMatDocs.h"
 #include "funds/core/FixMatPosting.h"
+#include "funds/core/FundStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
@@ -88,7 +89,7 @@ void TFrmOtherMatZj::InitForm() {
     posting_ = std::make_unique<FixMatZjPosting>(conn, zjSettings());
     HoldPosting(*posting_);
     // Browsing is by the finder; the frame's own order keeps to the asset kind.
-    BrowseCondition = QStringLiteral("FundBillNo LIKE 'ZJ%'");
+    BrowseCondition = DepreciationBrowseCondition();
     TFrmBaseOther::InitForm();
     setWindowTitle(QStringLiteral("固定资产折旧"));  // the designed caption stays
     setStyleSheet(QStringLiteral("QFrame#PanelBt { background-color: rgb(242, 228, 185); }"));
@@ -247,11 +248,7 @@ void TFrmOtherMatZj::ShowBill() {
 }
 
 void TFrmOtherMatZj::BuildPrintSql() {
-    const QString sql = QStringLiteral(
-        "SELECT f.FundBillNo AS \"单据编号\", f.Dates AS \"日期\", f.Code AS \"编号\", "
-        "f.Name AS \"名称\", f.ZjSum AS \"折旧金额\", o.Name AS \"经办人\", "
-        "f.Remarks AS \"摘要\" FROM FixMat f LEFT JOIN Operationer o ON o.Id = f.Clerk "
-        "WHERE f.FundBillNo = :Number ORDER BY f.ID");
+    const QString sql = DepreciationPrintSql();
     for (db::SqlQuery* q : {ADOqPrint.get(), ADOqPrintDlt.get()}) {
         q->close();
         q->setSql(sql);

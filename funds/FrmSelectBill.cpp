@@ -9,6 +9,7 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "funds/core/FundStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
@@ -26,7 +27,7 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
 
     list_ = std::make_unique<db::SqlQuery>();
     list_->name = QStringLiteral("AdoqSelBill");
-    list_->setSql(QStringLiteral("SELECT * FROM TmpSelBill ORDER BY Id"));
+    list_->setSql(OpenDocumentListSql());
     for (const char* money : {"TotalSum", "BackSum", "DecSum", "BePay", "NotPay"})
         list_->declareFieldType(QString::fromLatin1(money), db::FieldType::Float);
     list_->declareFieldType(QStringLiteral("IsSettle"), db::FieldType::Boolean);

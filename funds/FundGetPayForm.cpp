@@ -27,6 +27,7 @@
 #include "frame/uMDIBaseBill.h"
 #include "funds/FrmSelectBill.h"
 #include "funds/core/FundRuntime.h"
+#include "funds/core/FundStatements.h"
 #include "funds/uFundGet.h"
 #include "funds/uFundPay.h"
 #include "platform/db/Connection.h"
@@ -167,7 +168,7 @@ void TFundGetPayForm::InitForm() {
     // The vouchers "前单" and "后单" move through: those of the business month.
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     const QDate from(d.year(), d.month(), 1);
-    BrowseCondition = QStringLiteral("Dates >= :DateFrom AND Dates <= :DateTo");
+    BrowseCondition = FundMonthBrowseCondition();
     BrowseParams = {{QStringLiteral("DateFrom"), DateText(from)},
                     {QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1))}};
     HelpPage = isPay() ? QStringLiteral("jhfkd.htm") : QStringLiteral("xsskd.htm");
@@ -373,38 +374,12 @@ void TFundGetPayForm::BuildPrintSql() {
     const QString kind = pay ? QStringLiteral("GoodsPay") : QStringLiteral("GoodsGet");
     ReportClass = kind + (prepay ? QStringLiteral("2") : QStringLiteral("1"));
     ReportFile = ReportClass + QStringLiteral(".rmf");
-    const QString partnerCol = pay ? QStringLiteral("Supplier") : QStringLiteral("Client");
-    QString columns = QStringLiteral(
-                          "m.FundBillNo AS \"单号\", m.Dates AS \"录单日期\", m.PayType AS \"%1\", "
-                          "m.PaySum AS \"总金额\", m.AccountNo AS \"%2\", c.Name AS \"%3\", "
-                          "m.Operator AS \"操作员\", m.OriginalNo AS \"票号\"")
-                          .arg(pay ? QStringLiteral("付款类型") : QStringLiteral("收款类型"),
-                               pay ? QStringLiteral("付款帐号") : QStringLiteral("收款帐号"),
-                               pay ? QStringLiteral("供应商") : QStringLiteral("客户"));
-    QString from =
-        QStringLiteral("FROM %1 m LEFT JOIN Client c ON c.Id = m.%2").arg(kind, partnerCol);
-    QString where = QStringLiteral(" WHERE m.FundBillNo = :Number");
     if (!prepay) {
-        columns += QStringLiteral(", o.Name AS \"经办人\", m.Department AS \"部门\"");
-        from += QStringLiteral(" LEFT JOIN Operationer o ON o.Id = m.Clerk");
-        // A settlement voucher prints only with its lines.
-        where +=
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 d WHERE d.FundBillNo = m.FundBillNo)")
-                .arg(pay ? QStringLiteral("DetailPay") : QStringLiteral("DetailGet"));
         ADOqPrintDlt->close();
-        ADOqPrintDlt->setSql(
-            QStringLiteral("SELECT BillNo AS \"%1\", Dates AS \"%2\", TotalSum AS \"总金额\", "
-                           "BackSum AS \"退货金额\", BePay AS \"%3\", NotPay AS \"%4\", DecSum AS "
-                           "\"优惠金额\", "
-                           "ThisPay AS \"%5\", ThisDecSum AS \"本次优惠\" FROM TmpFund ORDER BY Id")
-                .arg(pay ? QStringLiteral("进货单号") : QStringLiteral("销售单号"),
-                     pay ? QStringLiteral("进货日期") : QStringLiteral("期限日期"),
-                     pay ? QStringLiteral("已付金额") : QStringLiteral("已收金额"),
-                     pay ? QStringLiteral("未付金额") : QStringLiteral("未收金额"),
-                     pay ? QStringLiteral("本次付款") : QStringLiteral("本次收款")));
+        ADOqPrintDlt->setSql(GetPayPrintLinesSql(pay));
     }
     ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + from + where);
+    ADOqPrint->setSql(GetPayPrintSql(pay, prepay));
     ADOqPrint->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
 }
 

@@ -23,6 +23,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "funds/core/FundRuntime.h"
+#include "funds/core/FundStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
@@ -109,7 +110,7 @@ void TFundItemForm::buildHeader() {
 void TFundItemForm::InitForm() {
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     const QDate from(d.year(), d.month(), 1);
-    BrowseCondition = QStringLiteral("Dates >= :DateFrom AND Dates <= :DateTo");
+    BrowseCondition = FundMonthBrowseCondition();
     BrowseParams = {{QStringLiteral("DateFrom"), DateText(from)},
                     {QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1))}};
     const FundItemNames& n = FundItemNames::Of(kind_);
@@ -227,22 +228,10 @@ void TFundItemForm::BuildPrintSql() {
     ReportFile = n.reportClass + QStringLiteral(".rmf");
     ReportClass = n.reportClass;
     ADOqPrint->close();
-    ADOqPrint->setSql(
-        QStringLiteral(
-            "SELECT m.FundBillNo AS \"单号\", m.Dates AS \"录单日期\", "
-            "m.FareSum AS \"总金额\", m.AccountNo AS \"%1\", c.Name AS \"往来单位\", "
-            "o.Name AS \"经办人\", m.Operator AS \"操作员\", m.OriginalNo AS \"票号\", "
-            "m.Department AS \"部门\", m.Remarks AS \"备注\" FROM %2 m "
-            "LEFT JOIN Client c ON c.Id = m.Client LEFT JOIN Operationer o ON o.Id = m.Clerk "
-            "WHERE m.FundBillNo = :Number")
-            .arg(n.printAccount, n.masterTable));
+    ADOqPrint->setSql(FundItemPrintSql(n));
     ADOqPrint->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
-    // The item's code is its name.
     ADOqPrintDlt->close();
-    ADOqPrintDlt->setSql(
-        QStringLiteral("SELECT FareId AS \"%1\", ItemSum AS \"%2\", Brief AS \"摘要\" "
-                       "FROM %3 WHERE FundBillNo = :Number ORDER BY Id")
-            .arg(n.printItem, n.printAmount, n.detailTable));
+    ADOqPrintDlt->setSql(FundItemPrintLinesSql(n));
     ADOqPrintDlt->setParam(QStringLiteral("Number"), EditNo->text().trimmed());
 }
 

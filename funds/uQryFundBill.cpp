@@ -25,6 +25,7 @@
 #include "funds/core/FundGetPay.h"
 #include "funds/core/FundItems.h"
 #include "funds/core/FundRuntime.h"
+#include "funds/core/FundStatements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
@@ -138,21 +139,9 @@ void TFrmQryFundBill::RunQuery() {
     db::Connection& conn = DMData().ADOConnection1();
     const db::Dialect& d = conn.dialect();
     const FundListKind& k = kKinds[kind_];
-    QString from;
-    if (kind_ == Bank) {
-        from = d.identifier(QStringLiteral("QueryBank"));
-    } else {
-        from = QStringLiteral(
-                   "(SELECT m.*, p.Name AS %1, o.Name AS ClerkName FROM %2 m "
-                   "LEFT JOIN Client p ON p.Id = m.%3 "
-                   "LEFT JOIN Operationer o ON o.Id = m.Clerk) q")
-                   .arg(d.identifier(latin(k.partyName)), d.identifier(MasterTable),
-                        d.identifier(latin(k.partyColumn)));
-    }
-    QString sql = QStringLiteral("SELECT * FROM ") + from;
-    if (!WhereText.isEmpty())
-        sql += QStringLiteral(" WHERE ") + WhereText.sql(d, QStringLiteral("w"));
-    sql += QStringLiteral(" ORDER BY Dates, FundBillNo");
+    const QString sql =
+        FundVoucherListSql(d, kind_ == Bank, MasterTable, latin(k.partyName), latin(k.partyColumn),
+                           WhereText.isEmpty() ? QString() : WhereText.sql(d, QStringLiteral("w")));
     ADOQueryBill->close();
     ADOQueryBill->setSort(QString());
     ADOQueryBill->setSql(sql);
@@ -164,8 +153,7 @@ void TFrmQryFundBill::RunQuery() {
 void TFrmQryFundBill::readLinesOf(const QString& number) {
     if (DetailTable.isEmpty()) return;
     const db::Dialect& d = DMData().ADOConnection1().dialect();
-    AdoqBillDlt->setSql(QStringLiteral("SELECT * FROM %1 WHERE FundBillNo = :No ORDER BY Id")
-                            .arg(d.identifier(DetailTable)));
+    AdoqBillDlt->setSql(FundVoucherLinesSql(d, DetailTable));
     AdoqBillDlt->setParam(QStringLiteral("No"), number);
     AdoqBillDlt->open();
 }

@@ -32,6 +32,7 @@
 #include "production/ProdFormParts.h"
 #include "production/ProdPickerForms.h"
 #include "production/core/Bom.h"
+#include "production/core/ProdStatements.h"
 #include "stock/StockFormParts.h"
 #include "stock/core/CombPosting.h"
 #include "stock/uSelectMixBill.h"
@@ -218,9 +219,7 @@ void TProdBillForm::InitForm() {
     const QDate from(d.year(), d.month(), 1);
     const ProdNames& n = names();
     if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND "
-                                            "Dates <= :DateTo ORDER BY Dates, BillNo")
-                                 .arg(n.masterTable));
+        AdoqBillMast->setSql(ProdDocumentsSql(n.masterTable, /*monthRange=*/true));
         AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
@@ -411,62 +410,8 @@ void TProdBillForm::ShowBill() {
 void TProdBillForm::BuildPrintSql() {
     PrintView = names().printView;
     TMDIBaseBill::BuildPrintSql();
-    QString columns;
-    QString joins = QStringLiteral("LEFT JOIN Operationer o ON o.Id = m.Clerk ");
-    QString group;
-    switch (kind_) {
-        case ProdKind::Project:
-            columns = QStringLiteral(
-                "m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
-                "m.OriginalNo AS \"自编号\", m.BeginDate AS \"开始日期\", m.EndDate AS "
-                "\"结束日期\", "
-                "SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
-                "\"操作员\", "
-                "m.Remarks AS \"备注\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
-                "\"负责人姓名\"");
-            group = QStringLiteral(
-                "m.BillNo, m.Dates, m.Department, m.OriginalNo, m.BeginDate, "
-                "m.EndDate, m.Operator, m.Remarks, m.Clerk, o.Name");
-            break;
-        case ProdKind::ProdTask:
-            joins += QStringLiteral("LEFT JOIN Goods g ON g.Id = m.ProcGoodsId ");
-            columns = QStringLiteral(
-                "m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
-                "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS "
-                "\"总数量\", "
-                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
-                "m.BatchNo AS \"批号\", m.BeginDate AS \"开工日期\", m.EndDate AS \"完工日期\", "
-                "m.ProdQty AS \"成品数量\", m.ProjNo AS \"计划单号\", COALESCE(g.Name, '') AS "
-                "\"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS \"负责人姓名\", "
-                "m.ltime AS \"预计工时\"");
-            group = QStringLiteral(
-                "m.BillNo, m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, "
-                "m.Operator, m.Remarks, m.BatchNo, m.BeginDate, m.EndDate, "
-                "m.ProdQty, m.ProjNo, g.Name, m.Clerk, o.Name, m.ltime");
-            break;
-        case ProdKind::MatOut:
-        case ProdKind::MatIn: {
-            const bool out = kind_ == ProdKind::MatOut;
-            columns =
-                QStringLiteral(
-                    "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", m.OriginalNo AS \"票号\", "
-                    "SUM(d.Quantity) AS \"总数量\", m.ProcGoodsId AS \"成品编码\", "
-                    "m.ProcGoodsName AS \"成品名称\", SUM(d.Sums) AS \"总金额\", "
-                    "m.Operator AS \"操作员\", m.Department AS \"部门\", m.Remarks AS \"备注\", "
-                    "COALESCE(o.Name, '') AS \"经办人\", ") +
-                (out ? QStringLiteral("m.ProjNo AS \"任务单号\", m.BNo AS \"款号\"")
-                     : QStringLiteral("m.MarOutBill AS \"领料单号\""));
-            group = QStringLiteral(
-                        "m.BillNo, m.Dates, m.OriginalNo, m.ProcGoodsId, "
-                        "m.ProcGoodsName, m.Operator, m.Department, m.Remarks, o.Name, ") +
-                    (out ? QStringLiteral("m.ProjNo, m.BNo") : QStringLiteral("m.MarOutBill"));
-            break;
-        }
-    }
     ADOqPrint->close();
-    ADOqPrint->setSql(QStringLiteral("SELECT %1 FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo %4"
-                                     "WHERE m.BillNo = :BillNo GROUP BY %5")
-                          .arg(columns, names().masterTable, names().detailTable, joins, group));
+    ADOqPrint->setSql(ProdBillPrintSql(kind_));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
 }
 

@@ -32,6 +32,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "production/core/Bom.h"
+#include "production/core/ProdStatements.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -138,13 +139,7 @@ void TFrmGoodsBomData3::InitForm() {
 }
 
 void TFrmGoodsBomData3::Reload() {
-    QString sql = QStringLiteral("SELECT * FROM QueryBomList");
-    // The search reads its rows as they come; the whole list is by product code.
-    if (!PrintWhere.isEmpty())
-        sql += QStringLiteral(" WHERE ") + PrintWhere;
-    else
-        sql += QStringLiteral(" ORDER BY GoodsId");
-    OpenList(sql, PrintParams);
+    OpenList(BomListSql(PrintWhere), PrintParams);
 }
 
 void TFrmGoodsBomData3::SbtFindClick() {
@@ -288,9 +283,7 @@ void TFrmGoodsBom::BuildTree() {
 
 void TFrmGoodsBom::ShowComponents(const QString& code) {
     AdoqDlt->close();
-    AdoqDlt->setSql(
-        QStringLiteral("SELECT GoodsId, GoodsName, Unit, Quantity, Wastage FROM "
-                       "QueryGsBom WHERE PGoodsId = :PGoodsId ORDER BY LineId"));
+    AdoqDlt->setSql(BomComponentsSql());
     AdoqDlt->setParam(QStringLiteral("PGoodsId"), code);
     AdoqDlt->open();
 }
@@ -408,10 +401,7 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     lines_ = std::make_unique<db::SqlQuery>(HasDMData() ? &bomConn() : nullptr);
     lines_->name = QStringLiteral("Lines");
     Lines = lines_.get();
-    Lines->setSql(QStringLiteral(
-        "SELECT d.GoodsId, g.Name AS GoodsName, g.Unit, g.Model, g.Standard, d.Quantity, "
-        "d.Wastage, d.Remark, d.PGoodsId FROM DetailGsBom d LEFT JOIN Goods g ON g.Id = "
-        "d.GoodsId WHERE d.PGoodsId = :PGoodsId ORDER BY d.Id"));
+    Lines->setSql(BomLinesSql());
     Lines->declareFieldType(QStringLiteral("Quantity"), db::FieldType::Float);
     Lines->declareFieldType(QStringLiteral("Wastage"), db::FieldType::Float);
     Lines->AfterPost = [this](db::DataSet&) { RefreshSum(); };

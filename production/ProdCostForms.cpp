@@ -31,6 +31,7 @@
 #include "platform/ui/Dialogs.h"
 #include "production/ProdFormParts.h"
 #include "production/ProdPickerForms.h"
+#include "production/core/ProdStatements.h"
 #include "production/core/ProductionPosting.h"
 #include "stock/StockFormParts.h"
 #include "zdlib/DBGrid.h"
@@ -42,8 +43,7 @@ namespace erp::production {
 
 void TProdCostBillForm::SetDocumentQueries(const QString& masterTable, const QString& lineSql) {
     if (!AdoqBillMast->active()) {
-        AdoqBillMast->setSql(
-            QStringLiteral("SELECT * FROM %1 ORDER BY Dates, BillNo").arg(masterTable));
+        AdoqBillMast->setSql(ProdDocumentsSql(masterTable, /*monthRange=*/false));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
     if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(lineSql);
@@ -229,20 +229,7 @@ void TFrmBillProdCheck::ShowOwnHeader(const db::DataSet& m) {
 }
 
 void TFrmBillProdCheck::BuildPrintSql() {
-    SetPrintQuery(
-        QStringLiteral("QueryProdChkLine"),
-        QStringLiteral(
-            "SELECT m.BillNo AS \"单号\", m.ProcGoodsId AS \"成品编号\", m.Dates AS \"日期\", "
-            "m.Department AS \"部门\", m.OriginalNo AS \"自编号\", SUM(d.Quantity) AS \"总数量\", "
-            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Remarks AS \"备注\", "
-            "m.BatchNo AS \"批号\", m.ProdQty AS \"成品数量\", m.TaskNo AS \"任务单号\", "
-            "COALESCE(g.Name, '') AS \"成品名称\", m.Clerk AS \"负责人\", COALESCE(o.Name, '') AS "
-            "\"负责人姓名\", m.Usedtime AS \"实际工时\", m.StorageNo, COALESCE(s.Name, '') AS "
-            "\"仓库名\" FROM GoodsProdCheck m JOIN DetailProdCheck d ON d.BillNo = m.BillNo "
-            "LEFT JOIN Goods g ON g.Id = m.ProcGoodsId LEFT JOIN Operationer o ON o.Id = m.Clerk "
-            "LEFT JOIN Storage s ON s.Id = m.StorageNo WHERE m.BillNo = :BillNo GROUP BY m.BillNo, "
-            "m.ProcGoodsId, m.Dates, m.Department, m.OriginalNo, m.Operator, m.Remarks, m.BatchNo, "
-            "m.ProdQty, m.TaskNo, g.Name, m.Clerk, o.Name, m.Usedtime, m.StorageNo, s.Name"));
+    SetPrintQuery(QStringLiteral("QueryProdChkLine"), ProdCheckPrintSql());
 }
 
 void TFrmBillProdCheck::FillLineDefaults() {
@@ -628,15 +615,7 @@ void TFrmBillProdFare::ShowOwnHeader(const db::DataSet& m) {
 }
 
 void TFrmBillProdFare::BuildPrintSql() {
-    SetPrintQuery(
-        QStringLiteral("QueryProdFare"),
-        QStringLiteral(
-            "SELECT m.BillNo AS \"单号\", m.Dates AS \"日期\", m.Department AS \"部门\", "
-            "m.OriginalNo AS \"自编号\", m.FareSum1 AS \"直接人工\", m.FareSum2 AS \"辅助生产\", "
-            "m.FareSum3 AS \"制造费用\", m.FareSum4 AS \"直接其他费用\", m.TotalSum AS \"总金额\", "
-            "m.Operator AS \"操作员\", m.Remarks AS \"备注\", m.Clerk AS \"经办人\", "
-            "COALESCE(o.Name, '') AS \"经办人姓名\" FROM GoodsProdFare m "
-            "LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = :BillNo"));
+    SetPrintQuery(QStringLiteral("QueryProdFare"), ProdFarePrintSql());
 }
 
 bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
@@ -790,18 +769,7 @@ void TFrmBillProdIn::ShowOwnHeader(const db::DataSet& m) {
 }
 
 void TFrmBillProdIn::BuildPrintSql() {
-    SetPrintQuery(
-        QStringLiteral("QueryProdin"),
-        QStringLiteral(
-            "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", COALESCE(o.Name, '') AS "
-            "\"经办人\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS "
-            "\"操作员\", m.OriginalNo AS \"票号\", m.Department AS \"部门\", m.Remarks AS "
-            "\"备注\", m.ProjNo AS \"任务单号\" FROM GoodsProdIn m JOIN DetailProdIn d ON "
-            "d.BillNo = m.BillNo LEFT JOIN Operationer o ON o.Id = m.Clerk WHERE m.BillNo = "
-            ":BillNo "
-            "GROUP BY m.BillNo, m.Dates, o.Name, m.Operator, m.OriginalNo, m.Department, "
-            "m.Remarks, "
-            "m.ProjNo"));
+    SetPrintQuery(QStringLiteral("QueryProdin"), ProdInPrintSql());
 }
 
 void TFrmBillProdIn::FillLineDefaults() {

@@ -16,6 +16,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/core/TradeStatements.h"
 #include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
 
@@ -185,22 +186,10 @@ void TInvoiceBillForm::BuildMasterPrintSql() {
     const bool sales = isSales();
     const InvoiceNames& n = InvoiceNames::Of(invoiceKind());
     ADOqPrint->close();
-    ADOqPrint->setSql(
-        QStringLiteral(
-            "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", "
-            "m.OriginalNo AS \"发票号\", m.Remark AS \"备注\", SUM(d.Quantity) AS \"总数量\", "
-            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Pdate AS \"开票日期\", "
-            "m.PiaoUnit AS \"发票单位\", m.Dates AS \"日期\", m.Operator AS \"制单人\", "
-            "m.CheckStr AS \"审核否\" "
-            "FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo LEFT JOIN Client c ON c.Id = m.%4 "
-            "WHERE m.BillNo = :BillNo "
-            "GROUP BY m.BillNo, m.Dates, c.Name, m.OriginalNo, m.Remark, m.Operator, m.Pdate, "
-            "m.PiaoUnit, m.CheckStr")
-            .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), n.masterTable,
-                 n.detailTable, n.partnerColumn));
+    ADOqPrint->setSql(InvoicePrintSql(sales, n.masterTable, n.detailTable, n.partnerColumn));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     AdoqPartner->close();
-    AdoqPartner->setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
+    AdoqPartner->setSql(PartnerRowSql());
     AdoqPartner->setParam(QStringLiteral("Text"), partnerText());
     AdoqPartner->setParam(QStringLiteral("Code"), partnerCode());
     AdoqPartner->open();

@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "trade/core/ShortageList.h"
 #include "trade/core/TradeFormReads.h"
+#include "trade/core/TradeStatements.h"
 #include "trade/uFindGoodsC.h"
 #include "trade/uInputCostPrice.h"
 #include "zdlib/DBGrid.h"
@@ -212,24 +213,7 @@ void TOrderBillForm::StockMenuPopup() {
 }
 
 void TOrderBillForm::BuildMasterPrintSql() {
-    const bool sales = isSales();
-    QString columns = QStringLiteral(
-                          "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", "
-                          "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", ")
-                          .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"));
-    QString group =
-        QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.Operator, m.Department");
-    if (isOrder()) {
-        columns += sales ? QStringLiteral("m.PaySum AS \"收款额\", m.AccountNo AS \"收款帐号\", ")
-                         : QStringLiteral("m.PaySum AS \"付款额\", m.AccountNo AS \"付款帐号\", ");
-        group += QStringLiteral(", m.PaySum, m.AccountNo, m.GiveDate, m.GivePlace");
-    }
-    columns += QStringLiteral(
-        "SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", ");
-    if (isOrder())
-        columns += QStringLiteral("m.GiveDate AS \"到货日期\", m.GivePlace AS \"到货地点\", ");
-    columns += QStringLiteral("m.Department AS \"部门\"");
-    SetMasterPrintSql(columns, group, *AdoqPartner);
+    SetMasterPrintSql(OrderPrintColumns(isSales(), isOrder()), *AdoqPartner);
 }
 
 bool TOrderBillForm::HeaderKey(QWidget* w, int key) {

@@ -18,6 +18,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "trade/core/TradeStatements.h"
 #include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
 
@@ -277,20 +278,7 @@ bool TReturnBillForm::HeaderKey(QWidget* w, int key) {
 void TReturnBillForm::BuildMasterPrintSql() {
     const bool sales = isSales();
     const ReturnNames& n = ReturnNames::Of(returnKind());
-    const QString columns =
-        QStringLiteral(
-            "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", o.Name AS "
-            "\"业务员\", "
-            "m.OriginalNo AS \"票号\", SUM(d.Quantity) AS \"总数量\", SUM(d.Sums) AS \"总金额\", "
-            "m.Operator AS \"操作员\", m.AccountNo AS \"退货帐号\", m.%2 AS \"%3\", "
-            "m.Department AS \"部门\"")
-            .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), n.sourceColumn,
-                 sales ? QStringLiteral("销售单号") : QStringLiteral("进货单号"));
-    const QString group = QStringLiteral(
-                              "m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.Operator, "
-                              "m.AccountNo, m.%1, m.Department")
-                              .arg(n.sourceColumn);
-    SetMasterPrintSql(columns, group, *AdoqPartner);
+    SetMasterPrintSql(ReturnPrintColumns(sales, n.sourceColumn), *AdoqPartner);
     const QString base = sales ? QStringLiteral("GoodsOutT") : QStringLiteral("GoodsInT");
     ReportClass = base + (Radio2->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
     ReportFile = ReportClass + QStringLiteral(".rmf");

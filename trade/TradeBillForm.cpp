@@ -38,6 +38,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "trade/core/TradeFormReads.h"
+#include "trade/core/TradeStatements.h"
 #include "trade/uAboutPrice.h"
 #include "trade/uInputCostPrice.h"
 #include "trade/uPayProc.h"
@@ -461,48 +462,19 @@ void TTradeBillForm::InitForm() {
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     const QDate from(d.year(), d.month(), 1);
     if (!AdoqBillMast->active()) {
-        QString sql =
-            QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom AND Dates <= :DateTo")
-                .arg(texts_.masterTable);
-        // The sales invoices start with all of them.
-        if (!texts_.businessMonth)
-            sql = QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom OR Dates <= :DateTo")
-                      .arg(texts_.masterTable);
         const bool leftOut = doc_ == TradeDoc::Issue;
-        if (leftOut) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
-        sql += QStringLiteral(" ORDER BY Dates, BillNo");
-        AdoqBillMast->setSql(sql);
+        AdoqBillMast->setSql(TradeMasterListSql(texts_.masterTable, texts_.businessMonth, leftOut));
         AdoqBillMast->setParam(QStringLiteral("DateFrom"), DateText(from));
         AdoqBillMast->setParam(QStringLiteral("DateTo"), DateText(from.addMonths(1).addDays(-1)));
         if (leftOut) AdoqBillMast->setParam(QStringLiteral("LeftOut"), QStringLiteral("L%"));
         AdoqBillMast->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     }
     const bool invoice = isInvoice();
-    if (AdoqBillDlt->sql().isEmpty() && invoice) {
-        // An invoice line keeps its own second unit and rate.
+    if (AdoqBillDlt->sql().isEmpty() && invoice)
+        AdoqBillDlt->setSql(TradeInvoiceLinesSql(texts_.detailTable));
+    if (AdoqBillDlt->sql().isEmpty())
         AdoqBillDlt->setSql(
-            QStringLiteral("SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-                           "g.Factory AS Factory, g.Standard AS Standard, g.Model AS Model "
-                           "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId "
-                           "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
-                .arg(texts_.detailTable));
-    }
-    if (AdoqBillDlt->sql().isEmpty()) {
-        QString sql =
-            QStringLiteral(
-                "SELECT d.*, g.Name AS GoodsName, g.Unit AS Unit, g.Barcode AS Barcode, "
-                "g.Unit1 AS Unit1, g.QtyRate AS QtyRate, g.Factory AS Factory, "
-                "g.Standard AS Standard, g.Model AS Model%2 "
-                "FROM %1 d LEFT JOIN Goods g ON g.Id = d.GoodsId %3"
-                "WHERE d.BillNo = :BillNo ORDER BY d.ItemIndex")
-                .arg(texts_.detailTable,
-                     (texts_.storage ? QStringLiteral(", s.Name AS StorageName") : QString()) +
-                         (doc_ == TradeDoc::Issue ? QStringLiteral(", g.IsHotPrice AS IsHotPrice")
-                                                  : QString()),
-                     texts_.storage ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                                    : QString());
-        AdoqBillDlt->setSql(sql);
-    }
+            TradeLinesSql(texts_.detailTable, texts_.storage, doc_ == TradeDoc::Issue));
     for (TMyEdit* e : {EditPartner, EditStorage, EditOperationer})
         if (e) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = texts_.reportClass + QStringLiteral(".rmf");
@@ -744,10 +716,8 @@ void TTradeBillForm::BuildPrintSql() {
     TMDIBaseBill::BuildPrintSql();
     // The installed default layout names the goods code "商品编号"; the lines
     // carry it when the user's layout does not print it under that title.
-    QString sql = ADOqPrintDlt->sql();
-    const int from = sql.indexOf(QStringLiteral(" FROM "));
-    if (from > 0 && !sql.left(from).contains(QStringLiteral("\"商品编号\""))) {
-        sql.insert(from, QStringLiteral(", GoodsId AS \"商品编号\""));
+    const QString sql = WithGoodsCodeColumn(ADOqPrintDlt->sql());
+    if (sql != ADOqPrintDlt->sql()) {
         const QVariant billNo = ADOqPrintDlt->param(QStringLiteral("BillNo"));
         ADOqPrintDlt->close();
         ADOqPrintDlt->setSql(sql);
@@ -756,35 +726,14 @@ void TTradeBillForm::BuildPrintSql() {
     BuildMasterPrintSql();
 }
 
-void TTradeBillForm::SetMasterPrintSql(const QString& columns, const QString& groupBy,
-                                       db::SqlQuery& partnerRow, bool layoutColumns) {
+void TTradeBillForm::SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
+                                       bool layoutColumns) {
     ADOqPrint->close();
-    // What the installed default layout of the class reads besides.
-    QString layout;
-    if (layoutColumns)
-        layout = QStringLiteral(
-                     ", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
-                     "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
-                     "m.CheckStr AS \"审核否\"")
-                     .arg(texts().storage ? QStringLiteral("MIN(s.Name)")
-                                          : QStringLiteral("MIN(o.Name)"));
-    ADOqPrint->setSql(
-        QStringLiteral("SELECT %1%6 "
-                       "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
-                       "LEFT JOIN Operationer o ON o.Id = m.Operationer "
-                       "%7"
-                       "LEFT JOIN Client c ON c.Id = m.%5 "
-                       "WHERE m.BillNo = :BillNo "
-                       "GROUP BY %2%8")
-            .arg(columns, groupBy, texts().masterTable, texts().detailTable, texts().partnerColumn,
-                 layout,
-                 texts().storage && layoutColumns
-                     ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                     : QString(),
-                 layoutColumns ? QStringLiteral(", m.Remarks, m.CheckStr") : QString()));
+    ADOqPrint->setSql(TradeMasterPrintSql(print, texts().masterTable, texts().detailTable,
+                                          texts().partnerColumn, texts().storage, layoutColumns));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
-    partnerRow.setSql(QStringLiteral("SELECT * FROM Client WHERE Id = :Text OR Id = :Code"));
+    partnerRow.setSql(PartnerRowSql());
     partnerRow.setParam(QStringLiteral("Text"), partnerText());
     partnerRow.setParam(QStringLiteral("Code"), partnerCode());
     partnerRow.open();

@@ -28,6 +28,7 @@
 #include "frame/core/LineAmounts.h"
 #include "frame/uMDIBaseBill.h"
 #include "trade/core/TradePosting.h"
+#include "trade/core/TradeStatements.h"
 
 class QAction;
 class QComboBox;
@@ -246,9 +247,9 @@ class TTradeBillForm : public TMDIBaseBill {
     // Sets ADOqPrint to one row for the shown number: the form's own print
     // columns, then (with `layoutColumns`) what the installed default layout
     // reads besides, over the master joined with its lines, the clerk, the
-    // warehouse and the partner, grouped by the form's columns (groupBy);
+    // warehouse and the partner, grouped by the form's columns;
     // reopens partnerRow on the partner shown.
-    void SetMasterPrintSql(const QString& columns, const QString& groupBy, db::SqlQuery& partnerRow,
+    void SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
                            bool layoutColumns = true);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }

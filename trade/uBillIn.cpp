@@ -6,6 +6,7 @@
 #include "frame/MyEdit.h"
 #include "frame/uDMData.h"
 #include "platform/db/SqlQuery.h"
+#include "trade/core/TradeStatements.h"
 
 namespace erp::trade {
 
@@ -34,15 +35,7 @@ void TFrmBillIn::InitForm() {
 void TFrmBillIn::BuildMasterPrintSql() {
     // One row for the shown number: the master joined with its lines, the
     // clerk and the supplier, these fourteen columns in this order.
-    SetMasterPrintSql(
-        QStringLiteral("m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"供应商\", "
-                       "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"付款额\", "
-                       "m.AccountNo AS \"付款帐号\", SUM(d.Quantity) AS \"总数量\", "
-                       "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", c.Tel AS \"电话\", "
-                       "c.Addr AS \"地址\", m.DecSum AS \"优惠金额\", m.Department AS \"部门\""),
-        QStringLiteral("m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, "
-                       "m.Operator, c.Tel, c.Addr, m.DecSum, m.Department"),
-        *AdoqSupplier, /*layoutColumns=*/false);
+    SetMasterPrintSql(BillInPrintColumns(), *AdoqSupplier, /*layoutColumns=*/false);
 }
 
 }  // namespace erp::trade

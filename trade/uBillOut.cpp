@@ -16,6 +16,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "trade/core/TradeFormReads.h"
+#include "trade/core/TradeStatements.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 
@@ -128,19 +129,7 @@ void TFrmBillOut::AfterOrderChosen(QDialog* picker) {
 }
 
 void TFrmBillOut::BuildMasterPrintSql() {
-    SetMasterPrintSql(
-        QStringLiteral(
-            "m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"客户\", "
-            "o.Name AS \"业务员\", m.OriginalNo AS \"票号\", m.PaySum AS \"收款金额\", "
-            "m.AccountNo AS \"收款帐号\", m.LimitDay AS \"收款期限\", SUM(d.Quantity) AS "
-            "\"总数量\", "
-            "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.DeliAddr AS \"送货地址\", "
-            "c.Tel AS \"电话\", c.Addr AS \"客户地址\", m.DecSum AS \"优惠金额\", m.Department AS "
-            "\"部门\""),
-        QStringLiteral(
-            "m.BillNo, m.Dates, c.Name, o.Name, m.OriginalNo, m.PaySum, m.AccountNo, m.LimitDay, "
-            "m.Operator, m.DeliAddr, c.Tel, c.Addr, m.DecSum, m.Department"),
-        *AdoqClient);
+    SetMasterPrintSql(BillOutPrintColumns(), *AdoqClient);
 }
 
 }  // namespace erp::trade
