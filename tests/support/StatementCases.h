@@ -2,7 +2,8 @@
 
 // Opens the statements a window gives its datasets, the way the window opens
 // them, and checks that the columns the window reads are there: a misspelt
-// column, table or alias fails on the engine that runs the test.
+// column, table or alias, or a grouping the engine refuses, fails on the
+// engine that runs the test.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -28,6 +30,27 @@ struct StatementCase {
         std::nullopt;  // the values of its '?' marks; none: named
 };
 
+namespace detail {
+
+// Prepares `q` as a window's dataset does: its '?' marks bound to
+// `positional`, or each ":Name" parameter to what `valueOf(name)` gives (none:
+// left unbound).
+template <class ValueOf>
+void PrepareLikeDataset(db::SqlQuery& q, const QString& sql,
+                        const std::optional<QVariantList>& positional, ValueOf valueOf) {
+    if (positional) {
+        q.setSql(sql, *positional);
+        return;
+    }
+    q.setSql(sql);
+    for (const QString& name : q.paramNames()) {
+        const std::optional<QVariant> value = valueOf(name);
+        if (value) q.setParam(name, *value);
+    }
+}
+
+}  // namespace detail
+
 // Each case opened on `conn`: its ":Name" parameters from `named` (names in
 // any letter case; every one it uses must be there), or its '?' marks bound to `positional`.
 inline void ExpectStatementsOpen(db::Connection& conn, const QList<StatementCase>& cases,
@@ -35,21 +58,15 @@ inline void ExpectStatementsOpen(db::Connection& conn, const QList<StatementCase
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         db::SqlQuery q(&conn);
-        if (c.positional) {
-            q.setSql(c.sql, *c.positional);
-        } else {
-            q.setSql(c.sql);
-            for (const QString& name : q.paramNames()) {
+        detail::PrepareLikeDataset(
+            q, c.sql, c.positional, [&](const QString& name) -> std::optional<QVariant> {
                 const auto it = std::find_if(named.cbegin(), named.cend(), [&](const auto& n) {
                     return n.first.compare(name, Qt::CaseInsensitive) == 0;
                 });
-                if (it == named.cend()) {
-                    ADD_FAILURE() << "no value for :" << name.toStdString();
-                    continue;
-                }
-                q.setParam(name, it->second);
-            }
-        }
+                if (it != named.cend()) return it->second;
+                ADD_FAILURE() << "no value for :" << name.toStdString();
+                return std::nullopt;
+            });
         try {
             q.open();
         } catch (const std::exception& e) {
@@ -59,6 +76,24 @@ inline void ExpectStatementsOpen(db::Connection& conn, const QList<StatementCase
         for (const QString& column : c.columns)
             EXPECT_NE(q.findField(column), nullptr) << column.toStdString();
     }
+}
+
+// Opens `sql` on `conn` with each named parameter (":Name") bound to its value
+// in `params` (any letter case), or else to the text "X", and returns the rows
+// it read. A statement with '?' marks takes `positional` instead.
+inline int OpenStatementRows(db::Connection& conn, const QString& sql,
+                             const QVariantMap& params = {}, const QVariantList& positional = {}) {
+    db::SqlQuery q(&conn);
+    detail::PrepareLikeDataset(
+        q, sql, positional.isEmpty() ? std::nullopt : std::optional<QVariantList>(positional),
+        [&](const QString& name) -> std::optional<QVariant> {
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+            return QVariant(QStringLiteral("X"));
+        });
+    q.open();
+    q.fetchAll();
+    return q.recordCount();
 }
 
 }  // namespace erp::test

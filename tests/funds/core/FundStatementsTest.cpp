@@ -14,7 +14,7 @@
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/OpenStatement.h"
+#include "tests/support/StatementCases.h"
 
 namespace erp::funds_core_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "production/core/ProdStatements.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/OpenStatement.h"
+#include "tests/support/StatementCases.h"
 
 namespace erp::production_core_test {
 namespace {

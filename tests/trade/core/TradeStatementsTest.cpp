@@ -7,7 +7,7 @@
 
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
-#include "tests/support/OpenStatement.h"
+#include "tests/support/StatementCases.h"
 #include "trade/core/InvoicePosting.h"
 #include "trade/core/ReturnPosting.h"
 #include "trade/core/TradeStatements.h"
