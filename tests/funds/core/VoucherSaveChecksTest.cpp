@@ -124,7 +124,8 @@ TEST_P(VoucherSaveChecksTest, SaveRefusesWhatTheWindowRefuses) {
              });
          },
          "请先选择收款帐号,否则不能保存!", "EditAccount"},
-        {"receipt", "sum differs", [&] { return getPay(get, [](auto& p) { p.Header.Amount = 650; }); },
+        {"receipt", "sum differs",
+         [&] { return getPay(get, [](auto& p) { p.Header.Amount = 650; }); },
          "收款总金额和对单本次收款金额累计不相等,请重新分配!", ""},
         {"payment", "negative discount",
          [&] { return getPay(pay, [](auto& p) { p.Rows[0].ThisDecSum = -5; }); },
