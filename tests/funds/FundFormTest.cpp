@@ -424,6 +424,8 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     const QString before = books();
     funds::TFrmOtherFare f;
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.BtAdd->click();
     ASSERT_EQ(f.EditState, TMDIBase::Add);
     db::DataSet& lines = *f.ADOqBillDlt;
@@ -444,6 +446,7 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     f.EditFareSum->setText(QStringLiteral("150"));
     f.BtSave->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("总金额和明细累计金额不等!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.EditFareSum);
     EXPECT_EQ(books(), before);
     f.EditFareSum->setText(QStringLiteral("200"));
     f.EditAccount->setText(QStringLiteral("A1"));
@@ -649,6 +652,8 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     const QString before = books();
     funds::TFrmOtherBank f;
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.BtAdd->click();
     ASSERT_EQ(f.EntryState, 1);
     f.EditSum->setText(QStringLiteral("300"));
@@ -657,6 +662,7 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     f.DateTime->setDate(QDate(2026, 11, 30));
     f.BtSave->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("超出业务日期范围,不能保存!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.DateTime);
     EXPECT_EQ(books(), before);
     f.DateTime->setDate(QDate(2026, 12, 14));
     // Reviewing a transfer being entered saves it first.
