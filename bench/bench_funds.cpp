@@ -2,9 +2,9 @@
 // as well when ERP_TEST_PG_HOST names a server):
 //   saving receipts: ERP_BENCH_RECEIPTS receipts (10,000 by default), each
 //   settling five sales issues of its customer in full, through the vouchers'
-//   own save (FundGetPayPosting::Save: number allocator, month guard, row
-//   locks, the open check of each settled issue, account, journal), against a
-//   baseline that writes the same rows with raw prepared statements, one
+//   own save (FundGetPayPosting::Save: its checks, number allocator, month
+//   guard, row locks, the open check of each settled issue, account, journal),
+//   against a baseline that writes the same rows with raw prepared statements, one
 //   transaction per receipt as well, the two in turn in blocks of a tenth of
 //   the receipts; the ratio save/raw of the totals is printed.
 //   the open documents of one customer among 100,000 sales issues (1,000

@@ -138,6 +138,11 @@ bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString&
     return AskDeleteDocument(parent);
 }
 
+bool ConfirmVoucherSave(QWidget* parent, const QString& question) {
+    return question.isEmpty() ||
+           ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, parent);
+}
+
 bool RunFundTransaction(QWidget* parent, const QString& failure,
                         const std::function<void()>& work) {
     try {

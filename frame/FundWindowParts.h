@@ -94,6 +94,9 @@ void ClearUnknownAccount(QLineEdit* edit);
 // "删除(&D)" of a voucher numbered `number` (`newNumber` on a voucher not yet
 // saved): "单据不存在!" without a stored one, else the question; true to delete.
 bool ConfirmVoucherDelete(QWidget* parent, const QString& number, const QString& newNumber);
+// The question a voucher's save asks before it goes on (`question`, titled
+// "提示！", No preselected); true when there is none or the answer is Yes.
+bool ConfirmVoucherSave(QWidget* parent, const QString& question);
 // Runs `work`, one transaction; what ends it is shown (ShowFundTransactionError
 // with `failure`) and answers false.
 bool RunFundTransaction(QWidget* parent, const QString& failure, const std::function<void()>& work);

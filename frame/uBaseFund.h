@@ -13,10 +13,11 @@
 //
 // Virtual steps (after those of TMDIBase): BuildPrintSql, ShowBill,
 // ValidateBill, CanDeleteBill, SetColumnsReadOnly.
-// Save ("保存(&S)"): BeforeSave, ValidateBill, then one transaction (number
-// or the stored voucher re-read and locked, postings, master, lines);
-// failure: "存盘失败！" or the refusal's own message, the voucher stays on
-// screen in its edit state; success: EditNo, the one browse entry placed.
+// Save ("保存(&S)"): BeforeSave, ValidateBill, then the posting's checks and
+// one transaction (number or the stored voucher re-read and locked, postings,
+// master, lines); failure: "存盘失败！" or the refusal's own message, the
+// voucher stays on screen in its edit state; success: EditNo, the one browse
+// entry placed.
 // Delete ("删除(&D)"): right, CanDeleteBill, question, the stored refusals,
 // one transaction; failure "删除失败！" (or the refusal), the voucher stays.
 

@@ -68,8 +68,10 @@ void TMDIBaseVoucher::BtSaveClick() {
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
             number = SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(),
                                  Rt().SysDate, isNew ? db::RowStamp() : ShownStamp());
-        }))
+        })) {
+        FocusRefused();
         return;
+    }
     AfterSaveCommitted(number);
 }
 

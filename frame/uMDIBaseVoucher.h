@@ -8,10 +8,12 @@
 // its undoing, and the moves through the vouchers browsed.
 // The window holds the one posting of its kind (HoldPosting): the columns it
 // writes and the steps of its transactions.
-// Save ("保存(&S)"): BeforeSave, ValidateBill, then SaveVoucher with the
-// posting: one transaction of the store (number or the stored voucher re-read
-// and locked, postings, master, lines); failure: "存盘失败！" or the refusal's own message, the
-// voucher stays on screen in its edit state; success: AfterSaveCommitted. Delete ("删除(&D)"):
+// Save ("保存(&S)"): BeforeSave, ValidateBill (the values into the posting,
+// the window's questions), then SaveVoucher with the posting: its checks and
+// one transaction of the store (number or the stored voucher re-read and
+// locked, postings, master, lines); failure: "存盘失败！" or the refusal's own
+// message, FocusRefused, the voucher stays on screen in its edit state;
+// success: AfterSaveCommitted. Delete ("删除(&D)"):
 // right, CanDeleteBill, question, the stored refusals, one transaction; failure "删除失败！" (or
 // the refusal), the voucher stays; success: the window closes its voucher.
 
@@ -46,6 +48,9 @@ class TMDIBaseVoucher : public TMDIBase {
 
     // ---- virtual steps of the vouchers
     virtual bool ValidateBill() { return true; }
+    // After a save that failed: the cursor on the field of the refusal the
+    // posting's checks kept (it stays where it is when they passed).
+    virtual void FocusRefused() {}
     virtual bool CanDeleteBill() { return true; }
     // The change stamp of the voucher shown, as the window read it with its
     // master row: its modification and delete are refused when another

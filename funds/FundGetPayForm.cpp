@@ -319,18 +319,18 @@ bool TFundGetPayForm::ValidateBill() {
             EditPartner->ShowRow(code, name);
     }
     fillPosting();
-    const FundRefusal r = posting_->Validate([this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    });
-    if (!r) return true;
-    if (r.kind == FundRefusal::Kind::Info) ShowInfo(r.message, this);
-    if (fgpSame(r.field, "EditPay"))
+    // A later date is the clerk's to accept; the posting's checks run with the save.
+    return ConfirmVoucherSave(this, posting_->DateQuestion());
+}
+
+void TFundGetPayForm::FocusRefused() {
+    const QString& field = posting_->Refused().field;
+    if (fgpSame(field, "EditPay"))
         EditPay->setFocus();
-    else if (fgpSame(r.field, "EditAccount"))
+    else if (fgpSame(field, "EditAccount"))
         EditAccount->setFocus();
-    else if (!r.field.isEmpty())
+    else if (!field.isEmpty())
         EditPartner->setFocus();
-    return false;
 }
 
 // ---------------------------------------------------------------- showing and printing

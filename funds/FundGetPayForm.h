@@ -55,6 +55,7 @@ class TFundGetPayForm : public TMDIBaseFund {
     void CheckCanModify() override;
     void BeforeSave() override;
     bool ValidateBill() override;
+    void FocusRefused() override;
     void ShowBill() override;
     void BuildPrintSql() override;
 

@@ -28,7 +28,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DatePicker.h"
-#include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdDBGrid.h"
 
@@ -183,16 +182,16 @@ bool TFundItemForm::ValidateBill() {
         posting_->Lines << FundItemLine{r.text(QStringLiteral("FareId")),
                                         r.value(QStringLiteral("Brief")).toString(),
                                         r.number(QStringLiteral("ItemSum"))};
-    const FundRefusal r = posting_->Validate([this](const QString& question) {
-        return ui::AskYesNo(QStringLiteral("提示！"), question, ui::DefaultButton::No, this);
-    });
-    if (!r) return true;
-    if (r.kind == FundRefusal::Kind::Info) ShowInfo(r.message, this);
-    if (r.field == QLatin1String("EditFareSum"))
+    // A later date is the clerk's to accept; the posting's checks run with the save.
+    return ConfirmVoucherSave(this, posting_->DateQuestion());
+}
+
+void TFundItemForm::FocusRefused() {
+    const QString& field = posting_->Refused().field;
+    if (field == QLatin1String("EditFareSum"))
         EditFareSum->setFocus();
-    else if (r.field == QLatin1String("EditAccount"))
+    else if (field == QLatin1String("EditAccount"))
         EditAccount->setFocus();
-    return false;
 }
 
 void TFundItemForm::ShowBill() {

@@ -48,6 +48,7 @@ class TFundItemForm : public TFrmBaseOther {
 
     void EnterBrowseState() override;
     bool ValidateBill() override;
+    void FocusRefused() override;
     void ShowBill() override;
     void BuildPrintSql() override;
 

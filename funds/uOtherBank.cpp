@@ -211,22 +211,21 @@ void TFrmOtherBank::BtSaveClick() {
     t.ClerkName = EditClerk->text().trimmed();
     t.OriginalNo = EditOriginal->text().trimmed();
     t.Remarks = EditRemarks->text().trimmed();
-    if (const FundRefusal r = posting_->Validate()) {
-        ShowInfo(r.message, this);
-        if (r.field == QLatin1String("EditSum"))
-            EditSum->setFocus();
-        else if (r.field == QLatin1String("EditAccount2"))
-            EditAccount2->setFocus();
-        else if (r.field == QLatin1String("DateTime"))
-            DateTime->setFocus();
-        return;
-    }
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
             number = SaveVoucher(posting_->store(), *posting_, true, QString(),
                                  posting_->settings().SysDate);
-        }))
+        })) {
+        // The checks refused: the cursor goes to the field they name.
+        const QString& field = posting_->Refused().field;
+        if (field == QLatin1String("EditSum"))
+            EditSum->setFocus();
+        else if (field == QLatin1String("EditAccount2"))
+            EditAccount2->setFocus();
+        else if (field == QLatin1String("DateTime"))
+            DateTime->setFocus();
         return;
+    }
     EditNo->setText(number);
     CurrentBillNo = number;
     shownStamp_ = 0;  // a new transfer's

@@ -19,10 +19,10 @@
 //   TFrmOtherMatZj::BtSaveClick) -> SaveVoucher -> VoucherPosting::Checks,
 //   VoucherPosting::Steps (the kind's posting) -> VoucherStore::Save
 //   (FundBillStore::Save, or FixMatStore::Save for the fixed assets).
-// The fixed-asset postings check in Checks; the money vouchers' checks come
-// before the road (the window's ValidateBill runs the posting's own checks,
-// which ask and name the control they concern). The delete goes through
-// DeleteVoucher.
+// Every voucher posting checks in Checks, whoever saves; a window asks its
+// questions before the road (ValidateBill) and, after a refusal of the
+// checks, puts the cursor on the field its posting found refused. The delete
+// goes through DeleteVoucher.
 //
 // Headless: Qt Core only.
 
@@ -80,8 +80,7 @@ class VoucherPosting {
   public:
     virtual ~VoucherPosting() = default;
     // The checks before the save transaction: the message of the first
-    // refusal, empty when the voucher may be saved. The default: none (the
-    // window checks before the road).
+    // refusal, empty when the voucher may be saved. The default: none.
     virtual QString Checks() { return {}; }
     // The master columns the save writes.
     virtual FundRow MasterValues() const = 0;

@@ -25,7 +25,7 @@ BankPosting::BankPosting(db::Connection& conn, TVQExportStock& stock, FundSettin
       store_(conn,
              BillTables{QStringLiteral("GoodsBank"), QString(), QStringLiteral("FundBillNo")}) {}
 
-FundRefusal BankPosting::Validate() const {
+FundRefusal BankPosting::Validate() {
     const BankTransfer& t = Transfer;
     if (!IsDocumentDate(t.Dates))
         return FundRefusal::info(DocumentDateMessage(), QStringLiteral("DateTime"));

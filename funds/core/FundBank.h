@@ -37,7 +37,7 @@ struct BankTransfer {
     QString Remarks;
 };
 
-class BankPosting : public VoucherPosting {
+class BankPosting : public FundVoucherPosting {
   public:
     BankPosting(db::Connection& conn, TVQExportStock& stock, FundSettings settings);
 
@@ -46,11 +46,11 @@ class BankPosting : public VoucherPosting {
 
     BankTransfer Transfer;
 
-    // "您输入的日期不合法" for a missing or impossible date;
-    // "超出业务日期范围,不能保存!" for a date outside the business month;
-    // "请输入转入、转出帐号及金额，否则不能保存!" without amount or accounts;
-    // then an amount of 0 or less and the same account on both sides.
-    FundRefusal Validate() const;
+    // The checks before the save: "您输入的日期不合法" for a missing or
+    // impossible date; "超出业务日期范围,不能保存!" for a date outside the
+    // business month; "请输入转入、转出帐号及金额，否则不能保存!" without
+    // amount or accounts.
+    FundRefusal Validate() override;
     // Saves the transfer as a new voucher; returns its number.
     QString Save();
     // Deletes the stored transfer as `read` was read with it.

@@ -8,16 +8,23 @@
 
 namespace erp::funds {
 
-FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date, const FundSettings& settings,
-                             const ConfirmLaterDate& confirm) {
+QString FundVoucherPosting::Checks() {
+    refused_ = Validate();
+    return refused_.message;
+}
+
+FundRefusal CheckVoucherDate(db::Connection& conn, const QDate& date,
+                             const FundSettings& settings) {
     if (const QString refused = DocumentDateRefusal(conn, settings.StartDate, date);
         !refused.isEmpty())
         return FundRefusal::info(refused, QStringLiteral("DateTime"));
-    if (settings.SysDate.isValid() && date > settings.SysDate) {
-        if (!confirm || !confirm(LaterDateQuestion(date, settings.SysDate)))
-            return {FundRefusal::Kind::Silent, {}, {}};
-    }
     return {};
+}
+
+QString VoucherDateQuestion(db::Connection& conn, const QDate& date, const FundSettings& settings) {
+    if (!settings.SysDate.isValid() || date <= settings.SysDate) return {};
+    if (CheckVoucherDate(conn, date, settings)) return {};
+    return LaterDateQuestion(date, settings.SysDate);
 }
 
 void LockBalanceRows(db::Connection& conn, QStringList accounts, QStringList partners) {

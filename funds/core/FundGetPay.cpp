@@ -102,10 +102,14 @@ int FundGetPayPosting::TypeOf(const QString& payType) const {
 
 // ---------------------------------------------------------------- checks
 
-FundRefusal FundGetPayPosting::Validate(const ConfirmLaterDate& confirm) {
+QString FundGetPayPosting::DateQuestion() {
+    return VoucherDateQuestion(conn_, Header.Dates, settings_);
+}
+
+FundRefusal FundGetPayPosting::Validate() {
     const bool pay = side_ == FundSide::Pay;
     const FundGetPayHeader& h = Header;
-    if (FundRefusal r = CheckVoucherDate(conn_, h.Dates, settings_, confirm)) return r;
+    if (FundRefusal r = CheckVoucherDate(conn_, h.Dates, settings_)) return r;
     if (h.PartnerId.trimmed().isEmpty() || !h.Amount)
         return FundRefusal::info(
             pay ? QStringLiteral("请输入供应商和付款金额,否则不能保存!")

@@ -20,8 +20,8 @@
 // Typical use by a window (or a test):
 //   FundGetPayPosting posting(conn, stock, FundSide::Get, settings);
 //   posting.Header = ...; posting.Rows = ...;
-//   if (FundRefusal r = posting.Validate(ask)) { show it; return; }
-//   QString no = posting.Save(isNew, editNo);
+//   ask posting.DateQuestion() when there is one (the window);
+//   QString no = posting.Save(isNew, editNo);  // Validate's refusal raises
 
 #include <QDate>
 #include <QHash>
@@ -89,7 +89,7 @@ struct FundGetPayHeader {
     QString Remarks;
 };
 
-class FundGetPayPosting : public VoucherPosting {
+class FundGetPayPosting : public FundVoucherPosting {
   public:
     // Must not outlive the connection or the posting component.
     FundGetPayPosting(db::Connection& conn, TVQExportStock& stock, FundSide side,
@@ -103,9 +103,12 @@ class FundGetPayPosting : public VoucherPosting {
     FundGetPayHeader Header;
     QList<SettleRow> Rows;  // the grid's rows in order; not saved for type 1
 
-    // The checks before the save, in the order the user meets them; the
-    // first refusal is returned (not shown). Reads only.
-    FundRefusal Validate(const ConfirmLaterDate& confirm = {});
+    // The checks before the save, in the order the user meets them: the
+    // date (CheckVoucherDate), the partner and amount, the account, the
+    // settlement rows and the prepayment balance.
+    FundRefusal Validate() override;
+    // The question of a later date (VoucherDateQuestion); empty when none.
+    QString DateQuestion();
 
     // Saves the header and rows (a new voucher, or the stored `number` as
     // `read` was read with it); returns the number. Raises Refusal,

@@ -87,9 +87,13 @@ FundItemPosting::FundItemPosting(db::Connection& conn, TVQExportStock& stock, Fu
       store_(conn, BillTables{FundItemNames::Of(kind).masterTable,
                               FundItemNames::Of(kind).detailTable, QStringLiteral("FundBillNo")}) {}
 
-FundRefusal FundItemPosting::Validate(const ConfirmLaterDate& confirm) {
+QString FundItemPosting::DateQuestion() {
+    return VoucherDateQuestion(conn_, Header.Dates, settings_);
+}
+
+FundRefusal FundItemPosting::Validate() {
     const FundItemNames& n = names();
-    if (FundRefusal r = CheckVoucherDate(conn_, Header.Dates, settings_, confirm)) return r;
+    if (FundRefusal r = CheckVoucherDate(conn_, Header.Dates, settings_)) return r;
     const double total = FundMoney(Header.Total.value_or(0.0));
     if (total == 0) return FundRefusal::info(n.zeroTotal, QStringLiteral("EditFareSum"));
     if (Lines.isEmpty())

@@ -64,7 +64,7 @@ struct FundItemHeader {
     bool NoCalcu = false;
 };
 
-class FundItemPosting : public VoucherPosting {
+class FundItemPosting : public FundVoucherPosting {
   public:
     FundItemPosting(db::Connection& conn, TVQExportStock& stock, FundItemKind kind,
                     FundSettings settings);
@@ -77,8 +77,11 @@ class FundItemPosting : public VoucherPosting {
     FundItemHeader Header;
     QList<FundItemLine> Lines;
 
-    // The checks before the save in the order the user meets them.
-    FundRefusal Validate(const ConfirmLaterDate& confirm = {});
+    // The checks before the save in the order the user meets them: the date
+    // (CheckVoucherDate), the total, the lines, their sum and the account.
+    FundRefusal Validate() override;
+    // The question of a later date (VoucherDateQuestion); empty when none.
+    QString DateQuestion();
 
     // A stored voucher is saved or deleted as `read` was read with it.
     QString Save(bool isNew, const QString& number = QString(), const db::RowStamp& read = {});

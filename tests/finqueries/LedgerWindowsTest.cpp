@@ -642,7 +642,9 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     s->BtFind->click();
     EXPECT_EQ(s->ADOQueryBill->recordCount(), 1);
     // Its rows open their documents read-only, the payment with print enabled.
-    const QString payment = getPay(FundSide::Pay, "S01", 0, 100, "A1").Save(true);
+    FundGetPayPosting pay = getPay(FundSide::Pay, "S01", 0, 100, "A1");
+    pay.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {100, 0}}});
+    const QString payment = pay.Save(true);
     dialogs_.onDialog([&payment](QDialog* d) {
         auto* dlg = qobject_cast<finq::TFrmInBillCondDlt*>(d);
         if (!dlg) return int(QDialog::Rejected);

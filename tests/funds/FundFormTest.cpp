@@ -267,28 +267,43 @@ struct Refused {
     const char* amount;
     bool withPartner;
     bool withRows;
-    const char* message;
+    const char* message;  // empty: none shown
+    const char* focus;    // the control with the cursor after the refusal
+    int laterDate = -1;   // dated after the business date: the answer (1 Yes, 0 No)
 };
 
 class FundFormRefusalTest : public FundFormTest {};
 
 TEST_P(FundFormRefusalTest, SaveRefusedWithNothingWritten) {
     const Refused cases[] = {
-        {"no partner", 0, "100", false, false, "请输入供应商和付款金额,否则不能保存!"},
-        {"no amount", 0, "", true, false, "请输入供应商和付款金额,否则不能保存!"},
+        {"no partner", 0, "100", false, false, "请输入供应商和付款金额,否则不能保存!",
+         "EditSupplier"},
+        {"no amount", 0, "", true, false, "请输入供应商和付款金额,否则不能保存!", "EditPay"},
         {"no documents", 0, "100", true, false,
-         "请点击选择'选择未付款进货单'对单付款,否则不能保存!"},
-        {"sum differs", 0, "100", true, true, "总金额和对单本次付款金额累计不相等,请重新分配!"},
-        {"prepayment without account", 1, "100", true, false, "请先选择付款帐号,否则不能保存!"},
-        {"more than prepaid", 2, "100", true, true, "预付款余额不足,不能转应付!"},
+         "请点击选择'选择未付款进货单'对单付款,否则不能保存!", "Panel1"},
+        {"sum differs", 0, "100", true, true, "总金额和对单本次付款金额累计不相等,请重新分配!",
+         "Panel1"},
+        {"prepayment without account", 1, "100", true, false, "请先选择付款帐号,否则不能保存!",
+         "EditAccount"},
+        {"more than prepaid", 2, "100", true, true, "预付款余额不足,不能转应付!", "EditPay"},
+        // The question of a later date comes before the other checks.
+        {"later date declined", 0, "", true, false, "", "Panel1", 0},
+        {"later date accepted, no amount", 0, "", true, false,
+         "请输入供应商和付款金额,否则不能保存!", "EditPay", 1},
     };
     const QString before = books();
     TFrmFundPay f;
-    f.show();
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         f.BtAdd->click();
         ASSERT_EQ(f.EditState, TMDIBase::Add);
+        if (c.laterDate >= 0) {
+            f.DateTime->setDate(QDate(2026, 12, 20));
+            dialogs_.answer(c.laterDate == 1);
+        }
         if (c.withPartner) {
             pick(QStringLiteral("S01"));
             f.SpeedButton1->click();
@@ -304,6 +319,14 @@ TEST_P(FundFormRefusalTest, SaveRefusedWithNothingWritten) {
         dialogs_.clear();
         f.BtSave->click();
         EXPECT_EQ(dialogs_.lastMessage(), QString::fromUtf8(c.message));
+        if (c.laterDate >= 0) {
+            ASSERT_FALSE(dialogs_.shown().isEmpty());
+            EXPECT_EQ(dialogs_.shown().first().text,
+                      QStringLiteral("录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？"));
+        }
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
         EXPECT_EQ(f.EditState, TMDIBase::Add);
         EXPECT_EQ(books(), before);
         f.BtClose->click();
@@ -401,6 +424,8 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     const QString before = books();
     funds::TFrmOtherFare f;
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.BtAdd->click();
     ASSERT_EQ(f.EditState, TMDIBase::Add);
     db::DataSet& lines = *f.ADOqBillDlt;
@@ -421,6 +446,7 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     f.EditFareSum->setText(QStringLiteral("150"));
     f.BtSave->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("总金额和明细累计金额不等!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.EditFareSum);
     EXPECT_EQ(books(), before);
     f.EditFareSum->setText(QStringLiteral("200"));
     f.EditAccount->setText(QStringLiteral("A1"));
@@ -626,6 +652,8 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     const QString before = books();
     funds::TFrmOtherBank f;
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.BtAdd->click();
     ASSERT_EQ(f.EntryState, 1);
     f.EditSum->setText(QStringLiteral("300"));
@@ -634,6 +662,7 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     f.DateTime->setDate(QDate(2026, 11, 30));
     f.BtSave->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("超出业务日期范围,不能保存!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.DateTime);
     EXPECT_EQ(books(), before);
     f.DateTime->setDate(QDate(2026, 12, 14));
     // Reviewing a transfer being entered saves it first.

@@ -261,7 +261,7 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
          [&](const QDate& d) {
              funds::FundGetPayPosting p(conn(), stock_, funds::FundSide::Get, fund);
              p.Header = customerReceipt(d);
-             return p.Validate(yes).message;
+             return p.Validate().message;
          },
          [&](const QDate& d) {
              funds::FundGetPayPosting p(conn(), stock_, funds::FundSide::Get, fund);
@@ -271,7 +271,7 @@ TEST_P(DocumentDateTest, EveryDocumentStoreRefusesAMissingOrImpossibleDate) {
         {"expense voucher",
          [&](const QDate& d) {
              return voucher(funds::FundItemKind::Fare, d, 10, QStringLiteral("A1"))
-                 .Validate(yes)
+                 .Validate()
                  .message;
          },
          [&](const QDate& d) {

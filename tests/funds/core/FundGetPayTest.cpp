@@ -355,6 +355,7 @@ TEST_P(FundGetPayTest, RefusalsWriteNothing) {
         const char* number;  // voucher acted on; empty: `no`
         int action;          // 0 modify, 1 delete, 2 reverse
         const char* message;
+        QDate dates = {};  // of the modified voucher; none: the business date
     };
     const Case cases[] = {
         {"reviewed, modify", "UPDATE GoodsGet SET CheckStr = '已审核'",
@@ -363,8 +364,9 @@ TEST_P(FundGetPayTest, RefusalsWriteNothing) {
          "UPDATE GoodsGet SET CheckStr = '未审核'", "", 1, "单据已经审核,不能删除!"},
         {"closed, delete", "UPDATE GoodsGet SET Confirms = 1", "UPDATE GoodsGet SET Confirms = 0",
          "", 1, "单据已经月结,不能删除!"},
+        // Moved out of its closed month (the checks refuse a date inside it first).
         {"month closed, modify", "INSERT INTO MonStat (Years, Months) VALUES (2026, 12)",
-         "DELETE FROM MonStat", "", 0, "单据已经月结,不能修改!"},
+         "DELETE FROM MonStat", "", 0, "单据已经月结,不能修改!", QDate(2027, 1, 4)},
         {"business month closed, reverse", "INSERT INTO MonStat (Years, Months) VALUES (2026, 12)",
          "DELETE FROM MonStat", "", 2, "业务日期所在月份已经月结,不能红冲!"},
         {"a return's voucher, modify", "", "", "SK261214099", 0, "此单为退货冲款单,不能修改!"},
@@ -384,6 +386,7 @@ TEST_P(FundGetPayTest, RefusalsWriteNothing) {
                                              : no;
         FundGetPayPosting m = getPay(FundSide::Get, "C01", 0, 100, "A2");
         m.Rows = funds::StoredSettlement(conn(), FundSide::Get, no);
+        if (c.dates.isValid()) m.Header.Dates = c.dates;
         try {
             if (c.action == 0)
                 m.Save(false, target, db::RowStamp::NotGuarded());

@@ -201,23 +201,27 @@ TEST_P(FundItemsBankTest, ItemVoucherEdgeCases) {
         EXPECT_EQ(v.Validate().message, QString::fromUtf8(c.message));
     }
     Rt().IsSelAcct = false;
-    // A date after the business date asks; No refuses silently.
+    // A date after the business date is a question the window asks before the
+    // save, not a refusal; a date the checks refuse asks nothing.
     FundItemPosting later = item(FundItemKind::Fare, 10, "A1", {10});
     later.Header.Dates = QDate(2026, 12, 20);
-    QString asked;
-    const funds::FundRefusal r = later.Validate([&](const QString& q) {
-        asked = q;
-        return false;
-    });
-    EXPECT_EQ(r.kind, funds::FundRefusal::Kind::Silent);
-    EXPECT_EQ(asked, QStringLiteral("录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？"));
+    EXPECT_EQ(later.DateQuestion(),
+              QStringLiteral("录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？"));
+    EXPECT_FALSE(later.Validate());
+    later.Header.Dates = Rt().SysDate;
+    EXPECT_EQ(later.DateQuestion(), QString());
     // A closed month is refused before the content checks; the start date before it.
+    const QString closed = QStringLiteral("此月数据已经月结,请将录单日期修改正确!");
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
     later.Header.Dates = QDate(2026, 11, 3);
     later.Header.Total = 0;
-    EXPECT_EQ(later.Validate().message, QStringLiteral("此月数据已经月结,请将录单日期修改正确!"));
+    EXPECT_EQ(later.Validate().message, closed);
     later.Header.Dates = QDate(2025, 12, 31);
     EXPECT_EQ(later.Validate().message, QStringLiteral("录单日期小于建帐日期,请重新输入!"));
+    exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)");
+    later.Header.Dates = QDate(2026, 12, 20);
+    EXPECT_EQ(later.DateQuestion(), QString());
+    EXPECT_EQ(later.Validate().message, closed);
     EXPECT_EQ(books(), before);
 }
 
