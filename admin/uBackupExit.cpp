@@ -129,8 +129,8 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent)
     layout->addLayout(pass);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BtOK, &QPushButton::clicked, this, [this] { BtOKClick(); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { BtExitClick(); });
+    ConnectAction(this, BtOK, &QPushButton::clicked, [this] { BtOKClick(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { BtExitClick(); });
 }
 
 void TFrmKeyPassword::showEvent(QShowEvent* event) {

@@ -124,7 +124,7 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     resize(860, 520);
 }
 

@@ -180,8 +180,8 @@ void TFrmUpData::SpeedButton2Click() {
         list->addItem(item);
     }
     auto* ok = new QPushButton(QStringLiteral("确定"), &pick);
-    connect(ok, &QPushButton::clicked, &pick, &QDialog::accept);
-    connect(list, &QListWidget::itemDoubleClicked, &pick, &QDialog::accept);
+    ConnectAction(&pick, ok, &QPushButton::clicked, [&pick] { pick.accept(); });
+    ConnectAction(&pick, list, &QListWidget::itemDoubleClicked, [&pick] { pick.accept(); });
     auto* layout = new QVBoxLayout(&pick);
     layout->addWidget(list);
     layout->addWidget(ok);

@@ -68,7 +68,7 @@ TFrmBaseChart::TFrmBaseChart(QWidget* parent) : TFrmBaseD(parent) {
     BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出(&E)"), this);
     bottom->addWidget(BtExit);
     outer->addLayout(bottom);
-    connect(BtExit, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { reject(); });
     resize(760, 520);
 }
 

@@ -253,10 +253,10 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
                          .Locate());
     });
     for (QRadioButton* r : {Radio1, Radio2, Radio3})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) runAction([this] { RadioClick(); });
+        ConnectAction(this, r, &QRadioButton::toggled, [this](bool on) {
+            if (on) RadioClick();
         });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFind->click(); });
     FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("PaySum"),
                     QStringLiteral("NotPaySum"), QStringLiteral("BackSum")};
     if (get) FooterFields << QStringLiteral("DecSum");
@@ -355,7 +355,7 @@ TFrmPartnerStatement::TFrmPartnerStatement(LedgerSide side, QWidget* parent)
                      QStringLiteral("FundBillNo"));
     });
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFind->click(); });
     FooterFields = {QStringLiteral("GetSum"), QStringLiteral("PaySum")};
 }
 
@@ -462,18 +462,16 @@ TFrmPartnerSummary::TFrmPartnerSummary(LedgerSide side, QWidget* parent)
     BtLook = AddToolButton("BtLook", QStringLiteral("查看明细"), QStringLiteral("双击查看明细"));
     ConnectAction(this, BtLook, &QToolButton::clicked, [this] { BtLookClick(); });
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFind->click(); });
     // The radio buttons filter the rows read ("仅欠收": owed at the end of the
     // period); no statement runs, the footers follow the rows shown.
     ADOQueryBill->OnFilterRecord = [this](db::DataSet& rows, bool& accept) {
         accept = !Rb1->isChecked() || rows.fieldByName(QStringLiteral("Thisnotpay")).asFloat() != 0;
     };
-    connect(Rb1, &QRadioButton::toggled, this, [this](bool) {
+    ConnectAction(this, Rb1, &QRadioButton::toggled, [this](bool) {
         if (!ADOQueryBill->active()) return;
-        runAction([this] {
-            ADOQueryBill->refilter();
-            DBGridEh1->UpdateFooters();
-        });
+        ADOQueryBill->refilter();
+        DBGridEh1->UpdateFooters();
     });
     FooterFields = {QStringLiteral("lastnotpay"), QStringLiteral("TotalSum"),
                     QStringLiteral("Bepay"), QStringLiteral("Thisnotpay")};
@@ -593,7 +591,7 @@ TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
     EditOpr = AddLookup(QStringLiteral("EditOpr"), QStringLiteral("业务员："),
                         QStringLiteral("SpeedButton4"), forms::TFrmFindOperationer);
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BtFind->click(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BtFind->click(); });
     // A double click on a partner opens its open documents.
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { DBGridEh1DblClick(); }); };
     FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sum1"), QStringLiteral("Sum2"),

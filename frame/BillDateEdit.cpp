@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -25,7 +26,7 @@ TBillDateEdit::TBillDateEdit(QWidget* parent) : QLineEdit(parent) {
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), TrailingPosition);
     drop->setObjectName(QStringLiteral("DropCalendar"));
     drop->setToolTip(QStringLiteral("选择日期[Alt+↓]"));
-    connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
+    ConnectAction(this, drop, &QAction::triggered, [this] { showCalendar(); });
 }
 
 QDate TBillDateEdit::date() const {
@@ -55,12 +56,12 @@ void TBillDateEdit::showCalendar() {
         calendar_->setWindowFlags(Qt::Popup);
         calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         calendar_->setGridVisible(true);
-        connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        ConnectAction(this, calendar_, &QCalendarWidget::clicked, [this](const QDate& d) {
             setDate(d);
             calendar_->close();
             setFocus(Qt::PopupFocusReason);
         });
-        connect(calendar_, &QCalendarWidget::activated, this, [this](const QDate& d) {
+        ConnectAction(this, calendar_, &QCalendarWidget::activated, [this](const QDate& d) {
             setDate(d);
             calendar_->close();
             setFocus(Qt::PopupFocusReason);

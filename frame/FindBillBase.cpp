@@ -128,7 +128,7 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
 
     ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
     ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
-    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { reject(); });
     ConnectAction(this, SBtObj, &QToolButton::clicked, [this] { SBtObjClick(); });
     ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });

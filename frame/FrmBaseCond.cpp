@@ -73,7 +73,7 @@ TFrmBaseCond::TFrmBaseCond(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { BtCancelClick(); });
     resize(384, 279);
 }
 

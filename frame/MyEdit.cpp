@@ -11,6 +11,7 @@
 #include "frame/uBaseD.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -22,8 +23,8 @@ TMyEdit::TMyEdit(QWidget* parent) : QLineEdit(parent) {
     Shape1->setGeometry(1, height(), 0, 0);
     Shape1->hide();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { focusMoved(now); });
+        ConnectAction(this, app, &QApplication::focusChanged,
+                      [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 TMyEdit::~TMyEdit() = default;

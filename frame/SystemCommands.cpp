@@ -24,6 +24,7 @@
 #include "frame/uShowProcMess.h"
 #include "platform/Refusal.h"
 #include "platform/report/ReportPrint.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -196,8 +197,8 @@ void PrinterSetupCommand(QWidget* parent) {
     auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    ConnectAction(&dialog, ok, &QPushButton::clicked, [&dialog] { dialog.accept(); });
+    ConnectAction(&dialog, cancel, &QPushButton::clicked, [&dialog] { dialog.reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

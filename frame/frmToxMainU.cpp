@@ -13,6 +13,7 @@
 #include "frame/Paths.h"
 #include "frame/uFunction.h"
 #include "platform/server/AccountServer.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -76,8 +77,8 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     buttons->addWidget(btnConnectDb);
     layout->addLayout(buttons);
 
-    connect(btnConnectDb, &QPushButton::clicked, this, [this] { btnConnectDbClick(); });
-    connect(CmbEngine, &QComboBox::currentIndexChanged, this, [this] { engineChanged(); });
+    ConnectAction(this, btnConnectDb, &QPushButton::clicked, [this] { btnConnectDbClick(); });
+    ConnectAction(this, CmbEngine, &QComboBox::currentIndexChanged, [this] { engineChanged(); });
     resize(460, 0);
     engineChanged();
 }

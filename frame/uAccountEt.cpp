@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/ui/ActionGuard.h"
+
 namespace erp {
 
 TFrmAccountEt::TFrmAccountEt(QWidget* parent) : EnterTabDialog(parent) {
@@ -26,8 +28,8 @@ TFrmAccountEt::TFrmAccountEt(QWidget* parent) : EnterTabDialog(parent) {
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     layout->addLayout(buttons);
-    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { accept(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     resize(320, 100);
 }
 

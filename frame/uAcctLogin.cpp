@@ -8,6 +8,7 @@
 
 #include "frame/AccountSets.h"
 #include "frame/core/SystemUsers.h"
+#include "platform/ui/ActionGuard.h"
 
 namespace erp {
 
@@ -41,9 +42,9 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
 
     CmbId->addItems(UserCodes(conn_));
     CmbId->setCurrentIndex(-1);
-    connect(CmbId, &QComboBox::currentTextChanged, this, [this] { codeChanged(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, CmbId, &QComboBox::currentTextChanged, [this] { codeChanged(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
     resize(300, 160);
 }
 

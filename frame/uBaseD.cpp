@@ -20,8 +20,6 @@
 #include "frame/ActionConnect.h"
 #include "frame/MainMenu.h"
 #include "help/HelpWindow.h"
-#include "platform/Refusal.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextLimit.h"
@@ -115,16 +113,6 @@ QMdiSubWindow* TFrmBaseD::mdiFrame() const {
 bool TFrmBaseD::closeForm() {
     if (QMdiSubWindow* frame = mdiFrame()) return frame->close();
     return close();
-}
-
-void TFrmBaseD::runAction(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SilentAbort&) {
-        // the refusing step has said why
-    } catch (const std::exception& e) {
-        ReportActionFailure(e, this);
-    }
 }
 
 void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
@@ -222,19 +210,6 @@ void TFrmBaseD::closeEvent(QCloseEvent* event) {
 void TFrmBaseD::done(int result) {
     setUp_ = false;  // a dialog shown again is set up again
     QDialog::done(result);
-}
-
-void ShowActionError(const QString& text, QWidget* parent) {
-    ui::ShowError(text, parent);
-}
-
-void ReportActionFailure(const std::exception& error, QWidget* parent) {
-    // A refusal is the system's answer, not a fault: the information box.
-    if (const auto* refusal = dynamic_cast<const Refusal*>(&error)) {
-        ui::ShowInfo(refusal->message(), parent);
-        return;
-    }
-    ShowActionError(db::UserTextOf(error), parent);
 }
 
 namespace {

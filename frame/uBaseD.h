@@ -12,6 +12,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/ui/ActionGuard.h"
+
 class QCloseEvent;
 class QKeyEvent;
 class QMdiSubWindow;
@@ -39,9 +41,10 @@ class TFrmBaseD : public QDialog {
     // without its closing questions.
     bool LoadFailed() const { return loadFailed_; }
 
-    // Runs a user action: a SilentAbort ends it quietly, any other error is
-    // reported in the standard error box. No exception leaves it.
-    void runAction(const std::function<void()>& action);
+    // Runs a user action through the guard with this form as its owner: a
+    // SilentAbort ends it quietly, any other error is reported in the
+    // standard error box. No exception leaves it.
+    void runAction(const std::function<void()>& action) { RunGuarded(this, action); }
 
     // The help page of the form ("jhd.htm"), set by the forms that share a
     // page; empty: the form's own page.
@@ -70,13 +73,6 @@ class TFrmBaseD : public QDialog {
     bool loadFailed_ = false;
     QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
-
-// Reports an unexpected error of a user action in the standard error box
-// (titled "错误", error icon).
-void ShowActionError(const QString& text, QWidget* parent = nullptr);
-// What a user action that ended in `error` tells: a refusal's message in the
-// information box, any other failure in the error box.
-void ReportActionFailure(const std::exception& error, QWidget* parent = nullptr);
 
 // Opens the help window at the page of the form `from` belongs to: its
 // HelpPage, else the page of its class (at the form's own section where the

@@ -139,7 +139,7 @@ TMDIBaseQuery::TMDIBaseQuery(QWidget* parent) : TFrmBaseD(parent) {
     QAction* n2 = queryMenuItem(PopupMenu1, "N2", "界面保存");
     QAction* n3 = queryMenuItem(PopupMenu1, "N3", "界面控制");
 
-    connect(BtExit, &QToolButton::clicked, this, [this] { BtExitClick(); });
+    ConnectAction(this, BtExit, &QToolButton::clicked, [this] { BtExitClick(); });
     ConnectAction(this, BtFind, &QToolButton::clicked, [this] { BtFindClick(); });
     ConnectAction(this, BtPrint, &QToolButton::clicked, [this] { BtPrintClick(); });
     ConnectAction(this, BtInterface, &QToolButton::clicked, [this] { BtInterfaceClick(); });

@@ -56,11 +56,12 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, CmbId, &QComboBox::currentTextChanged,
                   [this](const QString& text) { CmbIdChange(text); });
     // Enter moves on: code -> name -> password -> "确定".
-    connect(CmbId->lineEdit(), &QLineEdit::returnPressed, this, [this] { EditName->setFocus(); });
-    connect(EditName, &QLineEdit::returnPressed, this, [this] { EditPassword->setFocus(); });
-    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { BitBtn1->setFocus(); });
+    ConnectAction(this, CmbId->lineEdit(), &QLineEdit::returnPressed,
+                  [this] { EditName->setFocus(); });
+    ConnectAction(this, EditName, &QLineEdit::returnPressed, [this] { EditPassword->setFocus(); });
+    ConnectAction(this, EditPassword, &QLineEdit::returnPressed, [this] { BitBtn1->setFocus(); });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
 }
 
 void TFrmLogin::InitForm() {

@@ -213,7 +213,8 @@ void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {
     // The virtual call reaches the family's handler; then the keyboard stays
     // in the window (the slots run in the order they were connected).
     ConnectAction(this, button, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
-    connect(button, &QAbstractButton::clicked, this, [this] { mdiKeepKeyboard(this, DBGrid1); });
+    ConnectAction(this, button, &QAbstractButton::clicked,
+                  [this] { mdiKeepKeyboard(this, DBGrid1); });
 }
 
 void TMDIBase::SetLineGrid(QWidget* grid) {

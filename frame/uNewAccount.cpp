@@ -13,6 +13,7 @@
 
 #include "frame/AccountSets.h"
 #include "frame/uFunction.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/DatePicker.h"
 
 namespace erp {
@@ -84,9 +85,9 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     DTPDate->setDate(QDate::currentDate());
     EditCorp->setText(QStringLiteral("XX生产企业"));
 
-    connect(ChkSample, &QCheckBox::clicked, this, [this] { ChkSampleClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, ChkSample, &QCheckBox::clicked, [this] { ChkSampleClick(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
     EditDBName->setFocus();
     resize(400, 420);
 }

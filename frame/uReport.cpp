@@ -27,6 +27,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uZdMsgDlg.h"
 
@@ -62,7 +63,7 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromUtf8(caption));
         tl->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, h] { run(h); });
+        ConnectAction(this, b, &QToolButton::clicked, [this, h] { run(h); });
     };
     tool(BtAdd, "BtAdd", "新增", &TFrmReport::BtAddClick);
     tool(BtEdit, "BtEdit", "修改", &TFrmReport::BtEditClick);
@@ -76,7 +77,7 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     BtExit->setObjectName(QStringLiteral("BtExit"));
     BtExit->setText(QStringLiteral("退出"));
     tl->addWidget(BtExit);
-    connect(BtExit, &QToolButton::clicked, this, &QDialog::reject);
+    ConnectAction(this, BtExit, &QToolButton::clicked, [this] { reject(); });
     tl->addStretch();
     lay->addWidget(ToolBar);
     setEditButtons(false);
@@ -92,7 +93,7 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     DBGrid->installEventFilter(this);
     // Tab leaves the list for the buttons; the arrows move in it.
     DBGrid->setTabKeyNavigation(false);
-    connect(DBGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    ConnectAction(this, DBGrid, &QTableWidget::itemChanged, [this](QTableWidgetItem* item) {
         if (filling_) return;
         const int r = item->row();
         if (r < 0 || r >= rows_.size()) return;
@@ -128,7 +129,8 @@ TFrmReport::TFrmReport(QWidget* parent) : QDialog(parent) {
     bl->addWidget(LbHint, 1);
     BtRepair = new QPushButton(QStringLiteral("恢复报表"), Panel1);
     BtRepair->setObjectName(QStringLiteral("BtRepair"));
-    connect(BtRepair, &QPushButton::clicked, this, [this] { run(&TFrmReport::BtRepairClick); });
+    ConnectAction(this, BtRepair, &QPushButton::clicked,
+                  [this] { run(&TFrmReport::BtRepairClick); });
     bl->addWidget(BtRepair);
     lay->addWidget(Panel1);
     ToolBar->setStyleSheet(kReportPanelStyle);

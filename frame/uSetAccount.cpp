@@ -16,6 +16,7 @@
 #include "frame/uFunction.h"
 #include "frame/uNewAccount.h"
 #include "frame/uShowProcMess.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp {
@@ -69,12 +70,12 @@ TFrmSetAccount::TFrmSetAccount(const server::ServerSettings& server, QWidget* pa
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(BtConfirm, &QPushButton::clicked, this, [this] { BtConfirmClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
-    connect(BtNew, &QPushButton::clicked, this, [this] { BtNewClick(); });
-    connect(BtEdit, &QPushButton::clicked, this, [this] { BtEditClick(); });
-    connect(BtDelete, &QPushButton::clicked, this, [this] { BtDeleteClick(); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { BtConfirmClick(); });
+    ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { BtCancelClick(); });
+    ConnectAction(this, BtNew, &QPushButton::clicked, [this] { BtNewClick(); });
+    ConnectAction(this, BtEdit, &QPushButton::clicked, [this] { BtEditClick(); });
+    ConnectAction(this, BtDelete, &QPushButton::clicked, [this] { BtDeleteClick(); });
+    ConnectAction(this, DBGrid1, &QTableWidget::cellDoubleClicked, [this] { BtConfirmClick(); });
     // Closing by the close box returns the previous call's result.
     Result = lastChooseResult();
     resize(460, 300);

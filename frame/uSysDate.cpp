@@ -47,7 +47,7 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
         if (takeDate()) accept();
     });
     // Enter in the date moves to "确认".
-    connect(DTPDate, &QDateEdit::editingFinished, this, [this] {
+    ConnectAction(this, DTPDate, &QDateEdit::editingFinished, [this] {
         if (DTPDate->hasFocus()) BitBtn1->setFocus();
     });
 }

@@ -147,7 +147,7 @@ TFixMatDocForm::TFixMatDocForm(FixMatKind kind, QWidget* parent) : TFrmBaseD(par
     wire(SpeedButton1, &TFixMatDocForm::SpeedButton1Click);
     wire(SpeedButton2, &TFixMatDocForm::SpeedButton2Click);
     wire(SpeedButton3, &TFixMatDocForm::SpeedButton3Click);
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, Editcode, &QLineEdit::editingFinished, [this] { codeExit(); });
     ConnectAction(this, EditAccount, &QLineEdit::editingFinished,
                   [this] { ClearUnknownAccount(EditAccount); });

@@ -149,7 +149,7 @@ TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
     row->addStretch();
     PanelTop->show();
     ConnectAction(this, SbtFind, &QPushButton::clicked, [this] { SbtFindClick(); });
-    connect(EditFind, &QLineEdit::returnPressed, SbtFind, &QPushButton::click);
+    ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { SbtFind->click(); });
 }
 
 std::unique_ptr<master::TFrmMasterEdit> TFrmFirstFixMat::createEdit() {

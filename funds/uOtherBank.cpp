@@ -130,7 +130,7 @@ TFrmOtherBank::TFrmOtherBank(QWidget* parent) : TFrmBaseD(parent) {
     wire(SpeedButton1, &TFrmOtherBank::SpeedButton1Click);
     wire(SpeedButton2, &TFrmOtherBank::SpeedButton2Click);
     wire(SpeedButton3, &TFrmOtherBank::SpeedButton3Click);
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, EditAccount1, &QLineEdit::editingFinished,
                   [this] { ClearUnknownAccount(EditAccount1); });
     ConnectAction(this, EditAccount2, &QLineEdit::editingFinished,

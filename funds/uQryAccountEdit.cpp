@@ -63,7 +63,7 @@ TFrmQryAccountEdit::TFrmQryAccountEdit(QWidget* parent) : TFrmBaseD(parent) {
     outer->addLayout(bar);
     for (QLineEdit* e : edits) e->installEventFilter(this);
     ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     ConnectAction(this, EditNewSum, &QLineEdit::editingFinished, [this] {
         if (EditNewSum->text().trimmed().isEmpty()) EditNewSum->setText(QStringLiteral("0"));
     });

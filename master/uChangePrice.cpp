@@ -88,7 +88,7 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 void TFrmChangeSingle::InitForm() {
@@ -150,7 +150,7 @@ TFrmChangeBatch::TFrmChangeBatch(GoodsCondition condition, QWidget* parent)
     buttons->addWidget(BtCancel);
     outer->addLayout(buttons);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 QList<PriceAssignment> TFrmChangeBatch::CollectAssignments() const {
@@ -248,7 +248,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtQuery, &QPushButton::clicked, [this] { BtQueryClick(); });
     ConnectAction(this, BtSingle, &QPushButton::clicked, [this] { BtSingleClick(); });
     ConnectAction(this, BtBatch, &QPushButton::clicked, [this] { BtBatchClick(); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
     resize(980, 540);
 }

@@ -295,7 +295,7 @@ TFrmShowStock::TFrmShowStock(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 100, true);
     DBGrid1->AddColumn(QStringLiteral("StorageName"), QStringLiteral("仓库"), 140, true);
     DBGrid1->AddColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 90, true);
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     resize(400, 300);
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "frame/FormHelpers.h"
+#include "platform/ui/ActionGuard.h"
 
 namespace erp::master {
 
@@ -43,7 +44,7 @@ TFrmGoodsBmp::TFrmGoodsBmp(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtExit);
     buttons->addSpacing(6);
     lay->addLayout(buttons);
-    connect(BtExit, &QPushButton::clicked, this, [this] { accept(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { accept(); });
     resize(640, 480);
 }
 

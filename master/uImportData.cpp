@@ -29,6 +29,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/office/OfficeFile.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdImport.h"
@@ -230,7 +231,7 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
         QToolButton* b = fileButton(Importtosql, button, " [+键]: 弹出对话框选择 ");
         row->addWidget(b);
         transfer->addRow(QString::fromUtf8(label), row);
-        connect(b, &QToolButton::clicked, this, [this, e] {
+        ConnectAction(this, b, &QToolButton::clicked, [this, e] {
             guarded([this, e] {
                 const QString f =
                     pickFile(this, e->text(), QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)"));
@@ -268,7 +269,7 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     buttons->addWidget(BtCancel);
     body->addLayout(buttons);
 
-    connect(SbtFile, &QToolButton::clicked, this, [this] {
+    ConnectAction(this, SbtFile, &QToolButton::clicked, [this] {
         guarded([this] {
             const QString filter =
                 RbDbf->isChecked()     ? QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)")
@@ -278,13 +279,15 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
             if (!f.isEmpty()) EditFile->setText(f);
         });
     });
-    connect(BtNext, &QPushButton::clicked, this, [this] { guarded([this] { BtNextClick(); }); });
-    connect(BtPrior, &QPushButton::clicked, this, [this] { guarded([this] { BtPriorClick(); }); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(BtSaveTemplate, &QPushButton::clicked, this,
-            [this] { guarded([this] { BtSaveTemplateClick(); }); });
-    connect(BtDeleteTemplate, &QPushButton::clicked, this,
-            [this] { guarded([this] { BtDeleteTemplateClick(); }); });
+    ConnectAction(this, BtNext, &QPushButton::clicked,
+                  [this] { guarded([this] { BtNextClick(); }); });
+    ConnectAction(this, BtPrior, &QPushButton::clicked,
+                  [this] { guarded([this] { BtPriorClick(); }); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { close(); });
+    ConnectAction(this, BtSaveTemplate, &QPushButton::clicked,
+                  [this] { guarded([this] { BtSaveTemplateClick(); }); });
+    ConnectAction(this, BtDeleteTemplate, &QPushButton::clicked,
+                  [this] { guarded([this] { BtDeleteTemplateClick(); }); });
     resize(760, 480);
 }
 

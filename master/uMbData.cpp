@@ -301,7 +301,7 @@ TFrmQryMbData::TFrmQryMbData(QWidget* parent) : TMDIBaseQuery(parent) {
     EditFind = new QLineEdit(Panel1);
     EditFind->setObjectName(QStringLiteral("EditFind"));
     top->addWidget(EditFind);
-    connect(EditFind, &QLineEdit::returnPressed, this, [this] { BtFind->click(); });
+    ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { BtFind->click(); });
 }
 
 void TFrmQryMbData::BtFindClick() {
@@ -371,12 +371,12 @@ TFrmMbUpgrade::TFrmMbUpgrade(QWidget* parent) : TFrmBaseD(parent) {
     outer->addLayout(buttons);
 
     ConnectAction(this, EditCode, &QLineEdit::returnPressed, [this] { EditCodeEnter(); });
-    connect(EditSortcode, &QLineEdit::returnPressed, this, [this] { EditNew->setFocus(); });
-    connect(EditNew, &QLineEdit::returnPressed, this, [this] { BtOk->setFocus(); });
+    ConnectAction(this, EditSortcode, &QLineEdit::returnPressed, [this] { EditNew->setFocus(); });
+    ConnectAction(this, EditNew, &QLineEdit::returnPressed, [this] { BtOk->setFocus(); });
     ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
     OnPickKey(EditSortcode, [this] { SbtSortClick(); });
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 void TFrmMbUpgrade::InitForm() {

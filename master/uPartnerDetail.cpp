@@ -37,8 +37,8 @@ TFrmPartnerMemo::TFrmPartnerMemo(const QString& caption, QWidget* parent) : TFrm
     buttons->addWidget(BtOk);
     buttons->addWidget(BtCancel);
     lay->addLayout(buttons);
-    connect(BtOk, &QPushButton::clicked, this, [this] { accept(); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtOk, &QPushButton::clicked, [this] { accept(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     resize(420, 300);
 }
 
@@ -103,7 +103,7 @@ TFrmPartnerDetail::TFrmPartnerDetail(const QString& caption, const QString& name
     outer->addLayout(buttons);
 
     ConnectAction(this, SpeedButton1, &QPushButton::clicked, [this] { SpeedButton1Click(); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { reject(); });
     OnDoubleClick(EditRemarks->viewport(), [this] {
         std::unique_ptr<TFrmPartnerMemo> memo = createMemo();
         QString text = EditRemarks->toPlainText();

@@ -52,7 +52,7 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
         SortName = EditName->text();
         accept();
     });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     resize(300, 100);
 }
 
@@ -103,18 +103,16 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, TbtEdit, &QToolButton::clicked, [this] { TbtEditClick(); });
     ConnectAction(this, TbtDelete, &QToolButton::clicked, [this] { TbtDeleteClick(); });
     ConnectAction(this, TbtOk, &QToolButton::clicked, [this] { TbtOkClick(); });
-    connect(TbtExit, &QToolButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, TbtExit, &QToolButton::clicked, [this] { reject(); });
     ConnectAction(this, TbtHelp, &QToolButton::clicked, [this] { OpenHelp(this); });
     ConnectAction(this, Tvtemp, &QTreeWidget::itemDoubleClicked, [this] { TbtOkClick(); });
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked,
                   [this](QTreeWidgetItem* item) { showChildren(NodeCode(item)); });
     // A name changed in the child list is written to its row (the tree keeps its text).
-    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    ConnectAction(this, DBGrid1, &QTableWidget::itemChanged, [this](QTableWidgetItem* item) {
         if (childEditGuard_ || !item) return;
-        runAction([this, item] {
-            RenameSort(DMData().ADOConnection1(), layout(), item->data(kSortCodeRole).toString(),
-                       item->text());
-        });
+        RenameSort(DMData().ADOConnection1(), layout(), item->data(kSortCodeRole).toString(),
+                   item->text());
     });
     resize(520, 400);
 }

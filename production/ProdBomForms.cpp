@@ -240,7 +240,7 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     outer->addWidget(split, 1);
     ConnectAction(this, BtFind, &QPushButton::clicked, [this] { BtFindClick(); });
     ConnectAction(this, BtEdit, &QPushButton::clicked, [this] { BtEditClick(); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, SbtGoods, &QToolButton::clicked, [this] { SbtGoodsClick(); });
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
         ShowComponents(item->data(0, Qt::UserRole).toString());
@@ -749,7 +749,7 @@ TFrmGoodsBomRe::TFrmGoodsBomRe(QWidget* parent) : TFrmBaseD(parent) {
     BtExit = NamedButton(QStringLiteral("BtExit"), QStringLiteral("退出"), this);
     buttons->addWidget(BtExit);
     outer->addLayout(buttons);
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     resize(720, 480);
 }
 

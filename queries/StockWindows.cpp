@@ -158,7 +158,7 @@ TFrmPriceType::TFrmPriceType(int basis, QWidget* parent) : TFrmBaseD(parent) {
     Rb[NormalPriceBasis(basis)]->setChecked(true);
     BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定(&O)"), this);
     outer->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { accept(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { accept(); });
     resize(200, 260);
 }
 
@@ -495,7 +495,7 @@ TFrmPrintGoods::TFrmPrintGoods(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
     ConnectAction(this, BtPreview, &QPushButton::clicked, [this] { BtPreviewClick(); });
     ConnectAction(this, BtPrint, &QPushButton::clicked, [this] { BtPrintClick(); });
-    connect(BtExit, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { reject(); });
     resize(320, 110);
 }
 

@@ -12,6 +12,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "trade/core/TradeQueries.h"
 #include "zdlib/DBGridEh.h"
 
@@ -68,7 +69,7 @@ TFrmPayProcBase::TFrmPayProcBase(const Kind& kind, QWidget* parent)
     BtCancel = NamedButton(QStringLiteral("BtCancel"), QStringLiteral("退出"), this);
     bar->addWidget(BtCancel);
     outer->addLayout(bar);
-    connect(BtCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { closeForm(); });
     resize(620, 360);
 }
 

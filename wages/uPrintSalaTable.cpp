@@ -131,9 +131,9 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
         }
         // Opening the menu checks the right and builds the print query; once
         // it closes the template follows the radio buttons again.
-        connect(menu, &QMenu::aboutToShow, this, [this, paySlips] {
+        ConnectAction(this, menu, &QMenu::aboutToShow, [this, paySlips] {
             printCode_.clear();
-            runAction([this, paySlips] { PrintMenuPopup(paySlips); });
+            PrintMenuPopup(paySlips);
         });
         ConnectAction(this, menu, &QMenu::aboutToHide, [this] {
             ReportCode =
@@ -161,7 +161,7 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
         if (!Rb1->isChecked()) return;
         PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));
     });
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
 }
 
 TFrmPrintSalaTable::~TFrmPrintSalaTable() = default;

@@ -137,9 +137,9 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
             ConnectAction(this, a, &QAction::triggered, [this] { Excel1Click(); });
         }
         // Opening the menu checks the right, saves and builds the print query.
-        connect(menu, &QMenu::aboutToShow, this, [this, code] {
+        ConnectAction(this, menu, &QMenu::aboutToShow, [this, code] {
             printPrepared_ = false;
-            runAction([this, code] { PrintMenuPopup(code); });
+            PrintMenuPopup(code);
         });
     };
     PopupMenu3 = new QMenu(this);
@@ -159,7 +159,7 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
         ReportCode = QStringLiteral("SalaTable1");
         PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));
     });
-    connect(BtExit, &QPushButton::clicked, this, [this] { closeForm(); });
+    ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
 
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
     DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {

@@ -300,9 +300,9 @@ TFrmSalaPiece::TFrmSalaPiece(QWidget* parent)
     static_cast<QBoxLayout*>(layout())->addWidget(panelSum);
     // Opening the print menu (after the list's print right) reads the
     // piece-work view with the find's condition; its items print those rows.
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] {
+    ConnectAction(this, PopupMenu2, &QMenu::aboutToShow, [this] {
         printRows_.reset();
-        runAction([this] { OpenPrintRows(); });
+        OpenPrintRows();
     });
     for (const char* name : {"NPrint", "N4", "N5"}) {
         QAction* a = PopupMenu2->findChild<QAction*>(QString::fromLatin1(name));

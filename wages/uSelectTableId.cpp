@@ -48,7 +48,7 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] {
         if (BtOkClick()) accept();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { reject(); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };
     // Enter in the list is "确定(&O)" (the list keeps Enter from the button).
     DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {

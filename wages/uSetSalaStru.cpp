@@ -58,7 +58,7 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
         else
             reject();
     });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
 }
 
 TFrmSetSalaStru::~TFrmSetSalaStru() = default;

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ActionGuard.h"
 #include "zdlib/uZdFlat.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -189,9 +190,9 @@ TZdDBComboBox::TZdDBComboBox(QWidget* parent)
     m_link->OnEditingChange = [this] { EditingChange(); };
     m_link->OnUpdateData = [this] { UpdateData(); };
     m_link->OnFocus = [this] { setFocus(); };
-    connect(this, &QComboBox::activated, this, &TZdDBComboBox::Chosen);
+    erp::ConnectAction(this, this, &QComboBox::activated, [this](int index) { Chosen(index); });
     if (QLineEdit* edit = lineEdit()) {
-        connect(edit, &QLineEdit::textEdited, this, &TZdDBComboBox::TextEdited);
+        erp::ConnectAction(this, edit, &QLineEdit::textEdited, [this] { TextEdited(); });
         edit->setReadOnly(true);
     }
 }
@@ -216,7 +217,7 @@ void TZdDBComboBox::SetStyle(TComboBoxStyle style) {
     TZdComboBox::SetStyle(style);
     if (QLineEdit* edit = lineEdit()) {
         disconnect(edit, nullptr, this, nullptr);
-        connect(edit, &QLineEdit::textEdited, this, &TZdDBComboBox::TextEdited);
+        erp::ConnectAction(this, edit, &QLineEdit::textEdited, [this] { TextEdited(); });
     }
     EditingChange();
     DataChange();

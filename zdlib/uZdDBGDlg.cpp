@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdStdCtrls.h"
@@ -90,8 +91,8 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     lay->addLayout(buttons, 2, 0, 1, 2);
-    connect(m_btnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    erp::ConnectAction(this, m_btnOk, &QPushButton::clicked, [this] { BtnOkClick(); });
+    erp::ConnectAction(this, m_btnCancel, &QPushButton::clicked, [this] { reject(); });
 
     m_pmColumn = new QMenu(this);
     m_pmColumn->setObjectName(QStringLiteral("PMColumn"));
@@ -103,9 +104,9 @@ TFrmDBGridDlg::TFrmDBGridDlg(QWidget* parent) : TFrmBase(parent) {
     QAction* n2 = m_pmColumn->addAction(QStringLiteral("清除所选列表"));
     n2->setObjectName(QStringLiteral("N2"));
     // "设为默认值" checks the entry of every column, which is every entry.
-    connect(n1, &QAction::triggered, this, [this] { CheckAllColumns(true); });
-    connect(n3, &QAction::triggered, this, [this] { CheckAllColumns(true); });
-    connect(n2, &QAction::triggered, this, [this] { CheckAllColumns(false); });
+    erp::ConnectAction(this, n1, &QAction::triggered, [this] { CheckAllColumns(true); });
+    erp::ConnectAction(this, n3, &QAction::triggered, [this] { CheckAllColumns(true); });
+    erp::ConnectAction(this, n2, &QAction::triggered, [this] { CheckAllColumns(false); });
     m_lbxColumns->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lbxColumns, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         m_pmColumn->popup(m_lbxColumns->viewport()->mapToGlobal(p));

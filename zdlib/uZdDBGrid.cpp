@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/db/Field.h"
+#include "platform/ui/ActionGuard.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdFormLook.h"
@@ -786,8 +787,8 @@ TFindEdit::TFindEdit(TZdCustomDBGrid* grid, QWidget* parent) : QLineEdit(parent)
     pal.setColor(QPalette::Base, kZdClInfoBk);
     setPalette(pal);
     hide();
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& t) { m_grid->FindTextChanged(t); });
+    erp::ConnectAction(this, this, &QLineEdit::textChanged,
+                       [this](const QString& t) { m_grid->FindTextChanged(t); });
 }
 
 void TFindEdit::keyPressEvent(QKeyEvent* e) {
@@ -1213,8 +1214,8 @@ TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
     m_vbar->setObjectName(QStringLiteral("ZdRecordScrollBar"));
     m_vbar->setFocusPolicy(Qt::NoFocus);
     m_vbar->setRange(0, 0);
-    connect(m_vbar, &QAbstractSlider::actionTriggered, this,
-            [this](int action) { OnRecordScrollAction(action); });
+    erp::ConnectAction(this, m_vbar, &QAbstractSlider::actionTriggered,
+                       [this](int action) { OnRecordScrollAction(action); });
     InternalLayout();
     PlaceChildren();
 }

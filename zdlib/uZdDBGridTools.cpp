@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/office/OfficeFile.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGDlg.h"
 #include "zdlib/uZdDBGrid.h"
@@ -96,8 +97,8 @@ QMenu* ZdPopupGridToolsMenu(TZdCustomDBGrid* grid, QPoint viewportPos) {
         a->setData(it.tag);
         if (a->isSeparator()) continue;
         const int tag = it.tag;
-        QObject::connect(a, &QAction::triggered, grid,
-                         [grid, tag] { ZdGridToolsClick(grid, tag); });
+        erp::ConnectAction(grid, a, &QAction::triggered,
+                           [grid, tag] { ZdGridToolsClick(grid, tag); });
     }
     menu->popup(grid->viewport()->mapToGlobal(viewportPos));
     return menu;

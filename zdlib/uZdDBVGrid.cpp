@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/db/Field.h"
+#include "platform/ui/ActionGuard.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;
@@ -149,8 +150,8 @@ TZdCustomDBVGrid::TZdCustomDBVGrid(QWidget* parent) : TZdCustomDataGrid(parent) 
     m_hbar->setObjectName(QStringLiteral("ZdVRecordScrollBar"));
     m_hbar->setFocusPolicy(Qt::NoFocus);
     m_hbar->hide();
-    connect(m_hbar, &QAbstractSlider::actionTriggered, this,
-            [this](int action) { OnRecordScrollAction(action); });
+    erp::ConnectAction(this, m_hbar, &QAbstractSlider::actionTriggered,
+                       [this](int action) { OnRecordScrollAction(action); });
     InternalLayout();
 }
 

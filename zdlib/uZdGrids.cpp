@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextLimit.h"
 
@@ -399,10 +400,10 @@ TZdCustomGrid::TZdCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     for (Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
         QScrollBar* sb = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         sb->setRange(0, 0);
-        connect(sb, &QAbstractSlider::actionTriggered, this,
-                [this, axis](int action) { OnScrollAction(axis, action); });
-        connect(sb, &QAbstractSlider::sliderReleased, this,
-                [this, axis] { OnSliderReleased(axis); });
+        erp::ConnectAction(this, sb, &QAbstractSlider::actionTriggered,
+                           [this, axis](int action) { OnScrollAction(axis, action); });
+        erp::ConnectAction(this, sb, &QAbstractSlider::sliderReleased,
+                           [this, axis] { OnSliderReleased(axis); });
     }
     resize(m_m.ColCount * m_m.DefaultColWidth, m_m.RowCount * m_m.DefaultRowHeight);
     Initialize();

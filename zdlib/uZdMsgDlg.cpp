@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/uZdUtils.h"
 
@@ -127,7 +128,7 @@ QDialog* TZdMsgdlg::CreateBox(QWidget* parent) const {
         b->setObjectName(QStringLiteral("btn%1").arg(i));
         b->setGeometry(x, height, 80, 25);
         b->setAutoDefault(true);
-        QObject::connect(b, &QPushButton::clicked, box, [box, i] { box->done(i + 1); });
+        erp::ConnectAction(box, b, &QPushButton::clicked, [box, i] { box->done(i + 1); });
         buttons << b;
         x += 80 + 5;
     }

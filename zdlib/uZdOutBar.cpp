@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/ui/ActionGuard.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdGraphics.h"
@@ -145,7 +146,7 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
             b->setPalette(pal);
             b->hide();
             bar->WatchPresses(b);
-            connect(b, &QToolButton::clicked, this, [this, i] {
+            erp::ConnectAction(this, b, &QToolButton::clicked, [this, i] {
                 const TKVOutPanel& owner = m_bar->Panels().at(m_panel);
                 if (i < owner.Buttons.size() && owner.Buttons.at(i).onClick)
                     owner.Buttons.at(i).onClick();
@@ -157,8 +158,8 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
     m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
     m_up->installEventFilter(bar);
     m_down->installEventFilter(bar);
-    connect(m_up, &QToolButton::clicked, this, [this] { Scroll(-1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Scroll(1); });
+    erp::ConnectAction(this, m_up, &QToolButton::clicked, [this] { Scroll(-1); });
+    erp::ConnectAction(this, m_down, &QToolButton::clicked, [this] { Scroll(1); });
 }
 
 int TZdOutPage::RowHeight() const {
@@ -272,7 +273,7 @@ void TZdOutBar::PanelsChanged() {
         tab->setCursor(Qt::PointingHandCursor);
         WatchPresses(tab);
         // The box has opened the clicked tab's panel by now.
-        connect(tab, &QAbstractButton::clicked, this, [this] {
+        erp::ConnectAction(this, tab, &QAbstractButton::clicked, [this] {
             const int i = currentIndex();
             if (i >= 0 && i < m_panels.size() && m_panels.at(i).onClick) m_panels.at(i).onClick();
         });

@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBGrid.h"
@@ -154,7 +155,7 @@ TFrmAddItemRct::TFrmAddItemRct(TZdCustomDataGrid* grid, QWidget* parent)
     setWindowTitle(QStringLiteral("请输入数量"));
     resize(300, 330);
     BtnSave = zdToolButton(Pnlcenter, QStringLiteral("BtnSave"), QStringLiteral("确定[F2]"));
-    connect(BtnSave, &QToolButton::clicked, this, [this] { Save(); });
+    erp::ConnectAction(this, BtnSave, &QToolButton::clicked, [this] { Save(); });
     Field* selected = grid ? grid->GetSelectedField() : nullptr;
     m_usable = selected && zdIs(selected->fieldName(), "ItemCode");
     if (!m_usable) return;
@@ -256,7 +257,7 @@ TFrmNewMaterial::TFrmNewMaterial(QWidget* parent)
     resize(620, 420);
     BtnAdd = zdToolButton(Pnlcenter, QStringLiteral("BtnAdd"), QStringLiteral("增加"));
     BtnSave = zdToolButton(Pnlcenter, QStringLiteral("BtnSave"), QStringLiteral("保存"));
-    connect(BtnSave, &QToolButton::clicked, this, [this] { Save(); });
+    erp::ConnectAction(this, BtnSave, &QToolButton::clicked, [this] { Save(); });
     auto* row = new QHBoxLayout;
     for (auto* grid : {&DBVBase, &Base2, &dbvPlus}) {
         *grid = new TZdDBVGrid(this);

@@ -13,6 +13,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/ZdImeLists.h"
 #include "zdlib/core/ZdMemCore.h"
@@ -178,7 +179,7 @@ TFrmIME::TFrmIME(QWidget* parent) : TFrmDlgBase(parent), QryIME(new erp::db::Sql
     PnlHint->SetCaption(QStringLiteral("[F10]输入[F6]切换拼音五笔[ENTER]确定[ESC]取消"));
     PnlHint->setFixedHeight(24);
     BodyLayout()->addWidget(PnlHint);
-    connect(EdtIME, &QLineEdit::textChanged, this, [this] { RunQuery(); });
+    erp::ConnectAction(this, EdtIME, &QLineEdit::textChanged, [this] { RunQuery(); });
 }
 
 TFrmIME::~TFrmIME() = default;
@@ -408,16 +409,17 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     connect(LblTip, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { FieldMenu->popup(LblTip->mapToGlobal(p)); });
 
-    connect(BtnClose, &QToolButton::clicked, this, &QDialog::reject);
-    connect(BtnSave, &QToolButton::clicked, this, [this] { SavePlacement(); });
-    connect(BtnAdd, &QToolButton::clicked, this,
-            [] { ShowNewMaterialDialog(nullptr, QString(), QString()); });
-    connect(BtnNext, &QToolButton::clicked, this, [this] { RunSearch(); });
-    connect(BtnPre, &QToolButton::clicked, this,
-            [this] { Notebook->setCurrentWidget(PageCondition); });
-    connect(BtnOk, &QToolButton::clicked, this, [this] { Confirm(); });
-    connect(BtnAddRct, &QToolButton::clicked, this, [this] { AddRecord(); });
-    connect(EdtFind, &QLineEdit::textChanged, this, [this](const QString& t) { FindText(t); });
+    erp::ConnectAction(this, BtnClose, &QToolButton::clicked, [this] { reject(); });
+    erp::ConnectAction(this, BtnSave, &QToolButton::clicked, [this] { SavePlacement(); });
+    erp::ConnectAction(this, BtnAdd, &QToolButton::clicked,
+                       [] { ShowNewMaterialDialog(nullptr, QString(), QString()); });
+    erp::ConnectAction(this, BtnNext, &QToolButton::clicked, [this] { RunSearch(); });
+    erp::ConnectAction(this, BtnPre, &QToolButton::clicked,
+                       [this] { Notebook->setCurrentWidget(PageCondition); });
+    erp::ConnectAction(this, BtnOk, &QToolButton::clicked, [this] { Confirm(); });
+    erp::ConnectAction(this, BtnAddRct, &QToolButton::clicked, [this] { AddRecord(); });
+    erp::ConnectAction(this, EdtFind, &QLineEdit::textChanged,
+                       [this](const QString& t) { FindText(t); });
 }
 
 TFrmSelect::~TFrmSelect() = default;
@@ -511,8 +513,9 @@ void TFrmSelect::FillFieldMenu() {
         const QString title = c->Title()->GetCaption();
         auto* a = new QAction(title, FieldMenu);
         a->setData(field);
-        connect(a, &QAction::triggered, this,
-                [this, field, title] { SetSearchColumn(field, title + QStringLiteral("输入:")); });
+        erp::ConnectAction(this, a, &QAction::triggered, [this, field, title] {
+            SetSearchColumn(field, title + QStringLiteral("输入:"));
+        });
         FieldEntries << a;
     }
     if (FieldEntries.size() <= kZdMenuColumnEntries) {

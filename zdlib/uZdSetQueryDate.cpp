@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/DataSet.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDatePad.h"
@@ -20,7 +21,7 @@ TFrmSetQueryDate::TFrmSetQueryDate(QWidget* parent) : TFrmDlgBase(parent) {
     Calendar->setFirstDayOfWeek(Qt::Monday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     BodyLayout()->addWidget(Calendar);
-    connect(Calendar, &QCalendarWidget::activated, this, [this] { PickDate(); });
+    erp::ConnectAction(this, Calendar, &QCalendarWidget::activated, [this] { PickDate(); });
     resize(300, 260);
 }
 

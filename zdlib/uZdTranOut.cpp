@@ -14,6 +14,7 @@
 
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/RtfWriter.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridTools.h"
@@ -119,7 +120,7 @@ TFrmTranOut::TFrmTranOut(QWidget* parent) : QDialog(parent) {
         m_group->addButton(rb, i);
         grid->addWidget(rb, i % 3, i / 3);  // two columns, filled top to bottom
     }
-    connect(m_group, &QButtonGroup::idClicked, this, [this] { RGPSelectClick(); });
+    erp::ConnectAction(this, m_group, &QButtonGroup::idClicked, [this] { RGPSelectClick(); });
     lay->addWidget(m_rgpSelect);
 
     auto* fileRow = new QHBoxLayout;
@@ -144,8 +145,8 @@ TFrmTranOut::TFrmTranOut(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_btnOK);
     buttons->addWidget(m_btnCancel);
     lay->addLayout(buttons);
-    connect(m_btnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    erp::ConnectAction(this, m_btnOK, &QPushButton::clicked, [this] { BtnOKClick(); });
+    erp::ConnectAction(this, m_btnCancel, &QPushButton::clicked, [this] { reject(); });
 }
 
 int TFrmTranOut::Selected() const {

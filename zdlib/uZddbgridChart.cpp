@@ -26,6 +26,7 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uBase.h"
 #include "zdlib/uZdDBGrid.h"
@@ -197,11 +198,11 @@ TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
     rl->addWidget(m_view, 1);
     m_notebook->addWidget(result);
 
-    connect(ok1, &QPushButton::clicked, this, [this] { BtnOK1Click(); });
-    connect(ok2, &QPushButton::clicked, this, [this] { BtnOK2Click(); });
-    connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { BtnPrintClick(); });
-    connect(btnBack, &QToolButton::clicked, this, [this] { SetPageIndex(0); });
+    erp::ConnectAction(this, ok1, &QPushButton::clicked, [this] { BtnOK1Click(); });
+    erp::ConnectAction(this, ok2, &QPushButton::clicked, [this] { BtnOK2Click(); });
+    erp::ConnectAction(this, btnClose, &QToolButton::clicked, [this] { reject(); });
+    erp::ConnectAction(this, btnPrint, &QToolButton::clicked, [this] { BtnPrintClick(); });
+    erp::ConnectAction(this, btnBack, &QToolButton::clicked, [this] { SetPageIndex(0); });
 }
 
 int TFrmdbGridChart::PageIndex() const {

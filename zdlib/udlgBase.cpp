@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/ui/ActionGuard.h"
 #include "zdlib/uZdStdCtrls.h"
 
 TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
@@ -49,7 +50,7 @@ TFrmDlgBase::TFrmDlgBase(QWidget* parent) : TFrmBase(parent) {
     auto* right = new QHBoxLayout(PnlRight);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(BtnClose, 0, Qt::AlignCenter);
-    connect(BtnClose, &QToolButton::clicked, this, [this] { BtnCloseClick(); });
+    erp::ConnectAction(this, BtnClose, &QToolButton::clicked, [this] { BtnCloseClick(); });
 
     lay->addWidget(PnlTop);
     m_body = new QVBoxLayout;
