@@ -24,7 +24,8 @@ TEST(ActionGuard, AThrowingHandlerOfAPlainDialogIsToldAndTheDialogStaysOpen) {
         const char* text;   // empty: not checked
     } cases[] = {
         {"failure", [] { throw std::runtime_error("disk full"); }, "错误", ""},
-        {"refusal", [] { throw Refusal(QStringLiteral("请先选择仓库!")); }, "信息", "请先选择仓库!"},
+        {"refusal", [] { throw Refusal(QStringLiteral("请先选择仓库!")); }, "信息",
+         "请先选择仓库!"},
         {"silent abort", [] { Abort(); }, "", ""},
     };
     for (const auto& c : cases) {
