@@ -1,6 +1,7 @@
 #include "frame/core/BillFind.h"
 
 #include "platform/db/Dialect.h"
+#include "schema/Schema.h"
 
 namespace erp {
 namespace {
@@ -30,8 +31,13 @@ QString GoodsBillFindSql(const db::Dialect& d, const QString& masterTable,
     QString sql = QStringLiteral("SELECT m.BillNo AS BillNo, m.Dates AS Dates, ");
     sql += partnerTable.isEmpty() ? QStringLiteral("'' AS Name")
                                   : QStringLiteral("MAX(p.Name) AS Name");
-    sql += QStringLiteral(
-               ", SUM(d.Sums) AS Sums, m.OriginalNo AS OriginalNo, m.CheckStr AS CheckStr FROM ") +
+    // The cost revaluation and the stocktaking carry no ticket number: their
+    // list shows it empty and the number matches the document number alone.
+    const schema::Table* master = schema::Schema::accountSet().findTable(masterTable);
+    const bool ticketed = !master || master->column(QStringLiteral("OriginalNo"));
+    sql += QStringLiteral(", SUM(d.Sums) AS Sums, ") +
+           (ticketed ? QStringLiteral("m.OriginalNo") : QStringLiteral("''")) +
+           QStringLiteral(" AS OriginalNo, m.CheckStr AS CheckStr FROM ") +
            d.identifier(masterTable) + QStringLiteral(" m JOIN ") + d.identifier(detailTable) +
            QStringLiteral(" d ON d.BillNo = m.BillNo");
     if (!partnerTable.isEmpty())
@@ -41,8 +47,10 @@ QString GoodsBillFindSql(const db::Dialect& d, const QString& masterTable,
     if (sales) sql += QStringLiteral(" AND m.BillNo NOT LIKE 'L%'");
     if (!filter.first) {
         if (!filter.number.isEmpty()) {
-            sql += QStringLiteral(
-                " AND (m.BillNo LIKE :No ESCAPE '\\' OR m.OriginalNo LIKE :No ESCAPE '\\')");
+            sql += ticketed ? QStringLiteral(
+                                  " AND (m.BillNo LIKE :No ESCAPE '\\' OR "
+                                  "m.OriginalNo LIKE :No ESCAPE '\\')")
+                            : QStringLiteral(" AND m.BillNo LIKE :No ESCAPE '\\'");
             params.insert(QStringLiteral("No"), containing(filter.number));
         }
         if (!filter.goodsText.isEmpty()) {
@@ -60,8 +68,9 @@ QString GoodsBillFindSql(const db::Dialect& d, const QString& masterTable,
         }
     }
     sql += operatorRule(filter, params);
-    sql += QStringLiteral(
-        " GROUP BY m.BillNo, m.Dates, m.OriginalNo, m.CheckStr ORDER BY m.BillNo DESC");
+    sql += ticketed ? QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.OriginalNo, m.CheckStr")
+                    : QStringLiteral(" GROUP BY m.BillNo, m.Dates, m.CheckStr");
+    sql += QStringLiteral(" ORDER BY m.BillNo DESC");
     return sql;
 }
 

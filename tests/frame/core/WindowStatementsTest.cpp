@@ -95,7 +95,9 @@ TEST_P(WindowStatementsTest, EveryWindowStatementOpens) {
                  {"GoodsOut", "Client", "Client", true},
                  {"GoodsOutT", "Client", "Client", true},
                  {"GoodsOtherIn", "Clerk", "Operationer", false},
-                 {"GoodsMove", "Clerk", "Operationer", false}};
+                 {"GoodsMove", "Clerk", "Operationer", false},
+                 {"GoodsCheck", "Clerk", "Operationer", false},
+                 {"GoodsChgPrice", "", "", false}};
     for (const auto& g : goods) {
         const BillTables t = tables.value(QLatin1String(g.master));
         ASSERT_FALSE(t.DetailTable.isEmpty()) << g.master;
