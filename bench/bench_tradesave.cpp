@@ -5,11 +5,18 @@
 // line handler, "保存(&S)" (validation, number, master row, immediate payment
 // with its voucher number on every second receipt, supplier prices, last
 // prices, stock at moving-average cost, stock journal, line rows, the saved
-// document read back into the window). Against the raw-insert baseline of
+// document read back into the window). Against two raw-insert baselines in
+// the same process, each with half of its documents before the window's runs
+// and half after, so that neither meets only the smaller tables: the one of
 // the document benchmarks (PostingBench.h: the same lines written with raw
-// prepared statements and the arithmetic inline), in the same process: half
-// of the baseline's documents before the window's runs and half after, so
-// that neither meets only the smaller tables. SQLite always; PostgreSQL as
+// prepared statements and the arithmetic inline, receipts and issues in turn,
+// into a master and line table of their own), and the same receipts as a
+// plain SQL program writes them into the account set's own tables: master
+// row, lines, stock at moving-average cost, stock journal, supplier prices,
+// the goods' last price and, on every second receipt, the payment voucher
+// with its settlement line, the account's balance and the cash journal (the
+// schema's own triggers keeping the partner's month figures and the open
+// amount, as for the window). SQLite always; PostgreSQL as
 // well when ERP_TEST_PG_HOST names a server. ERP_BENCH_TRADE_DOCS sets the
 // number of receipts saved at each month size (300 by default). On SQLite
 // each run reports the pages a document's commit writes to the log: what
@@ -165,6 +172,151 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
             double(logPagesWritten(*db.conn) - pagesBefore) / (double(n) * state.iterations());
 }
 
+// The window's receipts as a plain SQL program writes them: raw prepared
+// statements on the benchmark's own connection, the arithmetic inline.
+struct ReceiptStatements {
+    QSqlQuery begin, commit, lock, maxNo, maxFundNo, master, read, insertStock, update, journal,
+        detail, price, lastPrice, voucher, settled, balance, cash;
+    bool pg;
+    explicit ReceiptStatements(erp::db::Connection& c) : pg(c.dialect().isPostgres()) {
+        const QSqlDatabase db = c.database();
+        auto make = [&](QSqlQuery& q, const QString& sql) {
+            q = QSqlQuery(db);
+            if (!q.prepare(sql)) std::abort();
+        };
+        begin = QSqlQuery(db);
+        commit = QSqlQuery(db);
+        if (pg) make(lock, QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
+        make(maxNo,
+             QStringLiteral("SELECT MAX(BillNo) FROM GoodsIn WHERE BillNo >= ? AND BillNo <= ?"));
+        make(maxFundNo, QStringLiteral("SELECT MAX(FundBillNo) FROM GoodsPay WHERE FundBillNo >= ? "
+                                       "AND FundBillNo <= ?"));
+        make(master, QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier, Operationer, "
+                                    "Operator, TotalSum, PaySum, AccountNo, FundBillNo, AZhe, "
+                                    "DecSum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"));
+        make(read, QStringLiteral("SELECT Id, Quantity, CostSum FROM GoodsStock WHERE GoodsId = ? "
+                                  "AND StorageNo = ?") +
+                       (pg ? QStringLiteral(" FOR UPDATE") : QString()));
+        make(insertStock,
+             QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
+                            "CostPrice, LastInPrice) VALUES (?, ?, ?, ?, ?, ?)"));
+        make(update, QStringLiteral("UPDATE GoodsStock SET Quantity = ?, CostSum = ?, CostPrice = "
+                                    "?, LastInPrice = ? WHERE Id = ?"));
+        make(journal,
+             QStringLiteral("INSERT INTO GsInOutDlt (Dates, BillNo, OpType, GoodsId, StorageNo, "
+                            "InQty, Inprice, InCostSum, Brief, ItemIndex, InSum, Client, "
+                            "ClientName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        make(detail, QStringLiteral("INSERT INTO DetailGsIn (BillNo, ItemIndex, GoodsId, "
+                                    "StorageNo, Quantity, Price, Rebate, TaxRate, Sums, TaxSums, "
+                                    "CostPrice, CostSum) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, 0, ?, "
+                                    "?)"));
+        make(price, c.dialect().upsert(QStringLiteral("SupplierPrice"),
+                                       {QStringLiteral("GoodsId"), QStringLiteral("Supplier"),
+                                        QStringLiteral("Price"), QStringLiteral("Rebate")},
+                                       {QStringLiteral("Supplier"), QStringLiteral("GoodsId")}));
+        make(lastPrice, QStringLiteral("UPDATE Goods SET LastInPrice = ? WHERE Id = ? AND "
+                                       "(LastInPrice IS NULL OR LastInPrice <> ?)"));
+        make(voucher, QStringLiteral("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, "
+                                     "PaySum, AccountNo, Clerk, Operator, Remarks) VALUES (?, ?, "
+                                     "?, '应付款', ?, ?, ?, ?, ?)"));
+        make(settled, QStringLiteral("INSERT INTO DetailPay (FundBillNo, BillNo, ThisPay, Settle, "
+                                     "ItemIndex) VALUES (?, ?, ?, 0, 1)"));
+        make(balance, QStringLiteral("UPDATE AccountSet SET BalanceSum = BalanceSum - ? WHERE Id "
+                                     "= ?"));
+        make(cash, QStringLiteral("INSERT INTO FundGetPayDlt (Dates, AccountNo, Brief, FundBillNo, "
+                                  "Name, GetSum, PaySum, Optype, Client, ClientName) VALUES (?, "
+                                  "?, ?, ?, ?, 0, ?, '进货付款', ?, ?)"));
+    }
+};
+
+// Receipt `d` as the window saves it (its lines, warehouses, supplier and
+// payment), numbered on `day`.
+void saveRawReceipt(ReceiptStatements& s, int d, const QDate& day) {
+    using posting_bench::r2;
+    using Run = posting_bench::RawStatements;
+    const QString dayText = day.toString(Qt::ISODate);
+    const QString supplier = QStringLiteral("S01"), supplierName = QStringLiteral("供应商一");
+    if (!s.begin.exec(bench_support::beginStatement(s.pg))) std::abort();
+    const QString prefix = QStringLiteral("JH") + day.toString(QStringLiteral("yyMMdd"));
+    if (s.pg) {
+        Run::run(s.lock, {QStringLiteral("billno|goodsin|") + prefix});
+        s.lock.finish();
+    }
+    const QString no = bench_support::nextRawNumber(s.maxNo, prefix);
+    double total = 0;
+    int item = 0;
+    for (const Line& l : documentLines(d)) {
+        ++item;
+        const QString storage = QString(l.storage).replace('S', 'W');
+        const double price = l.amount / l.quantity;
+        Run::run(s.read, {l.goods, storage});
+        if (s.read.next()) {
+            const qint64 id = s.read.value(0).toLongLong();
+            const double q = s.read.value(1).toDouble() + l.quantity;
+            const double sum = s.read.value(2).toDouble() + l.amount;
+            s.read.finish();
+            Run::run(s.update, {q, sum, q != 0 ? r2(sum / q) : price, price, id});
+        } else {
+            s.read.finish();
+            Run::run(s.insertStock, {l.goods, storage, l.quantity, l.amount, price, price});
+        }
+        Run::run(s.journal, {dayText, no, QStringLiteral("进货入仓"), l.goods, storage, l.quantity,
+                             r2(price), l.amount,
+                             QStringLiteral("从【%1】进货【商品%2】仓库:仓库%3:李明")
+                                 .arg(supplierName)
+                                 .arg(l.goods.mid(1).toInt())
+                                 .arg(storage.mid(1)),
+                             item, l.amount, supplier, supplierName});
+        Run::run(s.detail,
+                 {no, item, l.goods, storage, l.quantity, price, l.amount, price, l.amount});
+        Run::run(s.price, {l.goods, supplier, price, 0.0});
+        Run::run(s.lastPrice, {price, l.goods, price});
+        total += l.amount;
+    }
+    QString fundNo, account;
+    const double pay = d % 2 == 0 ? 100.0 : 0.0;
+    if (pay != 0) {
+        account = QStringLiteral("A01");
+        const QString fundPrefix = QStringLiteral("FK") + day.toString(QStringLiteral("yyMMdd"));
+        if (s.pg) {
+            Run::run(s.lock, {QStringLiteral("billno|goodspay|") + fundPrefix});
+            s.lock.finish();
+        }
+        fundNo = bench_support::nextRawNumber(s.maxFundNo, fundPrefix);
+        Run::run(s.voucher, {fundNo, dayText, supplier, pay, account, QStringLiteral("Y01"),
+                             QStringLiteral("bench"), QStringLiteral("进货单") + no});
+        Run::run(s.settled, {fundNo, no, pay});
+        Run::run(s.balance, {pay, account});
+        Run::run(s.cash, {dayText, account,
+                          QStringLiteral("【A01】进货付款给【%1】:李明").arg(supplierName), fundNo,
+                          supplierName, pay, supplier, supplierName});
+    }
+    Run::run(s.master, {no, dayText, supplier, QStringLiteral("Y01"), QStringLiteral("bench"),
+                        r2(total), pay, account, fundNo});
+    if (!s.commit.exec(QStringLiteral("COMMIT"))) std::abort();
+}
+
+void BM_TradeSaveRawReceipt(benchmark::State& state, Engine engine, int half) {
+    BenchDb& db = benchDb(engine);
+    ReceiptStatements statements(*db.conn);
+    const int n = tradeBenchDocuments();
+    // The two halves number on days of their own, outside the window's month.
+    QDate day = QDate(2026, 1, 1).addDays(half * 100);
+    const qint64 pagesBefore = logPagesWritten(*db.conn);
+    for (auto _ : state) {
+        for (int d = 0; d < n; ++d) {
+            if (d > 0 && d % kReceiptsPerDay == 0) day = day.addDays(1);
+            saveRawReceipt(statements, d, day);
+        }
+    }
+    state.SetItemsProcessed(int64_t(n) * state.iterations());
+    state.counters["docs/s"] =
+        benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+    if (db.conn->dialect().isSQLite())
+        state.counters["pages"] =
+            double(logPagesWritten(*db.conn) - pagesBefore) / (double(n) * state.iterations());
+}
+
 void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {
     BenchDb& db = benchDb(engine);
     fillMonth(*db.conn, monthSize);
@@ -279,11 +431,15 @@ int main(int argc, char** argv) {
     const int n = tradeBenchDocuments();
     for (const auto& [engine, name] : benchEngines()) {
         const std::string e = name;
-        benchmark::RegisterBenchmark(("BM_TradeSaveRaw/" + e + "/1").c_str(), BM_TradeSaveRaw,
-                                     engine, 0)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (int half = 0; half < 2; ++half) {
+            benchmark::RegisterBenchmark(
+                ("BM_TradeSave" + std::string(half == 0 ? "Raw" : "RawReceipt") + "/" + e + "/1")
+                    .c_str(),
+                half == 0 ? BM_TradeSaveRaw : BM_TradeSaveRawReceipt, engine, 0)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
         int run = 0;
         for (int size : kMonthSizes)
             benchmark::RegisterBenchmark(
@@ -292,11 +448,15 @@ int main(int argc, char** argv) {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_TradeSaveRaw/" + e + "/2").c_str(), BM_TradeSaveRaw,
-                                     engine, 1)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (int half = 0; half < 2; ++half) {
+            benchmark::RegisterBenchmark(
+                ("BM_TradeSave" + std::string(half == 0 ? "RawReceipt" : "Raw") + "/" + e + "/2")
+                    .c_str(),
+                half == 0 ? BM_TradeSaveRawReceipt : BM_TradeSaveRaw, engine, 1)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     benchmark::Initialize(&argc, argv);
     // Wall-clock seconds of each run, by engine and run.
@@ -309,9 +469,10 @@ int main(int argc, char** argv) {
                 const std::string engine = benchEngineOf(name);
                 const auto month = name.find("month:");
                 const std::string what =
-                    month == std::string::npos
-                        ? "raw"
-                        : name.substr(month + 6, name.find('/', month) - month - 6);
+                    month != std::string::npos
+                        ? name.substr(month + 6, name.find('/', month) - month - 6)
+                    : name.rfind("BM_TradeSaveRawReceipt/", 0) == 0 ? "receipt"
+                                                                    : "raw";
                 rates()[{engine, what}].first += r.real_accumulated_time;
             }
         }
@@ -319,8 +480,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [engine, name] : benchEngines()) {
         const auto raw = rates()[{name, "raw"}];
-        if (raw.first <= 0) continue;
+        const auto receipt = rates()[{name, "receipt"}];
+        if (raw.first <= 0 || receipt.first <= 0) continue;
         const double rawPerDoc = raw.first / (2.0 * n);
+        const double receiptPerDoc = receipt.first / (2.0 * n);
         double perDoc[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
             const auto form = rates()[{name, std::to_string(kMonthSizes[i])}];
@@ -328,10 +491,10 @@ int main(int argc, char** argv) {
             perDoc[i] = form.first / n;
             std::printf(
                 "%s: %d receipts of %d lines through the receipt window, %d receipts already in "
-                "the "
-                "month: %.2f ms each; raw baseline %.2f ms; ratio window/raw %.2f\n",
+                "the month: %.2f ms each; raw baseline %.2f ms, ratio window/raw %.2f; the same "
+                "receipts raw %.2f ms, ratio window/raw receipt %.2f\n",
                 name, n, kLines, kMonthSizes[i], perDoc[i] * 1e3, rawPerDoc * 1e3,
-                perDoc[i] / rawPerDoc);
+                perDoc[i] / rawPerDoc, receiptPerDoc * 1e3, perDoc[i] / receiptPerDoc);
         }
         if (perDoc[0] > 0 && perDoc[1] > 0)
             std::printf("%s: a save in a month of 10,000 receipts against one of 100: %.2f\n", name,

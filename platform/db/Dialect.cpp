@@ -87,9 +87,18 @@ QString Dialect::upsert(const QString& table, const QStringList& columns,
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) ")
                       .arg(identifier(table), cols.join(QStringLiteral(", ")),
                            groups.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
-    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING")
-                          : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-    return sql;
+    if (sets.isEmpty()) return sql + QStringLiteral("DO NOTHING");
+    // A stored row that already holds the values is left as it is: no new
+    // row version, no page written.
+    QStringList changed;
+    const QString differs =
+        isPostgres() ? QStringLiteral(" IS DISTINCT FROM ") : QStringLiteral(" IS NOT ");
+    for (const QString& c : columns)
+        if (!keyColumns.contains(c, Qt::CaseInsensitive))
+            changed << identifier(table) + QLatin1Char('.') + identifier(c) + differs +
+                           QStringLiteral("excluded.") + identifier(c);
+    return sql + QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE ") + changed.join(QStringLiteral(" OR "));
 }
 
 QString Dialect::currentDateText() const {

@@ -47,8 +47,9 @@ class Dialect {
     // begin IMMEDIATE and so already hold the database's write lock.
     QString forUpdate() const;
 
-    // "INSERT INTO t (cols) VALUES (?, ...) ON CONFLICT (keys) DO UPDATE SET c = excluded.c"
-    // Names are checked identifiers.
+    // "INSERT INTO t (cols) VALUES (?, ...) ON CONFLICT (keys) DO UPDATE SET c = excluded.c
+    // WHERE t.c IS DISTINCT FROM excluded.c ...": a stored row that already holds the
+    // values is not written again (nor counted). Names are checked identifiers.
     // `rows` > 1: one VALUES group per row, in one statement (no two rows may
     // share a key).
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns,

@@ -382,16 +382,19 @@ void TradePosting::writeLinePrices() {
     const QStringList columns{QStringLiteral("GoodsId"), n.partnerColumn, QStringLiteral("Price"),
                               QStringLiteral("Rebate")};
     const QStringList keys{n.partnerColumn, QStringLiteral("GoodsId")};
-    // The goods' last price is the partner's price just written.
+    // The goods' last price is the partner's price just written. A goods row
+    // that already holds it is left alone: its stamp moves only when the row
+    // changes, so a goods window holding the row as stored still saves.
+    const QString lastColumn = kind_ == TradeKind::Receipt ? QStringLiteral("LastInPrice")
+                                                           : QStringLiteral("LastSalePrice");
+    const QString partnerPrice =
+        QStringLiteral("(SELECT p.Price FROM %1 p WHERE p.GoodsId = Goods.Id AND p.%2 = ?)")
+            .arg(n.priceTable, n.partnerColumn);
     const QString lastPrice =
-        QStringLiteral("UPDATE Goods SET %1 WHERE Id IN (%2)")
-            .arg(db::RaisingRowStamp(
-                conn_, QStringLiteral("Goods"),
-                QStringLiteral("%1 = (SELECT p.Price FROM %2 p WHERE p.GoodsId = Goods.Id "
-                               "AND p.%3 = ?)")
-                    .arg(kind_ == TradeKind::Receipt ? QStringLiteral("LastInPrice")
-                                                     : QStringLiteral("LastSalePrice"),
-                         n.priceTable, n.partnerColumn)));
+        QStringLiteral("UPDATE Goods SET %1 WHERE Id IN (%2) AND (%3 IS NULL OR %3 <> %4)")
+            .arg(db::RaisingRowStamp(conn_, QStringLiteral("Goods"),
+                                     QStringLiteral("%1 = %2").arg(lastColumn, partnerPrice)),
+                 QStringLiteral("%1"), lastColumn, partnerPrice);
     // A hundred goods a statement: a statement per count of goods, kept.
     constexpr qsizetype kGoodsPerWrite = 100;
     for (qsizetype from = 0; from < priceGoods_.size(); from += kGoodsPerWrite) {
@@ -407,6 +410,7 @@ void TradePosting::writeLinePrices() {
             marks << QStringLiteral("?");
         }
         conn_.execute(conn_.dialect().upsert(n.priceTable, columns, keys, int(count)), prices);
+        goods << Header.PartnerId;
         conn_.execute(lastPrice.arg(marks.join(QStringLiteral(", "))), goods);
     }
     priceGoods_.clear();

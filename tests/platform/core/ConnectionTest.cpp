@@ -444,8 +444,10 @@ TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
     const QString sql = conn().dialect().upsert(QStringLiteral("Sample"),
                                                 {QStringLiteral("Id"), QStringLiteral("Name")},
                                                 {QStringLiteral("Id")});
-    conn().execute(sql, {1, QStringLiteral("甲")});
-    conn().execute(sql, {1, QStringLiteral("乙")});
+    // Rows written: inserted, changed, and not written again when it holds the values.
+    EXPECT_EQ(conn().execute(sql, {1, QStringLiteral("甲")}), 1);
+    EXPECT_EQ(conn().execute(sql, {1, QStringLiteral("乙")}), 1);
+    EXPECT_EQ(conn().execute(sql, {1, QStringLiteral("乙")}), 0);
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Name FROM Sample")).toString(),
               QStringLiteral("乙"));

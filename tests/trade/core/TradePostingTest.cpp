@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/core/BillNumber.h"
+#include "platform/db/RowStamp.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 
 namespace erp::trade_core_test {
@@ -293,6 +294,41 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     s = *stockOf("G1", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -5);
     EXPECT_DOUBLE_EQ(s.costSum, -60);
+}
+
+// The goods' last purchase price moves the goods row's stamp when it changes
+// the row, and only then: a goods window holding the row as stored still
+// saves after a receipt at the price the row already holds.
+TEST_P(TradePostingTest, LastPriceRaisesTheGoodsStampOnlyWhenItChanges) {
+    auto stamp = [this] {
+        return db::StoredRowStamp(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
+                                  {QStringLiteral("G1")});
+    };
+    const db::RowStamp before = stamp();
+    ASSERT_TRUE(before.isRead());
+    const struct {
+        double price;
+        bool raised;
+    } receipts[] = {{100, true}, {100, false}, {120, true}, {120, false}};
+    db::RowStamp shown = before;
+    for (const auto& r : receipts) {
+        SCOPED_TRACE(r.price);
+        saveNew(kIn, header(kIn), {{"G1", "01", 1, r.price, 0, 0, {}}});
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT LastInPrice FROM Goods WHERE Id = 'G1'")),
+                         r.price);
+        EXPECT_EQ(stamp().value(), shown.value() + (r.raised ? 1 : 0));
+        // What a goods window that read the row before the receipt is told.
+        if (r.raised)
+            EXPECT_THROW(db::ClaimRow(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
+                                      {QStringLiteral("G1")}, shown, db::StampedRow::Record,
+                                      db::StampedWrite::Modify),
+                         db::RowChanged);
+        else
+            EXPECT_NO_THROW(db::ClaimRow(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
+                                         {QStringLiteral("G1")}, shown, db::StampedRow::Record,
+                                         db::StampedWrite::Modify));
+        shown = stamp();
+    }
 }
 
 // A sales issue at moving-average cost with an immediate receipt of money;
