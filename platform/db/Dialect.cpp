@@ -72,7 +72,8 @@ QString Dialect::forUpdate() const {
 }
 
 QString Dialect::upsert(const QString& table, const QStringList& columns,
-                        const QStringList& keyColumns, int rows) const {
+                        const QStringList& keyColumns, int rows,
+                        const QString& alsoOnUpdate) const {
     QStringList cols, marks, keys, sets;
     for (const QString& c : columns) {
         cols << identifier(c);
@@ -88,6 +89,7 @@ QString Dialect::upsert(const QString& table, const QStringList& columns,
                       .arg(identifier(table), cols.join(QStringLiteral(", ")),
                            groups.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
     if (sets.isEmpty()) return sql + QStringLiteral("DO NOTHING");
+    if (!alsoOnUpdate.isEmpty()) sets << alsoOnUpdate;
     // A stored row that already holds the values is left as it is: no new
     // row version, no page written.
     QStringList changed;

@@ -51,9 +51,10 @@ class Dialect {
     // WHERE t.c IS DISTINCT FROM excluded.c ...": a stored row that already holds the
     // values is not written again (nor counted). Names are checked identifiers.
     // `rows` > 1: one VALUES group per row, in one statement (no two rows may
-    // share a key).
+    // share a key). `alsoOnUpdate`, an assignment of the caller's own (a change
+    // stamp's raise), is made only where a stored row is written.
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns,
-                   int rows = 1) const;
+                   int rows = 1, const QString& alsoOnUpdate = {}) const;
 
     // Expressions for today and now as ISO text ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss").
     QString currentDateText() const;

@@ -50,10 +50,11 @@ StoredStamps storedStamps(Connection& conn, const QString& table, const QString&
     return s;
 }
 
-// The assignment that raises the stamp.
-QString raiseAssignment(const Dialect& d) {
+// The assignment that raises the stamp, the stored stamp named with its
+// table (an upsert's update also sees the row offered for insertion).
+QString raiseAssignment(const Dialect& d, const QString& table) {
     const QString stamp = d.identifier(RowStampColumn());
-    return QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(stamp);
+    return QStringLiteral("%1 = COALESCE(%2.%1, 0) + 1").arg(stamp, d.identifier(table));
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
     qint64 raised = -1;
     if (conn.inTransaction())
         raised = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                  .arg(d.identifier(table), raiseAssignment(d), where),
+                                  .arg(d.identifier(table), raiseAssignment(d, table), where),
                               params);
     const StoredStamps s = storedStamps(conn, table, where, params);
     if (s.rows == 0) {
@@ -143,7 +144,8 @@ std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
 
 QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments) {
     if (!stampKept(conn, table)) return assignments;
-    return assignments + QStringLiteral(", ") + raiseAssignment(conn.dialect());
+    if (assignments.isEmpty()) return raiseAssignment(conn.dialect(), table);
+    return assignments + QStringLiteral(", ") + raiseAssignment(conn.dialect(), table);
 }
 
 }  // namespace erp::db

@@ -110,6 +110,7 @@ std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
 // a stamped row beside the window that edits it (a review mark, a
 // reversal's mark, a price or points kept on the row, a row its document
 // writes again), so that a window holding the row as it was read is refused.
+// Empty `assignments`: the raise alone (empty when the table keeps no stamps).
 QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments);
 
 }  // namespace erp::db

@@ -77,8 +77,8 @@ QString RedDeleteText() {
     return QStringLiteral("此单是红冲单,不能删除!");
 }
 
-void UpdateVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
-                   const VoucherValues& v) {
+void UpdateSettlementVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
+                             const VoucherValues& v) {
     // The voucher's own window may hold it: its stamp goes up with the rewrite.
     const auto rewrite = [&](const QString& assignments) {
         return QStringLiteral("UPDATE %1 SET %2 WHERE FundBillNo = ?")
@@ -102,7 +102,7 @@ void UpdateVoucher(db::Connection& conn, const VoucherTables& t, const QString& 
                      {v.sum, fundNo});
 }
 
-void DeleteVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo) {
+void DeleteSettlementVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo) {
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(t.detail), {fundNo});
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE FundBillNo = ?").arg(t.master), {fundNo});
 }

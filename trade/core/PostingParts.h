@@ -73,9 +73,9 @@ struct VoucherValues {
     QVariant detailBillNo;  // the document the line names; invalid: kept
 };
 // Rewrites the stored voucher `fundNo` with `v`.
-void UpdateVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
-                   const VoucherValues& v);
+void UpdateSettlementVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo,
+                             const VoucherValues& v);
 // Deletes the voucher `fundNo`, its lines first.
-void DeleteVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo);
+void DeleteSettlementVoucher(db::Connection& conn, const VoucherTables& t, const QString& fundNo);
 
 }  // namespace erp

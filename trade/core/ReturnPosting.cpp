@@ -254,7 +254,7 @@ void ReturnPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool i
                 v.accountNo = account;
             else
                 v.detailBillNo = source;
-            UpdateVoucher(conn_, rpVoucher(n), stored.fundBillNo, v);
+            UpdateSettlementVoucher(conn_, rpVoucher(n), stored.fundBillNo, v);
             // The money of the stored refund goes back first.
             if (refund && !stored.accountNo.isEmpty())
                 stock_.AdjustAccountBalance(moneyBack, stored.accountNo, stored.totalSum);
@@ -427,7 +427,7 @@ void ReturnPosting::BeforeDeleteBill(const QString& billNo) {
     const RpStored stored = rpRead(conn_, n, billNo);
     if (stored.red) throw BillRefused(RedDeleteText());
     if (stored.fundBillNo.isEmpty()) return;
-    DeleteVoucher(conn_, rpVoucher(n), stored.fundBillNo);
+    DeleteSettlementVoucher(conn_, rpVoucher(n), stored.fundBillNo);
     if (!stored.refund) return;
     if (!stored.accountNo.isEmpty())
         stock_.AdjustAccountBalance(n.purchase ? BalanceChange::Subtract : BalanceChange::Add,

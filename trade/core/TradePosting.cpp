@@ -205,11 +205,11 @@ void TradePosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bool is
         if (!stored.fundBillNo.isEmpty()) {
             const VoucherTables voucher{n.moneyTable, n.moneyDetail, n.partnerColumn};
             if (pay != 0)
-                UpdateVoucher(conn_, voucher, stored.fundBillNo,
-                              {dateText, Header.PartnerId, pay, rt.UseName, Header.ClerkId, account,
-                               QVariant()});
+                UpdateSettlementVoucher(conn_, voucher, stored.fundBillNo,
+                                        {dateText, Header.PartnerId, pay, rt.UseName,
+                                         Header.ClerkId, account, QVariant()});
             else
-                DeleteVoucher(conn_, voucher, stored.fundBillNo);
+                DeleteSettlementVoucher(conn_, voucher, stored.fundBillNo);
             if (!stored.accountNo.isEmpty() && stored.paySum != 0)
                 stock_.AdjustAccountBalance(payBackType, stored.accountNo, stored.paySum);
             fundNo = stored.fundBillNo;
@@ -382,6 +382,9 @@ void TradePosting::writeLinePrices() {
     const QStringList columns{QStringLiteral("GoodsId"), n.partnerColumn, QStringLiteral("Price"),
                               QStringLiteral("Rebate")};
     const QStringList keys{n.partnerColumn, QStringLiteral("GoodsId")};
+    // A price the document changes moves the price row's stamp, so that the
+    // partner price window holding the row as it was is refused.
+    const QString priceStampRaise = db::RaisingRowStamp(conn_, n.priceTable, QString());
     // The goods' last price is the partner's price just written. A goods row
     // that already holds it is left alone: its stamp moves only when the row
     // changes, so a goods window holding the row as stored still saves.
@@ -409,7 +412,9 @@ void TradePosting::writeLinePrices() {
             goods << g;
             marks << QStringLiteral("?");
         }
-        conn_.execute(conn_.dialect().upsert(n.priceTable, columns, keys, int(count)), prices);
+        conn_.execute(
+            conn_.dialect().upsert(n.priceTable, columns, keys, int(count), priceStampRaise),
+            prices);
         goods << Header.PartnerId;
         conn_.execute(lastPrice.arg(marks.join(QStringLiteral(", "))), goods);
     }

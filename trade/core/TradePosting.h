@@ -21,13 +21,10 @@
 // (AllocateBillNo). A red reversal, or a document that has been reversed, is
 // neither changed nor deleted.
 //
-// Typical use by a form (or a test):
-//   TradePosting posting(conn, stock, TradeKind::Receipt);
-//   posting.Header = ...;                      // from the edits
-//   TradeRefusal r = posting.Validate(lines, isNew, editNo, ask);
-//   if (r) { show r.message as r.kind says; return; }
-//   BillStore store(conn, tables, &stock);
-//   QString no = store.Save(isNew, editNo, masterRow, lines, posting.Steps(store, isNew));
+// A form (or a test) saves it on the goods documents' one road (SaveBill,
+// frame/core/BillSave.h), with a BillPosting whose Validate runs the
+// posting's Validate (the lines, the document number, the ask callback) and
+// whose Steps hands over Steps(store, isNew).
 
 #include <QDate>
 #include <QHash>

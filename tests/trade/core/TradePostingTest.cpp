@@ -296,38 +296,54 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     EXPECT_DOUBLE_EQ(s.costSum, -60);
 }
 
-// The goods' last purchase price moves the goods row's stamp when it changes
-// the row, and only then: a goods window holding the row as stored still
-// saves after a receipt at the price the row already holds.
-TEST_P(TradePostingTest, LastPriceRaisesTheGoodsStampOnlyWhenItChanges) {
-    auto stamp = [this] {
-        return db::StoredRowStamp(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
-                                  {QStringLiteral("G1")});
+// A receipt's price moves the stamps of the goods row (its last purchase
+// price) and of the supplier's price row when it changes them, and only then:
+// a goods or supplier price window holding its row as stored still saves
+// after a receipt at the price the row already holds, and is refused after
+// one that changed it.
+TEST_P(TradePostingTest, PricesRaiseTheirRowsStampsOnlyWhenTheyChange) {
+    const struct {
+        const char* table;
+        QStringList keys;
+        QVariantList values;
+    } rows[] = {{"Goods", {QStringLiteral("Id")}, {QStringLiteral("G1")}},
+                {"SupplierPrice",
+                 {QStringLiteral("Supplier"), QStringLiteral("GoodsId")},
+                 {QStringLiteral("S01"), QStringLiteral("G1")}}};
+    auto stamp = [this](const auto& row) {
+        return db::StoredRowStamp(conn(), QLatin1String(row.table), row.keys, row.values);
     };
-    const db::RowStamp before = stamp();
-    ASSERT_TRUE(before.isRead());
     const struct {
         double price;
         bool raised;
     } receipts[] = {{100, true}, {100, false}, {120, true}, {120, false}};
-    db::RowStamp shown = before;
+    QList<db::RowStamp> shown{stamp(rows[0]), db::RowStamp()};
     for (const auto& r : receipts) {
         SCOPED_TRACE(r.price);
         saveNew(kIn, header(kIn), {{"G1", "01", 1, r.price, 0, 0, {}}});
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT LastInPrice FROM Goods WHERE Id = 'G1'")),
                          r.price);
-        EXPECT_EQ(stamp().value(), shown.value() + (r.raised ? 1 : 0));
-        // What a goods window that read the row before the receipt is told.
-        if (r.raised)
-            EXPECT_THROW(db::ClaimRow(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
-                                      {QStringLiteral("G1")}, shown, db::StampedRow::Record,
-                                      db::StampedWrite::Modify),
-                         db::RowChanged);
-        else
-            EXPECT_NO_THROW(db::ClaimRow(conn(), QStringLiteral("Goods"), {QStringLiteral("Id")},
-                                         {QStringLiteral("G1")}, shown, db::StampedRow::Record,
-                                         db::StampedWrite::Modify));
-        shown = stamp();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(rows[i].table);
+            const db::RowStamp now = stamp(rows[i]);
+            ASSERT_TRUE(now.isRead());
+            // The supplier's price row is made by the first receipt.
+            if (shown[i].isUnset()) {
+                shown[i] = now;
+                continue;
+            }
+            EXPECT_EQ(now.value(), shown[i].value() + (r.raised ? 1 : 0));
+            // What a window that read the row before the receipt is told.
+            auto claim = [&] {
+                db::ClaimRow(conn(), QLatin1String(rows[i].table), rows[i].keys, rows[i].values,
+                             shown[i], db::StampedRow::Record, db::StampedWrite::Modify);
+            };
+            if (r.raised)
+                EXPECT_THROW(claim(), db::RowChanged);
+            else
+                EXPECT_NO_THROW(claim());
+            shown[i] = now;
+        }
     }
 }
 
