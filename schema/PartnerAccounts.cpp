@@ -59,11 +59,27 @@ QString paOpeningSettled(const OpenSide& s, const QString& column) {
 // (the two net to nothing). Written on the plain columns, not on COALESCE of
 // them: PostgreSQL's planner estimates these tests from the columns'
 // statistics (nearly every document passes), where it took the COALESCE
-// tests for a handful of rows and planned the aging for that.
+// tests for a handful of rows and planned the aging for that. `alias` names
+// the document table (empty: the columns stand alone).
 QString paLive(const QString& alias) {
+    const QString c = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     return QStringLiteral(
-               "(%1.isRed = 0 OR %1.isRed IS NULL) AND (%1.ChongNo IS NULL OR %1.ChongNo = '')")
-        .arg(alias);
+               "(%1isRed = 0 OR %1isRed IS NULL) AND (%1ChongNo IS NULL OR %1ChongNo = '')")
+        .arg(c);
+}
+
+// The documents that stand open as the aging reads them: live, and with
+// `lessDiscount` those whose open amount is not 0, else also those settled
+// but for their discount; `alias` as in paLive. The condition of the
+// documents' partial index as well (without an alias): SQLite reads that
+// index only for a statement whose WHERE has these very terms, and then
+// tests none of them again on its rows.
+QString paOpenRows(const QString& alias, bool lessDiscount) {
+    const QString c = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return (lessDiscount ? QStringLiteral("%1OpenSum <> 0")
+                         : QStringLiteral("(%1OpenSum <> 0 OR %1DecSum <> 0)"))
+               .arg(c) +
+           QStringLiteral(" AND ") + paLive(alias);
 }
 
 // What the vouchers paid on the document `number` (an expression): its
@@ -367,27 +383,29 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
     // A document's lines less what came back, its discount and what its
     // settlement lines paid: the amount the document keeps (OpenSum). The
     // settled documents, most of them, add nothing. Without the discount a
-    // document settled with one still stands open at its discount.
+    // document settled with one still stands open at its discount. Read
+    // from the documents' partial index alone (paOpenRows).
     const QString documents =
-        lessDiscount
-            ? QStringLiteral(
-                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum AS NotPaySum "
-                  "FROM %3 m WHERE m.OpenSum <> 0 AND %4")
-            : QStringLiteral(
-                  "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, m.OpenSum + "
-                  "COALESCE(m.DecSum, 0) AS NotPaySum FROM %3 m WHERE (m.OpenSum <> 0 OR "
-                  "m.DecSum <> 0) AND %4");
+        QStringLiteral(
+            "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, %3 AS NotPaySum "
+            "FROM %4 m WHERE %5")
+            .arg(s.partner, dated,
+                 lessDiscount ? QStringLiteral("m.OpenSum")
+                              : QStringLiteral("m.OpenSum + COALESCE(m.DecSum, 0)"),
+                 s.master, paOpenRows(QStringLiteral("m"), lessDiscount));
     // What the view counts beside the settlement lines, as rows of their own
     // on the document's date: a return's set-off paid nothing (its line is
     // added back), a refund of a return taken from the document paid that
-    // (negative) amount. Few rows: read from the vouchers and returns.
+    // (negative) amount. Few rows: read from the vouchers and returns (the
+    // returns first, CROSS JOIN: SQLite, without statistics, read every
+    // settlement line to find the few of returns).
     const QString corrections =
         QStringLiteral(
             "SELECT m.%1 AS Partner, %2 AS Dates, m.Operationer, p.ThisPay AS NotPaySum FROM %3 v "
             "JOIN %4 p ON p.FundBillNo = "
             "v.FundBillNo JOIN %5 m ON m.BillNo = p.BillNo WHERE v.PayType = '%6' AND %7 "
-            "UNION ALL SELECT m.%1, %2, m.Operationer, -p.ThisPay FROM %8 r JOIN %4 p ON "
-            "p.BillNo = r.BillNo JOIN %5 m ON m.BillNo = r.%9 WHERE %7")
+            "UNION ALL SELECT m.%1, %2, m.Operationer, -p.ThisPay FROM %8 r CROSS JOIN %4 p "
+            "JOIN %5 m ON m.BillNo = r.%9 WHERE p.BillNo = r.BillNo AND %7")
             .arg(s.partner, orUndated(paDocDate(d, receivable)), s.vouchers, s.settled, s.master,
                  s.setOff, paLive(QStringLiteral("m")), s.returns, s.source);
     // The returns without a source document, with their refunds.
@@ -411,8 +429,7 @@ QStringList OpenAmountParts(const db::Dialect& d, bool receivable, bool lessDisc
             .arg(s.owed, s.partner, s.settled, s.vouchers, s.opening,
                  lessDiscount ? QStringLiteral("COALESCE(o.DecSum, 0) - ") : QString(),
                  orUndated(QStringLiteral("c.FirstDate")));
-    return {documents.arg(s.partner, dated, s.master, paLive(QStringLiteral("m"))), corrections,
-            ownReturns, openings};
+    return {documents, corrections, ownReturns, openings};
 }
 
 void addPartnerAccountIndexes(Schema& s) {
@@ -441,12 +458,16 @@ void addOpenAmountColumns(Schema& s) {
         Table& master = s.table(o.master);
         master.real(QStringLiteral("OpenSum"), false, QStringLiteral("0"));
         // The aging's read of every open document in partner order, from the
-        // index alone.
+        // index alone, which holds only the documents that stand open (most
+        // are settled): the receivables as the aging reads them, less their
+        // discount, the payables with it.
         QStringList aging{o.partner, QStringLiteral("OpenSum"), QStringLiteral("Dates")};
-        if (receivable) aging << QStringLiteral("LimitDay");
+        aging << (receivable ? QStringLiteral("LimitDay") : QStringLiteral("DecSum"));
         master.index(aging + QStringList{QStringLiteral("isRed"), QStringLiteral("ChongNo"),
                                          QStringLiteral("Operationer")},
-                     QStringLiteral("ix_%1_OpenAging").arg(o.master));
+                     QStringLiteral("ix_%1_Open").arg(o.master), paOpenRows({}, receivable));
+        // Its forerunner held every document.
+        s.retireIndex(QStringLiteral("ix_%1_OpenAging").arg(o.master));
         s.keep({o.master,
                 o.lines,
                 [receivable](const db::Dialect& d) { return paOpenTriggers(d, receivable); },

@@ -65,8 +65,8 @@ QString OpenDocumentView(const db::Dialect& d, bool receivable);
 QString DocumentPaidAmount(bool receivable, const QString& number);
 // The same open amounts as rows Partner Dates Operationer NotPaySum (not
 // rounded), shaped for reading every document of an account set at once: the
-// documents that stand open, read from the figure they keep (OpenSum, one
-// index read in partner order on SQLite), then the few rows of set-offs,
+// documents that stand open, read from the figure they keep (OpenSum, from
+// the index that holds only them, in partner order), then the few rows of set-offs,
 // refunds, returns without a source and opening balances; each a SELECT of
 // its own, to be summed per partner apart and then together. Without
 // `lessDiscount` the documents' and opening balances' discounts are not

@@ -84,15 +84,16 @@ Table& Table::key(const QStringList& cols) {
     primaryKey = cols;
     return *this;
 }
-Table& Table::index(const QStringList& cols, const QString& indexName) {
+Table& Table::index(const QStringList& cols, const QString& indexName, const QString& where) {
     indexes << Index{indexName.isEmpty()
                          ? QStringLiteral("ix_%1_%2").arg(name, cols.join(QLatin1Char('_')))
                          : indexName,
-                     cols, false};
+                     cols, false, where};
     return *this;
 }
 Table& Table::unique(const QStringList& cols) {
-    indexes << Index{QStringLiteral("ux_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, true};
+    indexes << Index{
+        QStringLiteral("ux_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, true, {}};
     return *this;
 }
 
@@ -125,6 +126,10 @@ void Schema::view(const QString& name, std::function<QString(const db::Dialect&)
 
 void Schema::keep(KeptTable kept) {
     kept_ << std::move(kept);
+}
+
+void Schema::retireIndex(const QString& name) {
+    retiredIndexes_ << name;
 }
 
 SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
@@ -205,7 +210,10 @@ QStringList Schema::tableStatements(const Dialect& d, const Table& t) const {
 
 bool IndexCoveredByAnother(const Table& t, const Index& ix) {
     if (ix.unique) return false;
+    // A partial index and a whole one hold different rows: neither serves
+    // the other's readers.
     const auto leads = [&](const Index& other) {
+        if (other.where != ix.where) return false;
         if (other.columns.size() < ix.columns.size()) return false;
         for (int i = 0; i < ix.columns.size(); ++i)
             if (other.columns.at(i).compare(ix.columns.at(i), Qt::CaseInsensitive) != 0)
@@ -226,16 +234,24 @@ bool IndexCoveredByAnother(const Table& t, const Index& ix) {
     return false;
 }
 
+namespace {
+QString createIndexSql(const Dialect& d, const Table& t, const Index& ix, bool ifNotExists) {
+    QStringList cols;
+    for (const QString& c : ix.columns) cols << d.identifier(c);
+    QString sql =
+        QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+            .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                 ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), d.identifier(ix.name),
+                 d.identifier(t.name), cols.join(QStringLiteral(", ")));
+    if (!ix.where.isEmpty()) sql += QStringLiteral(" WHERE ") + ix.where;
+    return sql;
+}
+}  // namespace
+
 QStringList Schema::indexStatements(const Dialect& d, const Table& t) const {
     QStringList out;
-    for (const Index& ix : t.indexes) {
-        if (IndexCoveredByAnother(t, ix)) continue;
-        QStringList cols;
-        for (const QString& c : ix.columns) cols << d.identifier(c);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), d.identifier(ix.name),
-                        d.identifier(t.name), cols.join(QStringLiteral(", ")));
-    }
+    for (const Index& ix : t.indexes)
+        if (!IndexCoveredByAnother(t, ix)) out << createIndexSql(d, t, ix, false);
     return out;
 }
 
@@ -437,6 +453,8 @@ int Schema::upgrade(Connection& conn) const {
             conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
                         {QStringLiteral("schema|upgrade")});
         int added = 0;
+        for (const QString& name : retiredIndexes_)
+            conn.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(d.identifier(name)));
         for (const Table& t : tables_) {
             if (!conn.tableExists(t.name)) {
                 for (const QString& sql : tableStatements(d, t)) conn.execute(sql);
@@ -461,12 +479,7 @@ int Schema::upgrade(Connection& conn) const {
                         QStringLiteral("DROP INDEX IF EXISTS %1").arg(d.identifier(ix.name)));
                     continue;
                 }
-                QStringList cols;
-                for (const QString& c : ix.columns) cols << d.identifier(c);
-                conn.execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                                      d.identifier(ix.name), d.identifier(t.name),
-                                      cols.join(QStringLiteral(", "))));
+                conn.execute(createIndexSql(d, t, ix, true));
             }
         }
         for (const View& v : views_) {

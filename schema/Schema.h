@@ -43,6 +43,10 @@ struct Index {
     QString name;
     QStringList columns;
     bool unique = false;
+    // A partial index: only the rows this portable condition holds for (no
+    // table alias). A statement reads it only where its own WHERE has the
+    // same terms, written the same way (SQLite matches them literally).
+    QString where;
 };
 
 struct Table {
@@ -73,7 +77,7 @@ struct Table {
     Table& boolean(const QString& name, const QString& def = QStringLiteral("0"));
     Table& blob(const QString& name);
     Table& key(const QStringList& columns);
-    Table& index(const QStringList& columns, const QString& name = {});
+    Table& index(const QStringList& columns, const QString& name = {}, const QString& where = {});
     Table& unique(const QStringList& columns);
     Table& seedKeyed(const QStringList& columns);
     Table& orderedByKey();
@@ -164,7 +168,9 @@ class Schema {
     // 27: the partners' month figures kept by triggers (PartnerMonth), which a
     //     partner's balance reads in place of his documents.
     // 28: the change stamp of the bills of materials and the piece-work entries.
-    static constexpr int kVersion = 28;
+    // 29: the index of the open sales issues and purchase receipts holds only
+    //     the documents that stand open (the aging reads it whole).
+    static constexpr int kVersion = 29;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();
@@ -175,11 +181,15 @@ class Schema {
     // The reference stays valid while more seeds are added.
     SeedRows& seed(const QString& table, const QStringList& columns);
     void keep(KeptTable kept);
+    // An index an older set was made with that this one no longer has (one
+    // replaced by another name): an upgrade drops it.
+    void retireIndex(const QString& name);
 
     const QList<Table>& tables() const { return tables_; }
     const QList<View>& views() const { return views_; }
     const std::deque<SeedRows>& seeds() const { return seeds_; }
     const QList<KeptTable>& keptTables() const { return kept_; }
+    const QStringList& retiredIndexes() const { return retiredIndexes_; }
     const Table* findTable(const QString& name) const;
 
     // DDL for one engine, in creation order: tables, then indexes, then views,
@@ -207,6 +217,7 @@ class Schema {
     QList<Table> tables_;
     QList<View> views_;
     QList<KeptTable> kept_;
+    QStringList retiredIndexes_;
     // A deque: the rows a part holds on to stay where they are while later
     // parts add theirs.
     std::deque<SeedRows> seeds_;

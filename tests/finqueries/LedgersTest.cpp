@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "schema/Procedures.h"
+#include "schema/Schema.h"
 #include "tests/finqueries/LedgerFixture.h"
 
 namespace erp::finq_test {
@@ -395,6 +396,55 @@ TEST_P(LedgersTest, AgingCountsFromTheDueDateOrTheStartDate) {
     for (int i = 0; i < 6; ++i)
         EXPECT_DOUBLE_EQ(r[0].value(QLatin1String(columns[i])).toDouble(), expected[i])
             << columns[i];
+}
+
+// An account set of the version before the open documents' own index (one
+// index of every document instead) opens upgraded: that index replaced by
+// the one of the open documents, every aging figure of both sides as before.
+TEST_P(LedgersTest, AnOlderSetOpensWithTheOpenDocumentsIndexAndTheSameAging) {
+    goldenMonth();
+    // JH261201001 settled but for its discount, which the payable aging keeps.
+    FundGetPayPosting fk = getPay(FundSide::Pay, "S01", 0, 600, "A1");
+    fk.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {600, 50}}});
+    fk.Save(true);
+    FundGetPayPosting rest = getPay(FundSide::Pay, "S01", 0, 50, "A1");
+    rest.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {50, 0}}});
+    rest.Save(true);
+    finq::AgingOptions o;
+    o.sysDate = Rt().SysDate;
+    o.startDate = Rt().StartDate;
+    const auto aging = [&] {
+        QList<QVariantMap> out;
+        for (LedgerSide side : {LedgerSide::Receivable, LedgerSide::Payable})
+            out << rows(finq::AgingSql(conn().dialect(), side, o));
+        return out;
+    };
+    const QList<QVariantMap> before = aging();
+    ASSERT_GE(before.size(), 2);
+    // "name|partial" of the documents' open indexes.
+    const auto openIndexes = [&] {
+        return test::QueryRows(
+            conn(), conn().dialect().isSQLite()
+                        ? QStringLiteral("SELECT LOWER(name), sql LIKE '% WHERE %' FROM "
+                                         "sqlite_master WHERE type = 'index' AND LOWER(name) "
+                                         "LIKE 'ix_goods%_open%' ORDER BY 1")
+                        : QStringLiteral("SELECT indexname, CASE WHEN indexdef LIKE '% WHERE %' "
+                                         "THEN 1 ELSE 0 END FROM pg_indexes WHERE indexname "
+                                         "LIKE 'ix_goods%_open%' ORDER BY 1"));
+    };
+    for (const char* sql :
+         {"DROP INDEX ix_GoodsOut_Open", "DROP INDEX ix_GoodsIn_Open",
+          "CREATE INDEX ix_GoodsOut_OpenAging ON GoodsOut (Client, OpenSum, Dates, LimitDay, "
+          "isRed, ChongNo, Operationer)",
+          "CREATE INDEX ix_GoodsIn_OpenAging ON GoodsIn (Supplier, OpenSum, Dates, isRed, "
+          "ChongNo, Operationer)",
+          "DELETE FROM SchemaInfo", "INSERT INTO SchemaInfo (Version) VALUES (28)"})
+        exec(sql);
+    ASSERT_EQ(openIndexes(), (QStringList{"ix_goodsin_openaging|0", "ix_goodsout_openaging|0"}));
+
+    EXPECT_TRUE(schema::Schema::accountSet().upgradeIfOlder(conn()));
+    EXPECT_EQ(openIndexes(), (QStringList{"ix_goodsin_open|1", "ix_goodsout_open|1"}));
+    EXPECT_EQ(aging(), before);
 }
 
 TEST_P(LedgersTest, StatementsAndJournalsOfTheCodeGiven) {

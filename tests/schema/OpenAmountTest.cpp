@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/db/Connection.h"
+#include "schema/PartnerAccounts.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 
@@ -152,6 +153,54 @@ TEST_P(OpenAmountTest, UpgradeSumsAnOlderSetAndKeepsItAfter) {
         conn().execute(sql("UPDATE {P} SET ThisPay = 18 WHERE FundBillNo = 'K1'", s));
         EXPECT_EQ(kept(s), QStringList{"B1|60"}) << s.master;
         EXPECT_EQ(kept(s), counted(s));
+    }
+}
+
+// The aging reads the open documents of each side (the receivables less
+// their discount, the payables with it) from the documents' partial index,
+// which holds only those; SQLite from that index alone. A set's documents
+// that stand open, settled but for their discount, settled, and reversed.
+TEST_P(OpenAmountTest, TheAgingReadsTheOpenDocumentsFromTheirOwnIndex) {
+    const bool pg = conn().dialect().isPostgres();
+    for (const Side& s : kSides) {
+        const bool receivable = QLatin1String(s.master) == QLatin1String("GoodsOut");
+        SCOPED_TRACE(s.master);
+        conn().execute(
+            sql("INSERT INTO {M} (BillNo, Dates, {C}, DecSum, isRed, ChongNo) VALUES "
+                "('B1', '2026-03-01', 'C1', 0, 0, NULL), ('B2', '2026-03-02', 'C1', 5, 0, ''), "
+                "('B3', '2026-03-03', 'C2', 0, 0, NULL), ('B4', '2026-03-04', 'C2', 0, 0, 'B5'), "
+                "('B5', '2026-03-04', 'C2', 0, 1, 'B4')",
+                s));
+        conn().execute(
+            sql("INSERT INTO {L} (BillNo, ItemIndex, GoodsId, Quantity, Sums, BackSum) VALUES "
+                "('B1', 1, 'G1', 1, 40, 0), ('B2', 1, 'G1', 1, 25, 0), ('B3', 1, 'G1', 1, 30, 0), "
+                "('B4', 1, 'G1', 1, 60, 0), ('B5', 1, 'G1', -1, -60, 0)",
+                s));
+        conn().execute(
+            sql("INSERT INTO {P} (FundBillNo, BillNo, ThisPay, ThisDecSum) VALUES "
+                "('K1', 'B2', 20, 0), ('K1', 'B3', 30, 0)",
+                s));
+        if (pg) conn().execute(QStringLiteral("ANALYZE"));
+        const QString documents = schema::OpenAmountParts(conn().dialect(), receivable, receivable,
+                                                          QStringLiteral("'2026-01-01'"))
+                                      .first();
+        // B1 open; B2 settled but for its discount: in the payables only.
+        const QStringList open = receivable ? QStringList{"C1|2026-03-01|40"}
+                                            : QStringList{"C1|2026-03-01|40", "C1|2026-03-02|5"};
+        EXPECT_EQ(test::QueryRows(conn(), QStringLiteral("SELECT Partner, Dates, NotPaySum FROM "
+                                                         "(%1) r ORDER BY Dates")
+                                              .arg(documents)),
+                  open);
+        const QString index = QStringLiteral("ix_%1_Open").arg(QLatin1String(s.master));
+        if (pg) conn().execute(QStringLiteral("SET enable_seqscan = off"));
+        const QString plan = test::QueryRows(conn(), (pg ? QStringLiteral("EXPLAIN ")
+                                                         : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                                                         documents)
+                                 .join(QLatin1Char('\n'));
+        if (pg) conn().execute(QStringLiteral("RESET enable_seqscan"));
+        EXPECT_TRUE(pg ? plan.contains(index.toLower())
+                       : plan.contains(QStringLiteral("COVERING INDEX ") + index))
+            << plan.toStdString();
     }
 }
 

@@ -123,6 +123,11 @@ TEST(IndexCover, LeadingColumnsOfAnotherIndexAreCovered) {
         ba{QStringLiteral("B"), QStringLiteral("A")};
     t.index(a).index(ab).index(b).index(ba).unique(abLower);
     t.index(ab, QStringLiteral("ix_Doc_Again")).index(b, QStringLiteral("ix_Doc_B2"));
+    // A partial index holds other rows than a whole one: it neither covers
+    // nor is covered by one.
+    t.index(a, QStringLiteral("ix_Doc_APart"), QStringLiteral("B = 1"))
+        .index(ba + QStringList{QStringLiteral("C")}, QStringLiteral("ix_Doc_BACPart"),
+               QStringLiteral("C = 1"));
     QStringList covered;
     for (const schema::Index& ix : t.indexes)
         if (schema::IndexCoveredByAnother(t, ix)) covered << ix.name;
