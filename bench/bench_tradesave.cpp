@@ -151,9 +151,13 @@ std::map<std::pair<std::string, std::string>, std::pair<double, int>>& rates() {
     return r;
 }
 
-void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
+// A raw baseline's run: the documents saved by `save` with `Statements`
+// prepared on the benchmark's connection, the pages each commit writes on SQLite.
+template <class Statements>
+void runRaw(benchmark::State& state, Engine engine, int half,
+            void (*save)(Statements&, int, const QDate&)) {
     BenchDb& db = benchDb(engine);
-    RawStatements statements(*db.conn);
+    Statements statements(*db.conn);
     const int n = tradeBenchDocuments();
     // The two halves number on days of their own, outside the window's month.
     QDate day = QDate(2026, 1, 1).addDays(half * 100);
@@ -161,7 +165,7 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
     for (auto _ : state) {
         for (int d = 0; d < n; ++d) {
             if (d > 0 && d % kReceiptsPerDay == 0) day = day.addDays(1);
-            saveRaw(statements, d, day);
+            save(statements, d, day);
         }
     }
     state.SetItemsProcessed(int64_t(n) * state.iterations());
@@ -170,6 +174,10 @@ void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
     if (db.conn->dialect().isSQLite())
         state.counters["pages"] =
             double(logPagesWritten(*db.conn) - pagesBefore) / (double(n) * state.iterations());
+}
+
+void BM_TradeSaveRaw(benchmark::State& state, Engine engine, int half) {
+    runRaw<RawStatements>(state, engine, half, &saveRaw);
 }
 
 // The window's receipts as a plain SQL program writes them: raw prepared
@@ -297,24 +305,7 @@ void saveRawReceipt(ReceiptStatements& s, int d, const QDate& day) {
 }
 
 void BM_TradeSaveRawReceipt(benchmark::State& state, Engine engine, int half) {
-    BenchDb& db = benchDb(engine);
-    ReceiptStatements statements(*db.conn);
-    const int n = tradeBenchDocuments();
-    // The two halves number on days of their own, outside the window's month.
-    QDate day = QDate(2026, 1, 1).addDays(half * 100);
-    const qint64 pagesBefore = logPagesWritten(*db.conn);
-    for (auto _ : state) {
-        for (int d = 0; d < n; ++d) {
-            if (d > 0 && d % kReceiptsPerDay == 0) day = day.addDays(1);
-            saveRawReceipt(statements, d, day);
-        }
-    }
-    state.SetItemsProcessed(int64_t(n) * state.iterations());
-    state.counters["docs/s"] =
-        benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
-    if (db.conn->dialect().isSQLite())
-        state.counters["pages"] =
-            double(logPagesWritten(*db.conn) - pagesBefore) / (double(n) * state.iterations());
+    runRaw<ReceiptStatements>(state, engine, half, &saveRawReceipt);
 }
 
 void BM_TradeSaveForm(benchmark::State& state, Engine engine, int monthSize, int run) {

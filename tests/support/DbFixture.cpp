@@ -299,6 +299,13 @@ void EngineTest::createAccountSetSchema() {
     db_->makeAccountSet();
 }
 
+void SampleRowsTest::SetUp() {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    createAccountSetSchema();
+    schema::fillSampleData(conn(), schema::Schema::accountSet());
+}
+
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info) {
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }

@@ -83,6 +83,13 @@ class EngineTest : public ::testing::TestWithParam<db::Engine> {
     std::unique_ptr<db::Connection> conn_;
 };
 
+// An engine test on the whole account-set schema with the sample rows (the
+// goods, partners, warehouses and staff a new sample account set holds).
+class SampleRowsTest : public EngineTest {
+  protected:
+    void SetUp() override;
+};
+
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info);
 
 // The rows `sql` reads as "a|b|c" lines of trimmed texts, in the query's order.

@@ -23,15 +23,8 @@ namespace {
 
 using test::StatementCase;
 
-class WindowStatementsTest : public test::EngineTest {
+class WindowStatementsTest : public test::SampleRowsTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-
     // The tables of every document kind the metadata describes, by master table.
     QHash<QString, BillTables> kinds() {
         QHash<QString, BillTables> out;

@@ -22,15 +22,7 @@ namespace {
 using namespace erp::funds;
 using test::OpenStatementRows;
 
-class FundStatementsTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class FundStatementsTest : public test::SampleRowsTest {};
 
 TEST_P(FundStatementsTest, EveryWindowStatementOpens) {
     db::Connection& c = conn();

@@ -17,15 +17,7 @@ namespace {
 using namespace erp::master;
 using test::StatementCase;
 
-class MasterStatementsTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class MasterStatementsTest : public test::SampleRowsTest {};
 
 TEST_P(MasterStatementsTest, EveryListAndLookupStatementOpens) {
     const db::Dialect& d = conn().dialect();

@@ -15,15 +15,7 @@ namespace {
 using namespace erp::production;
 using test::OpenStatementRows;
 
-class ProdStatementsTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class ProdStatementsTest : public test::SampleRowsTest {};
 
 TEST_P(ProdStatementsTest, EveryWindowStatementOpens) {
     db::Connection& c = conn();

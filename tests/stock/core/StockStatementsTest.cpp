@@ -15,15 +15,7 @@ namespace {
 using namespace erp::stock;
 using test::StatementCase;
 
-class StockStatementsTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class StockStatementsTest : public test::SampleRowsTest {};
 
 TEST_P(StockStatementsTest, EveryWindowStatementOpens) {
     const QStringList lineColumns{

@@ -18,15 +18,7 @@ namespace {
 using namespace erp::trade;
 using test::OpenStatementRows;
 
-class TradeStatementsTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class TradeStatementsTest : public test::SampleRowsTest {};
 
 TEST_P(TradeStatementsTest, EveryDocumentStatementOpens) {
     const QString in = ReturnNames::Of(ReturnKind::Purchase).sourceColumn;

@@ -16,15 +16,7 @@ namespace {
 
 using namespace erp::wages;
 
-class WageStatementsTest : public EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
-};
+class WageStatementsTest : public SampleRowsTest {};
 
 QStringList words(const char* text) {
     return QString::fromLatin1(text).split(QLatin1Char(' '));

@@ -20,14 +20,8 @@ namespace {
 
 using namespace erp::wages;
 
-class WagesCoreTest : public EngineTest {
+class WagesCoreTest : public SampleRowsTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        createAccountSetSchema();
-        schema::fillSampleData(conn(), schema::Schema::accountSet());
-    }
     int count(const QString& sql, const QVariantList& params = {}) {
         return conn().scalar(sql, params).toInt();
     }
