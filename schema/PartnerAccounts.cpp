@@ -602,14 +602,22 @@ void addPartnerMonths(Schema& s) {
 }
 
 QString PartnerBalanceSql(bool receivable) {
-    QStringList sources;
+    // One lookup per movement table on the month figures' key, no list of
+    // values: SQLite would build a scratch table for an IN list on every call.
+    QStringList months;
     for (const PartnerMovement& m : PartnerMovements(receivable))
-        sources << QStringLiteral("'%1'").arg(m.table);
+        months << QStringLiteral(
+                      "COALESCE((SELECT SUM(RaisedFix - LoweredFix) FROM PartnerMonth "
+                      "WHERE Partner = ? AND Source = '%1'), 0)")
+                      .arg(m.table);
     return QStringLiteral(
-               "SELECT COALESCE((SELECT SUM(COALESCE(%1, 0)) FROM Client WHERE Id = ? OR Id = ?), "
-               "0) + COALESCE((SELECT SUM(RaisedFix - LoweredFix) FROM PartnerMonth WHERE "
-               "(Partner = ? OR Partner = ?) AND Source IN (%2)), 0) / 10000.0")
-        .arg(paOpenSide(receivable).owed, sources.join(QStringLiteral(", ")));
+               "SELECT COALESCE((SELECT SUM(COALESCE(%1, 0)) FROM Client WHERE Id = ?), "
+               "0) + (%2) / 10000.0")
+        .arg(paOpenSide(receivable).owed, months.join(QStringLiteral(" + ")));
+}
+
+QVariantList PartnerBalanceArgs(bool receivable, const QString& partner) {
+    return QVariantList(PartnerMovements(receivable).size() + 1, partner);
 }
 
 }  // namespace erp::schema

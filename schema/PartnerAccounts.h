@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace erp::db {
 class Dialect;
@@ -100,8 +101,9 @@ void addOpenAmountColumns(Schema& s);
 // partner's balance reads a row per month instead of every document of his.
 void addPartnerMonths(Schema& s);
 // What a partner owes (payables: what is owed to him) as the account view
-// sums it, from his opening amount and his month figures: the partner named
-// by either of two parameters (code, text) given twice, code text code text.
+// sums it, from his opening amount and his month figures; its parameters are
+// PartnerBalanceArgs, the partner's code in every place.
 QString PartnerBalanceSql(bool receivable);
+QVariantList PartnerBalanceArgs(bool receivable, const QString& partner);
 
 }  // namespace erp::schema

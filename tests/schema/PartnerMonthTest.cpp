@@ -60,7 +60,7 @@ class PartnerMonthTest : public test::EngineTest {
                                              std::pair{"C3", "丙"}, std::pair{"C9", "C1"}}) {
                 const QVariantList p{QString::fromUtf8(code), QString::fromUtf8(name)};
                 const double kept =
-                    conn().scalar(schema::PartnerBalanceSql(receivable), p + p).toDouble();
+                    balance(receivable, p[0].toString()) + balance(receivable, p[1].toString());
                 const double summed =
                     conn()
                         .scalar(QStringLiteral("SELECT SUM(COALESCE(Firstowe, 0) + "
@@ -72,6 +72,12 @@ class PartnerMonthTest : public test::EngineTest {
                 EXPECT_NEAR(kept, summed, 1e-9) << when << ": " << qPrintable(view) << " " << code;
             }
         }
+    }
+    double balance(bool receivable, const QString& partner) {
+        return conn()
+            .scalar(schema::PartnerBalanceSql(receivable),
+                    schema::PartnerBalanceArgs(receivable, partner))
+            .toDouble();
     }
     int monthRows() {
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PartnerMonth")).toInt();
@@ -93,11 +99,7 @@ TEST_P(PartnerMonthTest, BalancesFollowEveryWriteOfTheDocumentsAndVouchers) {
     doc("GoodsOutT", "Client", "XT1", "2026-01-10", "C2", 5);
     voucher("GoodsGet", "Client", "SK1", "2026-01-11", "C1", QStringLiteral("预收款"), 60);
     expectBalancesAgree("inserted");
-    EXPECT_NEAR(conn()
-                    .scalar(schema::PartnerBalanceSql(false),
-                            {QStringLiteral("C1"), QString(), QStringLiteral("C1"), QString()})
-                    .toDouble(),
-                40 + 199.6234 + 50 - 20 - 80, 1e-9);
+    EXPECT_NEAR(balance(false, QStringLiteral("C1")), 40 + 199.6234 + 50 - 20 - 80, 1e-9);
 
     // Updates: an amount, a discount, a date into another month and out of
     // none, a partner renamed, a voucher's kind into and out of the account.

@@ -544,10 +544,14 @@ TradeLineDefaults LineDefaults(Connection& conn, TradeKind kind, const QString& 
 
 double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const QString& text) {
     // The partner's month figures, not his documents: as quick in a month of
-    // ten thousand documents as in one of ten.
-    return conn
-        .scalar(schema::PartnerBalanceSql(kind != TradeKind::Receipt), {code, text, code, text})
-        .toDouble();
+    // ten thousand documents as in one of ten. The partner named by his code
+    // or by the text typed in his field, each counted once.
+    const bool receivable = kind != TradeKind::Receipt;
+    const QString sql = schema::PartnerBalanceSql(receivable);
+    double owed = conn.scalar(sql, schema::PartnerBalanceArgs(receivable, code)).toDouble();
+    if (text != code)
+        owed += conn.scalar(sql, schema::PartnerBalanceArgs(receivable, text)).toDouble();
+    return owed;
 }
 
 QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,

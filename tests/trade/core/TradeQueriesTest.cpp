@@ -140,6 +140,13 @@ TEST_P(TradeQueriesTest, PaymentHistoryOfAReceipt) {
     EXPECT_DOUBLE_EQ(PartnerOwed(conn(), TradeKind::Receipt, QStringLiteral("S01"),
                                  QStringLiteral("北方钢材厂")),
                      50 + 980 - 400);
+    // Named by the code typed as the text too, or by the text alone: counted once.
+    EXPECT_DOUBLE_EQ(
+        PartnerOwed(conn(), TradeKind::Receipt, QStringLiteral("S01"), QStringLiteral("S01")),
+        50 + 980 - 400);
+    EXPECT_DOUBLE_EQ(
+        PartnerOwed(conn(), TradeKind::Receipt, QStringLiteral("S99"), QStringLiteral("S01")),
+        50 + 980 - 400);
     EXPECT_DOUBLE_EQ(PartnerOwed(conn(), TradeKind::Issue, QStringLiteral("C01"), QString()), 95);
 }
 
