@@ -1,5 +1,6 @@
 #include "schema/PartnerAccounts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/db/Dialect.h"
@@ -601,23 +602,29 @@ void addPartnerMonths(Schema& s) {
     }
 }
 
-QString PartnerBalanceSql(bool receivable) {
-    // One lookup per movement table on the month figures' key, no list of
-    // values: SQLite would build a scratch table for an IN list on every call.
+QString PartnerBalanceSql(bool receivable, int partners) {
+    // Per partner one lookup of his opening amount and one per movement table on
+    // the month figures' key, no list of values: SQLite would build a scratch
+    // table for an IN list on every call.
     QStringList months;
     for (const PartnerMovement& m : PartnerMovements(receivable))
         months << QStringLiteral(
                       "COALESCE((SELECT SUM(RaisedFix - LoweredFix) FROM PartnerMonth "
                       "WHERE Partner = ? AND Source = '%1'), 0)")
                       .arg(m.table);
-    return QStringLiteral(
-               "SELECT COALESCE((SELECT SUM(COALESCE(%1, 0)) FROM Client WHERE Id = ?), "
-               "0) + (%2) / 10000.0")
-        .arg(paOpenSide(receivable).owed, months.join(QStringLiteral(" + ")));
+    const QString one = QStringLiteral(
+                            "COALESCE((SELECT SUM(COALESCE(%1, 0)) FROM Client WHERE Id = ?), 0) + "
+                            "(%2) / 10000.0")
+                            .arg(paOpenSide(receivable).owed, months.join(QStringLiteral(" + ")));
+    return QStringLiteral("SELECT ") +
+           QStringList(std::max(partners, 1), one).join(QStringLiteral(" + "));
 }
 
-QVariantList PartnerBalanceArgs(bool receivable, const QString& partner) {
-    return QVariantList(PartnerMovements(receivable).size() + 1, partner);
+QVariantList PartnerBalanceArgs(bool receivable, const QStringList& partners) {
+    QVariantList args;
+    const qsizetype each = PartnerMovements(receivable).size() + 1;
+    for (const QString& partner : partners) args += QVariantList(each, partner);
+    return args;
 }
 
 }  // namespace erp::schema

@@ -101,9 +101,9 @@ void addOpenAmountColumns(Schema& s);
 // partner's balance reads a row per month instead of every document of his.
 void addPartnerMonths(Schema& s);
 // What a partner owes (payables: what is owed to him) as the account view
-// sums it, from his opening amount and his month figures; its parameters are
-// PartnerBalanceArgs, the partner's code in every place.
-QString PartnerBalanceSql(bool receivable);
-QVariantList PartnerBalanceArgs(bool receivable, const QString& partner);
+// sums it, from his opening amount and his month figures; of `partners`
+// partners together, whose codes PartnerBalanceArgs places.
+QString PartnerBalanceSql(bool receivable, int partners = 1);
+QVariantList PartnerBalanceArgs(bool receivable, const QStringList& partners);
 
 }  // namespace erp::schema

@@ -59,8 +59,7 @@ class PartnerMonthTest : public test::EngineTest {
             for (const auto& [code, name] : {std::pair{"C1", "甲"}, std::pair{"C2", "乙"},
                                              std::pair{"C3", "丙"}, std::pair{"C9", "C1"}}) {
                 const QVariantList p{QString::fromUtf8(code), QString::fromUtf8(name)};
-                const double kept =
-                    balance(receivable, p[0].toString()) + balance(receivable, p[1].toString());
+                const double kept = balance(receivable, {p[0].toString(), p[1].toString()});
                 const double summed =
                     conn()
                         .scalar(QStringLiteral("SELECT SUM(COALESCE(Firstowe, 0) + "
@@ -73,10 +72,10 @@ class PartnerMonthTest : public test::EngineTest {
             }
         }
     }
-    double balance(bool receivable, const QString& partner) {
+    double balance(bool receivable, const QStringList& partners) {
         return conn()
-            .scalar(schema::PartnerBalanceSql(receivable),
-                    schema::PartnerBalanceArgs(receivable, partner))
+            .scalar(schema::PartnerBalanceSql(receivable, int(partners.size())),
+                    schema::PartnerBalanceArgs(receivable, partners))
             .toDouble();
     }
     int monthRows() {
@@ -99,7 +98,7 @@ TEST_P(PartnerMonthTest, BalancesFollowEveryWriteOfTheDocumentsAndVouchers) {
     doc("GoodsOutT", "Client", "XT1", "2026-01-10", "C2", 5);
     voucher("GoodsGet", "Client", "SK1", "2026-01-11", "C1", QStringLiteral("预收款"), 60);
     expectBalancesAgree("inserted");
-    EXPECT_NEAR(balance(false, QStringLiteral("C1")), 40 + 199.6234 + 50 - 20 - 80, 1e-9);
+    EXPECT_NEAR(balance(false, {QStringLiteral("C1")}), 40 + 199.6234 + 50 - 20 - 80, 1e-9);
 
     // Updates: an amount, a discount, a date into another month and out of
     // none, a partner renamed, a voucher's kind into and out of the account.

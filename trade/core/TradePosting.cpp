@@ -547,11 +547,11 @@ double PartnerOwed(Connection& conn, TradeKind kind, const QString& code, const 
     // ten thousand documents as in one of ten. The partner named by his code
     // or by the text typed in his field, each counted once.
     const bool receivable = kind != TradeKind::Receipt;
-    const QString sql = schema::PartnerBalanceSql(receivable);
-    double owed = conn.scalar(sql, schema::PartnerBalanceArgs(receivable, code)).toDouble();
-    if (text != code)
-        owed += conn.scalar(sql, schema::PartnerBalanceArgs(receivable, text)).toDouble();
-    return owed;
+    const QStringList partners = text == code ? QStringList{code} : QStringList{code, text};
+    return conn
+        .scalar(schema::PartnerBalanceSql(receivable, int(partners.size())),
+                schema::PartnerBalanceArgs(receivable, partners))
+        .toDouble();
 }
 
 QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
