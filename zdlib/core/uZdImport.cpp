@@ -102,6 +102,19 @@ QString zdCellText(const QVariant& v) {
     }
 }
 
+// Whether a cell's text is blank (what trimmed() would leave empty).
+bool zdBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The cell of that column in the row, or nullptr.
+const office::SheetCell* zdCellIn(const office::SheetRow* row, int column) {
+    if (!row) return nullptr;
+    const auto it = std::lower_bound(row->cells.begin(), row->cells.end(), column,
+                                     [](const auto& c, int n) { return c.first < n; });
+    return it != row->cells.end() && it->first == column ? &it->second : nullptr;
+}
+
 }  // namespace
 
 bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& table, int rowCount,
@@ -119,14 +132,16 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         // hold nothing, so an estimate far beyond the sheet costs nothing (and cannot overflow).
         const int lastRow = int(std::min<qint64>(qint64(headerRow) + rowCount, sheet.rowCount()));
         const int lastColumn = int(std::min<qint64>(qint64(columnCount) + 1, sheet.columnCount()));
-        if (rowsBeyond)
-            for (const office::SheetRow& r : sheet.rows) {
-                if (r.number <= lastRow) continue;
-                bool holds = false;
-                for (const auto& [column, c] : r.cells)
-                    holds = holds || !zdCellText(c.value).trimmed().isEmpty();
-                if (holds) ++*rowsBeyond;
-            }
+        // The rows below the header in order, nullptr where the sheet holds none.
+        std::vector<const office::SheetRow*> rows(size_t(std::max(0, lastRow - headerRow)));
+        for (const office::SheetRow& r : sheet.rows) {
+            if (r.number > headerRow && r.number <= lastRow)
+                rows[size_t(r.number - headerRow - 1)] = &r;
+            if (!rowsBeyond || r.number <= lastRow) continue;
+            bool holds = false;
+            for (const auto& [column, c] : r.cells) holds = holds || !zdBlank(zdCellText(c.value));
+            if (holds) ++*rowsBeyond;
+        }
         // The texts of each field's column, below the header, worked out once:
         // the field's size and its records read the same texts.
         std::vector<std::vector<QString>> columns;
@@ -139,10 +154,11 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
             if (table.fieldDefs().indexOf(name) >= 0)
                 throw std::runtime_error("duplicate field name");
             std::vector<QString> texts;
-            texts.reserve(size_t(std::max(0, lastRow - headerRow)));
+            texts.reserve(rows.size());
             int size = 100;  // the values decide when they need more: nothing is cut
-            for (int r = headerRow + 1; r <= lastRow; ++r) {
-                texts.push_back(cell(r, c));
+            for (const office::SheetRow* row : rows) {
+                const office::SheetCell* found = zdCellIn(row, c);
+                texts.push_back(found ? zdCellText(found->value) : QString());
                 size = std::max(size, db::textLength(texts.back()));
             }
             table.fieldDefs().add(name, FieldType::String, size);
@@ -159,7 +175,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
                 values.clear();
                 for (const std::vector<QString>& texts : columns) {
                     const QString& text = texts[size_t(r)];
-                    values << (text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+                    values << (zdBlank(text) ? QVariant() : QVariant(text));
                 }
                 table.appendRecord(values);
             }
