@@ -121,13 +121,14 @@ bool parseDeclaration(QByteArrayView body, QByteArrayView* encoding) {
         bool ok = !value.isEmpty();
         if (next == 0) {
             ok = value.startsWith("1.") && value.size() > 2;
-            for (qsizetype k = 2; ok && k < value.size(); ++k) ok = value[k] >= '0' && value[k] <= '9';
+            for (qsizetype k = 2; ok && k < value.size(); ++k)
+                ok = value[k] >= '0' && value[k] <= '9';
         } else if (next == 1) {
             for (qsizetype k = 0; ok && k < value.size(); ++k) {
                 const char c = value[k];
                 const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-                ok = letter || (k > 0 && ((c >= '0' && c <= '9') || c == '.' || c == '_' ||
-                                          c == '-'));
+                ok = letter ||
+                     (k > 0 && ((c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'));
             }
             if (encoding) *encoding = value;
         } else {
@@ -238,8 +239,7 @@ void XmlPullReader::appendChecked(const char* data, qsizetype size) {
 void XmlPullReader::appendDecoded(QByteArrayView bytes) {
     const QString text = decoder_->decode(bytes);
     const QByteArray utf8 = text.toUtf8();
-    if (decoder_->hasError())
-        damaged(QStringLiteral("Encountered incorrectly encoded content."));
+    if (decoder_->hasError()) damaged(QStringLiteral("Encountered incorrectly encoded content."));
     appendChecked(utf8.constData(), utf8.size());
 }
 
@@ -258,7 +258,8 @@ bool XmlPullReader::fill() {
     }
     const qsizetype before = end_;
     while (end_ == before && !sourceDone_) {
-        if (buffer_.size() - end_ < kPiece) buffer_.resize(std::max(buffer_.size() * 2, end_ + kPiece));
+        if (buffer_.size() - end_ < kPiece)
+            buffer_.resize(std::max(buffer_.size() * 2, end_ + kPiece));
         if (decoder_) {
             raw_.resize(kPiece);
             const qint64 n = source_(raw_.data(), kPiece);
@@ -296,7 +297,8 @@ void XmlPullReader::endOfPart() const {
 qsizetype XmlPullReader::findAhead(QByteArrayView what, qsizetype from) {
     qsizetype after = from - pos_;  // fill() moves what is left to the front
     for (;;) {
-        const qsizetype at = QByteArrayView(buffer_.constData() + pos_, end_ - pos_).indexOf(what, after);
+        const qsizetype at =
+            QByteArrayView(buffer_.constData() + pos_, end_ - pos_).indexOf(what, after);
         if (at >= 0) return pos_ + at;
         after = std::max(after, end_ - pos_ - what.size() + 1);
         if (!fill()) endOfPart();
@@ -347,9 +349,12 @@ qsizetype XmlPullReader::resolveReference(const char* p, qsizetype size, std::st
         bool ok = !digits.isEmpty();
         for (const char d : digits) {
             int v = -1;
-            if (d >= '0' && d <= '9') v = d - '0';
-            else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-            else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+            if (d >= '0' && d <= '9')
+                v = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                v = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                v = d - 'A' + 10;
             if (v < 0 || c > 0x10FFFF) {
                 ok = false;
                 break;
@@ -375,8 +380,7 @@ qsizetype XmlPullReader::resolveReference(const char* p, qsizetype size, std::st
 }
 
 void XmlPullReader::readStartTag() {
-    if (rootSeen_ && openAt_.empty())
-        damaged(QStringLiteral("Extra content at end of document."));
+    if (rootSeen_ && openAt_.empty()) damaged(QStringLiteral("Extra content at end of document."));
     const qsizetype close = findTagEnd();
     const char* d = buffer_.constData();
     qsizetype i = pos_ + 1;
@@ -403,8 +407,10 @@ void XmlPullReader::readStartTag() {
         while (i < close && isNameChar(d[i])) ++i;
         a.nameSize = i - a.nameAt;
         while (i < close && isSpace(d[i])) ++i;
-        if (i < close && d[i] == '=') ++i;
-        else damaged(QStringLiteral("Expected '=' after an attribute name."));
+        if (i < close && d[i] == '=')
+            ++i;
+        else
+            damaged(QStringLiteral("Expected '=' after an attribute name."));
         while (i < close && isSpace(d[i])) ++i;
         if (i == close || (d[i] != '"' && d[i] != '\''))
             damaged(QStringLiteral("Expected a quoted attribute value."));
@@ -458,7 +464,8 @@ void XmlPullReader::readStartTag() {
         prefixes_.push_back({prefix.toByteArray(), openAt_.size()});
     }
     checkPrefix(qualified, false);
-    for (const Attribute& a : attributes_) checkPrefix(QByteArrayView(d + a.nameAt, a.nameSize), true);
+    for (const Attribute& a : attributes_)
+        checkPrefix(QByteArrayView(d + a.nameAt, a.nameSize), true);
     name_ = localName(qualified);
     rootSeen_ = true;
     emptyElement_ = empty;
@@ -471,8 +478,8 @@ void XmlPullReader::checkPrefix(QByteArrayView qualified, bool attribute) const 
     const qsizetype colon = colonIn(qualified);
     if (colon < 0) return;
     const QByteArrayView prefix = qualified.first(colon);
-    if (prefix.isEmpty() || colon + 1 == qualified.size() ||
-        !isNameStart(qualified[colon + 1]) || qualified.sliced(colon + 1).contains(':'))
+    if (prefix.isEmpty() || colon + 1 == qualified.size() || !isNameStart(qualified[colon + 1]) ||
+        qualified.sliced(colon + 1).contains(':'))
         damaged(QStringLiteral("Invalid name '%1'.").arg(QString::fromUtf8(qualified)));
     if (prefix == "xml" || (attribute && prefix == "xmlns")) return;
     for (const auto& declared : prefixes_)
@@ -481,6 +488,7 @@ void XmlPullReader::checkPrefix(QByteArrayView qualified, bool attribute) const 
 }
 
 void XmlPullReader::closeElement() {
+    attributes_.clear();  // an end tag has none
     openNames_.resize(size_t(openAt_.back()));
     openAt_.pop_back();
     while (!prefixes_.empty() && prefixes_.back().second > openAt_.size()) prefixes_.pop_back();
@@ -495,8 +503,7 @@ void XmlPullReader::readEndTag() {
     const QByteArrayView qualified(d + nameAt, i - nameAt);
     while (i < close && isSpace(d[i])) ++i;
     if (i != close || qualified.isEmpty()) damaged(QStringLiteral("Expected an element name."));
-    if (openAt_.empty() ||
-        QByteArrayView(openNames_).sliced(openAt_.back()) != qualified)
+    if (openAt_.empty() || QByteArrayView(openNames_).sliced(openAt_.back()) != qualified)
         damaged(QStringLiteral("Opening and ending tag mismatch."));
     closeElement();
     name_ = localName(qualified);
@@ -520,8 +527,8 @@ bool XmlPullReader::readOtherMarkup(std::string* into) {
         if (target.compare("xml", Qt::CaseInsensitive) == 0) {
             if (documentStarted_ || target != "xml")
                 damaged(QStringLiteral("XML declaration not at start of document."));
-            if (!parseDeclaration(
-                    QByteArrayView(buffer_.constData() + nameEnd, close - nameEnd), nullptr))
+            if (!parseDeclaration(QByteArrayView(buffer_.constData() + nameEnd, close - nameEnd),
+                                  nullptr))
                 damaged(QStringLiteral("Malformed XML declaration."));
         }
         pos_ = close + 2;
@@ -672,7 +679,8 @@ void XmlPullReader::skipCurrentElement() {
 
 Utf16Value::Utf16Value(QByteArrayView utf8) {
     bool ascii = utf8.size() <= ascii_.capacity();
-    for (qsizetype i = 0; ascii && i < utf8.size(); ++i) ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    for (qsizetype i = 0; ascii && i < utf8.size(); ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
     if (!ascii) {
         wide_ = QString::fromUtf8(utf8);
         return;

@@ -21,9 +21,9 @@
 // character and the predefined entity references, CDATA sections, comments
 // and processing instructions) and refuses the rest as damaged content: a
 // malformed or cut-short document, a character XML does not allow, bytes that
-// are not in the document's encoding, and a document type declaration (a
-// package part may not carry one). A part in another encoding than UTF-8 (a
-// byte order mark or its XML declaration says so) is read through a decoder.
+// are not in the document's encoding, a namespace prefix never declared, and
+// a document type declaration (a package part may not carry one). A part in another encoding than
+// UTF-8 (a byte order mark or its XML declaration says so) is read through a decoder.
 namespace erp::office {
 
 class XmlPullReader {
