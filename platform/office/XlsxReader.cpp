@@ -182,20 +182,21 @@ QString unescapeCharacters(const QString& text) {
 }
 
 // Text of an <si> or <is> element (`outer`): its <t> pieces, phonetic runs left out.
-QString readRichText(XmlPullReader& xml, QByteArrayView outer) {
+template <size_t N>
+QString readRichText(XmlPullReader& xml, const char (&outer)[N]) {
     QString text;
     int phonetic = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == "rPh")
+            if (xml.nameIs("rPh"))
                 ++phonetic;
-            else if (xml.name() == "t" && phonetic == 0)
+            else if (xml.nameIs("t") && phonetic == 0)
                 text += unescapeCharacters(QString::fromUtf8(xml.readElementText()));
         } else if (xml.isEndElement()) {
-            if (xml.name() == "rPh")
+            if (xml.nameIs("rPh"))
                 --phonetic;
-            else if (xml.name() == outer)
+            else if (xml.nameIs(outer))
                 break;
         }
     }
@@ -206,7 +207,7 @@ QStringList readSharedStrings(XmlPullReader& xml) {
     QStringList strings;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == "si") strings << readRichText(xml, "si");
+        if (xml.isStartElement() && xml.nameIs("si")) strings << readRichText(xml, "si");
     }
     return strings;
 }
@@ -580,11 +581,13 @@ CellType cellType(QByteArrayView t) {
     return CellType::Number;  // "n", none, or one we do not know
 }
 
-int intAttribute(const XmlPullReader& xml, QByteArrayView name) {
+template <size_t N>
+int intAttribute(const XmlPullReader& xml, const char (&name)[N]) {
     return Utf16Value(xml.attribute(name)).view().toInt();
 }
 
-double doubleAttribute(const XmlPullReader& xml, QByteArrayView name) {
+template <size_t N>
+double doubleAttribute(const XmlPullReader& xml, const char (&name)[N]) {
     return Utf16Value(xml.attribute(name)).view().toDouble();
 }
 
@@ -597,14 +600,13 @@ void readSheet(XmlPullReader& xml, const QString& path, const QString& part, She
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        const QByteArrayView name = xml.name();
-        if (name == "row") {
+        if (xml.nameIs("row")) {
             const int r = intAttribute(xml, "r");
             row = r > 0 ? r : row + 1;
             nextColumn = 1;
             if (xml.attribute("customHeight") == "1" || xml.attribute("customHeight") == "true")
                 sheet.rowHeights[row] = doubleAttribute(xml, "ht");
-        } else if (name == "c") {
+        } else if (xml.nameIs("c")) {
             int column = nextColumn;
             if (xml.hasAttribute("r")) {
                 const auto [r, c] = parseReference(Utf16Value(xml.attribute("r")).view());
@@ -625,17 +627,17 @@ void readSheet(XmlPullReader& xml, const QString& path, const QString& part, She
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == "v") {
+                    if (xml.nameIs("v")) {
                         const QByteArrayView text = xml.readElementText();
                         v.assign(text.data(), size_t(text.size()));
                         hasValue = true;
-                    } else if (xml.name() == "is") {
+                    } else if (xml.nameIs("is")) {
                         inlineText = readRichText(xml, "is");
                         hasInline = true;
                     } else {
                         xml.skipCurrentElement();  // <f>, <extLst>
                     }
-                } else if (xml.isEndElement() && xml.name() == "c") {
+                } else if (xml.isEndElement() && xml.nameIs("c")) {
                     break;
                 }
             }
@@ -698,10 +700,10 @@ void readSheet(XmlPullReader& xml, const QString& path, const QString& part, She
             }
             if (value.isNull() && format == 0) continue;
             held.add(row, column, SheetCell{value, format});
-        } else if (name == "mergeCell") {
+        } else if (xml.nameIs("mergeCell")) {
             const CellRange range = parseRange(Utf16Value(xml.attribute("ref")).view());
             if (range.firstRow > 0 && range.lastRow > 0) sheet.merges.push_back(range);
-        } else if (name == "col") {
+        } else if (xml.nameIs("col")) {
             if (xml.attribute("customWidth") == "1" || xml.attribute("customWidth") == "true" ||
                 xml.hasAttribute("width")) {
                 const int first = std::max(intAttribute(xml, "min"), 1);

@@ -157,6 +157,16 @@ void XmlPullReader::damaged(const QString& what) const {
 void XmlPullReader::checkUtf8(const char* data, qsizetype size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     for (qsizetype i = 0; i < size; ++i) {
+        // Eight printable ASCII characters at a time: no byte with its top bit set, none
+        // below a space.
+        while (utf8Needed_ == 0 && i + 8 <= size) {
+            quint64 eight;
+            std::memcpy(&eight, p + i, 8);
+            constexpr quint64 kTop = 0x8080808080808080ULL, kSpaces = 0x2020202020202020ULL;
+            if (((eight | ((eight - kSpaces) & ~eight)) & kTop) != 0) break;
+            i += 8;
+        }
+        if (i == size) break;
         const unsigned char c = p[i];
         if (utf8Needed_ == 0) {
             if (c >= 0x20 && c < 0x80) continue;
@@ -634,23 +644,6 @@ void XmlPullReader::readNext() {
             readStartTag();
         return;
     }
-}
-
-QByteArrayView XmlPullReader::attribute(QByteArrayView qualifiedName) const {
-    for (const Attribute& a : attributes_) {
-        if (!sameName(QByteArrayView(buffer_.constData() + a.nameAt, a.nameSize), qualifiedName))
-            continue;
-        return a.decoded ? QByteArrayView(attributeText_.data() + a.valueAt, a.valueSize)
-                         : QByteArrayView(buffer_.constData() + a.valueAt, a.valueSize);
-    }
-    return {};
-}
-
-bool XmlPullReader::hasAttribute(QByteArrayView qualifiedName) const {
-    for (const Attribute& a : attributes_)
-        if (sameName(QByteArrayView(buffer_.constData() + a.nameAt, a.nameSize), qualifiedName))
-            return true;
-    return false;
 }
 
 QByteArrayView XmlPullReader::readElementText() {

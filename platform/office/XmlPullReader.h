@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,11 +46,24 @@ class XmlPullReader {
 
     // The current tag's name without its namespace prefix.
     QByteArrayView name() const { return name_; }
+    // Whether that name is `local`, a literal (compared without a search
+    // for its end: the reader asks this for every tag).
+    template <size_t N>
+    bool nameIs(const char (&local)[N]) const {
+        return name_.size() == qsizetype(N - 1) && std::memcmp(name_.data(), local, N - 1) == 0;
+    }
     // The value of the current start tag's attribute of that qualified
     // name, references resolved; empty when it has none. Like name(), valid
     // until the reader moves on.
-    QByteArrayView attribute(QByteArrayView qualifiedName) const;
-    bool hasAttribute(QByteArrayView qualifiedName) const;
+    template <size_t N>
+    QByteArrayView attribute(const char (&qualifiedName)[N]) const {
+        const Attribute* a = find(qualifiedName, N - 1);
+        return a ? valueOf(*a) : QByteArrayView();
+    }
+    template <size_t N>
+    bool hasAttribute(const char (&qualifiedName)[N]) const {
+        return find(qualifiedName, N - 1) != nullptr;
+    }
 
     // The text of the current element up to its end tag, which becomes the
     // current tag; an element inside it is damaged content. Valid until the
@@ -65,6 +79,18 @@ class XmlPullReader {
         bool decoded;  // the value lies in attributeText_, not in the buffer
         qsizetype valueAt, valueSize;
     };
+
+    const Attribute* find(const char* qualifiedName, size_t size) const {
+        for (const Attribute& a : attributes_)
+            if (size_t(a.nameSize) == size &&
+                std::memcmp(buffer_.constData() + a.nameAt, qualifiedName, size) == 0)
+                return &a;
+        return nullptr;
+    }
+    QByteArrayView valueOf(const Attribute& a) const {
+        return a.decoded ? QByteArrayView(attributeText_.data() + a.valueAt, a.valueSize)
+                         : QByteArrayView(buffer_.constData() + a.valueAt, a.valueSize);
+    }
 
     [[noreturn]] void damaged(const QString& what) const;
     [[noreturn]] void endOfPart() const;
