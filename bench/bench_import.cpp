@@ -1,9 +1,9 @@
 // The library's import helpers on 100,000 rows: a sheet (.xlsx) and a dBASE table read into an
-// in-memory table (each should stay under 3 s), and the table written into a new database table
-// by CreateSqlTableFromDataSet against a raw parameterised insert of the same rows into the
-// same columns, measured in the same run (the ratio should stay within 2). SQLite always;
-// PostgreSQL as well when ERP_TEST_PG_HOST names a server. ERP_BENCH_IMPORT_ROWS sets the
-// number of rows.
+// in-memory table (the sheet should stay under 1.5 s, the table under 3 s), and the table written
+// into a new database table by CreateSqlTableFromDataSet against a raw parameterised insert of the
+// same rows into the same columns, measured in the same run (the ratio should stay within 2).
+// SQLite always; PostgreSQL as well when ERP_TEST_PG_HOST names a server. ERP_BENCH_IMPORT_ROWS
+// sets the number of rows.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -8,10 +8,14 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "platform/office/OfficeFile.h"
 #include "platform/office/SheetReader.h"
+#include "platform/office/XmlPullReader.h"
 
 namespace erp::office {
 
@@ -26,42 +30,6 @@ void checkXml(const QXmlStreamReader& xml, const QString& part) {
 QString megabytes(qint64 bytes) {
     return QString::number(bytes >> 20);
 }
-
-// One part of the package read as a stream: the XML reader pulls it in
-// pieces, so a worksheet never lies in memory whole. Reading more than
-// `limit` bytes, whatever the zip's header claimed, ends the stream.
-class PartDevice : public QIODevice {
-  public:
-    PartDevice(unzFile zip, qint64 limit) : zip_(zip), limit_(limit) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    bool tooLarge() const { return tooLarge_; }
-    bool damaged() const { return damaged_; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (tooLarge_ || damaged_) return -1;
-        const int n = unzReadCurrentFile(zip_, data,
-                                         static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
-        if (n < 0) {
-            damaged_ = true;
-            return -1;
-        }
-        read_ += n;
-        if (read_ > limit_) {
-            tooLarge_ = true;
-            return -1;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    unzFile zip_;
-    qint64 limit_;
-    qint64 read_ = 0;
-    bool tooLarge_ = false;
-    bool damaged_ = false;
-};
 
 // The zip package of an .xlsx file.
 class Package {
@@ -100,21 +68,29 @@ class Package {
         return data;
     }
 
-    // Streams the part through `parse`, which reads it with an XML reader on
-    // the device it is given; false when the part is missing and optional.
+    // Streams the part through `parse`, which reads it with the pull reader
+    // it is given (a piece at a time: a worksheet never lies in memory
+    // whole); false when the part is missing and optional. Reading more than
+    // `limit` bytes, whatever the zip's header claimed, ends the reading.
     template <typename Parse>
     bool stream(const QString& part, qint64 limit, Parse&& parse, bool required = true) const {
         if (!openPart(part, required, limit)) return false;
-        PartDevice device(zip_, limit);
         struct Close {
             unzFile zip;
             ~Close() { unzCloseCurrentFile(zip); }
         } close{zip_};
-        QXmlStreamReader xml(&device);
+        qint64 read = 0;
+        XmlPullReader xml(
+            [&](char* into, qint64 max) -> qint64 {
+                const int n = unzReadCurrentFile(
+                    zip_, into, static_cast<unsigned>(std::min<qint64>(max, 1 << 20)));
+                if (n < 0) fail(part);
+                read += n;
+                if (read > limit) tooLarge(part, limit);
+                return n;
+            },
+            part);
         parse(xml);
-        if (device.tooLarge()) tooLarge(part, limit);
-        if (device.damaged()) fail(part);
-        checkXml(xml, part);
         return true;
     }
 
@@ -205,33 +181,33 @@ QString unescapeCharacters(const QString& text) {
     return out;
 }
 
-// Text of an <si> or <is> element: its <t> pieces, phonetic runs left out.
-QString readRichText(QXmlStreamReader& xml) {
+// Text of an <si> or <is> element (`outer`): its <t> pieces, phonetic runs left out.
+template <size_t N>
+QString readRichText(XmlPullReader& xml, const char (&outer)[N]) {
     QString text;
-    const QString outer = xml.name().toString();
     int phonetic = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"rPh")
+            if (xml.nameIs("rPh"))
                 ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += unescapeCharacters(xml.readElementText());
+            else if (xml.nameIs("t") && phonetic == 0)
+                text += unescapeCharacters(QString::fromUtf8(xml.readElementText()));
         } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh")
+            if (xml.nameIs("rPh"))
                 --phonetic;
-            else if (xml.name() == outer)
+            else if (xml.nameIs(outer))
                 break;
         }
     }
     return text;
 }
 
-QStringList readSharedStrings(QXmlStreamReader& xml) {
+QStringList readSharedStrings(XmlPullReader& xml) {
     QStringList strings;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") strings << readRichText(xml);
+        if (xml.isStartElement() && xml.nameIs("si")) strings << readRichText(xml, "si");
     }
     return strings;
 }
@@ -560,27 +536,80 @@ class SheetCells {
     bool unordered_ = false;
 };
 
-void readSheet(QXmlStreamReader& xml, const QString& path, const QString& part, SheetData& sheet,
+// The number a <v> holds as QString::toDouble() reads it (`ok` false when it
+// holds none); the plain decimals that make up a sheet are read straight
+// from the bytes.
+double cellNumber(QByteArrayView v, bool* ok) {
+    bool plain = !v.isEmpty();
+    for (const char c : v)
+        plain = plain && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+                          c == 'E');
+    if (plain) {
+        double number = 0;
+        const auto [end, error] = std::from_chars(v.begin(), v.end(), number);
+        // Out of range, subnormal or anything left over: as QString reads it.
+        if (error == std::errc() && end == v.end() && std::isfinite(number) &&
+            (number == 0 || std::fabs(number) >= std::numeric_limits<double>::min())) {
+            *ok = true;
+            return number;
+        }
+    }
+    return Utf16Value(v).view().toDouble(ok);
+}
+
+// The index a <v> of a shared string holds, as QString::trimmed().toInt() reads it.
+int cellIndex(QByteArrayView v, bool* ok) {
+    bool digits = !v.isEmpty() && v.size() <= 9;
+    for (const char c : v) digits = digits && c >= '0' && c <= '9';
+    if (!digits) return Utf16Value(v).view().trimmed().toInt(ok);
+    int index = 0;
+    for (const char c : v) index = index * 10 + (c - '0');
+    *ok = true;
+    return index;
+}
+
+// What a cell's "t" says its value is.
+enum class CellType { Number, SharedString, InlineString, FormulaString, Error, Boolean, Date };
+
+CellType cellType(QByteArrayView t) {
+    if (t == "s") return CellType::SharedString;
+    if (t == "inlineStr") return CellType::InlineString;
+    if (t == "str") return CellType::FormulaString;
+    if (t == "e") return CellType::Error;
+    if (t == "b") return CellType::Boolean;
+    if (t == "d") return CellType::Date;
+    return CellType::Number;  // "n", none, or one we do not know
+}
+
+template <size_t N>
+int intAttribute(const XmlPullReader& xml, const char (&name)[N]) {
+    return Utf16Value(xml.attribute(name)).view().toInt();
+}
+
+template <size_t N>
+double doubleAttribute(const XmlPullReader& xml, const char (&name)[N]) {
+    return Utf16Value(xml.attribute(name)).view().toDouble();
+}
+
+void readSheet(XmlPullReader& xml, const QString& path, const QString& part, SheetData& sheet,
                const QStringList& sharedStrings, const Styles& styles, bool date1904,
                qint64& cellsLeft) {
     SheetCells held(sheet, cellsLeft, path);
     int row = 0, nextColumn = 1;
+    std::string v;  // the text of a cell's <v>, its room kept from cell to cell
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        const auto name = xml.name();
-        const auto a = xml.attributes();
-        if (name == u"row") {
-            const int r = a.value(QLatin1String("r")).toInt();
+        if (xml.nameIs("row")) {
+            const int r = intAttribute(xml, "r");
             row = r > 0 ? r : row + 1;
             nextColumn = 1;
-            if (a.value(QLatin1String("customHeight")) == u"1" ||
-                a.value(QLatin1String("customHeight")) == u"true")
-                sheet.rowHeights[row] = a.value(QLatin1String("ht")).toDouble();
-        } else if (name == u"c") {
+            if (xml.attribute("customHeight") == "1" || xml.attribute("customHeight") == "true")
+                sheet.rowHeights[row] = doubleAttribute(xml, "ht");
+        } else if (xml.nameIs("c")) {
             int column = nextColumn;
-            if (a.hasAttribute(QLatin1String("r"))) {
-                const auto [r, c] = parseReference(a.value(QLatin1String("r")));
+            if (xml.hasAttribute("r")) {
+                const auto [r, c] = parseReference(Utf16Value(xml.attribute("r")).view());
                 if (c == 0) throw OfficeError(QStringLiteral("Excel文件内容有误（%1）").arg(part));
                 column = c;
                 if (r > 0) row = r;
@@ -589,82 +618,100 @@ void readSheet(QXmlStreamReader& xml, const QString& path, const QString& part, 
             if (row > 1048576 || column > 16384)
                 throw OfficeError(QStringLiteral("Excel文件内容有误（%1）").arg(part));
             nextColumn = column + 1;
-            const QString type = a.value(QLatin1String("t")).toString();
-            int format = a.value(QLatin1String("s")).toInt();
+            const CellType type = cellType(xml.attribute("t"));
+            int format = intAttribute(xml, "s");
             if (format < 0 || static_cast<size_t>(format) >= styles.formats.size()) format = 0;
-            QString v, inlineText;
+            QString inlineText;
             bool hasInline = false, hasValue = false;
+            v.clear();
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == u"v") {
-                        v = xml.readElementText();
+                    if (xml.nameIs("v")) {
+                        const QByteArrayView text = xml.readElementText();
+                        v.assign(text.data(), size_t(text.size()));
                         hasValue = true;
-                    } else if (xml.name() == u"is") {
-                        inlineText = readRichText(xml);
+                    } else if (xml.nameIs("is")) {
+                        inlineText = readRichText(xml, "is");
                         hasInline = true;
                     } else {
                         xml.skipCurrentElement();  // <f>, <extLst>
                     }
-                } else if (xml.isEndElement() && xml.name() == u"c") {
+                } else if (xml.isEndElement() && xml.nameIs("c")) {
                     break;
                 }
             }
+            const auto text = [&] { return hasValue ? QString::fromUtf8(v) : QString(); };
             QVariant value;
-            if (type == u"s") {
-                bool ok = false;
-                const int index = v.trimmed().toInt(&ok);
-                if (hasValue && (!ok || index < 0 || index >= sharedStrings.size()))
-                    throw OfficeError(
-                        QStringLiteral("Excel文件 %1 的工作表“%2”第%3行第%4列引用的共享字符串"
-                                       "（序号%5）不存在，文件已损坏")
-                            .arg(path, sheet.name)
-                            .arg(row)
-                            .arg(column)
-                            .arg(v.trimmed()));
-                if (hasValue) value = sharedStrings[index];
-            } else if (type == u"inlineStr") {
-                if (hasInline) value = inlineText;
-            } else if (type == u"str") {
-                value = unescapeCharacters(v);
-            } else if (type == u"e") {
-                value = v;
-            } else if (type == u"b") {
-                if (!v.isEmpty()) value = (v.trimmed() == u"1" || v.trimmed() == u"true");
-            } else if (type == u"d") {
-                const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
-                if (dt.isValid())
-                    value = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
-                else if (const QDate d = QDate::fromString(v, Qt::ISODate); d.isValid())
-                    value = d;
-                else
-                    value = v;
-            } else if (!v.isEmpty()) {
-                bool ok = false;
-                const double number = v.toDouble(&ok);
-                if (!ok)
-                    value = v;
-                else if (styles.dateKinds[static_cast<size_t>(format)] != DateKind::None)
-                    value = serialValue(number, styles.dateKinds[static_cast<size_t>(format)],
-                                        date1904);
-                else
-                    value = number;
+            switch (type) {
+                case CellType::SharedString: {
+                    bool ok = false;
+                    const int index = cellIndex(v, &ok);
+                    if (hasValue && (!ok || index < 0 || index >= sharedStrings.size()))
+                        throw OfficeError(
+                            QStringLiteral("Excel文件 %1 的工作表“%2”第%3行第%4列引用的共享字符串"
+                                           "（序号%5）不存在，文件已损坏")
+                                .arg(path, sheet.name)
+                                .arg(row)
+                                .arg(column)
+                                .arg(text().trimmed()));
+                    if (hasValue) value = sharedStrings[index];
+                    break;
+                }
+                case CellType::InlineString:
+                    if (hasInline) value = inlineText;
+                    break;
+                case CellType::FormulaString:
+                    value = unescapeCharacters(text());
+                    break;
+                case CellType::Error:
+                    value = text();
+                    break;
+                case CellType::Boolean:
+                    if (!v.empty()) {
+                        const QString b = text().trimmed();
+                        value = (b == u"1" || b == u"true");
+                    }
+                    break;
+                case CellType::Date: {
+                    const QString d = text();
+                    const QDateTime dt = QDateTime::fromString(d, Qt::ISODateWithMs);
+                    if (dt.isValid())
+                        value = dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+                    else if (const QDate day = QDate::fromString(d, Qt::ISODate); day.isValid())
+                        value = day;
+                    else
+                        value = d;
+                    break;
+                }
+                case CellType::Number:
+                    if (!v.empty()) {
+                        bool ok = false;
+                        const double number = cellNumber(v, &ok);
+                        const DateKind kind = styles.dateKinds[static_cast<size_t>(format)];
+                        if (!ok)
+                            value = text();
+                        else if (kind != DateKind::None)
+                            value = serialValue(number, kind, date1904);
+                        else
+                            value = number;
+                    }
+                    break;
             }
             if (value.isNull() && format == 0) continue;
             held.add(row, column, SheetCell{value, format});
-        } else if (name == u"mergeCell") {
-            const CellRange range = parseRange(a.value(QLatin1String("ref")));
+        } else if (xml.nameIs("mergeCell")) {
+            const CellRange range = parseRange(Utf16Value(xml.attribute("ref")).view());
             if (range.firstRow > 0 && range.lastRow > 0) sheet.merges.push_back(range);
-        } else if (name == u"col") {
-            if (a.value(QLatin1String("customWidth")) == u"1" ||
-                a.value(QLatin1String("customWidth")) == u"true" ||
-                a.hasAttribute(QLatin1String("width"))) {
-                const int first = std::max(a.value(QLatin1String("min")).toInt(), 1);
-                const int last = std::min(a.value(QLatin1String("max")).toInt(), 16384);
+        } else if (xml.nameIs("col")) {
+            if (xml.attribute("customWidth") == "1" || xml.attribute("customWidth") == "true" ||
+                xml.hasAttribute("width")) {
+                const int first = std::max(intAttribute(xml, "min"), 1);
+                const int last = std::min(intAttribute(xml, "max"), 16384);
                 // The file holds the width with the cell padding of the default
                 // font (Calibri 11: 7-pixel digits, 5 pixels of padding); the
                 // user sees and sets it without.
-                const double pixels = std::round(a.value(QLatin1String("width")).toDouble() * 7);
+                const double pixels = std::round(doubleAttribute(xml, "width") * 7);
                 const double width = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
                 // One entry for a range that covers the rest of the sheet: a
                 // column setting for "all columns" is a style, not a layout.
@@ -756,7 +803,7 @@ WorkbookData readXlsx(const QString& path, int maxSheets) {
     QStringList sharedStrings;
     zip.stream(
         sharedPart, kMaxOtherPartBytes,
-        [&](QXmlStreamReader& xml) { sharedStrings = readSharedStrings(xml); }, false);
+        [&](XmlPullReader& xml) { sharedStrings = readSharedStrings(xml); }, false);
     const QString stylesPart =
         partsByType.value(QStringLiteral("styles"), QStringLiteral("xl/styles.xml"));
     const Styles styles = readStyles(zip.read(stylesPart, false));
@@ -796,7 +843,7 @@ WorkbookData readXlsx(const QString& path, int maxSheets) {
         SheetData sheet;
         sheet.name = p.name;
         sheet.formats = styles.formats;
-        zip.stream(p.part, kMaxSheetPartBytes, [&](QXmlStreamReader& sheetXml) {
+        zip.stream(p.part, kMaxSheetPartBytes, [&](XmlPullReader& sheetXml) {
             readSheet(sheetXml, path, p.part, sheet, sharedStrings, styles, date1904, cellsLeft);
         });
         book.sheets.push_back(std::move(sheet));

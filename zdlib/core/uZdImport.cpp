@@ -102,6 +102,11 @@ QString zdCellText(const QVariant& v) {
     }
 }
 
+// Whether a cell's text is blank (what trimmed() would leave empty).
+bool zdBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 }  // namespace
 
 bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& table, int rowCount,
@@ -124,29 +129,41 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
                 if (r.number <= lastRow) continue;
                 bool holds = false;
                 for (const auto& [column, c] : r.cells)
-                    holds = holds || !zdCellText(c.value).trimmed().isEmpty();
+                    holds = holds || !zdBlank(zdCellText(c.value));
                 if (holds) ++*rowsBeyond;
             }
-        // The texts of each field's column, below the header, worked out once:
-        // the field's size and its records read the same texts.
-        std::vector<std::vector<QString>> columns;
+        // The columns with a caption, each a field.
+        std::vector<QString> captions;
+        std::vector<int> fieldOf(size_t(std::max(lastColumn, 0)) + 1, -1);  // by column
         for (int c = 1; c <= lastColumn; ++c) {
-            const QString caption = cell(headerRow, c).trimmed();
+            QString caption = cell(headerRow, c).trimmed();
             if (caption.isEmpty()) continue;
+            fieldOf[size_t(c)] = int(captions.size());
+            captions.push_back(std::move(caption));
+        }
+        // The fields' values below the header (null for a blank text) and each field's size,
+        // worked out in one pass over the rows as the sheet holds them: the size and the
+        // records read the same texts.
+        const size_t records = size_t(std::max(0, lastRow - headerRow));
+        std::vector<std::vector<QVariant>> columns(captions.size(), std::vector<QVariant>(records));
+        std::vector<int> sizes(captions.size(), 100);  // the values decide when they need more
+        for (const office::SheetRow& r : sheet.rows) {
+            if (r.number <= headerRow || r.number > lastRow) continue;
+            for (const auto& [column, c] : r.cells) {
+                if (column < 1 || column > lastColumn || fieldOf[size_t(column)] < 0) continue;
+                const auto field = size_t(fieldOf[size_t(column)]);
+                const QString text = zdCellText(c.value);
+                sizes[field] = std::max(sizes[field], db::textLength(text));
+                if (!zdBlank(text)) columns[field][size_t(r.number - headerRow - 1)] = text;
+            }
+        }
+        for (size_t f = 0; f < captions.size(); ++f) {
             // A caption met again takes "1" after it; met once more, the name is taken.
-            QString name = caption;
-            if (table.fieldDefs().indexOf(name) >= 0) name = caption + QLatin1Char('1');
+            QString name = captions[f];
+            if (table.fieldDefs().indexOf(name) >= 0) name = captions[f] + QLatin1Char('1');
             if (table.fieldDefs().indexOf(name) >= 0)
                 throw std::runtime_error("duplicate field name");
-            std::vector<QString> texts;
-            texts.reserve(size_t(std::max(0, lastRow - headerRow)));
-            int size = 100;  // the values decide when they need more: nothing is cut
-            for (int r = headerRow + 1; r <= lastRow; ++r) {
-                texts.push_back(cell(r, c));
-                size = std::max(size, db::textLength(texts.back()));
-            }
-            table.fieldDefs().add(name, FieldType::String, size);
-            columns.push_back(std::move(texts));
+            table.fieldDefs().add(name, FieldType::String, sizes[f]);
         }
         if (!columns.empty()) {
             table.createTable();
@@ -155,12 +172,9 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
         if (table.active()) {
             db::ControlsOff off(table);
             QVariantList values;
-            for (int r = 0; r < lastRow - headerRow; ++r) {
+            for (size_t r = 0; r < records; ++r) {
                 values.clear();
-                for (const std::vector<QString>& texts : columns) {
-                    const QString& text = texts[size_t(r)];
-                    values << (text.trimmed().isEmpty() ? QVariant() : QVariant(text));
-                }
+                for (const std::vector<QVariant>& column : columns) values << column[r];
                 table.appendRecord(values);
             }
             table.first();

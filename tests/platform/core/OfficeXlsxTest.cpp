@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -343,6 +344,92 @@ TEST(OfficeXlsx, KeepsOnlyTheCellsAFileHolds) {
     EXPECT_EQ(s.value(3, 3), QVariant(3.0));
     EXPECT_TRUE(s.value(3, 2).isNull());
     EXPECT_TRUE(s.value(1048575, 16384).isNull());
+}
+
+// The markup a worksheet may carry besides what our exports write reads as
+// the values it spells; a damaged part is refused, naming the part.
+TEST(OfficeXlsx, SheetMarkupReadsAsItsValuesOrIsRefused) {
+    QTemporaryDir dir;
+    const QByteArray strings =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<si><t>名称</t></si><si><t>螺丝</t></si></sst>)";
+    int files = 0;
+    const auto read = [&](const QByteArray& sheetPart) {
+        const QString path = dir.filePath(QStringLiteral("m%1.xlsx").arg(++files));
+        auto parts = erp::test::xlsxFrame({QStringLiteral("表")}, strings);
+        parts.push_back(erp::test::zipPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetPart));
+        EXPECT_TRUE(erp::test::writeZip(path, parts));
+        return readWorkbook(path).sheets.at(0).value(1, 1);
+    };
+    const auto cell = [](const QByteArray& c) {
+        return erp::test::xlsxSheet("<row r=\"1\">" + c + "</row>");
+    };
+    const struct {
+        const char* what;
+        QByteArray part;
+        QVariant value;
+    } cases[] = {
+        {"references in text",
+         cell(
+             R"(<c r="A1" t="inlineStr"><is><t>a&lt;b&gt;&amp;&quot;&apos;&#20013;&#x6587;</t></is></c>)"),
+         QStringLiteral("a<b>&\"'中文")},
+        {"a comment and a CDATA section in text",
+         cell(R"(<c r="A1" t="inlineStr"><is><t>x<!-- note --><![CDATA[<y>]]>z</t></is></c>)"),
+         QStringLiteral("x<y>z")},
+        {"line ends", cell("<c r=\"A1\" t=\"inlineStr\"><is><t>a\r\nb\rc</t></is></c>"),
+         QStringLiteral("a\nb\nc")},
+        {"references in attributes", cell(R"(<c r="&#65;1" t="&#115;"><v>1</v></c>)"),
+         QStringLiteral("螺丝")},
+        {"single quotes, spaces round '=' and the index",
+         cell("<c r = 'A1' t = 's' ><v> 1 </v></c>"), QStringLiteral("螺丝")},
+        {"an exponent", cell(R"(<c r="A1"><v>1.5E+3</v></c>)"), 1500.0},
+        {"a leading '+'", cell(R"(<c r="A1"><v>+2</v></c>)"), 2.0},
+        {"spaces round a number", cell(R"(<c r="A1"><v> 2.5 </v></c>)"), 2.5},
+        {"no number", cell(R"(<c r="A1"><v>12abc</v></c>)"), QStringLiteral("12abc")},
+        {"a Boolean spelt out", cell(R"(<c r="A1" t="b"><v>true</v></c>)"), true},
+        {"an ISO date", cell(R"(<c r="A1" t="d"><v>2026-12-14</v></c>)"), QDate(2026, 12, 14)},
+        {"an ISO time stamp", cell(R"(<c r="A1" t="d"><v>2026-12-14T08:30:00</v></c>)"),
+         QDateTime(QDate(2026, 12, 14), QTime(8, 30))},
+        {"a byte order mark and an instruction",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         "<?mso-application progid=\"Excel.Sheet\"?>" +
+             cell(R"(<c r="A1" t="s"><v>0</v></c>)").mid(21),
+         QStringLiteral("名称")},
+        {"UTF-16",
+         QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(
+             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" +
+             cell(R"(<c r="A1" t="inlineStr"><is><t>钢板</t></is></c>)").mid(21))),
+         QStringLiteral("钢板")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(read(c.part), c.value);
+    }
+
+    const struct {
+        const char* what;
+        QByteArray part;
+    } damaged[] = {
+        {"cut short", cell(R"(<c r="A1"><v>1</v></c>)").chopped(12)},
+        {"tags that do not match", cell(R"(<c r="A1"><v>1</c></v>)")},
+        {"an entity never declared", cell(R"(<c r="A1" t="str"><v>&nbsp;</v></c>)")},
+        {"a prefix never declared", cell(R"(<x:c r="A1"><x:v>1</x:v></x:c>)")},
+        {"a document type", "<!DOCTYPE worksheet [<!ENTITY a \"b\">]>" + cell("")},
+        {"bytes that are not UTF-8", cell("<c r=\"A1\" t=\"str\"><v>\xE4\xB8</v></c>")},
+        {"a control character", cell("<c r=\"A1\" t=\"str\"><v>\x01</v></c>")},
+        {"an element inside a value", cell(R"(<c r="A1"><v>1<b/></v></c>)")},
+        {"text after the sheet", cell("") + "x"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        try {
+            read(c.part);
+            ADD_FAILURE() << "read";
+        } catch (const OfficeError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("xl/worksheets/sheet1.xml")))
+                << e.message().toStdString();
+        }
+    }
 }
 
 TEST(OfficeXlsx, SerialNumbersBecomeDates) {
