@@ -114,10 +114,11 @@ QString slMonthNet() {
 }
 
 // The common part of both procedures: the goods covered (gs) and their
-// opening (op): the stock rows' opening columns, the month sums of the months
-// before DateFrom's and the journal rows of its month before it
-// (schema/StockJournal.h). A journal date compares as text: the rows before
-// the month key ("yyyy-MM") are exactly those of the months before it.
+// opening (op, a row of each goods with its columns): the stock rows' opening
+// columns, the month sums of the months before DateFrom's and the journal
+// rows of its month before it (schema/StockJournal.h). A journal date
+// compares as text: the rows before the month key ("yyyy-MM") are exactly
+// those of the months before it.
 QString slScope(const db::Dialect& d, const QueryCondition& goods, const SlScope& scope) {
     const QString goodsWhere =
         goods.isEmpty() ? QString()
@@ -133,7 +134,8 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, const SlScope
                "fo AS (%4), "
                "jb AS (SELECT GoodsId, SUM(q) AS q, SUM(v) AS v "
                "FROM (%5 UNION ALL %6) b GROUP BY GoodsId), "
-               "op AS (SELECT gs.GoodsId, COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
+               "op AS (SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
+               "COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
                "COALESCE(fo.v, 0) + COALESCE(jb.v, 0) AS v FROM gs "
                "LEFT JOIN fo ON fo.GoodsId = gs.GoodsId LEFT JOIN jb ON jb.GoodsId = gs.GoodsId) ")
         .arg(goodsSet,
@@ -296,11 +298,10 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
             "SUM(ov) AS ov FROM (%1) p GROUP BY GoodsId) ")
             .arg(moves) +
         QStringLiteral(
-            "SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
+            "SELECT op.GoodsId, op.GoodsName, op.Unit, op.Model, op.Standard, "
             "%1 AS FirstQty, %2 AS FirstSum, %3 AS InQty, %4 AS InSum, %5 AS OutQty, "
             "%6 AS OutSum, %7 AS EndQty, %8 AS EndSum "
-            "FROM gs JOIN op ON op.GoodsId = gs.GoodsId LEFT JOIN mt ON mt.GoodsId = gs.GoodsId "
-            "ORDER BY gs.GoodsId")
+            "FROM op LEFT JOIN mt ON mt.GoodsId = op.GoodsId ORDER BY op.GoodsId")
             .arg(slNumber(QStringLiteral("op.q")), slNumber(QStringLiteral("op.v")),
                  slNumber(QStringLiteral("COALESCE(mt.iq, 0)")),
                  slNumber(QStringLiteral("COALESCE(mt.iv, 0)")),
