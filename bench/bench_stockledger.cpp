@@ -3,10 +3,11 @@
 // - one goods' stock ledger for a month (every warehouse): the aim is under
 //   50 ms on SQLite, the journal searched by its goods-and-date index (the
 //   plan is printed);
-// - the month's stock summary over all goods: under 300 ms, read from the
-//   journal's month sums and December's rows (the journal's whole history
-//   summed by a hand-written statement is the baseline, whose figures the
-//   summary's must equal: the program says whether they do);
+// - the month's stock summary over all goods: under 150 ms on either engine,
+//   read from the journal's month sums alone, December being a whole month
+//   (the journal's whole history summed by a hand-written statement is the
+//   baseline, whose figures the summary's must equal: the program says
+//   whether they do);
 // - the distribution of every goods over the warehouses: under 1 s.
 #include <benchmark/benchmark.h>
 
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
         const double whole = reporter.best["BM_MonthSummaryWholeJournal/" + n];
         std::printf(
             "%s, %d journal rows, %d goods: one goods' month ledger %.1f ms (aim < 50), month "
-            "summary of all goods %.0f ms (aim < 300; the whole journal summed %.0f ms, ratio "
+            "summary of all goods %.0f ms (aim < 150; the whole journal summed %.0f ms, ratio "
             "%.2f; same figures: %s), distribution %.0f ms (aim < 1000)\n",
             name, kJournalRows, kGoods, reporter.best["BM_GoodsMonthLedger/" + n], summary, whole,
             whole > 0 ? summary / whole : 0.0, sameFiguresAsTheWholeJournal(engine) ? "yes" : "NO",

@@ -170,7 +170,9 @@ class Schema {
     // 28: the change stamp of the bills of materials and the piece-work entries.
     // 29: the index of the open sales issues and purchase receipts holds only
     //     the documents that stand open (the aging reads it whole).
-    static constexpr int kVersion = 29;
+    // 30: the stock journal's month sums indexed by month (a period's whole
+    //     months read from them alone).
+    static constexpr int kVersion = 30;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

@@ -195,7 +195,10 @@ void addStockJournalTables(Schema& s) {
     for (const QString& f : sjMonthFigures()) months.bigint(f, true, QStringLiteral("0"));
     months.integer(QStringLiteral("Lines"), true, QStringLiteral("0"))
         .key(sjMonthKey())
-        .orderedByKey();
+        .orderedByKey()
+        // The months of a period, every goods: a few rows of each month
+        // found without reading the months before them.
+        .index({QStringLiteral("Months")});
     s.keep({QStringLiteral("GsInOutMonth"),
             QStringLiteral("GsInOutDlt"),
             sjCreateTriggers,

@@ -46,10 +46,10 @@ QString slMonthKey(const QDate& d) {
 }
 
 // What a run reads besides its goods: the parameters naming one goods or one
-// storage restrict the month sums ("a") and the journal ("j") alike; a goods
-// category restricts them to the goods covered (gs). Each part is summed per
-// goods on its own, from its index alone, and only then joined to the goods:
-// the goods covered decide which lines there are.
+// storage restrict the stock rows ("s"), the month sums ("a") and the journal
+// ("j") alike; a goods category restricts them to the goods covered (gs).
+// Each part is summed per goods on its own, from its index alone, and only
+// then joined to the goods: the goods covered decide which lines there are.
 struct SlScope {
     bool oneGoods = false;
     bool oneStorage = false;
@@ -63,6 +63,12 @@ struct SlScope {
             out += QStringLiteral(" AND %1.GoodsId IN (SELECT GoodsId FROM gs)").arg(alias);
         if (oneStorage) out += QStringLiteral(" AND %1.StorageNo = :StoragePara").arg(alias);
         return out;
+    }
+    // `sums` per goods of the stock rows.
+    QString stockRows(const QString& sums) const {
+        const QString c = on(QStringLiteral("s"));
+        return QStringLiteral("SELECT s.GoodsId, %1 FROM GoodsStock s%2 GROUP BY s.GoodsId")
+            .arg(sums, c.isEmpty() ? QString() : QStringLiteral(" WHERE") + c.mid(4));
     }
     // `sums` per goods of the journal rows dated in [from, to) (parameter names).
     QString journal(const QString& sums, const QString& from, const QString& to) const {
@@ -95,12 +101,24 @@ QString slMonthSums() {
         "SUM(a.InQtyFix) AS iq, SUM(a.OutQtyFix) AS oq, SUM(a.InCostFix) AS iv, "
         "SUM(a.OutCostFix) AS ov");
 }
+// The same sums as the stock they leave (in less out), named q (quantity) and
+// v (value).
+QString slJournalNet() {
+    return QStringLiteral("SUM(%1 - %2) AS q, SUM(%3 - %4) AS v")
+        .arg(slFixed(QStringLiteral("j.InQty")), slFixed(QStringLiteral("j.OutQty")),
+             slFixed(QStringLiteral("j.InCostSum")), slFixed(QStringLiteral("j.OutCostSum")));
+}
+QString slMonthNet() {
+    return QStringLiteral(
+        "SUM(a.InQtyFix - a.OutQtyFix) AS q, SUM(a.InCostFix - a.OutCostFix) AS v");
+}
 
 // The common part of both procedures: the goods covered (gs) and their
-// opening (op): the stock rows' opening columns, the month sums of the months
-// before DateFrom's and the journal rows of its month before it
-// (schema/StockJournal.h). A journal date compares as text: the rows before
-// the month key ("yyyy-MM") are exactly those of the months before it.
+// opening (op, a row of each goods with its columns): the stock rows' opening
+// columns, the month sums of the months before DateFrom's and the journal
+// rows of its month before it (schema/StockJournal.h). A journal date
+// compares as text: the rows before the month key ("yyyy-MM") are exactly
+// those of the months before it.
 QString slScope(const db::Dialect& d, const QueryCondition& goods, const SlScope& scope) {
     const QString goodsWhere =
         goods.isEmpty() ? QString()
@@ -110,24 +128,24 @@ QString slScope(const db::Dialect& d, const QueryCondition& goods, const SlScope
     // join gives, estimates millions and compiles the statement for that.
     const QString goodsSet =
         d.isPostgres() ? QStringLiteral("gs AS NOT MATERIALIZED") : QStringLiteral("gs AS");
-    const auto storageOnly = [&](const QString& alias) {
-        return scope.oneStorage ? QStringLiteral(" WHERE %1StorageNo = :StoragePara").arg(alias)
-                                : QString();
-    };
     return QStringLiteral(
                "WITH %1 (SELECT Id AS GoodsId, Name AS GoodsName, Unit, Model, Standard "
                "FROM Goods WHERE Id IN (SELECT GoodsId FROM GoodsStock%2)%3), "
-               "fo AS (SELECT s.GoodsId, SUM(%4) AS q, SUM(%5) AS v FROM GoodsStock s "
-               "JOIN gs ON gs.GoodsId = s.GoodsId%6 GROUP BY s.GoodsId), "
-               "jb AS (SELECT GoodsId, SUM(iq - oq) AS q, SUM(iv - ov) AS v "
-               "FROM (%7 UNION ALL %8) b GROUP BY GoodsId), "
-               "op AS (SELECT gs.GoodsId, COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
+               "fo AS (%4), "
+               "jb AS (SELECT GoodsId, SUM(q) AS q, SUM(v) AS v "
+               "FROM (%5 UNION ALL %6) b GROUP BY GoodsId), "
+               "op AS (SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
+               "COALESCE(fo.q, 0) + COALESCE(jb.q, 0) AS q, "
                "COALESCE(fo.v, 0) + COALESCE(jb.v, 0) AS v FROM gs "
                "LEFT JOIN fo ON fo.GoodsId = gs.GoodsId LEFT JOIN jb ON jb.GoodsId = gs.GoodsId) ")
-        .arg(goodsSet, storageOnly(QString()), goodsWhere, slFixed(QStringLiteral("s.FirstQty")),
-             slFixed(QStringLiteral("s.FirstSum")), storageOnly(QStringLiteral("s.")),
-             scope.months(slMonthSums(), QString(), QStringLiteral(":OpenMonth")),
-             scope.journal(slJournalSums(), QStringLiteral(":OpenMonth"),
+        .arg(goodsSet,
+             scope.oneStorage ? QStringLiteral(" WHERE StorageNo = :StoragePara") : QString(),
+             goodsWhere,
+             scope.stockRows(QStringLiteral("SUM(%1) AS q, SUM(%2) AS v")
+                                 .arg(slFixed(QStringLiteral("s.FirstQty")),
+                                      slFixed(QStringLiteral("s.FirstSum")))),
+             scope.months(slMonthNet(), QString(), QStringLiteral(":OpenMonth")),
+             scope.journal(slJournalNet(), QStringLiteral(":OpenMonth"),
                            QStringLiteral(":DateFrom")));
 }
 
@@ -250,24 +268,29 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
     const QString storage = StoragePara.trimmed();
     const QueryCondition goods = slGoodsCondition(GoodsPara, GoodsSort);
     const SlScope scope{!GoodsPara.trimmed().isEmpty(), !storage.isEmpty(), !goods.isEmpty()};
-    // The period's movements. The journal rows dated in [DateFrom, AfterTo)
-    // are those of [DateFrom, next) (next: the month key after DateFrom's),
-    // the months in [next, last) (last: AfterTo's month key) and the rows of
-    // [last, AfterTo): as text, a date is below a month key exactly when its
-    // own month key is. When next is not below last, the journal alone serves.
+    // The period's movements: the journal rows dated in [DateFrom, first),
+    // the month sums of the whole months in [first, last) and the journal
+    // rows of [last, AfterTo), where first is DateFrom's month key when it is
+    // the first of its month (else the month key after it) and last is
+    // AfterTo's: as text, a date is below a month key exactly when its own
+    // month key is. When first is not below last, the journal alone serves.
     const QDate afterTo = DateTo.addDays(1);
-    const QString next = slMonthKey(DateFrom.addMonths(1)), last = slMonthKey(afterTo);
-    const bool months = next < last;
-    const QString moves = months
-                              ? QStringLiteral("%1 UNION ALL %2 UNION ALL %3")
-                                    .arg(scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
-                                                       QStringLiteral(":Next")),
-                                         scope.months(slMonthSums(), QStringLiteral(":Next"),
-                                                      QStringLiteral(":Last")),
-                                         scope.journal(slJournalSums(), QStringLiteral(":Last"),
-                                                       QStringLiteral(":AfterTo")))
-                              : scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
-                                              QStringLiteral(":AfterTo"));
+    const QString first = slMonthKey(DateFrom.day() == 1 ? DateFrom : DateFrom.addMonths(1)),
+                  last = slMonthKey(afterTo);
+    const bool months = first < last;
+    QStringList parts;
+    if (!months) {
+        parts << scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                               QStringLiteral(":AfterTo"));
+    } else {
+        if (DateFrom.day() != 1)
+            parts << scope.journal(slJournalSums(), QStringLiteral(":DateFrom"),
+                                   QStringLiteral(":First"));
+        parts << scope.months(slMonthSums(), QStringLiteral(":First"), QStringLiteral(":Last"))
+              << scope.journal(slJournalSums(), QStringLiteral(":Last"),
+                               QStringLiteral(":AfterTo"));
+    }
+    const QString moves = parts.join(QStringLiteral(" UNION ALL "));
     const QString sql =
         slScope(conn->dialect(), goods, scope) +
         QStringLiteral(
@@ -275,11 +298,10 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
             "SUM(ov) AS ov FROM (%1) p GROUP BY GoodsId) ")
             .arg(moves) +
         QStringLiteral(
-            "SELECT gs.GoodsId, gs.GoodsName, gs.Unit, gs.Model, gs.Standard, "
+            "SELECT op.GoodsId, op.GoodsName, op.Unit, op.Model, op.Standard, "
             "%1 AS FirstQty, %2 AS FirstSum, %3 AS InQty, %4 AS InSum, %5 AS OutQty, "
             "%6 AS OutSum, %7 AS EndQty, %8 AS EndSum "
-            "FROM gs JOIN op ON op.GoodsId = gs.GoodsId LEFT JOIN mt ON mt.GoodsId = gs.GoodsId "
-            "ORDER BY gs.GoodsId")
+            "FROM op LEFT JOIN mt ON mt.GoodsId = op.GoodsId ORDER BY op.GoodsId")
             .arg(slNumber(QStringLiteral("op.q")), slNumber(QStringLiteral("op.v")),
                  slNumber(QStringLiteral("COALESCE(mt.iq, 0)")),
                  slNumber(QStringLiteral("COALESCE(mt.iv, 0)")),
@@ -293,7 +315,7 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
     into.setPlannedPerOpen(true);
     slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
     if (months) {
-        into.setParam(QStringLiteral("Next"), next);
+        into.setParam(QStringLiteral("First"), first);
         into.setParam(QStringLiteral("Last"), last);
     }
     const QStringList columns = StkInOutStatTotalColumns();

@@ -2,8 +2,8 @@
 // reads only the journal rows of the months it cuts: its figures equal the
 // whole journal summed row by row, for periods inside one month, across
 // month ends and over many months, for every goods, storage and category
-// choice, after documents were taken back and costs added to a receipt, and
-// again once the earlier months are closed.
+// choice, after documents were taken back and costs added to a receipt,
+// again once the earlier months are closed, and on an older set upgraded.
 
 #include <QHash>
 #include <QMap>
@@ -12,6 +12,7 @@
 
 #include "admin/core/MonthClose.h"
 #include "queries/core/StockLedger.h"
+#include "schema/Schema.h"
 #include "tests/queries/core/StockQueryFixture.h"
 
 namespace erp::stockq_test {
@@ -134,6 +135,7 @@ class StockSummaryMonthsTest : public StockQueryFixture {
             {QDate(2026, 1, 1), QDate(2027, 1, 31)},   {QDate(2026, 11, 15), QDate(2026, 11, 15)},
             {QDate(2026, 10, 1), QDate(2026, 11, 30)}, {QDate(2027, 1, 1), QDate(2027, 1, 31)},
             {QDate(2026, 12, 2), QDate(2027, 1, 30)},  {QDate(2026, 8, 31), QDate(2026, 12, 1)},
+            {QDate(2026, 8, 1), QDate(2026, 9, 15)},
         };
         struct Scope {
             const char* goods;
@@ -167,6 +169,29 @@ TEST_P(StockSummaryMonthsTest, EqualsTheJournalSummedRowByRowWithAndWithoutClose
     // hold it).
     move(true, "QT261001999", "2026-10-01", "G03", "W2", 2, 20, "其他入仓");
     compareAll("after a late row");
+}
+
+// An account set of the version before the month sums' index by month opens
+// upgraded: the index made, every summary as before.
+TEST_P(StockSummaryMonthsTest, AnOlderSetOpensWithTheMonthIndexAndTheSameFigures) {
+    addHistory();
+    const auto monthIndexes = [&] {
+        return test::QueryRows(
+            conn(), conn().dialect().isSQLite()
+                        ? QStringLiteral("SELECT LOWER(name) FROM sqlite_master WHERE type = "
+                                         "'index' AND LOWER(name) = 'ix_gsinoutmonth_months'")
+                        : QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname = "
+                                         "'ix_gsinoutmonth_months'"));
+    };
+    ASSERT_EQ(monthIndexes(), QStringList{"ix_gsinoutmonth_months"});
+    for (const char* sql : {"DROP INDEX ix_GsInOutMonth_Months", "DELETE FROM SchemaInfo",
+                            "INSERT INTO SchemaInfo (Version) VALUES (29)"})
+        exec(sql);
+    ASSERT_TRUE(monthIndexes().isEmpty());
+
+    EXPECT_TRUE(schema::Schema::accountSet().upgradeIfOlder(conn()));
+    EXPECT_EQ(monthIndexes(), QStringList{"ix_gsinoutmonth_months"});
+    compareAll("upgraded");
 }
 
 ERP_ON_BOTH_ENGINES(StockSummaryMonthsTest);
