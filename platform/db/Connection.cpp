@@ -32,10 +32,6 @@ bool changesSchema(const QString& sql) {
 
 QAtomicInteger<int> g_connectionSerial;
 
-// How much of an SQLite file is read through the memory map: an account set
-// of a firm of this size fits, the address space of a 64-bit process has room.
-constexpr qint64 kSqliteMapBytes = qint64(1) << 30;
-
 }  // namespace
 
 DbError::Kind FailureKind(Engine engine, const QString& code, const QString& engineText) {
@@ -207,12 +203,6 @@ void Connection::setUpSession() {
         }
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery q = select(QStringLiteral("PRAGMA journal_mode = WAL"));
-        q.finish();
-        // Pages are read where the operating system keeps the file, not copied
-        // one by one into the connection's small cache: a report over a large
-        // account set (the aging of a million documents) reads its index a
-        // third faster. Writes still go through the write-ahead log.
-        q = select(QStringLiteral("PRAGMA mmap_size = %1").arg(kSqliteMapBytes));
         q.finish();
     } else {
         execute(QStringLiteral("SET client_min_messages = WARNING"));
