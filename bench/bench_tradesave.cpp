@@ -487,6 +487,10 @@ int main(int argc, char** argv) {
                 name, n, kLines, kMonthSizes[i], perDoc[i] * 1e3, rawPerDoc * 1e3,
                 perDoc[i] / rawPerDoc, receiptPerDoc * 1e3, perDoc[i] / receiptPerDoc);
         }
+        // What the receipts' own rows cost against the baseline's smaller
+        // documents: no window writing these rows can save below this ratio.
+        std::printf("%s: the same receipts raw against the raw baseline: %.2f\n", name,
+                    receiptPerDoc / rawPerDoc);
         if (perDoc[0] > 0 && perDoc[1] > 0)
             std::printf("%s: a save in a month of 10,000 receipts against one of 100: %.2f\n", name,
                         perDoc[1] / perDoc[0]);
