@@ -120,7 +120,7 @@ void TFrmClearData::BitBtn1Click() {
         }
     }
     if (mode == ClearMode::UpToMonth &&
-        !IsMonthClosed(DMData().ADOConnection1(), month.firstDay())) {
+        (!month.isValid() || !IsMonthClosed(DMData().ADOConnection1(), month.firstDay()))) {
         ShowInfo(QStringLiteral("此年月还没有月结,不能清理!"), this);
         return;
     }

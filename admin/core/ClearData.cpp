@@ -238,12 +238,15 @@ void clearUpToMonth(db::Connection& conn, const YearMonth& m, int amountDecimals
                            "WHERE GoodsId = ? AND StorageNo = ?"),
             {qty, price, sum, goods, storage});
         if (updated == 0)
-            // Journal rows without a stock row: the row the stock should have.
+            // A row gone since the month (emptied by later movements and
+            // cleared) holds nothing now: the month-end figures are no present
+            // stock. It comes back with the opening alone, which the stock at
+            // the end of a later month is counted from.
             conn.execute(
                 QStringLiteral("INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, "
                                "CostPrice, FirstQty, FirstPrice, FirstSum) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {goods, storage, qty, sum, price, qty, price, sum});
+                               "VALUES (?, ?, 0, 0, ?, ?, ?, ?)"),
+                {goods, storage, price, qty, price, sum});
     }
 
     // The business data up to the month.
@@ -272,8 +275,8 @@ YearMonth ParseClearMonth(const QString& yearText, const QString& monthText) {
     bool yearOk = false, monthOk = false;
     const int year = y.toInt(&yearOk);
     const int month = mo.toInt(&monthOk);
-    // Four characters make a year ("0024" too); year 0 has no months.
-    if (y.size() != 4 || !yearOk || year < 1 || !monthOk || month < 1 || month > 12)
+    // Four digits make a year ("0024" and "0000" too: no such month is closed).
+    if (y.size() != 4 || !yearOk || !monthOk || month < 1 || month > 12)
         throw Refusal(QStringLiteral("输入数据不合法!"));
     return {year, month};
 }

@@ -185,6 +185,36 @@ TEST_P(ClearAndYearCloseTest, ClearingUpToAClosedMonthCarriesTheOpeningsAndKeeps
               QStringLiteral("2026年11月的数据已经清理,不能反月结!"));
 }
 
+// G2 is received in November and wholly issued in December, and its emptied
+// stock row is cleared: its November end becomes its opening, on a stock row
+// that holds nothing now (not what December took out); December's end still
+// counts from that opening to nothing.
+TEST_P(ClearAndYearCloseTest, AStockRowClearedSinceTheMonthComesBackEmpty) {
+    for (const auto& [kind, date, price] : {std::tuple{kIn, QDate(2026, 11, 6), 100.0},
+                                            std::tuple{kOut, QDate(2026, 12, 4), 150.0}}) {
+        TradeHeader h = header(kind);
+        h.Dates = date;
+        saveNew(kind, h, {{"G2", "01", 3, price, 0, 0, {}}});
+    }
+    for (const YearMonth& m : {kNov, kDec})
+        admin::CloseMonth(conn(), m, Rt().SysDate, Rt().StartDate);
+    ClearData(conn(), ClearMode::ZeroStock);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'G2'")), 0);
+
+    ClearData(conn(), ClearMode::UpToMonth, kNov, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, Price, Sums FROM FirstStock WHERE GoodsId = "
+                                  "'G2'")),
+              QStringList{"3.00|100.00|300.00"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT FirstQty, FirstPrice, FirstSum, Quantity, CostSum FROM "
+                                  "GoodsStock WHERE GoodsId = 'G2'")),
+              QStringList{"3.00|100.00|300.00|0.00|0.00"});
+    const auto december = schema::StkPrdStock(conn(), 2026, 12);
+    for (december->first(); !december->eof(); december->next())
+        if (december->fieldByName(QStringLiteral("GoodsId")).asString() == QStringLiteral("G2"))
+            EXPECT_EQ(december->fieldByName(QStringLiteral("StkQty")).asFloat(), 0);
+    // The books check of the fixture runs last.
+}
+
 TEST_P(ClearAndYearCloseTest, RefusalsAndAFailureAtAnyStepChangeNothing) {
     struct Case {
         const char* year;
@@ -202,13 +232,14 @@ TEST_P(ClearAndYearCloseTest, RefusalsAndAFailureAtAnyStepChangeNothing) {
             << c.year << "/" << c.month;
     EXPECT_EQ(admin::ParseClearMonth(QStringLiteral("2026"), QStringLiteral("09")),
               (YearMonth{2026, 9}));
-    // Four characters are a year: "0024" is asked for as a month not closed.
-    EXPECT_EQ(admin::ParseClearMonth(QStringLiteral("0024"), QStringLiteral("11")),
-              (YearMonth{24, 11}));
-    EXPECT_EQ(refusalOf([&] {
-                  ClearData(conn(), ClearMode::UpToMonth, {24, 11});
-              }),
-              QStringLiteral("此年月还没有月结,不能清理!"));
+    // Four digits are a year: "0024" and "0000" are asked for as months not closed.
+    for (const auto& [text, year] : {std::pair{"0024", 24}, std::pair{"0000", 0}}) {
+        const YearMonth m = admin::ParseClearMonth(QString::fromLatin1(text), QStringLiteral("11"));
+        EXPECT_EQ(m, (YearMonth{year, 11})) << text;
+        EXPECT_EQ(refusalOf([&] { ClearData(conn(), ClearMode::UpToMonth, m); }),
+                  QStringLiteral("此年月还没有月结,不能清理!"))
+            << text;
+    }
 
     goldenYear();
     const QStringList before = snapshot();
@@ -446,7 +477,12 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
         clear.EditMonth->setText(QStringLiteral("13"));
         clear.BitBtn1->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入数据不合法!"));
+        clear.EditYear->setText(QStringLiteral("0000"));
         clear.EditMonth->setText(QStringLiteral("11"));
+        clear.BitBtn1->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("此年月还没有月结,不能清理!"));
+        EXPECT_TRUE(clear.isVisible());
+        clear.EditYear->setText(QStringLiteral("2026"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 1);
         clear.BitBtn1->click();  // no question: an unscripted one fails the test
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("清理成功!"));
