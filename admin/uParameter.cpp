@@ -165,6 +165,8 @@ TFrmParameter::TFrmParameter(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
     ConnectAction(this, Button1, &QPushButton::clicked, [this] { Button1Click(); });
     resize(620, 470);
+    // A dialog border: not resizable.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 void TFrmParameter::InitForm() {

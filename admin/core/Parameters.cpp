@@ -1,7 +1,6 @@
 #include "admin/core/Parameters.h"
 
 #include <QList>
-#include <QPair>
 #include <QSqlQuery>
 
 #include "frame/core/AcctInfo.h"
@@ -41,32 +40,32 @@ int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
                                .arg(table == MnemonicTable::Goods       ? QStringLiteral("Goods")
                                     : table == MnemonicTable::Suppliers ? QStringLiteral("Supplier")
                                                                         : QStringLiteral("Client"));
-    // The rows are read first: the codes are computed outside the transaction.
-    QList<QPair<QString, QString>> rows;  // id, name of the rows without codes
-    QList<int> positions;                 // their positions among all rows
-    int count = 0;
+    struct Row {
+        QString id, name;
+        bool coded = false;  // a pinyin code already: the row keeps its three codes
+    };
+    QList<Row> rows;
     {
         QSqlQuery q = conn.select(sql);
-        while (q.next()) {
-            ++count;
-            const QString name = q.value(1).toString().trimmed();
-            if (name.isEmpty() || !q.value(2).toString().trimmed().isEmpty()) continue;
-            rows << qMakePair(q.value(0).toString(), name);
-            positions << count;
-        }
+        while (q.next())
+            rows << Row{q.value(0).toString(), q.value(1).toString().trimmed(),
+                        !q.value(2).toString().trimmed().isEmpty()};
     }
+    const int count = int(rows.size());
     if (progress) progress(-1, count);
-    QList<ImeCodes> computed;
-    for (int i = 0; i < rows.size(); ++i) {
-        computed << codes(rows[i].second);
-        if (progress) progress(positions[i], count);
+    // Row by row, each written before the next is taken: what was filled
+    // stays when a later row fails.
+    int filled = 0;
+    for (int i = 0; i < count; ++i) {
+        const Row& r = rows[i];
+        if (!r.name.isEmpty() && !r.coded) {
+            const ImeCodes c = codes(r.name);
+            conn.execute(update, {c.PY, c.WBH, c.WB, r.id});
+            ++filled;
+        }
+        if (progress) progress(i + 1, count);
     }
-    conn.transact([&] {
-        for (int i = 0; i < rows.size(); ++i)
-            conn.execute(update, {computed[i].PY, computed[i].WBH, computed[i].WB, rows[i].first});
-    });
-    if (progress) progress(count, count);
-    return int(rows.size());
+    return filled;
 }
 
 }  // namespace erp::admin

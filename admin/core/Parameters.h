@@ -37,7 +37,7 @@ enum class MnemonicTable {
 // Fills PY, WBH and WB of the rows, in Id order, that have a name and no
 // pinyin code yet (a row with a pinyin code keeps all three). `progress` is
 // told the row count first (position -1) and then each row's position.
-// Returns how many rows got codes. One transaction per table.
+// Returns how many rows got codes. Each row is written as it is done.
 int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
                       const std::function<ImeCodes(const QString& name)>& codes,
                       const std::function<void(int position, int count)>& progress = {});

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <stdexcept>
 
 #include "admin/core/Parameters.h"
 #include "admin/uLog.h"
@@ -93,6 +94,9 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
     TFrmParameter p;
     p.show();
     EXPECT_EQ(p.windowTitle(), QStringLiteral("系统设置"));
+    // A dialog border: the size is fixed.
+    EXPECT_EQ(p.minimumSize(), p.maximumSize());
+    EXPECT_EQ(p.size(), p.minimumSize());
     EXPECT_TRUE(p.Lbdate->text().startsWith(QStringLiteral("建帐日期:")));
     const QString before = rows(QStringLiteral("SELECT * FROM AcctInfo")).join(QLatin1Char('\n'));
 
@@ -181,8 +185,20 @@ TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY, WBH, WB FROM Goods ORDER BY Id")),
               (QStringList{QStringLiteral("G1|py-电动机|wbh-电动机|wb-电动机"),
                            QStringLiteral("G2|SB|X|Y"), QStringLiteral("G3|||")}));
-    EXPECT_EQ(progress.first(), qMakePair(-1, 3));
-    EXPECT_EQ(progress.last(), qMakePair(3, 3));
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{-1, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    // Each row is written as it is done: a failure at a later row keeps the
+    // codes of the rows before it.
+    dm().execute(QStringLiteral("UPDATE Goods SET PY = NULL WHERE Id IN ('G1', 'G2')"));
+    EXPECT_THROW(FillMnemonicCodes(dm(), MnemonicTable::Goods,
+                                   [&](const QString& name) {
+                                       if (name == QStringLiteral("水泵"))
+                                           throw std::runtime_error("no codes");
+                                       return codes(name);
+                                   }),
+                 std::runtime_error);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Goods ORDER BY Id")),
+              (QStringList{QStringLiteral("G1|py-电动机"), QStringLiteral("G2|"),
+                           QStringLiteral("G3|")}));
     // "供应商资料" is the supplier list; "客户资料" every row of Client, a
     // partner flagged as a supplier only too.
     dm().execute(QStringLiteral("DELETE FROM Supplier"));
