@@ -493,7 +493,10 @@ DocRefusal ProdInPosting::Validate(DataSet& lines, bool isNew, const QString& ed
             isNew ? 0.0
                   : StoredLineQuantity(conn_, QStringLiteral("DetailProdIn"), editNo,
                                        id ? id->value() : QVariant(), goods, storage);
-        refusal = test.Check(goods, storage, row.found, row.quantity, qty - stored, rt.IfExcess);
+        // Only a new document names a goods without stock; a changed one
+        // counts it a shortage of a stock of 0.
+        refusal = test.Check(goods, storage, row.found || !isNew, row.quantity, qty - stored,
+                             rt.IfExcess);
     }
     lines.first();
     if (refusal) return refusal;

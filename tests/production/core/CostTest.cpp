@@ -782,6 +782,14 @@ TEST_P(CostTest, ProductStockInAtItsPricesAndTakenOutWhenChanged) {
     EXPECT_EQ(saveIn({{"P1", 1, 5, QString()}}), QStringLiteral("P1仓库编码为空,不能存盘!"));
     EXPECT_TRUE(saveIn({{"P1", -20, 5, QStringLiteral("02")}})
                     .startsWith(QStringLiteral("P1 库存数量不足!")));
+    // A goods without a stock row taken below 0: a new document names the
+    // missing stock, a changed one the shortage of a stock of 0.
+    for (const auto& [billNo, refusal] :
+         {std::pair{QString(), QStringLiteral("A 没有库存数量!")},
+          std::pair{QStringLiteral("CR261214001"),
+                    QStringLiteral("A 库存数量不足!\n库存为:0,少了2")}})
+        EXPECT_EQ(saveIn({{"A", -2, 5, QStringLiteral("02")}}, billNo), refusal)
+            << billNo.toStdString();
     EXPECT_EQ(books(), before);
     // Taken back down to 0 (a change), a row keeps its cost price.
     EXPECT_EQ(saveIn({{"P2", 5, 10}}), QStringLiteral("saved CR261214003"));
