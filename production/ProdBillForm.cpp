@@ -238,7 +238,6 @@ void TProdBillForm::InitForm() {
         posting_ =
             std::make_unique<ProductionPosting>(DMData().ADOConnection1(), *ExportStock, kind_);
     clearHeader();
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(false);
 }
 
 DocHeaderEdits TProdBillForm::headerEdits() const {
@@ -260,16 +259,9 @@ void TProdBillForm::clearHeader() {
 void TProdBillForm::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
     clearHeader();
-    enableSources(false);
-}
-
-void TProdBillForm::enableSources(bool on) {
-    if (kind_ == ProdKind::MatOut) BtOrder->setEnabled(on);
-    if (BtProdTask) BtProdTask->setEnabled(on);
 }
 
 void TProdBillForm::startEntry() {
-    enableSources(true);
     if (EditStorage)
         EditStorage->setFocus();
     else if (EditProcGoods)
@@ -316,7 +308,6 @@ void TProdBillForm::BtSaveClick() {
     TMDIBaseBill::BtSaveClick();
     if (EditState != Browse) return;
     BuildPrintSql();
-    enableSources(false);
 }
 
 void TProdBillForm::BtFindClick() {
@@ -533,7 +524,9 @@ bool TProdBillForm::ConvertPlanLine(const QString& planNo, const QString& produc
 }
 
 void TProdBillForm::BtOrderClick() {
-    if (EditState == Browse) return;
+    // The issue takes a mix bill over in every state, browse too (into the
+    // lines on screen); the other sources only while a document is entered.
+    if (EditState == Browse && kind_ != ProdKind::MatOut) return;
     switch (kind_) {
         case ProdKind::Project:
             return;

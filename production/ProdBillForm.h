@@ -118,10 +118,7 @@ class TProdBillForm : public TMDIBaseBill {
     void bindLineHandlers(db::DataSet& lines);
     QLineEdit* deptEdit() const { return EditDepart ? EditDepart : EditDept; }
     DocHeaderEdits headerEdits() const;
-    // The sources (调配料单, 调任务单) are taken over only while a document is
-    // entered or changed.
-    void enableSources(bool on);
-    // Add or modify: the sources on, the focus in the first header edit.
+    // Add or modify: the focus in the first header edit.
     void startEntry();
 
     ProdKind kind_;

@@ -323,7 +323,9 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
 
 // "调配料单": the recipe times the mix bill's product quantity and the factor
 // typed in the picker; the empty current line takes the first recipe line,
-// lines already entered stay; a cancelled picker adds nothing.
+// lines already entered stay; a cancelled picker adds nothing. In browse it
+// takes the recipe over too, into the lines on screen, which only a new
+// document replaces; "调任务单" does nothing there.
 TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     dm().execute(
         QStringLiteral("INSERT INTO GoodsMix (BillNo, Dates, ProcGoodsId, ProcQty, "
@@ -337,7 +339,19 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     TFrmBillMatOut form;
     form.resize(1240, 640);
     form.show();
-    EXPECT_FALSE(form.BtOrder->isEnabled());  // browse: nothing is taken over
+    ASSERT_EQ(form.EditState, TMDIBase::Browse);
+    ASSERT_TRUE(form.BtOrder->isEnabled());
+    ASSERT_TRUE(form.BtProdTask->isEnabled());
+    form.BtProdTask->click();  // a picker here would be unscripted
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        p->EditQty->setText(QStringLiteral("1"));
+    });
+    form.BtOrder->click();
+    ASSERT_TRUE(form.AdoqBillDlt->active());
+    EXPECT_EQ(form.AdoqBillDlt->recordCount(), 2);
+    EXPECT_EQ(form.EditState, TMDIBase::Browse);
     form.BtAdd->click();
     ASSERT_TRUE(form.BtOrder->isEnabled());
     form.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
