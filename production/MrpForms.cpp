@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,20 +100,6 @@ std::unique_ptr<zdlib::TZdMemTable> workTable(const char* name) {
     return t;
 }
 
-// Columns a user may type into, per table.
-bool editableColumn(const QString& table, const QString& field) {
-    static const QHash<QString, QStringList> editable = {
-        {QStringLiteral("MrpGsCalcu"), {QStringLiteral("IsSelect"), QStringLiteral("cQty")}},
-        {QStringLiteral("MrpInorder"),
-         {QStringLiteral("Isselect"), QStringLiteral("cQty"), QStringLiteral("Price"),
-          QStringLiteral("Sums")}},
-        {QStringLiteral("MrpGsProd"),
-         {QStringLiteral("Isselect"), QStringLiteral("sQty"), QStringLiteral("Price"),
-          QStringLiteral("Sums")}},
-    };
-    return editable.value(table).contains(field, Qt::CaseInsensitive);
-}
-
 QStringList footerColumns(const QString& table) {
     if (table == QLatin1String("MrpGsCalcu"))
         return {QStringLiteral("yQty"), QStringLiteral("cQty"), QStringLiteral("zQty")};
@@ -125,9 +112,8 @@ QStringList footerColumns(const QString& table) {
     return {QStringLiteral("jQty"), QStringLiteral("sQty")};
 }
 
-// Whole trees up to this many nodes are shown expanded; a larger one opens
-// its nodes as the user expands them.
-constexpr int kExpandedTreeNodes = 2000;
+// Tree nodes filled in one step; the window takes its events between steps.
+constexpr int kTreeNodesPerStep = 400;
 
 }  // namespace
 
@@ -561,7 +547,6 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     BtBg3 = button("BtBg3", "表格列(&I)");
     BtPrint2 = button("BtPrint2", "打印(&P)");
     DBGridEh2 = grid("DBGridEh2", rptSource_.get());
-    DBGridEh2->SetReadOnly(true);
     buildTab(TabSheet3, {BtBg3, BtPrint2}, DBGridEh2);
 
     TabSheet4 = tab("TabSheet4", "采购建议(&4)");
@@ -621,8 +606,10 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
         TDBGridEh* target = g;
         ConnectAction(this, b, &QPushButton::clicked, [this, target] { PrintMenu(target); });
     }
-    ConnectAction(this, TV1, &QTreeWidget::itemExpanded,
-                  [this](QTreeWidgetItem* i) { fillTreeNode(i); });
+    treeTimer_ = new QTimer(this);
+    treeTimer_->setSingleShot(true);
+    treeTimer_->setInterval(0);
+    ConnectAction(this, treeTimer_, &QTimer::timeout, [this] { fillTree(); });
     resize(1000, 600);
 }
 
@@ -714,9 +701,9 @@ TDBGridEh* TFrmMRPAlert::gridOf(const QString& table) const {
 
 void TFrmMRPAlert::buildColumns(TDBGridEh* grid, const QString& table, bool footers) {
     const QStringList sums = footerColumns(table);
+    // Every column of the four grids takes what the user types.
     ApplyColumnLayout(grid, DMData().ADOConnection1(), table, Rt().UseCode,
                       [&](TZdColumn* column, const LayoutColumn&) {
-                          column->SetReadOnly(!editableColumn(table, column->FieldName()));
                           if (footers && sums.contains(column->FieldName(), Qt::CaseInsensitive))
                               grid->SetFooterSum(column);
                       });
@@ -836,35 +823,18 @@ void TFrmMRPAlert::BtCalcuClick() {
 }
 
 void TFrmMRPAlert::showResult() {
-    // The tree: the demanded products, their components below them.
+    // The tree: the demanded products, the whole of their components below
+    // them, expanded. It is filled in steps, so that a large tree keeps the
+    // window answering.
+    treeQueue_.clear();
     TV1->clear();
-    int nodes = 0;
-    std::function<void(QTreeWidgetItem*, bool)> add = [&](QTreeWidgetItem* item, bool expand) {
-        ++nodes;
-        if (!item->data(0, Qt::UserRole + 2).toBool()) return;
-        if (!expand || nodes > kExpandedTreeNodes) {
-            new QTreeWidgetItem(item);  // placeholder: filled when expanded
-            return;
-        }
-        item->setData(0, Qt::UserRole + 2, false);
-        for (const MrpTreeNode& n :
-             engine_->Children(item->data(0, Qt::UserRole).toString(),
-                               item->data(0, Qt::UserRole + 1).toDouble(), !item->parent())) {
-            auto* child = new QTreeWidgetItem(item, {n.Caption});
-            child->setData(0, Qt::UserRole, n.GoodsId);
-            child->setData(0, Qt::UserRole + 1, n.Quantity);
-            child->setData(0, Qt::UserRole + 2, n.HasChildren);
-            add(child, true);
-        }
-        item->setExpanded(true);
-    };
     for (const MrpTreeNode& n : result_.Roots) {
         auto* root = new QTreeWidgetItem(TV1, {n.Caption});
         root->setData(0, Qt::UserRole, n.GoodsId);
         root->setData(0, Qt::UserRole + 1, n.Quantity);
-        root->setData(0, Qt::UserRole + 2, n.HasChildren);
-        add(root, true);
+        if (n.HasChildren) treeQueue_.push_back(root);
     }
+    if (!treeQueue_.empty()) treeTimer_->start();
 
     // The report and the suggestions: only the rows built now.
     for (zdlib::TZdMemTable* t : {MrpGsRpt, MrpInorder, MrpGsProd}) {
@@ -893,19 +863,28 @@ void TFrmMRPAlert::showResult() {
     for (TDBGridEh* g : {DBGridEh2, DBGridEh3, DBGridEh4}) g->UpdateFooters();
 }
 
-void TFrmMRPAlert::fillTreeNode(QTreeWidgetItem* item) {
-    if (!engine_ || !item->data(0, Qt::UserRole + 2).toBool()) return;
-    item->setData(0, Qt::UserRole + 2, false);
-    qDeleteAll(item->takeChildren());
-    for (const MrpTreeNode& n :
-         engine_->Children(item->data(0, Qt::UserRole).toString(),
-                           item->data(0, Qt::UserRole + 1).toDouble(), !item->parent())) {
-        auto* child = new QTreeWidgetItem(item, {n.Caption});
-        child->setData(0, Qt::UserRole, n.GoodsId);
-        child->setData(0, Qt::UserRole + 1, n.Quantity);
-        child->setData(0, Qt::UserRole + 2, n.HasChildren);
-        if (n.HasChildren) new QTreeWidgetItem(child);
+void TFrmMRPAlert::fillTree() {
+    if (!engine_) {
+        treeQueue_.clear();
+        return;
     }
+    for (int done = 0; done < kTreeNodesPerStep && !treeQueue_.empty(); ++done) {
+        QTreeWidgetItem* item = treeQueue_.front();
+        treeQueue_.pop_front();
+        QList<QTreeWidgetItem*> children;
+        for (const MrpTreeNode& n :
+             engine_->Children(item->data(0, Qt::UserRole).toString(),
+                               item->data(0, Qt::UserRole + 1).toDouble(), !item->parent())) {
+            auto* child = new QTreeWidgetItem({n.Caption});
+            child->setData(0, Qt::UserRole, n.GoodsId);
+            child->setData(0, Qt::UserRole + 1, n.Quantity);
+            children << child;
+            if (n.HasChildren) treeQueue_.push_back(child);
+        }
+        item->addChildren(children);
+        item->setExpanded(true);
+    }
+    if (!treeQueue_.empty()) treeTimer_->start();
 }
 
 // ---------------------------------------------------------------- suggestions
@@ -1007,15 +986,17 @@ void TFrmMRPAlert::PrintMenu(TDBGridEh* grid) {
 
 namespace {
 
-// The business date with the clock time of printing.
+// The business date, as a time stamp of that day (no clock time is added).
 QString mrpPrintTime() {
     const QDate day = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
-    return DateTimeText(QDateTime(day, QTime::currentTime()));
+    return DateTimeText(QDateTime(day, QTime(0, 0)));
 }
 
-std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid, QObject* owner) {
+}  // namespace
+
+std::unique_ptr<TZdPrintGrid> TFrmMRPAlert::GridReport(TDBGridEh* grid) {
     auto report = std::make_unique<TZdPrintGrid>(grid);
-    report->Owner = owner;
+    report->Owner = this;
     report->ZoomToPageWidth = true;
     report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins
     report->Title = QStringLiteral("物料需求计划");
@@ -1037,14 +1018,12 @@ std::unique_ptr<TZdPrintGrid> mrpGridReport(TDBGridEh* grid, QObject* owner) {
     return report;
 }
 
-}  // namespace
-
 void TFrmMRPAlert::N1Click() {
-    if (printGrid_) mrpGridReport(printGrid_, this)->Print(this);
+    if (printGrid_) GridReport(printGrid_)->Print(this);
 }
 
 void TFrmMRPAlert::N4Click() {
-    if (printGrid_) mrpGridReport(printGrid_, this)->Preview(this);
+    if (printGrid_) GridReport(printGrid_)->Preview(this);
 }
 
 QString TFrmMRPAlert::N7Click() {

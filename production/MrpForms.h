@@ -20,6 +20,7 @@
 //   TFrmMRPInOrderPrice   "请选择价格类型" the price a purchase suggestion takes
 
 #include <QString>
+#include <deque>
 #include <memory>
 
 #include "frame/FrmBaseCond.h"
@@ -41,9 +42,11 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
 class QWidget;
 class TDBGridEh;
+class TZdPrintGrid;
 
 namespace erp::db {
 class DataSet;
@@ -241,6 +244,9 @@ class TFrmMRPAlert : public TFrmBaseD {
     void N4Click();     // "打印预览"
     QString N7Click();  // "导出Excel": the file written (empty: none)
     TDBGridEh* PrintGrid() const { return printGrid_; }
+    // The grid report "打印报表" and "打印预览" run: the account set's report
+    // title over the grid, the operator and the business date at the foot.
+    std::unique_ptr<TZdPrintGrid> GridReport(TDBGridEh* grid);
     void BtallClick() { tickAll(MrpInorder, true); }
     void BtNoClick() { tickAll(MrpInorder, false); }
     void BtAll1Click() { tickAll(MrpGsProd, true); }
@@ -254,6 +260,9 @@ class TFrmMRPAlert : public TFrmBaseD {
     MrpRules Rules() const;
     // The last calculation's result (tree, gross lines, report, suggestions).
     const MrpResult& LastResult() const { return result_; }
+    // The requirement tree is still being filled (in steps, between which the
+    // window takes its events).
+    bool TreeBuilding() const { return !treeQueue_.empty(); }
 
   protected:
     void InitForm() override;
@@ -269,13 +278,17 @@ class TFrmMRPAlert : public TFrmBaseD {
     QList<MrpSuggestion> suggestions(zdlib::TZdMemTable* table, const char* quantity);
     void appendDemand(db::DataSet& row, bool fromOrder, const QDate& due);
     void showResult();
-    void fillTreeNode(QTreeWidgetItem* item);
+    // Fills the next nodes of the tree: each node's components below it,
+    // expanded; goes on later while nodes are left.
+    void fillTree();
     void writeLog(const QString& type);
 
     std::unique_ptr<zdlib::TZdMemTable> calcu_, rpt_, inorder_, prod_;
     std::unique_ptr<db::DataSource> calcuSource_, rptSource_, inorderSource_, prodSource_;
     std::unique_ptr<MrpEngine> engine_;
     MrpResult result_;
+    std::deque<QTreeWidgetItem*> treeQueue_;  // nodes whose components are still to add
+    QTimer* treeTimer_ = nullptr;
     TDBGridEh* printGrid_ = nullptr;
     bool logged_ = false;
 };

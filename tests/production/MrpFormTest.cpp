@@ -6,6 +6,7 @@
 // suggestions become a purchase order and a production task, saved in their
 // own windows. Refusals leave everything as it was. Both engines.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,6 +34,8 @@
 #include "trade/TradeForms.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdDBGridColumns.h"
+#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -119,6 +122,18 @@ class MrpFormTest : public TradeFormTest {
         return out;
     }
     int windows() const { return main_->findChildren<QMdiSubWindow*>().size(); }
+    // The requirement tree, filled in steps while the window takes its events.
+    static void waitForTree(TFrmMRPAlert& w) {
+        while (w.TreeBuilding()) QCoreApplication::processEvents();
+    }
+    // The nodes below `item` (itself counted); `notExpanded` counts the nodes
+    // with components that are not shown expanded.
+    static int nodes(QTreeWidgetItem* item, int& notExpanded) {
+        int n = 1;
+        if (item->childCount() > 0 && !item->isExpanded()) ++notExpanded;
+        for (int i = 0; i < item->childCount(); ++i) n += nodes(item->child(i), notExpanded);
+        return n;
+    }
 };
 
 TEST_P(MrpFormTest, OrderCalculatedAndItsSuggestionsBecomeAnOrderAndATask) {
@@ -152,6 +167,7 @@ TEST_P(MrpFormTest, OrderCalculatedAndItsSuggestionsBecomeAnOrderAndATask) {
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
 
     // The tree: P01 with M01 (and M03 under it) and M02.
+    waitForTree(*w);
     ASSERT_EQ(w->TV1->topLevelItemCount(), 1);
     QTreeWidgetItem* root = w->TV1->topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("P01 电动机 (25)"));
@@ -269,6 +285,75 @@ TEST_P(MrpFormTest, OrderCalculatedAndItsSuggestionsBecomeAnOrderAndATask) {
         5.25);
     // The suggestions themselves are not changed by a conversion.
     EXPECT_EQ(w->MrpGsProd->recordCount(), 3);
+}
+
+// A deep bill of materials below M03: three X1, each of three X2, and so on
+// down to X7, 3279 nodes. "计算" returns before the tree is whole; the tree
+// then fills while the window takes its events, every node expanded. The four
+// grids, the report's too, take what is typed; the printout's foot names the
+// operator and the business date.
+TEST_P(MrpFormTest, TheWholeTreeFillsExpandedAndTheGridsTakeWhatIsTyped) {
+    QString parent = QStringLiteral("M03");
+    for (int level = 1; level <= 7; ++level) {
+        const QString id = QStringLiteral("X%1").arg(level);
+        test::MasterRows(dm()).goods(id, QStringLiteral("零件%1").arg(level), QStringLiteral("个"));
+        dm().execute(
+            QStringLiteral("INSERT INTO GoodsBom (GoodsId, Quantity, lTime) VALUES (?, 1, 0)"),
+            {parent});
+        for (int i = 0; i < 3; ++i)
+            dm().execute(QStringLiteral("INSERT INTO DetailGsBom (PGoodsId, GoodsId, Quantity, "
+                                        "Wastage) VALUES (?, ?, 1, 0)"),
+                         {parent, id});
+        parent = id;
+    }
+    TFrmMRPAlert* w = openWindow();
+    ASSERT_TRUE(w);
+    selectOrder(*w);
+    tick(*w->MrpGsCalcu, "IsSelect");
+    w->BtCalcu->click();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet2);
+    EXPECT_TRUE(w->TreeBuilding());
+    waitForTree(*w);
+    ASSERT_EQ(w->TV1->topLevelItemCount(), 1);
+    int notExpanded = 0;
+    EXPECT_EQ(nodes(w->TV1->topLevelItem(0), notExpanded), 4 + 3279);
+    EXPECT_EQ(notExpanded, 0);
+    QTreeWidgetItem* leaf = w->TV1->topLevelItem(0)->child(0)->child(0);  // M03
+    for (int level = 1; level <= 7; ++level) leaf = leaf->child(2);
+    EXPECT_EQ(leaf->text(0), QStringLiteral("X7  零件7  (15)  个"));
+    EXPECT_EQ(leaf->childCount(), 0);
+
+    for (TDBGridEh* g : {w->DBGridEh1, w->DBGridEh2, w->DBGridEh3, w->DBGridEh4}) {
+        EXPECT_FALSE(g->ReadOnly()) << g->objectName().toStdString();
+        for (int i = 0; i < g->Columns()->Count(); ++i)
+            EXPECT_FALSE(g->Columns()->GetColumn(i)->GetReadOnly())
+                << g->objectName().toStdString() << " "
+                << g->Columns()->GetColumn(i)->FieldName().toStdString();
+    }
+    // A net requirement typed over in the report, by keys.
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    TDBGridEh* report = w->DBGridEh2;
+    TZdColumn* net = report->ColumnByFieldName(QStringLiteral("jQty"));
+    ASSERT_NE(net, nullptr);
+    w->MrpGsRpt->first();
+    report->setFocus();
+    report->SetSelectedIndex(net->Index());
+    QTest::keyClick(report, Qt::Key_F2);
+    ASSERT_TRUE(report->InplaceEditor() && report->InplaceEditor()->isVisible());
+    report->InplaceEditor()->selectAll();
+    QTest::keyClicks(report->InplaceEditor(), QStringLiteral("99"));
+    QTest::keyClick(report->InplaceEditor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    w->MrpGsRpt->checkBrowseMode();
+    w->MrpGsRpt->first();
+    EXPECT_DOUBLE_EQ(w->MrpGsRpt->fieldByName(QStringLiteral("jQty")).asFloat(), 99);
+
+    // The foot of every printed page: the business date, no clock time added.
+    const std::unique_ptr<TZdPrintGrid> printout = w->GridReport(report);
+    ASSERT_EQ(printout->PageFooter.size(), 1);
+    EXPECT_EQ(printout->PageFooter.first().Text,
+              QStringLiteral("操作员:") + Rt().UseName +
+                  QStringLiteral("  打印时间:2026-12-14 00:00:00"));
 }
 
 TEST_P(MrpFormTest, RefusalsLeaveEverythingAsItWas) {
