@@ -659,9 +659,8 @@ void TFrmPartnerAge::RunQuery() {
 TFrmOpenDocs* TFrmPartnerAge::DBGridEh1DblClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return nullptr;
     const bool get = isReceivable(side_);
-    if (!CheckRight(get ? QStringLiteral("FrmGetNot") : QStringLiteral("FrmPayNot"),
-                    QStringLiteral("RBrow"), true))
-        return nullptr;
+    // The partner's open documents belong to the aging the user may browse:
+    // no right of the by-document window is asked.
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     // A further window of the by-document class, for this partner alone.

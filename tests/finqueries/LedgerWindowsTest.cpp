@@ -263,8 +263,13 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     aging->BitBtn1->click();
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
 
+    // The double click asks no right of the by-document window.
+    exec("INSERT INTO UserModule (UseCode, ModuleId, RBrow) VALUES (?, 'FrmGetNot', 'ㄨ')",
+         {Rt().UseCode});
+    dialogs_.clear();
     finq::TFrmOpenDocs* one = aging->DBGridEh1DblClick();
     ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_NE(one, docs);  // a further window of the class
     EXPECT_EQ(one->CondText, QStringLiteral("客户:华东电器商行"));
     EXPECT_EQ(column(*one, "NotPaySum"), (QList<double>{300, 460}));
