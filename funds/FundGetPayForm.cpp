@@ -465,7 +465,8 @@ void TFundGetPayForm::DBGrid1DblClick() {
 void TFundGetPayForm::BtLookClick() {
     if (!AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
     const QString billNo = AdoqTempDlt->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
-    if (billNo.isEmpty() || billNo == posting_->names().openingRow) return;
+    // The opening row names no document: the window opens showing none.
+    if (billNo.isEmpty()) return;
     ShowBillDrillDown(isPay() ? forms::TFrmBillIn : forms::TFrmBillOut,
                       isPay() ? QStringLiteral("FrmBillIn") : QStringLiteral("FrmBillOut"), billNo);
 }

@@ -18,6 +18,8 @@
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
+#include "frame/uMDIBaseBill.h"
+#include "frame/uMain.h"
 #include "frame/uSetInterface.h"
 #include "funds/FrmSelectBill.h"
 #include "funds/FundForms.h"
@@ -29,6 +31,7 @@
 #include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/funds/core/FundFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
 
@@ -416,6 +419,66 @@ TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
     EXPECT_EQ(pay.AdoqTempDlt->recordCount(), 2);
     EXPECT_EQ(pay.AdoqTempDlt->recNo(), 2);
     pay.BtClose->click();
+}
+
+// The purchase receipt window as the payment's document view meets it.
+class TFrmShownIn : public TMDIBaseBill {
+  public:
+    TFrmShownIn() {
+        setObjectName(QStringLiteral("FrmBillIn"));
+        AdoqBillMast->setSql(QStringLiteral("SELECT * FROM GoodsIn ORDER BY Dates, BillNo"));
+        AdoqBillDlt->setSql(
+            QStringLiteral("SELECT * FROM DetailGsIn WHERE BillNo = :BillNo ORDER BY ItemIndex"));
+    }
+    BillSteps SaveSteps(bool, const QString&) override { return {}; }
+    void ShowBill() override {
+        EditNo->setText(AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString());
+    }
+};
+
+// "查看进货单" on any settlement row, the opening row too, opens the purchase
+// receipt window read-only: on the row's receipt, or on none for the opening
+// row. Without the right to browse receipts nothing opens.
+TEST_P(FundFormTest, DocumentViewOpensTheReceiptWindowOnEveryRow) {
+    test::MainWindowFixture main;
+    main.open(Rt().SysDate, dialogs_, [] {
+        funds::RegisterFundForms();
+        for (const char* cls :
+             {forms::TFrmFindSupplier, forms::TFrmFindClient, forms::TFrmFindOperationer,
+              forms::TFrmFindDepartment, forms::TFrmFindAccount})
+            RegisterForm(QString::fromLatin1(cls), [] { return new TFrmFindCode; });
+        RegisterForm(forms::TFrmBillIn, [] { return new TFrmShownIn; });
+    });
+    ASSERT_TRUE(dialogs_.allAnswersUsed());
+    auto* pay = dynamic_cast<TFrmFundPay*>(main->ShowMDIChild(forms::TFrmFundPay));
+    ASSERT_NE(pay, nullptr);
+    pay->BtAdd->click();
+    pick(QStringLiteral("S01"));
+    pay->SpeedButton1->click();
+    tick({QStringLiteral("期初欠付"), QStringLiteral("JH261203001")});
+    pay->BtSelectBill->click();
+    ASSERT_EQ(pay->AdoqTempDlt->recordCount(), 2);
+    for (const auto& [row, shown] :
+         {std::pair{"JH261203001", "JH261203001"}, std::pair{"期初欠付", ""}}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(pay->AdoqTempDlt->locate(QStringLiteral("BillNo"), QString::fromUtf8(row)));
+        pay->BtLook->click();
+        auto* in = dynamic_cast<TFrmShownIn*>(main->FindMDIChild(forms::TFrmBillIn));
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(in->EditNo->text(), QString::fromUtf8(shown));
+        EXPECT_FALSE(in->BtEdit->isEnabled());
+        EXPECT_TRUE(in->BtPrint->isEnabled());
+        in->closeForm();
+    }
+    conn().execute(
+        QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, RBrow) VALUES "
+                       "('Admin', 'FrmBillIn', 'ㄨ')"));
+    dialogs_.clear();
+    pay->BtLook->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
+    EXPECT_EQ(main->FindMDIChild(forms::TFrmBillIn), nullptr);
+    pay->BtClose->click();
+    main.close();
 }
 
 TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
