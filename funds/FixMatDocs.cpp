@@ -419,17 +419,15 @@ void TFrmFindMatBill::setUpKind() {
 }
 
 QString TFrmFindMatBill::listSql(bool first, QVariantMap& params) {
+    // Every document of the kind, whoever entered it.
     const FixMatKindInfo* kind = FixMatKindOfClass(BillClass);
-    QVariantMap rule;
-    const QString extra = operatorRule(rule);
     const FixMatFinderQuery q =
-        first ? FixMatFinderSql(*kind, Date1->date(), Date2->date(), {}, {}, {}, extra)
+        first ? FixMatFinderSql(*kind, Date1->date(), Date2->date(), {}, {}, {})
               : FixMatFinderSql(*kind, Date1->date(), Date2->date(), ed_billno->text(),
-                                keptCode(EditObj), EditObj->text(), extra);
+                                keptCode(EditObj), EditObj->text());
     params.clear();
     for (auto it = q.params.begin(); it != q.params.end(); ++it)
         params.insert(it.key(), it.value());
-    for (auto it = rule.begin(); it != rule.end(); ++it) params.insert(it.key(), it.value());
     return q.sql;
 }
 

@@ -42,7 +42,8 @@ void addFixMatTables(Schema& s) {
         .text(QStringLiteral("Operator"), 40)
         .text(QStringLiteral("Remarks"), 200)
         .integer(QStringLiteral("Confirms"), false, QStringLiteral("0"))
-        .text(QStringLiteral("CheckStr"), 6, false, QStringLiteral("'未审核'"))
+        // "已审核" once a depreciation is reviewed; nothing before.
+        .text(QStringLiteral("CheckStr"), 6)
         .index({QStringLiteral("FundBillNo")})
         // The period summary reads every movement up to a date from this
         // index alone.

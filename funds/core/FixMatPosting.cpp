@@ -21,7 +21,6 @@ namespace erp::funds {
 namespace {
 
 const QString kReviewed = QStringLiteral("已审核");
-const QString kNotReviewed = QStringLiteral("未审核");
 
 QString fixIso(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -195,13 +194,16 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
                 row.set(QStringLiteral("Name"), assetName(conn_, code));
             row.set(QStringLiteral("FundBillNo"), no);
             row.set(QStringLiteral("Operator"), settings_.UseName);
-            row.set(QStringLiteral("CheckStr"), kNotReviewed);
             row.set(db::RowStampColumn(), stamp);
             QStringList ids, marks;
             QVariantList values;
             for (const QString& column : columns()) {
                 if (!row.has(column)) continue;
                 const QVariant v = row.value(column);
+                // A depreciation line writes the columns that hold a value.
+                if (kind_ == FixMatKind::Zj &&
+                    (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
+                    continue;
                 ids << d.identifier(column);
                 marks << QStringLiteral("?");
                 values << (v.typeId() == QMetaType::Double ? QVariant(fixMoney(v.toDouble())) : v);
@@ -414,7 +416,7 @@ void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify)
 
 FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
                                   const QString& numberText, const QString& assetCode,
-                                  const QString& assetText, const QString& extra) {
+                                  const QString& assetText) {
     FixMatFinderQuery q;
     const QString amount = kind.amountColumn;  // one of three fixed names
     QString where =
@@ -447,7 +449,6 @@ FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from,
         }
         where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
-    where += extra;
     if (kind.kind == FixMatKind::Zj)
         q.sql = QStringLiteral(
                     "SELECT m.FundBillNo AS FundBillNo, m.Dates AS Dates, SUM(m.ZjSum) AS Sums, "

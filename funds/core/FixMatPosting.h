@@ -299,11 +299,11 @@ struct FixMatFinderQuery {
     QString sql;  // over FixMat m; values under named marks
     QVariantMap params;
 };
-// `extra` is added to the condition as it stands (the finder's operator rule,
-// whose values the caller binds).
+// The finder's list: every document of the kind dated in the range,
+// whoever entered it, narrowed by the filled filters.
 FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from, const QDate& to,
                                   const QString& numberText, const QString& assetCode,
-                                  const QString& assetText, const QString& extra = {});
+                                  const QString& assetText);
 QList<FixMatFound> FindFixMatBills(db::Connection& conn, const FixMatKindInfo& kind,
                                    const QDate& from, const QDate& to,
                                    const QString& numberText = {}, const QString& assetCode = {},

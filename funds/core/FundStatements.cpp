@@ -71,7 +71,7 @@ QString FundItemPrintLinesSql(const FundItemNames& n) {
 
 QString DepreciationPrintSql() {
     return QStringLiteral(
-        "SELECT f.FundBillNo AS \"单据编号\", f.Dates AS \"日期\", f.Code AS \"编号\", "
+        "SELECT f.Code AS \"编号\", "
         "f.Name AS \"名称\", f.ZjSum AS \"折旧金额\", o.Name AS \"经办人\", "
         "f.Remarks AS \"摘要\" FROM FixMat f LEFT JOIN Operationer o ON o.Id = f.Clerk "
         "WHERE f.FundBillNo = :Number ORDER BY f.ID");

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -84,6 +86,24 @@ class FixMatFormTest : public FundFixture {
         auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;
         e->setText(text);
+    }
+    // The rows of `sql`, cells joined by "|": NULL as "<null>", a number as its shortest text.
+    QStringList rows(const char* sql) {
+        QStringList out;
+        QSqlQuery q = conn().select(QString::fromUtf8(sql));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                bool number = false;
+                const double d = v.toString().toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("<null>")
+                          : number   ? QString::number(d)
+                                     : v.toString());
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
     }
     static QString text(QWidget& w, const char* name) {
         auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -293,9 +313,16 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("GR261214001"));
     EXPECT_EQ(f.DocState, 2);
     EXPECT_DOUBLE_EQ(balance("A1"), -4000);
+    // The purchase's columns; no review mark.
+    EXPECT_EQ(rows("SELECT Code, Name, InSum, AccountNo, Operator, CheckStr FROM FixMat"),
+              QStringList{QStringLiteral("GD009|货车|5000|A1|系统管理员|<null>")});
 
-    // Found again through the finder, then deleted.
+    // Found again through the finder, by an operator who may see only his own
+    // documents too: the finder lists every document of its kind. Then deleted.
     f.EditNo->clear();
+    Rt().IsBrow = true;
+    Rt().Duty = QStringLiteral("操作员");
+    Rt().UseName = QStringLiteral("王五");
     dialogs_.onDialog([](QDialog* d) {
         auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
         EXPECT_NE(finder, nullptr);
@@ -307,6 +334,8 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     f.BtFind->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("GR261214001"));
     EXPECT_EQ(f.Editcode->text(), QStringLiteral("GD009"));
+    Rt().IsBrow = false;
+    Rt().UseName = QStringLiteral("系统管理员");
     dialogs_.answer(true);
     f.BtDelete->click();
     EXPECT_EQ(books(), before);
@@ -450,6 +479,21 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"),
                      1500);
+    // Each line writes the columns that hold a value; no review mark.
+    EXPECT_EQ(
+        rows("SELECT Code, ZjSum, Clerk, Remarks, AccountNo, CheckStr FROM FixMat ORDER BY ID"),
+        (QStringList{QStringLiteral("GD001|1000|<null>|<null>|<null>|<null>"),
+                     QStringLiteral("GD001|500|<null>|<null>|<null>|<null>")}));
+    // Both print statements: the line's asset, amount, clerk and summary.
+    for (db::SqlQuery* print : {f.ADOqPrint.get(), f.ADOqPrintDlt.get()}) {
+        print->open();
+        EXPECT_EQ(
+            print->fieldNames(),
+            (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("折旧金额"),
+                         QStringLiteral("经办人"), QStringLiteral("摘要")}));
+        EXPECT_EQ(print->recordCount(), 2);
+        print->close();
+    }
 
     // Modify: the rows are replaced.
     f.BtEdit->click();
