@@ -25,37 +25,22 @@ namespace {
 
 report::PreparedReport lastPrepared;
 
-// The print rows as the report reads them (RMPrintDlt): each wage item in use
-// is named by the title the user gave it, in its place among the columns; its
-// fixed name still answers (the installed layouts name the items so), and the
-// items out of use stand as empty fields, so that a layout naming them prints
-// them blank. A title that is empty or already names a column leaves its item
-// under the fixed name alone.
+// The print rows as the report reads them (RMPrintDlt): the statement's
+// columns, each wage item under its title; its fixed name still answers (the
+// installed layouts name the items so), and the items out of use stand as
+// empty fields, so that a layout naming them prints them blank.
 class WagePrintSource : public report::ReportSource {
   public:
-    WagePrintSource(report::ReportSource& rows, const QHash<QString, QString>& titles,
+    WagePrintSource(report::ReportSource& rows, const QHash<QString, QString>& columns,
                     QStringList missing)
         : rows_(rows), own_(rows.fieldNames()), missing_(std::move(missing)) {
-        QHash<QString, QString> titleOf;  // fixed name, lower case -> title
-        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
-            titleOf.insert(it.key().toLower(), it.value().trimmed());
-        auto taken = [&](const QString& name) {
-            return own_.contains(name, Qt::CaseInsensitive) ||
-                   missing_.contains(name, Qt::CaseInsensitive) ||
-                   byTitle_.contains(name.toLower());
-        };
-        QStringList renamed;
-        for (const QString& f : own_) {
-            const QString title = titleOf.value(f.toLower());
-            if (title.isEmpty() || taken(title)) {
-                names_ << f;
-                continue;
-            }
-            names_ << title;
-            byTitle_.insert(title.toLower(), f);
-            renamed << f;
+        names_ = own_;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            if (own_.contains(it.key(), Qt::CaseInsensitive)) continue;
+            byFixed_.insert(it.key().toLower(), it.value());
+            names_ << it.key();
         }
-        names_ << renamed << missing_;
+        names_ << missing_;
     }
     QStringList fieldNames() const override { return names_; }
     void first() override { rows_.first(); }
@@ -63,7 +48,7 @@ class WagePrintSource : public report::ReportSource {
     bool eof() const override { return rows_.eof(); }
     QVariant value(const QString& fieldName) const override {
         if (own_.contains(fieldName, Qt::CaseInsensitive)) return rows_.value(fieldName);
-        if (const auto it = byTitle_.constFind(fieldName.toLower()); it != byTitle_.constEnd())
+        if (const auto it = byFixed_.constFind(fieldName.toLower()); it != byFixed_.constEnd())
             return rows_.value(*it);
         return {};
     }
@@ -76,7 +61,7 @@ class WagePrintSource : public report::ReportSource {
     QStringList own_;
     QStringList missing_;
     QStringList names_;
-    QHash<QString, QString> byTitle_;  // title, lower case -> fixed name
+    QHash<QString, QString> byFixed_;  // fixed name, lower case -> the statement's column
 };
 
 // The wage item a cell of a template stands for: the one amount field its
@@ -178,7 +163,8 @@ const report::PreparedReport& LastWageReport() {
 }
 
 bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
-                   const QHash<QString, QString>& captions, WageReportAction action) {
+                   const QHash<QString, QString>& captions, WageReportAction action,
+                   const QHash<QString, QString>& columns) {
     lastPrepared = {};
     const QString path = WageReportPath(code);
     // A missing template is told (the load's ReportError) rather than printed as
@@ -204,11 +190,11 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                 captionFields << f;
                 captionRow << QString();
             }
-            if (!present.contains(f, Qt::CaseInsensitive)) missing << f;
+            if (!present.contains(f, Qt::CaseInsensitive) && !columns.contains(f)) missing << f;
         }
     }
     report::MemorySource captionSource(captionFields, {captionRow});
-    WagePrintSource rowSource(dataSource, captions, missing);
+    WagePrintSource rowSource(dataSource, columns, missing);
     report::DataSetSource titleSource(title);
     try {
         report::ReportTemplate t;
@@ -230,7 +216,7 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
             QStringList items;
             for (const QString& f : dataSource.fieldNames())
                 for (const QString& item : WageLineAmountColumns())
-                    if (item.compare(f, Qt::CaseInsensitive) == 0 &&
+                    if (columns.value(item, item).compare(f, Qt::CaseInsensitive) == 0 &&
                         inUse.contains(item, Qt::CaseInsensitive) && !items.contains(item))
                         items << item;
             t = FitWageColumns(t, items);

@@ -37,9 +37,12 @@ report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
 QString WageReportPath(const QString& code);
 
 // Prepares the report of `code` over `rows` and previews, prints or designs
-// it. False when the file is missing (the user was told) or preparing failed.
+// it. `captions`: the wage items' titles by fixed name; `columns`: the column
+// of `rows` each item is in by fixed name (WagePrintQuery). False when the
+// file is missing (the user was told) or preparing failed.
 bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
-                   const QHash<QString, QString>& captions, WageReportAction action);
+                   const QHash<QString, QString>& captions, WageReportAction action,
+                   const QHash<QString, QString>& columns = {});
 
 // What the last prepare printed, for tests: the number of pages (0: none),
 // and the pages themselves.

@@ -230,13 +230,14 @@ bool TFrmPrintSalaTable::PrintMenuPopup(bool paySlips) {
         BuildWagePrintQuery(DMData().ADOConnection1(), TableId, byDept, EditDept->text());
     printOpen(*AdoqPrint, pq);
     printTitles_ = pq.titles;
+    printColumns_ = pq.columns;
     printCode_ = ReportCode;
     return true;
 }
 
 bool TFrmPrintSalaTable::PrintPrepared(WageReportAction action) {
     if (printCode_.isEmpty()) return false;
-    return RunWageReport(this, printCode_, *AdoqPrint, printTitles_, action);
+    return RunWageReport(this, printCode_, *AdoqPrint, printTitles_, action, printColumns_);
 }
 
 bool TFrmPrintSalaTable::PrintReport(bool paySlips, WageReportAction action) {

@@ -70,7 +70,8 @@ class TFrmPrintSalaTable : public TFrmBaseD {
     std::unique_ptr<db::DataSource> source_;
     QHash<QString, QString> captions_;
     QHash<QString, QString> printTitles_;
-    QString printCode_;  // the template the opened menu prepared; empty: refused
+    QHash<QString, QString> printColumns_;  // item field -> its print column
+    QString printCode_;                     // the template the opened menu prepared; empty: refused
     bool logged_ = false;
 };
 

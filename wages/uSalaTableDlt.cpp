@@ -518,6 +518,7 @@ void TFrmSalaTableDlt::buildPrintQuery() {
     AdoqPrint->setSql(pq.sql, pq.params);
     AdoqPrint->open();
     captions_ = pq.titles;
+    printColumns_ = pq.columns;
 }
 
 bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
@@ -537,7 +538,7 @@ bool TFrmSalaTableDlt::PrintMenuPopup(const QString& code) {
 
 bool TFrmSalaTableDlt::PrintPrepared(WageReportAction action) {
     if (!printPrepared_) return false;
-    return RunWageReport(this, ReportCode, *AdoqPrint, captions_, action);
+    return RunWageReport(this, ReportCode, *AdoqPrint, captions_, action, printColumns_);
 }
 
 bool TFrmSalaTableDlt::PrintReport(const QString& code, WageReportAction action) {

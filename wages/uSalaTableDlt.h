@@ -112,7 +112,8 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     // when another workstation saved the table's lines since.
     db::RowStamp stamp_;
     QHash<QString, QString> captions_;
-    bool printPrepared_ = false;  // the print menu opened allowed and saved
+    QHash<QString, QString> printColumns_;  // item field -> its print column
+    bool printPrepared_ = false;            // the print menu opened allowed and saved
     bool modified_ = false;
     bool loading_ = false;
     bool recomputing_ = false;

@@ -590,7 +590,8 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     EXPECT_TRUE(w.PrintReport(false, WageReportAction::Preview))
         << dialogs.lastMessage().toStdString();
     EXPECT_EQ(w.AdoqPrint->recordCount(), 1);
-    EXPECT_DOUBLE_EQ(w.AdoqPrint->fieldByName(QStringLiteral("GzT1")).asFloat(), 5000);
+    // The items under their titles.
+    EXPECT_DOUBLE_EQ(w.AdoqPrint->fieldByName(QStringLiteral("应发工资")).asFloat(), 5000);
 
     w.Rb1->click();
     EXPECT_TRUE(columnsOf(w.DBGridEh1).contains(QStringLiteral("ClerkName")));

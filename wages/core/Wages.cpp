@@ -396,21 +396,47 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
     const db::Dialect& d = conn.dialect();
     WagePrintQuery out;
     QStringList select;
+    const QString name = QStringLiteral("员工姓名");
+    const QString dept = QStringLiteral("部门");
+    const QString table = QStringLiteral("工资表名");
+    // Each item under its title. A title that cannot name a column of its
+    // own (empty, no identifier, holding a double quote, which SQLite drops
+    // from a column's name, the name of a column already taken, of a column
+    // after the items or of another item) would fail the statement or put
+    // another column's figures under it: that item keeps its fixed name.
+    QStringList taken{dept, table};
+    if (!byDepartment) taken << name;
     for (const WageItem& i : ReadWageItems(conn, true)) {
         if (i.FieldName == QStringLiteral("ClerkName") ||
             i.FieldName == QStringLiteral("Department"))
             continue;
         if (byDepartment && i.FieldName == QStringLiteral("ClerkId")) continue;
-        // The fixed column name; the title is a caption of the report only.
+        QString alias = i.TitleName;
+        bool own = !alias.trimmed().isEmpty() && !alias.contains(QLatin1Char('"')) &&
+                   !taken.contains(alias, Qt::CaseInsensitive);
+        for (const QString& f : WageItemFields())
+            if (own && f.compare(i.FieldName, Qt::CaseInsensitive) != 0 &&
+                f.compare(alias, Qt::CaseInsensitive) == 0)
+                own = false;
+        QString quoted;
+        if (own) {
+            try {
+                quoted = d.quotedIdentifier(alias);
+            } catch (const db::DbError&) {
+                own = false;
+            }
+        }
+        if (!own) {
+            alias = i.FieldName;
+            quoted = d.quotedIdentifier(alias);
+        }
+        taken << alias;
         select << (byDepartment ? QStringLiteral("v.") : QStringLiteral("d.")) +
-                      d.identifier(i.FieldName) + QStringLiteral(" AS ") +
-                      d.identifier(i.FieldName);
-        out.fields << i.FieldName;
+                      d.identifier(i.FieldName) + QStringLiteral(" AS ") + quoted;
+        out.fields << alias;
         out.titles.insert(i.FieldName, i.TitleName);
+        out.columns.insert(i.FieldName, alias);
     }
-    const QString name = QStringLiteral("员工姓名");
-    const QString dept = QStringLiteral("部门");
-    const QString table = QStringLiteral("工资表名");
     if (byDepartment) {
         select << QStringLiteral("v.Department AS ") + d.quotedIdentifier(dept)
                << QStringLiteral("v.cTableId AS ") + d.quotedIdentifier(table);

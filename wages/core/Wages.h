@@ -150,21 +150,26 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
 
 // ---- printing
 
-// A print statement with its bound values and the report captions of its
-// fixed field names (the item titles as the user typed them).
+// A print statement with its bound values, the titles of its wage items by
+// their fixed names (as the user typed them) and the column each item has in
+// the statement.
 struct WagePrintQuery {
     QString sql;
     QVariantList params;
-    QStringList fields;              // the statement's columns, in order
-    QHash<QString, QString> titles;  // field -> title
+    QStringList fields;               // the statement's columns, in order
+    QHash<QString, QString> titles;   // item field -> title
+    QHash<QString, QString> columns;  // item field -> its column in the statement
 };
 
 // The print data of a wage table. By employee: for each item in use except
-// ClerkName and Department, its column of the line; then "员工姓名" (the staff
-// name), "部门" (his department) and "工资表名"; lines ordered by ClerkId. By
-// department (QuerySalaDept): the items in use except ClerkId, ClerkName and
-// Department, then "部门" and "工资表名". `department` (not empty) limits the
-// rows to that department.
+// ClerkName and Department, its column of the line under the item's title;
+// then "员工姓名" (the staff name), "部门" (his department) and "工资表名";
+// lines ordered by ClerkId. By department (QuerySalaDept): the items in use
+// except ClerkId, ClerkName and Department, then "部门" and "工资表名".
+// `department` (not empty) limits the rows to that department. An item whose
+// title cannot be a column of its own (empty, too long for a column name,
+// holding a double quote, or the name of another column or item) is under its
+// fixed name.
 WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId, bool byDepartment,
                                    const QString& department);
 

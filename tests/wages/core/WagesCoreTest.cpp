@@ -336,51 +336,91 @@ TEST_P(WagesCoreTest, TwoWorkstationsAddingOneEmployeeLeaveOneLineAndOneRefusal)
         << first.toStdString() << " / " << second.toStdString();
 }
 
-TEST_P(WagesCoreTest, PrintStatementsKeepFixedNamesAndHandTheTitlesOver) {
-    conn().execute(QStringLiteral("UPDATE SalaStru SET TitleName = ? WHERE FieldName = 'I1'"),
-                   {QStringLiteral("奖\"金],[x] AS y --")});
+// Each wage item in use is printed under its title; a title that cannot be
+// a column of its own leaves the item under its fixed name.
+TEST_P(WagesCoreTest, PrintStatementsNameTheItemsByTheirTitles) {
+    const struct {
+        const char* field;
+        QString title;
+        const char* column;  // the item's column in the statements
+    } titles[] = {
+        {"I1", QStringLiteral("奖金],[x] AS y --"), nullptr},  // the title itself
+        {"I2", QString(), "I2"},                               // empty
+        {"I3", QStringLiteral("奖金],[x] AS y --"), "I3"},     // a title taken before
+        {"D2", QStringLiteral("扣\"款"), "D2"},                // a double quote
+        {"I4", QStringLiteral("d1"), "I4"},                    // another item's name
+        {"I5", QStringLiteral("部门"), "I5"},                  // a column after the items
+        {"D1", QString(30, QChar(0x6263)), "D1"},              // too long for a column name
+    };
+    for (const auto& t : titles)
+        conn().execute(QStringLiteral("UPDATE SalaStru SET TitleName = ? WHERE FieldName = ?"),
+                       {t.title, QString::fromLatin1(t.field)});
     conn().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D5'"));
     CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
     SaveWageLines(conn(), QStringLiteral("三月"),
-                  {line(QStringLiteral("002"), {{"SalaBasic", 1000}, {"I1", 10}}),
-                   line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 20}}),
+                  {line(QStringLiteral("002"), {{"SalaBasic", 1000}, {"I1", 10}, {"I3", 1}}),
+                   line(QStringLiteral("001"), {{"SalaBasic", 2000}, {"I1", 20}, {"I3", 2}}),
                    line(QStringLiteral("003"), {{"SalaBasic", 3000}})},
                   {}, db::RowStamp::NotGuarded());
     conn().execute(QStringLiteral("UPDATE Operationer SET Department = '销售部' WHERE Id = '003'"));
 
     const WagePrintQuery byClerk = BuildWagePrintQuery(conn(), QStringLiteral("三月"), false, {});
-    EXPECT_EQ(byClerk.titles.value(QStringLiteral("I1")), QStringLiteral("奖\"金],[x] AS y --"));
-    EXPECT_FALSE(byClerk.fields.contains(QStringLiteral("D5")));
-    EXPECT_FALSE(byClerk.fields.contains(QStringLiteral("ClerkName")));
-    EXPECT_TRUE(byClerk.fields.contains(QStringLiteral("员工姓名")));
+    EXPECT_EQ(byClerk.titles.value(QStringLiteral("I1")), QStringLiteral("奖金],[x] AS y --"));
+    for (const auto& t : titles)
+        EXPECT_EQ(byClerk.columns.value(QString::fromLatin1(t.field)),
+                  t.column ? QString::fromLatin1(t.column) : t.title)
+            << t.field;
+    EXPECT_EQ(byClerk.columns.value(QStringLiteral("SalaBasic")), QStringLiteral("基本工资"));
+    EXPECT_EQ(byClerk.fields.mid(0, 3),
+              (QStringList{QStringLiteral("员工编码"), QStringLiteral("基本工资"),
+                           QStringLiteral("计件工资")}));
+    EXPECT_EQ(byClerk.fields.mid(byClerk.fields.size() - 3),
+              (QStringList{QStringLiteral("员工姓名"), QStringLiteral("部门"),
+                           QStringLiteral("工资表名")}));
+    EXPECT_FALSE(byClerk.columns.contains(QStringLiteral("D5")));
+    EXPECT_FALSE(byClerk.columns.contains(QStringLiteral("ClerkName")));
     QSqlQuery q = conn().select(byClerk.sql, byClerk.params);
     QStringList rows;
-    while (q.next())
-        rows << q.value(0).toString().trimmed() + QLatin1Char(' ') +
-                    q.record().value(QStringLiteral("员工姓名")).toString() + QLatin1Char(' ') +
-                    q.record().value(QStringLiteral("部门")).toString();
-    EXPECT_EQ(rows,
-              (QStringList{QStringLiteral("001 张三 销售部"), QStringLiteral("002 李四 采购部"),
-                           QStringLiteral("003 王五 销售部")}));
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        const auto at = [&](const QString& column) {
+            // PostgreSQL gives a quoted column name in lower case.
+            for (int i = 0; i < r.count(); ++i)
+                if (r.fieldName(i).compare(column, Qt::CaseInsensitive) == 0) return r.value(i);
+            ADD_FAILURE() << "no column " << column.toStdString();
+            return QVariant();
+        };
+        rows << QStringList{at(QStringLiteral("员工编码")).toString().trimmed(),
+                            at(QStringLiteral("员工姓名")).toString(),
+                            at(QStringLiteral("部门")).toString(),
+                            QString::number(
+                                at(byClerk.columns.value(QStringLiteral("I1"))).toDouble()),
+                            QString::number(at(QStringLiteral("I3")).toDouble())}
+                    .join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("001 张三 销售部 20 2"),
+                                 QStringLiteral("002 李四 采购部 10 1"),
+                                 QStringLiteral("003 王五 销售部 0 0")}));
 
     // By department, filtered and not.
     const struct {
         QString department;
         QStringList expected;
     } cases[] = {
-        {QString(), {QStringLiteral("采购部 1010"), QStringLiteral("销售部 5020")}},
-        {QStringLiteral("销售部"), {QStringLiteral("销售部 5020")}},
+        {QString(), {QStringLiteral("采购部 1011"), QStringLiteral("销售部 5022")}},
+        {QStringLiteral("销售部"), {QStringLiteral("销售部 5022")}},
         {QStringLiteral("财务部"), {}},
     };
     for (const auto& c : cases) {
         const WagePrintQuery byDept =
             BuildWagePrintQuery(conn(), QStringLiteral("三月"), true, c.department);
-        EXPECT_FALSE(byDept.fields.contains(QStringLiteral("ClerkId")));
+        EXPECT_FALSE(byDept.columns.contains(QStringLiteral("ClerkId")));
+        EXPECT_EQ(byDept.columns.value(QStringLiteral("GzT1")), QStringLiteral("应发工资"));
         QSqlQuery d = conn().select(byDept.sql, byDept.params);
         QStringList got;
         while (d.next())
             got << d.record().value(QStringLiteral("部门")).toString() + QLatin1Char(' ') +
-                       QString::number(d.record().value(QStringLiteral("GzT1")).toDouble());
+                       QString::number(d.record().value(QStringLiteral("应发工资")).toDouble());
         EXPECT_EQ(got, c.expected) << c.department.toStdString();
         const WagePrintQuery grid = BuildWageGridQuery(QStringLiteral("三月"), true, c.department);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (") + grid.sql + QStringLiteral(") g"),
