@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -86,24 +84,6 @@ class FixMatFormTest : public FundFixture {
         auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;
         e->setText(text);
-    }
-    // The rows of `sql`, cells joined by "|": NULL as "<null>", a number as its shortest text.
-    QStringList rows(const char* sql) {
-        QStringList out;
-        QSqlQuery q = conn().select(QString::fromUtf8(sql));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                bool number = false;
-                const double d = v.toString().toDouble(&number);
-                cells << (v.isNull() ? QStringLiteral("<null>")
-                          : number   ? QString::number(d)
-                                     : v.toString());
-            }
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
     static QString text(QWidget& w, const char* name) {
         auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -314,8 +294,9 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_EQ(f.DocState, 2);
     EXPECT_DOUBLE_EQ(balance("A1"), -4000);
     // The purchase's columns; no review mark.
-    EXPECT_EQ(rows("SELECT Code, Name, InSum, AccountNo, Operator, CheckStr FROM FixMat"),
-              QStringList{QStringLiteral("GD009|货车|5000|A1|系统管理员|<null>")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Code, Name, InSum, AccountNo, Operator, CheckStr FROM FixMat")),
+        QStringList{QStringLiteral("GD009|货车|5000|A1|系统管理员|<null>")});
 
     // Found again through the finder, by an operator who may see only his own
     // documents too: the finder lists every document of its kind. Then deleted.
@@ -481,7 +462,8 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
                      1500);
     // Each line writes the columns that hold a value; no review mark.
     EXPECT_EQ(
-        rows("SELECT Code, ZjSum, Clerk, Remarks, AccountNo, CheckStr FROM FixMat ORDER BY ID"),
+        rows(QStringLiteral(
+            "SELECT Code, ZjSum, Clerk, Remarks, AccountNo, CheckStr FROM FixMat ORDER BY ID")),
         (QStringList{QStringLiteral("GD001|1000|<null>|<null>|<null>|<null>"),
                      QStringLiteral("GD001|500|<null>|<null>|<null>|<null>")}));
     // Both print statements: the line's asset, amount, clerk and summary.

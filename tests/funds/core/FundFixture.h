@@ -128,22 +128,31 @@ class FundFixture : public test::EngineTest {
         }
     }
 
+    // The rows of `sql`, cells joined by "|": NULL as "<null>", a number with
+    // `decimals` decimals (fewer than 0: its shortest text).
+    QStringList rows(const QString& sql, int decimals = -1) {
+        QStringList out;
+        QSqlQuery q = conn().select(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                bool isNumber = false;
+                const double d = v.toString().toDouble(&isNumber);
+                cells << (v.isNull()     ? QStringLiteral("<null>")
+                          : !isNumber    ? v.toString()
+                          : decimals < 0 ? QString::number(d)
+                                         : QString::number(d, 'f', decimals));
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
     // Everything a money voucher may change, as text, for before/after comparisons.
     QString books() {
         QStringList out;
-        auto dump = [&](const QString& sql) {
-            QSqlQuery q = conn().select(sql);
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    const QVariant v = q.value(i);
-                    bool isNumber = false;
-                    const double d = v.toString().toDouble(&isNumber);
-                    cells << (isNumber ? QString::number(d, 'f', 4) : v.toString());
-                }
-                out << cells.join(QLatin1Char('|'));
-            }
-        };
+        auto dump = [&](const QString& sql) { out << rows(sql, 4); };
         dump(QStringLiteral("SELECT Id, BalanceSum FROM AccountSet ORDER BY Id"));
         dump(QStringLiteral("SELECT Id, Balance, SBalance FROM Client ORDER BY Id"));
         dump(QStringLiteral(
