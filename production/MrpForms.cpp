@@ -804,9 +804,12 @@ void TFrmMRPAlert::BtCalcuClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MrpResult r;
     try {
-        engine_ = std::make_unique<MrpEngine>(DMData().ADOConnection1(), Rt().QuantDeci);
-        r = engine_->Calculate(demand, Rules());
+        // A refused calculation leaves the shown tree (still filling) with the
+        // bills of materials it was read from.
+        auto engine = std::make_unique<MrpEngine>(DMData().ADOConnection1(), Rt().QuantDeci);
+        r = engine->Calculate(demand, Rules());
         if (r.Error.isEmpty()) {
+            engine_ = std::move(engine);
             result_ = std::move(r);
             showResult();
         }
