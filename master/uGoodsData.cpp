@@ -318,6 +318,8 @@ void TFrmGoodsDataEdit::ShowRow() {
 
 void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
     TFrmMasterEdit::PrepareNewRow(afterSave);
+    // The prices and stock limits start at 0; the conversion rate is typed or left empty.
+    EditDataSet()->fieldByName(QStringLiteral("QtyRate")).clear();
     EditDataSet()->fieldByName(QStringLiteral("IsHotPrice")).setAsInteger(0);
     if (afterSave) {
         EditSort->setText(PresetSortName);

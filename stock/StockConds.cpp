@@ -34,7 +34,7 @@ void TFrmStockCheckCond::BuildCondition() {
     if (!EditCode->text().trimmed().isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("GoodsId"), EditCode->text().trimmed());
     WhereText &= TextFilter(EditName, QStringLiteral("GoodsName"));
-    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    WhereText &= PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     const QString min = EditQty->text().trimmed();
     if (!min.isEmpty()) {
         bool ok = false;
@@ -68,7 +68,7 @@ void TFrmStockFirstCond::BuildCondition() {
     if (!EditCode->text().trimmed().isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("Id"), EditCode->text().trimmed());
     WhereText &= TextFilter(EditName, QStringLiteral("Name"));
-    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    WhereText &= PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     AddCondText(QStringLiteral("仓库:"), EditStorage->text());
 }
 

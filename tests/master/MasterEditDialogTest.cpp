@@ -250,6 +250,10 @@ TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
     dlg.EditMode = 1;
     dlg.show();
     QApplication::processEvents();
+    // A new item's prices start at 0; its conversion rate is left to be typed.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("InPrice")))->text(),
+              QStringLiteral("0.0000"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("QtyRate")))->text(), QString());
     struct Case {
         const char* field;
         const char* typed;
