@@ -410,8 +410,8 @@ void TMDIBaseBill::DBGrid1KeyPress() {
         return;
     }
     const QString lineEnd = LineEndField();
-    const bool last = col == count - 1 || (!lineEnd.isEmpty() &&
-                                           field.compare(lineEnd, Qt::CaseInsensitive) == 0);
+    const bool last = col == count - 1 ||
+                      (!lineEnd.isEmpty() && field.compare(lineEnd, Qt::CaseInsensitive) == 0);
     if (!last) {
         LineGrid->SetSelectedIndex(col + 1);
         return;

@@ -444,10 +444,10 @@ bool TFrmMasterEdit::ValidateData() {
     if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
         ShowInfo(config_.duplicateMessage, this);
         // What happens to the code as the dialog says, for a new row and a stored one.
-        const bool empties = EditMode == 2 ? config_.modifyDuplicateEmptiesCode
-                                           : config_.addDuplicateEmptiesCode;
-        const bool focuses = EditMode == 2 ? config_.modifyDuplicateEmptiesCode
-                                           : config_.addDuplicateFocusesCode;
+        const bool empties =
+            EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateEmptiesCode;
+        const bool focuses =
+            EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateFocusesCode;
         if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
             if (empties) e->clear();
             if (focuses) e->setFocus();

@@ -1,6 +1,7 @@
 #include "stock/StockConds.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include "frame/core/FormIds.h"
 
@@ -25,6 +26,9 @@ TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmBaseCond(parent) {
     EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
     EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
     EditQty = AddEdit(QStringLiteral("EditQty"), QStringLiteral("库存数量>="));
+    // A number edit: digits, a sign and a decimal point.
+    EditQty->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,8})?")), EditQty));
 }
 
 void TFrmStockCheckCond::BuildCondition() {

@@ -35,7 +35,8 @@ CodeNumberError::CodeNumberError(const QString& message)
 QString HighestCode(db::Connection& conn, const QString& table, const QString& column) {
     const db::Dialect& d = conn.dialect();
     return conn
-        .scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(d.identifier(column), d.identifier(table)))
+        .scalar(
+            QStringLiteral("SELECT MAX(%1) FROM %2").arg(d.identifier(column), d.identifier(table)))
         .toString()
         .trimmed();
 }

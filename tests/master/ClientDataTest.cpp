@@ -3,9 +3,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QPushButton>
 
 #include "master/uClientData.h"
 #include "platform/db/SqlQuery.h"
@@ -81,8 +81,8 @@ TEST_P(ClientDataTest, TypingForgetsTheFindAndTheDialogWalksTheListedPartners) {
     ASSERT_EQ(list.Editreco->text(), QStringLiteral("2"));
 
     const auto code = [&](const char* where) {
-        return dm().scalar(QStringLiteral("SELECT MIN(Id) FROM Client") +
-                           QString::fromLatin1(where))
+        return dm()
+            .scalar(QStringLiteral("SELECT MIN(Id) FROM Client") + QString::fromLatin1(where))
             .toString()
             .trimmed();
     };

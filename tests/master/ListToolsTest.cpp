@@ -194,14 +194,14 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
                        "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
-    const QString gap = listToolsSheet(
-        dir_.path(), QStringLiteral("gap.xlsx"),
-        {{QStringLiteral("商品编码"), QStringLiteral("商品名称")},
-         {QStringLiteral("D0001"), QStringLiteral("垫圈")},
-         {QVariant(), QVariant()},
-         {QStringLiteral("D0003"), QStringLiteral("弹簧")}});
+    const QString gap = listToolsSheet(dir_.path(), QStringLiteral("gap.xlsx"),
+                                       {{QStringLiteral("商品编码"), QStringLiteral("商品名称")},
+                                        {QStringLiteral("D0001"), QStringLiteral("垫圈")},
+                                        {QVariant(), QVariant()},
+                                        {QStringLiteral("D0003"), QStringLiteral("弹簧")}});
     listToolsImport(dialogs, list, gap, false);
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("导入已停止，第3行：商品编码为空。")))
+    EXPECT_TRUE(
+        dialogs.lastMessage().startsWith(QStringLiteral("导入已停止，第3行：商品编码为空。")))
         << dialogs.lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
@@ -486,9 +486,9 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     ImportRows rows;
     rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("入职"),
                    QStringLiteral("合同"), QStringLiteral("类别")};
-    rows.rows = {{7.0, QStringLiteral("赵六"), 38000.0, QStringLiteral("38412"),
-                  QStringLiteral("甲")},
-                 {QStringLiteral("8"), QStringLiteral("钱七"), QVariant(), QVariant(), QVariant()}};
+    rows.rows = {
+        {7.0, QStringLiteral("赵六"), 38000.0, QStringLiteral("38412"), QStringLiteral("甲")},
+        {QStringLiteral("8"), QStringLiteral("钱七"), QVariant(), QVariant(), QVariant()}};
     QList<ImportField> map = staffMap.mid(0, 3);
     map[0].PreValue = QStringLiteral("E");
     map << field("ContractDate", "合同日期", "合同");
@@ -499,9 +499,9 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
               QStringLiteral("2004-01-14"));
     EXPECT_EQ(text(QStringLiteral("SELECT ContractDate FROM Operationer WHERE Id = 'E7'")),
               QStringLiteral("2005-03-01"));
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = 'E8' AND InDate IS NULL")),
-        1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM Operationer WHERE Id = 'E8' AND InDate IS NULL")),
+              1);
     rows.rows[1][2] = QStringLiteral("不是日期");
     r = ImportKeyedRows(dm(), staff, rows, map, false);
     EXPECT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();

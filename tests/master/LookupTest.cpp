@@ -609,8 +609,8 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     showLookup(dlg);
     dlg.EditSort->setFocus();
     dlg.EditSort->selectAll();
-    QTest::keyClicks(dlg.EditSort, QStringLiteral("标准件"));
-    EXPECT_EQ(dlg.EditSort->text(), QStringLiteral("标准件"));
+    QTest::keyClicks(dlg.EditSort, QStringLiteral("Parts"));
+    EXPECT_EQ(dlg.EditSort->text(), QStringLiteral("Parts"));
     dialogs.onDialog([](QDialog* d) {
         auto& lookup = *static_cast<TFrmFindCode*>(d);
         EXPECT_EQ(lookup.windowTitle(), QStringLiteral("选择供应商"));
@@ -625,7 +625,7 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'B0001' AND Supplier = 'S001' "
                              "AND SupplierName = ? AND SortName = ?"),
-              {QStringLiteral("北方钢材厂"), QStringLiteral("标准件")}),
+              {QStringLiteral("北方钢材厂"), QStringLiteral("Parts")}),
         1);
 }
 

@@ -260,8 +260,8 @@ TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLi
     KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 1);
     clerk.press(Qt::Key_Return);
     EXPECT_EQ(line(), "3 G001 @Quantity2");
-    EXPECT_EQ(f->VisitedGoods,
-              (QStringList{QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")}));
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G001"), QStringLiteral("G002"),
+                                            QStringLiteral("G003")}));
     const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
     // The difference of the typed count as it stands, its amount to the money's decimals.
     EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
@@ -282,8 +282,8 @@ TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLi
     // line the cursor comes to then is met again.
     dialogs_.answer(true);
     clerk.press(Qt::Key_F3);
-    EXPECT_EQ(f->VisitedGoods,
-              (QStringList{QStringLiteral("G002"), QStringLiteral("G003"), QStringLiteral("G001")}));
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G002"), QStringLiteral("G003"),
+                                            QStringLiteral("G001")}));
     EXPECT_EQ(f->LineCount(), 1);
 }
 

@@ -194,6 +194,12 @@ TEST_P(StockFormsTest, FillDialogsTakeATypedCategoryAsNoCode) {
         EXPECT_EQ(found(check.WhereText, "QueryStock", "GoodsId"), c.goods);
         EXPECT_EQ(dialogs_.messages(), QStringList());
     }
+    // The count's minimum stock is a number edit.
+    stock::TFrmStockCheckCond numbers;
+    numbers.show();
+    numbers.EditQty->setFocus();
+    QTest::keyClicks(numbers.EditQty, QStringLiteral("1a.5x"));
+    EXPECT_EQ(numbers.EditQty->text(), QStringLiteral("1.5"));
 }
 
 TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
@@ -427,8 +433,9 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     EXPECT_EQ(c.EditDept->text(), QStringLiteral("D01"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     // The header moves on Enter alone: Up and Down leave the focus where it is.
-    for (QWidget* w : std::initializer_list<QWidget*>{c.EditStorageOut, c.EditStorageIn, c.EditClerk,
-                                                      c.EditDept, c.EditOriginal, c.EditRemark})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.EditStorageOut, c.EditStorageIn, c.EditClerk, c.EditDept,
+                                         c.EditOriginal, c.EditRemark})
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
             w->setFocus(Qt::TabFocusReason);
             QTest::keyClick(w, key);
