@@ -200,6 +200,9 @@ class TMDIBaseBill : public TMDIBase {
     // goods cell, a goods chosen in the lookup): the second-unit quantity
     // when the second unit is in use, else the quantity.
     virtual QString QuantityEntryField() const;
+    // The line column after which Enter goes to the next line (LastEntryField
+    // unless the form ends its lines elsewhere).
+    virtual QString LineEndField() const { return LastEntryField; }
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
     virtual void DBGrid1DblClick();  // also the ellipsis buttons
     virtual void DBGrid1Exit();

@@ -409,8 +409,9 @@ void TMDIBaseBill::DBGrid1KeyPress() {
         goToColumn(QStringLiteral("Quantity"));
         return;
     }
-    const bool last = col == count - 1 || (!LastEntryField.isEmpty() &&
-                                           field.compare(LastEntryField, Qt::CaseInsensitive) == 0);
+    const QString lineEnd = LineEndField();
+    const bool last = col == count - 1 ||
+                      (!lineEnd.isEmpty() && field.compare(lineEnd, Qt::CaseInsensitive) == 0);
     if (!last) {
         LineGrid->SetSelectedIndex(col + 1);
         return;

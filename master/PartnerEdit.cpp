@@ -25,7 +25,6 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     auto* sortRow = new QHBoxLayout;
     EditSort = new QLineEdit(Panel1);
     EditSort->setObjectName(QStringLiteral("EditSort"));
-    EditSort->setReadOnly(true);
     if (sortMaxLength > 0) EditSort->setMaxLength(sortMaxLength);
     SpeedButton2 = new QToolButton(Panel1);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));

@@ -152,7 +152,9 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     ReportFile = QStringLiteral("ClientData.rmf");
     HelpPage = QStringLiteral("khzl.htm");
     importsFromSheet_ = true;
+    EditsListRows = true;
     AddQuickFind(QStringLiteral("编码/名称/类别:"), EditFind, SbtFind, [this] { SbtFindClick(); });
+    ForgetFindWhenTyped(EditFind);
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
     CbxType = new QComboBox(PanelTop);
     CbxType->setObjectName(QStringLiteral("CbxType"));
@@ -249,8 +251,8 @@ void TFrmClientData::BtSortClick() {
     ui::ExecModal(&sorts);
 }
 
-bool TFrmClientData::ImportRulesOf(ImportRules& rules, QStringList& offered) const {
-    if (!TFrmMasterList::ImportRulesOf(rules, offered)) return false;
+bool TFrmClientData::ImportRulesOf(ImportRules& rules) const {
+    if (!TFrmMasterList::ImportRulesOf(rules)) return false;
     if (Rt().HasClosedMonth)
         rules.keptOnUpdate = {QStringLiteral("FirstOwe"), QStringLiteral("SFirstOwe")};
     return true;

@@ -52,7 +52,7 @@ class TFrmClientData : public TFrmMasterList {
     void BtSortClick();
     // Once a month is closed an import keeps the opening balances of existing
     // partners, as the partner dialog does.
-    bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
+    bool ImportRulesOf(ImportRules& rules) const override;
 
   protected:
     void InitForm() override;

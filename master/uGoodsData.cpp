@@ -117,7 +117,6 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     sortRow->addWidget(new QLabel(QStringLiteral("商品类别:"), Panel1));
     EditSort = new QLineEdit(Panel1);
     EditSort->setObjectName(QStringLiteral("EditSort"));
-    EditSort->setReadOnly(true);
     sortRow->addWidget(EditSort, 1);
     BtSort = new QPushButton(QStringLiteral("..."), Panel1);
     BtSort->setObjectName(QStringLiteral("BtSort"));
@@ -129,7 +128,6 @@ TFrmGoodsDataEdit::TFrmGoodsDataEdit(QWidget* parent) : TFrmMasterEdit(GoodsEdit
     supplierRow->addWidget(new QLabel(QStringLiteral("供应商:"), Panel1));
     EditSupplier = new QLineEdit(Panel1);
     EditSupplier->setObjectName(QStringLiteral("EditSupplier"));
-    EditSupplier->setReadOnly(true);
     supplierRow->addWidget(EditSupplier, 1);
     BtSupplier = new QPushButton(QStringLiteral("..."), Panel1);
     BtSupplier->setObjectName(QStringLiteral("BtSupplier"));
@@ -320,6 +318,8 @@ void TFrmGoodsDataEdit::ShowRow() {
 
 void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
     TFrmMasterEdit::PrepareNewRow(afterSave);
+    // The prices and stock limits start at 0; the conversion rate is typed or left empty.
+    EditDataSet()->fieldByName(QStringLiteral("QtyRate")).clear();
     EditDataSet()->fieldByName(QStringLiteral("IsHotPrice")).setAsInteger(0);
     if (afterSave) {
         EditSort->setText(PresetSortName);
@@ -376,6 +376,7 @@ TFrmGoodsData::TFrmGoodsData(QWidget* parent)
     ReportFile = QStringLiteral("GoodsData.rmf");
     HelpPage = QStringLiteral("spzl.htm");
     importsFromSheet_ = true;
+    EditsListRows = true;
     AddQuickFind(QStringLiteral("商品编码/名称/简码:"), EditFind, SbtFind,
                  [this] { SbtFindClick(); });
     auto* top = PanelTop->layout();

@@ -100,21 +100,6 @@ QString withoutMark(QString caption) {
     return caption.trimmed();
 }
 
-// The columns an import may write for a list: its grid's columns and the
-// fields of its edit dialog (never the costs and quantities the documents
-// keep), whatever a template file names.
-QStringList importableFields(TMDIBaseData* list) {
-    QStringList out;
-    if (!list) return out;
-    for (int i = 0; i < list->DBGrid1->Columns()->Count(); ++i)
-        out << list->DBGrid1->Columns()->GetColumn(i)->FieldName();
-    ImportRules rules;
-    QStringList offered;
-    if (list->ImportRulesOf(rules, offered)) out << offered;
-    out.removeDuplicates();
-    return out;
-}
-
 }  // namespace
 
 TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
@@ -464,12 +449,10 @@ void TFrmImportData::runImport() {
                                    QStringLiteral("Supplier"), QStringLiteral("Operationer")}
                            .contains(TargetTable);
     ImportRules rules;
-    QStringList offered;
-    if (keyed && List && List->ImportRulesOf(rules, offered)) {
+    if (keyed && List && List->ImportRulesOf(rules)) {
         // The code's source field decides whether there is anything to import.
         QList<ImportField> mapping;
         bool hasCode = false;
-        const QStringList allowed = importableFields(List);
         rules.codeTitle = QStringLiteral("编码");
         for (MemField.first(); !MemField.eof(); MemField.next()) {
             ImportField f;
@@ -482,8 +465,7 @@ void TFrmImportData::runImport() {
                 hasCode = !f.SFieldName.isEmpty();
                 rules.codeTitle = f.CFieldName.isEmpty() ? QStringLiteral("编码") : f.CFieldName;
             }
-            // A template names only columns the list may import.
-            if (allowed.contains(f.FieldName, Qt::CaseInsensitive)) mapping << f;
+            mapping << f;
         }
         if (!hasCode) {
             ShowInfo(QStringLiteral("表格的标题行中没有“%1”列，无法导入。").arg(rules.codeTitle),
@@ -513,7 +495,6 @@ void TFrmImportData::runImport() {
             ui::ShowError(ImportResultMessage(LastResult), this);
             return;
         }
-        ui::ShowMessage(QStringLiteral("提示"), ImportResultMessage(LastResult), this);
     }
     if (Mode.compare(QStringLiteral("Rct"), Qt::CaseInsensitive) == 0) {
         runAppend();

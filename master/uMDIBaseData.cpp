@@ -253,8 +253,7 @@ void TMDIBaseData::InitForm() {
     if (!table) return;  // a module without its table row stops here
     TableCode = *table;
     ImportRules rules;
-    QStringList offered;
-    Excel2->setVisible(ImportRulesOf(rules, offered));
+    Excel2->setVisible(ImportRulesOf(rules));
     if (const std::optional<QString> key = TableKeyColumn(conn, TableCode)) KeyField = *key;
     BuildGridColumns();
 }
@@ -271,6 +270,13 @@ void TMDIBaseData::AddQuickFind(const QString& label, QLineEdit*& edit, QPushBut
     PanelTop->show();
     ConnectAction(this, button, &QPushButton::clicked, find);
     ConnectAction(this, edit, &QLineEdit::returnPressed, find);
+}
+
+void TMDIBaseData::ForgetFindWhenTyped(QLineEdit* edit) {
+    ConnectAction(this, edit, &QLineEdit::textEdited, [this] {
+        PrintWhere.clear();
+        PrintParams.clear();
+    });
 }
 
 void TMDIBaseData::BuildGridColumns() {
@@ -350,7 +356,7 @@ void TMDIBaseData::BtExitClick() {
     closeForm();
 }
 
-bool TMDIBaseData::ImportRulesOf(ImportRules&, QStringList&) const {
+bool TMDIBaseData::ImportRulesOf(ImportRules&) const {
     return false;
 }
 
@@ -543,8 +549,7 @@ bool TMDIBaseData::RunConditionFind() {
 
 void TMDIBaseData::Excel2Click() {
     ImportRules rules;
-    QStringList offered;
-    if (!ImportRulesOf(rules, offered)) return;
+    if (!ImportRulesOf(rules)) return;
     RequireRight(QStringLiteral("Radd"));
     RunImportWizard(this, QStringLiteral("Share"), rules.table);
 }

@@ -96,10 +96,9 @@ class TMDIBaseData : public TFrmBaseD {
     QWidget* OpeningFocus() const override;
     virtual bool CanDelete();
     virtual void BeforeDelete(db::Connection& conn);
-    // What "从Excel导入" asks of a row of the list's table and the fields the
-    // list's edit dialog offers; false (the default) when the list imports
-    // nothing, which hides the item.
-    virtual bool ImportRulesOf(ImportRules& rules, QStringList& offered) const;
+    // What "从Excel导入" asks of a row of the list's table; false (the
+    // default) when the list imports nothing, which hides the item.
+    virtual bool ImportRulesOf(ImportRules& rules) const;
     // The most rows the print query reads; 0 (the default) for all.
     virtual int PrintRowLimit() const;
     // The module whose print right opens the print menu and the grid's output (this list's).
@@ -175,6 +174,9 @@ class TMDIBaseData : public TFrmBaseD {
     // button SbtFind "查询"; the button and Enter in the edit run `find`.
     void AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
                       std::function<void()> find);
+    // Typing in `edit` forgets the condition of the last find: the print and
+    // the grid's output take every row again.
+    void ForgetFindWhenTyped(QLineEdit* edit);
     // Checks a right of this module; a refusal shows its message and aborts.
     void RequireRight(const QString& right);
     void RequirePrintRight();

@@ -284,7 +284,14 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
     const QString after = afterSave && config_.nextFromSaved
                               ? LastCode
                               : HighestCode(DMData().ADOConnection1(), config_.table);
-    ds->fieldByName(QStringLiteral("Id")).setAsString(NextCode(after, config_.wideCodeNumbers));
+    QString next;
+    try {
+        next = NextCode(after, config_.wideCodeNumbers);
+    } catch (const CodeNumberError& e) {
+        // A number too long to count on: said in the error box, the code is typed.
+        ShowActionError(e.message(), this);
+    }
+    ds->fieldByName(QStringLiteral("Id")).setAsString(next);
 }
 
 void TFrmMasterEdit::LoadControls() {
@@ -436,11 +443,14 @@ bool TFrmMasterEdit::ValidateData() {
     }
     if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
         ShowInfo(config_.duplicateMessage, this);
-        // A changed code is always taken back; a new one as the dialog says.
-        const bool empties = EditMode == 2 || config_.addDuplicateEmptiesCode;
+        // What happens to the code as the dialog says, for a new row and a stored one.
+        const bool empties =
+            EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateEmptiesCode;
+        const bool focuses =
+            EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateFocusesCode;
         if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
             if (empties) e->clear();
-            if (EditMode == 2 || config_.addDuplicateFocusesCode) e->setFocus();
+            if (focuses) e->setFocus();
         }
         if (empties) ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
         return false;

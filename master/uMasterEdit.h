@@ -56,6 +56,9 @@ struct MasterEditConfig {
     // focused unless these say otherwise.
     bool addDuplicateEmptiesCode = true;
     bool addDuplicateFocusesCode = true;
+    // A stored row's changed code that another row has, refused on saving:
+    // emptied and focused; false: the message is all.
+    bool modifyDuplicateEmptiesCode = true;
     // The required and length refusals in the information box (else the plain one).
     bool validationByInfo = false;
     // Enter in these fields moves the focus to "保存增加(&A)".

@@ -41,6 +41,7 @@ MasterEditConfig StorageEditConfig() {
     c.requiredMessage = QStringLiteral("仓库编码和名称必须填写！");
     c.lengthMessage = QStringLiteral("仓库编码不能超过15位！");
     c.duplicateMessage = QStringLiteral("该仓库已有重码！请重新录入");
+    c.modifyDuplicateEmptiesCode = false;
     c.fields = {mfText("Id", "仓库编码:", "EditCode"), mfText("Name", "仓库名称:", "EditName"),
                 mfText("Remarks", "备注:", "EditRemarks"), mfCheck("IsStop", "停用")};
     return c;
@@ -73,6 +74,7 @@ MasterEditConfig OperationerEditConfig() {
     c.lengthMessage = QStringLiteral("操作员编码不能超过15位！");
     c.duplicateMessage = QStringLiteral("该操作员已有重码！请重新录入");
     c.exitDuplicateMessage = QStringLiteral("该员工已有重码！请重新录入");
+    c.modifyDuplicateEmptiesCode = false;
     MasterField sex{QStringLiteral("Sax"),
                     QStringLiteral("性别:"),
                     MasterField::Choice,
@@ -181,8 +183,21 @@ void TFrmMasterList::openEdit(int mode) {
     dlg.KeyColumn = KeyField;
     dlg.KeyValue = current;
     dlg.AutoCode = ChkAdd->isVisible() && ChkAdd->isChecked();
+    if (EditsListRows) {
+        // Written back by the row's identity, which a changed code keeps.
+        const bool identity = ADOqData->findField(QStringLiteral("AutoId"));
+        ADOqData->setUpdateTable(table_, {identity ? QStringLiteral("AutoId") : KeyField},
+                                 identity ? QStringLiteral("AutoId") : QString());
+        dlg.DSEdit->setDataSet(ADOqData);
+    }
     if (OnEditDialog) OnEditDialog(dlg);
     ui::ExecModal(&dlg);
+    if (EditsListRows) {
+        dlg.DSEdit->setDataSet(nullptr);
+        if (ADOqData->state() == db::DataSetState::Edit ||
+            ADOqData->state() == db::DataSetState::Insert)
+            ADOqData->cancel();
+    }
     const QString sort = ADOqData->sort();
     ADOqData->requery();
     ADOqData->setSort(sort);
@@ -208,12 +223,9 @@ void TFrmMasterList::BtEditClick() {
     openEdit(2);
 }
 
-bool TFrmMasterList::ImportRulesOf(ImportRules& rules, QStringList& offered) const {
+bool TFrmMasterList::ImportRulesOf(ImportRules& rules) const {
     if (!importsFromSheet_) return false;
     rules.table = editConfig_.table;
-    rules.codeMaxBytes = editConfig_.codeMaxBytes;
-    rules.required = editConfig_.required;
-    for (const MasterField& f : editConfig_.fields) offered << f.field;
     return true;
 }
 
@@ -222,6 +234,7 @@ TFrmStorageData::TFrmStorageData(QWidget* parent)
                      StorageEditConfig(), parent) {
     ReportFile = QStringLiteral("StorageData.rmf");
     HelpPage = QStringLiteral("ckzl.htm");
+    EditsListRows = true;
 }
 
 TFrmDepartmentData::TFrmDepartmentData(QWidget* parent)
@@ -229,6 +242,7 @@ TFrmDepartmentData::TFrmDepartmentData(QWidget* parent)
                      DepartmentEditConfig(), parent) {
     ReportFile = QStringLiteral("DepartData.rmf");
     ReturnsToRow = false;
+    EditsListRows = true;
 }
 
 TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
@@ -258,12 +272,9 @@ TFrmOperationerData::TFrmOperationerData(QWidget* parent)
     HelpPage = QStringLiteral("ygzl.htm");
     importsFromSheet_ = true;
     EditOnEmptyAdds = true;  // "修改" on an empty list starts a new row
+    EditsListRows = true;
     AddQuickFind(QStringLiteral("员工编码/姓名:"), EditFind, SbtFind, [this] { SbtFindClick(); });
-    // Typing forgets the condition of the last find (the print takes every row again).
-    ConnectAction(this, EditFind, &QLineEdit::textEdited, [this] {
-        PrintWhere.clear();
-        PrintParams.clear();
-    });
+    ForgetFindWhenTyped(EditFind);
     static_cast<QHBoxLayout*>(PanelTop->layout())->addStretch();
 }
 

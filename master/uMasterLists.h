@@ -24,8 +24,8 @@ class TFrmMasterList : public TMDIBaseData {
 
     void BtAddClick() override;
     void BtEditClick() override;
-    // A list that imports from a sheet asks of a row what its edit dialog asks.
-    bool ImportRulesOf(ImportRules& rules, QStringList& offered) const override;
+    // A list that imports from a sheet imports into its edit dialog's table.
+    bool ImportRulesOf(ImportRules& rules) const override;
     // The dialog of the last add or modify (tests look at it while it is shown).
     std::function<void(TFrmMasterEdit&)> OnEditDialog;
     // After the dialog the list returns to the row it was on; otherwise it
@@ -33,6 +33,9 @@ class TFrmMasterList : public TMDIBaseData {
     bool ReturnsToRow = true;
     // "修改" on an empty list opens the dialog on a new row (else nothing).
     bool EditOnEmptyAdds = false;
+    // The dialog edits the list's own rows (its navigator walks them, a saved
+    // row is in the list at once); otherwise its own rows of the whole table.
+    bool EditsListRows = false;
 
   protected:
     void InitForm() override;

@@ -133,6 +133,7 @@ TFrmSupplierData::TFrmSupplierData(QWidget* parent)
     ReportFile = QStringLiteral("SupplierData.rmf");
     HelpPage = QStringLiteral("gyszl.htm");
     importsFromSheet_ = true;
+    EditsListRows = true;
     AddQuickFind(QStringLiteral("供应商编码/名称/类别:"), EditFind, SbtFind,
                  [this] { SbtFindClick(); });
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
@@ -142,9 +143,10 @@ TFrmSupplierData::TFrmSupplierData(QWidget* parent)
     SbtSort->setToolTip(QStringLiteral("选择类别"));
     top->insertWidget(top->indexOf(SbtFind), SbtSort);
     top->addStretch();
-    // Typing forgets the picked category.
+    // Typing forgets the picked category and the condition of the last find.
     ConnectAction(this, EditFind, &QLineEdit::textEdited,
                   [this] { EditFind->setToolTip(QString()); });
+    ForgetFindWhenTyped(EditFind);
     ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
 }
 

@@ -10,9 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 
@@ -280,8 +278,7 @@ void TStockBillForm::InitForm() {
         if (e) e->SetAConnection(&DMData().ADOConnection1());
     ReportFile = n.reportClass + QStringLiteral(".rmf");
     HelpPage = n.helpPage;
-    LastEntryField =
-        kind_ == StockKind::Check ? QStringLiteral("Quantity2") : QStringLiteral("Price");
+    LastEntryField = QStringLiteral("Price");
     ReportClass = n.reportClass;
     TMDIBaseBill::InitForm();
     if (!posting_)
@@ -318,6 +315,11 @@ void TStockBillForm::SetColumnsReadOnly() {
 QString TStockBillForm::QuantityEntryField() const {
     return kind_ == StockKind::Check ? QStringLiteral("Quantity2")
                                      : TMDIBaseBill::QuantityEntryField();
+}
+
+QString TStockBillForm::LineEndField() const {
+    // A count's line ends with the counted quantity.
+    return kind_ == StockKind::Check ? QStringLiteral("Quantity2") : TMDIBaseBill::LineEndField();
 }
 
 void TStockBillForm::BtAddClick() {
@@ -547,10 +549,6 @@ void TStockBillForm::FillLineDefaults() {
             set("Price", row.found ? row.costPrice : 0.0);
             set("StorageNo", storage);
             set("StorageName", EditStorage->text().trimmed());
-            // A goods already on the count is counted on its own line: once
-            // the base has put this one in, the repeated line goes.
-            mergePending_ = true;
-            QTimer::singleShot(0, this, [this] { runAction([this] { mergeRepeatedGoods(); }); });
             break;
         }
         case StockKind::ChgPrice:
@@ -563,37 +561,63 @@ void TStockBillForm::FillLineDefaults() {
     }
 }
 
-void TStockBillForm::mergeRepeatedGoods() {
-    if (!mergePending_) return;
-    mergePending_ = false;
+QString TStockBillForm::lineGoods() const {
+    const db::DataSet& ds = *AdoqBillDlt;
+    if (!ds.active() || ds.isEmpty()) return {};
+    return ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+}
+
+void TStockBillForm::AdoqBillDltAfterScroll() {
+    TMDIBaseBill::AdoqBillDltAfterScroll();
+    // The lines the user comes to, not the passes of the totals or the save over them.
+    if (kind_ != StockKind::Check || AdoqBillDlt->controlsDisabled()) return;
+    const QString goods = lineGoods();
+    if (!goods.isEmpty() && !VisitedGoods.contains(goods)) VisitedGoods << goods;
+}
+
+void TStockBillForm::N2Click() {
+    if (kind_ == StockKind::Check && (EditState == Add || EditState == Modify))
+        VisitedGoods.removeOne(lineGoods());
+    TMDIBaseBill::N2Click();
+}
+
+void TStockBillForm::DBGrid1KeyPress() {
+    if (kind_ == StockKind::Check && AdoqBillDlt->active()) {
+        // The goods typed into the cell first (its lookup cancelled: nothing more).
+        if (!TakeCellText(*AdoqBillDlt)) return;
+        if (mergeRepeatedGoods()) return;
+    }
+    TMDIBaseBill::DBGrid1KeyPress();
+}
+
+bool TStockBillForm::mergeRepeatedGoods() {
     db::DataSet& ds = *AdoqBillDlt;
-    if (!ds.active() || ds.isEmpty()) return;
-    if (ds.state() != db::DataSetState::Browse) ds.post();
-    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    if (goods.isEmpty()) return;
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count() ||
+        !stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "GoodsId"))
+        return false;
+    const QString goods = lineGoods();
+    if (goods.isEmpty() || !VisitedGoods.contains(goods) || VisitedGoods.size() >= LineCount())
+        return false;
+    // The goods' first line takes the count; a goods on no other line keeps its own.
     const int here = ds.recNo();
     int first = 0;
-    ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next())
-        if (ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed() == goods) {
+    ZdForEachRecord(ds, [&] {
+        if (first == 0 && ds.recNo() != here &&
+            ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed() == goods)
             first = ds.recNo();
-            break;
-        }
-    ds.enableControls();
-    if (first == 0 || first == here) {
-        ds.setRecNo(here);
-        return;
-    }
-    // The repeated line goes; the goods' own line takes the count.
+    });
+    if (first == 0) return false;
     ds.setRecNo(here);
-    ds.deleteRecord();
+    if (ds.state() == db::DataSetState::Insert)
+        ds.cancel();
+    else
+        ds.deleteRecord();
     RenumberLines();
-    ds.setRecNo(first);
-    for (int i = 0; i < LineGrid->Columns()->Count(); ++i)
-        if (stockSameName(LineGrid->Columns()->GetColumn(i)->FieldName(), "Quantity2"))
-            LineGrid->SetSelectedIndex(i);
-    LineGrid->setFocus();
+    ds.setRecNo(first < here ? first : first - 1);
+    focusCounted();
     RefreshTotals();
+    return true;
 }
 
 void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
@@ -605,9 +629,8 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
                 bool ok = false;
                 const double counted = t.trimmed().toDouble(&ok);
                 fl.setValue(ok ? counted : 0.0);
-                const double diff = RoundDigits(
-                    Rt().QuantDeci,
-                    (ok ? counted : 0.0) - l.fieldByName(QStringLiteral("Quantity1")).asFloat());
+                const double diff =
+                    (ok ? counted : 0.0) - l.fieldByName(QStringLiteral("Quantity1")).asFloat();
                 l.fieldByName(QStringLiteral("Quantity")).setValue(diff);
                 l.fieldByName(QStringLiteral("Sums"))
                     .setValue(RoundDigits(Rt().SumDeci,
@@ -759,27 +782,17 @@ void TStockBillForm::PopupMenu4Popup() {
 int TStockBillForm::AppendStockLines(const QueryCondition& where) {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) return 0;
-    if (ds.state() != db::DataSetState::Browse) ds.post();
-    QSet<QString> onCount;
+    // A new line nothing was typed into goes; one with something typed stays.
+    if (ds.state() == db::DataSetState::Insert && !ds.modified())
+        ds.cancel();
+    else if (ds.state() != db::DataSetState::Browse)
+        ds.post();
     int added = 0;
     {
         const db::ControlsOff controlsOff(ds);
-        // A line without goods (the empty line of a new document) is replaced.
-        for (ds.first(); !ds.eof();) {
-            const QString g = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-            if (g.isEmpty()) {
-                ds.deleteRecord();
-                continue;
-            }
-            onCount.insert(g);
-            ds.next();
-        }
         QSqlQuery q = SelectCountedStock(DMData().ADOConnection1(), where);
         int item = LineCount();
         while (q.next()) {
-            const QString goods = q.value(0).toString().trimmed();
-            if (onCount.contains(goods)) continue;
-            onCount.insert(goods);
             ds.append();
             const char* cols[] = {"GoodsId", "GoodsName", "Unit",   "Standard",
                                   "Model",   "Barcode",   "Factory"};

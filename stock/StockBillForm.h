@@ -68,8 +68,13 @@ class TStockBillForm : public TMDIBaseBill {
     void FillLineDefaults() override;
     bool CanDeleteBill() override;
     void SetColumnsReadOnly() override;
-    // Stocktaking: the counted quantity.
+    // Stocktaking: the counted quantity, which also ends a line.
     QString QuantityEntryField() const override;
+    QString LineEndField() const override;
+
+    // Stocktaking: the goods of the lines the cursor came to while the window
+    // is open (a goods once); the line delete of the pop-up takes its goods out.
+    QStringList VisitedGoods;
 
     // ---- handlers
     void BtAddClick() override;
@@ -89,14 +94,20 @@ class TStockBillForm : public TMDIBaseBill {
     void AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text) override;
     void EditCodeKeyPress() override;
     void EditQtyKeyPress() override;
+    // Stocktaking: Enter in the goods cell of a line whose goods the window
+    // has seen, while it has seen fewer goods than the count has lines, drops
+    // the line for the goods' first line (its counted quantity); then the base.
+    void DBGrid1KeyPress() override;
+    void AdoqBillDltAfterScroll() override;
+    void N2Click() override;
     // The header lookups (the buttons; "+"/F5 in their edits).
     void StorageLookup(TMyEdit* edit);
     void ClerkLookup();
     void DeptLookup();
 
-    // Appends one line per row of QueryStock under `where` (stocktaking fill):
-    // book and counted quantity the stock, difference 0, price the cost price.
-    // Goods already on the document are not added again. Returns the lines added.
+    // Appends one line per row of QueryStock under `where` after the lines
+    // there (stocktaking fill): book and counted quantity the stock,
+    // difference 0, price the cost price. Returns the lines added.
     int AppendStockLines(const QueryCondition& where);
 
     // The header's warehouse code (stocktaking, revaluation, other documents).
@@ -111,14 +122,14 @@ class TStockBillForm : public TMDIBaseBill {
     DocHeaderEdits headerEdits() const;
     void clearHeader();
     void bindLineHandlers(db::DataSet& lines);
-    void mergeRepeatedGoods();
+    bool mergeRepeatedGoods();
+    QString lineGoods() const;
     void refreshCheckTotals();
     bool checkStorageEntered();
     void focusCounted();
 
     StockKind kind_;
     std::unique_ptr<StockPosting> posting_;
-    bool mergePending_ = false;
 };
 
 class TFrmBillOtherIn : public TStockBillForm {

@@ -1,6 +1,7 @@
 #include "stock/StockConds.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include "frame/core/FormIds.h"
 
@@ -25,6 +26,9 @@ TFrmStockCheckCond::TFrmStockCheckCond(QWidget* parent) : TFrmBaseCond(parent) {
     EditCode = AddEdit(QStringLiteral("EditCode"), QStringLiteral("商品编码："));
     EditName = AddEdit(QStringLiteral("EditName"), QStringLiteral("商品名称："));
     EditQty = AddEdit(QStringLiteral("EditQty"), QStringLiteral("库存数量>="));
+    // A number edit: digits, a sign and a decimal point.
+    EditQty->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,15}(\\.[0-9]{0,8})?")), EditQty));
 }
 
 void TFrmStockCheckCond::BuildCondition() {
@@ -34,7 +38,7 @@ void TFrmStockCheckCond::BuildCondition() {
     if (!EditCode->text().trimmed().isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("GoodsId"), EditCode->text().trimmed());
     WhereText &= TextFilter(EditName, QStringLiteral("GoodsName"));
-    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    WhereText &= PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     const QString min = EditQty->text().trimmed();
     if (!min.isEmpty()) {
         bool ok = false;
@@ -68,7 +72,7 @@ void TFrmStockFirstCond::BuildCondition() {
     if (!EditCode->text().trimmed().isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("Id"), EditCode->text().trimmed());
     WhereText &= TextFilter(EditName, QStringLiteral("Name"));
-    WhereText &= CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+    WhereText &= PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     AddCondText(QStringLiteral("仓库:"), EditStorage->text());
 }
 

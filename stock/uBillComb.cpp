@@ -715,6 +715,8 @@ bool TFrmBillComb::HeaderKey(QWidget* w, int key) {
         goToOutColumn(QStringLiteral("GoodsId"));
         return true;
     }
+    // The header moves on Enter only: Up and Down stay with the control (the date's own).
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return false;
     return TMDIBaseBill::HeaderKey(w, key);
 }
 

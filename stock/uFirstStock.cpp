@@ -165,8 +165,10 @@ void TFrmBillFirstStock::BtAddClick() {
     EditStorage->ShowRow(QString(), QString());
     EditRemark->clear();
     AdoqBillDlt->close();
-    TMDIBase::BtAddClick();
-    if (EditState != Add) return;
+    // The add state without a right test of its own: the list that opens the
+    // entry has tested its add right.
+    EnterAddState();
+    SetState(Add);
     AdoqBillDlt->setParam(QStringLiteral("BillNo"), QString());
     AdoqBillDlt->open();
     RefreshTotals();

@@ -241,11 +241,9 @@ TTradeBillForm* TOrderBillForm::ConvertInto(
         return nullptr;
     }
     db::Connection& conn = DMData().ADOConnection1();
+    // A number whose order is gone gives an empty header and no lines.
     StoredOrderHeader stored;
-    if (!ReadOrderHeader(conn, orderKind(), no, stored)) {
-        ui::ShowMessage(QString(), unsavedText, this);
-        return nullptr;
-    }
+    ReadOrderHeader(conn, orderKind(), no, stored);
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
     closeForm();

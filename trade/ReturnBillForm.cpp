@@ -228,7 +228,6 @@ void TReturnBillForm::FillLineDefaults() {
 
 void TReturnBillForm::BtSourceClick() {
     EditSource->setFocus();
-    if (EditState != Add && EditState != Modify) return;
     std::unique_ptr<TFrmFindSourceBill> picker;
     if (isSales()) {
         // The sales return's picker starts with every customer's issues.

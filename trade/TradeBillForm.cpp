@@ -499,6 +499,12 @@ void TTradeBillForm::ClearHeader() {
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
+void TTradeBillForm::BtSaveClick() {
+    TMDIBaseBill::BtSaveClick();
+    // A saved document shows no balance of the partner edit's (see ShowBill).
+    if (EditState == Browse && EditNotpay) EditNotpay->clear();
+}
+
 void TTradeBillForm::EnterBrowseState() {
     TMDIBaseBill::EnterBrowseState();
     if (EditAccount) EditAccount->setEnabled(true);
@@ -513,15 +519,6 @@ void TTradeBillForm::BtAddClick() {
     if (SpeedButton4) SpeedButton4->setEnabled(true);
     ClearHeader();
     EditPartner->setFocus();
-}
-
-void TTradeBillForm::BtSaveClick() {
-    const bool editing = EditState != Browse;
-    TMDIBaseBill::BtSaveClick();
-    // The partner's balance as the accounts give it now: what this save
-    // changed, and what other documents changed since it was last shown.
-    if (editing && EditState == Browse && EditNotpay)
-        showPartnerBalance(partnerCode(), partnerText());
 }
 
 bool TTradeBillForm::StoredRefused(const std::function<DocRefusal(const QString&)>& check) {
@@ -707,8 +704,9 @@ void TTradeBillForm::ShowBill() {
     EditPartner->ShowRow(partner, name("Client", partner));
     EditOperationer->ShowRow(clerk, name("Operationer", clerk));
     if (EditStorage) EditStorage->ShowRow(storage, name("Storage", storage));
-    // The partner's balance goes with the document shown (after a save too).
-    showPartnerBalance(partner, EditPartner->text().trimmed());
+    // The balance is the partner edit's, shown when it is left: no figure of
+    // an earlier partner stands beside a document shown.
+    if (EditNotpay) EditNotpay->clear();
 }
 
 void TTradeBillForm::BuildPrintSql() {
@@ -747,10 +745,8 @@ void TTradeBillForm::showChosenCode(TMyEdit* edit, const QString& id) {
 
 void TTradeBillForm::SpeedButton2Click() {
     QString id;
-    if (RunCodeLookup(texts_.partnerLookup, EditPartner, &id, nullptr)) {
+    if (RunCodeLookup(texts_.partnerLookup, EditPartner, &id, nullptr))
         showChosenCode(EditPartner, id);
-        showPartnerBalance(id, EditPartner->text());
-    }
     EditPartner->setFocus();
 }
 
@@ -1100,7 +1096,6 @@ bool TTradeBillForm::BeginAdd() {
 
 void TTradeBillForm::SetPartner(const QString& code, const QString& name) {
     EditPartner->ShowRow(code, name);
-    if (EditNotpay) showPartnerBalance(code, name);
 }
 
 void TTradeBillForm::SetClerk(const QString& code, const QString& name) {

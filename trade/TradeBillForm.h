@@ -151,7 +151,7 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // ---- handlers
     void BtAddClick() override;
-    // The base's save; a saved document shows the partner's balance as it now stands.
+    // The base's save; the balance beside the saved document is emptied.
     void BtSaveClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;

@@ -49,30 +49,19 @@ QString importCellText(const QVariant& v) {
     }
 }
 
-bool importIsBlank(const QVariant& v) {
-    return v.isNull() || !v.isValid() || importCellText(v).trimmed().isEmpty();
+// The columns whose source value is a day number (day 0 = 1899-12-30).
+bool importDayNumberColumn(const QString& column) {
+    for (const char* name : {"Firstdate", "InDate", "ContractDate"})
+        if (column.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
-// A date value: a sheet date, an ISO text or a whole day number (day 0 = 1899-12-30).
-QDate importDate(const QVariant& source, const QString& text, bool* ok) {
-    *ok = true;
-    if (source.metaType().id() == QMetaType::QDate) return source.toDate();
-    if (source.metaType().id() == QMetaType::QDateTime) return source.toDateTime().date();
-    const QString t = text.trimmed();
+// A day number's date: the text is a whole number of days from 1899-12-30.
+QDate importDayNumber(const QString& text, bool* ok) {
     bool isNumber = false;
-    const double serial = t.toDouble(&isNumber);
-    if (isNumber) {
-        if (serial == std::floor(serial) && std::fabs(serial) < 3e6)
-            return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
-        *ok = false;
-        return {};
-    }
-    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return d;
-    }
-    *ok = false;
-    return {};
+    const double serial = text.trimmed().toDouble(&isNumber);
+    *ok = isNumber && serial == std::floor(serial) && std::fabs(serial) < 3e6;
+    return *ok ? QDate(1899, 12, 30).addDays(static_cast<qint64>(serial)) : QDate();
 }
 
 QString importTitle(const ImportField& f) {
@@ -88,8 +77,7 @@ struct ImportColumn {
 
 // Turns the text of a mapped value into the value bound for its column;
 // an empty return with `error` set refuses the row.
-QVariant importTyped(const ImportColumn& c, const QVariant& source, const QString& text,
-                     QString* error) {
+QVariant importTyped(const ImportColumn& c, const QString& text, QString* error) {
     const schema::Column& col = *c.column;
     const QString title = importTitle(*c.field);
     const QString t = text.trimmed();
@@ -127,21 +115,9 @@ QVariant importTyped(const ImportColumn& c, const QVariant& source, const QStrin
             return d;
         }
         case ColType::Date:
-        case ColType::DateTime: {
-            bool ok = false;
-            const QDate d = importDate(source, text, &ok);
-            if (!ok) {
-                *error = QStringLiteral("「%1」的值“%2”不是日期").arg(title, t);
-                return {};
-            }
-            if (col.type == ColType::Date) return d.toString(QStringLiteral("yyyy-MM-dd"));
-            if (source.metaType().id() == QMetaType::QDateTime)
-                return source.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            return dt.isValid()
-                       ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                       : d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-        }
+        case ColType::DateTime:
+            // A date column takes its text as it stands (the column reads it).
+            return text;
         case ColType::Bool: {
             static const QStringList yes = {QStringLiteral("1"), QStringLiteral("true"),
                                             QStringLiteral("是"), QStringLiteral("√")};
@@ -270,12 +246,11 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
 
     const QString idCol = d.identifier(QStringLiteral("Id"));
     const QString tableName = d.identifier(table->name);
-    // What the table cannot leave empty in a new row, besides the rules' columns.
-    QStringList required = rules.required;
+    // What the table cannot leave empty in a new row (its own rule, said here
+    // before the database refuses the row).
+    QStringList required;
     for (const schema::Column& col : table->columns)
-        if (col.notNull && !col.identity && col.defaultValue.isEmpty() &&
-            !required.contains(col.name, Qt::CaseInsensitive))
-            required << col.name;
+        if (col.notNull && !col.identity && col.defaultValue.isEmpty()) required << col.name;
 
     ImportResult result;
     int sheetRow = 0;
@@ -288,39 +263,60 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
         if (progress) progress(i + 1, int(rows.rows.size()));
         const QVariantList& src = rows.rows[i];
         sheetRow = i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
-        bool blank = true;
-        for (const QVariant& v : src) blank = blank && importIsBlank(v);
-        if (blank) continue;
+
+        // The mapped value of a column: the source value (a day number as its
+        // date), the prefix in front, the default for an empty one.
+        const auto mapped = [&](const ImportColumn& c, QString* problem) {
+            const bool takesSource =
+                c.source >= 0 &&
+                c.column->name.compare(QStringLiteral("SortName"), Qt::CaseInsensitive) != 0;
+            QString sourceText = takesSource ? importCellText(src.value(c.source)) : QString();
+            if (importDayNumberColumn(c.column->name) && !sourceText.isEmpty()) {
+                bool ok = false;
+                const QDate day = importDayNumber(sourceText, &ok);
+                if (!ok) {
+                    *problem = QStringLiteral("「%1」的值“%2”不是有效的日期数")
+                                   .arg(importTitle(*c.field), sourceText.trimmed());
+                    return QString();
+                }
+                sourceText = day.toString(QStringLiteral("yyyy-MM-dd"));
+            }
+            QString text = c.field->PreValue + sourceText;
+            if (text.trimmed().isEmpty()) text = c.field->DefaultValue;
+            return text.trimmed().isEmpty() ? QString() : text;
+        };
+
+        // The code first: a row whose code is there is passed over unless overwritten.
+        QString problem;
+        const QString code = mapped(columns[codeIndex], &problem).trimmed();
+        if (problem.isEmpty()) importTyped(columns[codeIndex], code, &problem);
+        if (problem.isEmpty() && code.isEmpty()) problem = QStringLiteral("%1为空").arg(codeTitle);
+        if (!problem.isEmpty()) return stop(problem);
+        bool exists = false;
+        try {
+            exists = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                     .arg(tableName, idCol),
+                                 {code})
+                         .toInt() > 0;
+        } catch (const db::DbError& e) {
+            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
+        }
+        if (exists && !overwrite) {
+            ++result.skipped;
+            continue;
+        }
 
         // The values of the row, column by column.
         QStringList problems;
         QStringList names;
         QVariantList values;
-        QString code;
         for (int k = 0; k < columns.size(); ++k) {
+            if (k == codeIndex) continue;
             const ImportColumn& c = columns[k];
-            const bool takesSource =
-                c.source >= 0 &&
-                c.column->name.compare(QStringLiteral("SortName"), Qt::CaseInsensitive) != 0;
-            const QVariant source = takesSource ? src.value(c.source) : QVariant();
-            QString text = c.field->PreValue + importCellText(source);
-            QVariant typedSource = source;
-            if (text.trimmed().isEmpty()) {
-                text = c.field->DefaultValue;
-                typedSource = QVariant();
-            }
-            if (text.trimmed().isEmpty()) continue;
-            if (k == codeIndex) {
-                code = text.trimmed();
-                if (CodeByteLength(code) > rules.codeMaxBytes)
-                    problems << QStringLiteral("%1“%2”超过%3位")
-                                    .arg(codeTitle, code)
-                                    .arg(rules.codeMaxBytes);
-                continue;
-            }
-            if (!c.field->PreValue.isEmpty()) typedSource = QVariant();
             QString error;
-            const QVariant value = importTyped(c, typedSource, text, &error);
+            const QString text = mapped(c, &error);
+            if (error.isEmpty() && text.isEmpty()) continue;
+            const QVariant value = error.isEmpty() ? importTyped(c, text, &error) : QVariant();
             if (!error.isEmpty()) {
                 problems << error;
                 continue;
@@ -336,32 +332,23 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
             names << d.identifier(c.column->name);
             values << value;
         }
-        if (code.isEmpty()) problems.prepend(QStringLiteral("%1为空").arg(codeTitle));
-        if (!problems.isEmpty() && code.isEmpty()) return stop(problems.join(QStringLiteral("；")));
+        if (!exists)
+            for (const QString& req : required) {
+                if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
+                bool filled = false;
+                for (const QString& n : names) filled = filled || n == d.identifier(req);
+                if (!filled) {
+                    QString title = req;
+                    for (const ImportField& f : mapping)
+                        if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
+                            title = importTitle(f);
+                    problems << QStringLiteral("「%1」必须填写").arg(title);
+                }
+            }
+        if (!problems.isEmpty()) return stop(problems.join(QStringLiteral("；")));
 
         try {
-            const bool exists = !code.isEmpty() &&
-                                conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                                .arg(tableName, idCol),
-                                            {code})
-                                        .toInt() > 0;
-            if (!exists)
-                for (const QString& req : required) {
-                    if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
-                    bool filled = false;
-                    for (const QString& n : names) filled = filled || n == d.identifier(req);
-                    if (!filled) {
-                        QString title = req;
-                        for (const ImportField& f : mapping)
-                            if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
-                                title = importTitle(f);
-                        problems << QStringLiteral("「%1」必须填写").arg(title);
-                    }
-                }
-            if (!problems.isEmpty()) return stop(problems.join(QStringLiteral("；")));
-            if (exists && !overwrite) {
-                ++result.skipped;
-            } else if (exists) {
+            if (exists) {
                 QStringList sets;
                 QVariantList params;
                 for (int k = 0; k < names.size(); ++k) {

@@ -4,11 +4,11 @@
 // of a workbook's sheet are mapped onto the columns of the master table and
 // written by code, new codes added and existing ones skipped or overwritten.
 // The rows are written one at a time, from the first, without a transaction
-// around them: each row is checked (code present and not too long, required
-// columns filled, numbers, dates and flags readable, texts within their
-// column) and then written. The first row refused, or a database error, stops
-// the import there; the rows written before it stay. Headless: no widget is
-// involved.
+// around them: each row written is checked (a code, numbers, day numbers and
+// flags readable, texts within their column, the table's own required
+// columns of a new row) and then written. The first row refused, or a
+// database error, stops the import there; the rows written before it stay.
+// Headless: no widget is involved.
 
 #include <QList>
 #include <QString>
@@ -62,9 +62,6 @@ struct ImportField {
 struct ImportRules {
     QString table;             // Goods, Client or Operationer
     QString codeTitle;         // the code's name in the messages, e.g. "商品编码"
-    int codeMaxBytes = 30;     // in bytes of the Chinese code page
-    QStringList required;      // columns a new row must have, besides the code and the
-                               // table's own NOT NULL columns without a default
     QStringList keptOnUpdate;  // columns an overwrite leaves as they are (new rows take them)
 };
 
@@ -78,22 +75,23 @@ struct ImportResult {
     bool ok() const { return errors.isEmpty(); }
 };
 
-// Imports `rows` into `rules.table` keyed by the code (column Id). For each
-// mapped column of the table the value is the source value as text (a date
-// column reads a sheet date, ISO text or a day number counted from 1899-12-30;
-// "SortName" never takes the source value), prefixed with PreValue, replaced by
-// DefaultValue when it is empty, and written when it is not empty. A row whose
-// code exists is skipped, or with `overwrite` updated in its mapped columns
-// (but those the rules keep on update); a
-// new code adds a row. The search uses the code as written, prefix included.
-// Wholly blank sheet rows are passed over. A refused row or a database error
-// ends the import with `errors` naming the row (the rows before it stay).
-// `progress` (optional) is told the position of each row from 1 and the count.
+// Imports `rows` into `rules.table` keyed by the code (column Id). A row
+// whose code exists is passed over, or with `overwrite` updated in its mapped
+// columns (but those the rules keep on update); a new code adds a row. For
+// each mapped column of the table the value is the source value as text (in
+// "Firstdate", "InDate" and "ContractDate" a whole number of days from
+// 1899-12-30, written as its date; "SortName" never takes the source value),
+// prefixed with PreValue, replaced by DefaultValue when it is empty, and
+// written when it is not empty. The search uses the code as written, prefix
+// included, so that the row written is the row found again. A refused row or
+// a database error ends the import with `errors` naming the row (the rows
+// before it stay). `progress` (optional) is told the position of each row
+// from 1 and the count.
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
                              const QList<ImportField>& mapping, bool overwrite,
                              const std::function<void(int row, int count)>& progress = {});
 
-// The message that tells the user the outcome.
+// The message that tells the user why an import stopped, and what it wrote before.
 QString ImportResultMessage(const ImportResult& result);
 
 // Calls the stored procedure the user named to run after an import (a

@@ -1,6 +1,5 @@
 #include "master/core/MasterCodes.h"
 
-#include <QSqlQuery>
 #include <limits>
 
 #include "platform/db/Connection.h"
@@ -16,9 +15,12 @@ QString NextCode(const QString& code, bool wide) {
     if (digits.isEmpty()) return {};
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    if (!ok || value >= (wide ? std::numeric_limits<qint64>::max()
-                              : qint64(std::numeric_limits<qint32>::max())))
-        return {};
+    if (wide) {
+        if (!ok || value == std::numeric_limits<qint64>::max()) return {};
+    } else if (!ok || value > std::numeric_limits<qint32>::max()) {
+        // The run is read as a 32-bit number: a longer one is no number.
+        throw CodeNumberError(QStringLiteral("'%1'不是有效的整数值").arg(digits));
+    }
     const QString next = QString::number(value + 1);
     return code.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
 }
@@ -27,23 +29,16 @@ int CodeByteLength(const QString& code) {
     return erp::zdlib::zdGbkLength(code);
 }
 
+CodeNumberError::CodeNumberError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
 QString HighestCode(db::Connection& conn, const QString& table, const QString& column) {
     const db::Dialect& d = conn.dialect();
-    QSqlQuery q = conn.select(
-        QStringLiteral("SELECT %1 FROM %2").arg(d.identifier(column), d.identifier(table)));
-    QByteArray best;
-    QString bestCode;
-    bool any = false;
-    while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        const QByteArray bytes = code.toUtf8();
-        if (!any || bytes > best) {
-            best = bytes;
-            bestCode = code;
-            any = true;
-        }
-    }
-    return bestCode;
+    return conn
+        .scalar(
+            QStringLiteral("SELECT MAX(%1) FROM %2").arg(d.identifier(column), d.identifier(table)))
+        .toString()
+        .trimmed();
 }
 
 bool CodeTaken(db::Connection& conn, const QString& table, const QString& code) {

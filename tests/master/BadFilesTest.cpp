@@ -128,7 +128,7 @@ class BadFilesTest : public MasterTest {
         try {
             const master::ImportRows rows = master::ReadImportSheet(path);
             const master::ImportResult r = master::ImportKeyedRows(
-                dm(), {QStringLiteral("Goods"), QStringLiteral("商品编码"), 30, {}, {}}, rows,
+                dm(), {QStringLiteral("Goods"), QStringLiteral("商品编码"), {}}, rows,
                 {{QStringLiteral("Id"),
                   QStringLiteral("商品编码"),
                   {},

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include "master/uClientData.h"
+#include "platform/db/SqlQuery.h"
 #include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
@@ -55,6 +58,50 @@ TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     list.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该单位还有业务数据,不能删除!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = 'K001'")), 1);
+    list.closeForm();
+}
+
+// "查询" is the print's condition until the find text is typed over, which
+// forgets it. The edit dialog works on the list's own rows: its navigator
+// walks the partners the list shows.
+TEST_P(ClientDataTest, TypingForgetsTheFindAndTheDialogWalksTheListedPartners) {
+    ScriptedDialogs dialogs;
+    TFrmClientData list;
+    list.show();
+    QApplication::processEvents();
+    list.CbxType->setCurrentIndex(2);  // suppliers: the change runs the find
+    ASSERT_EQ(list.Editreco->text(), QStringLiteral("2"));
+    EXPECT_FALSE(list.PrintWhere.isEmpty());
+    list.EditFind->setFocus();
+    QTest::keyClicks(list.EditFind, QStringLiteral("x"));
+    EXPECT_TRUE(list.PrintWhere.isEmpty());
+    EXPECT_TRUE(list.PrintParams.isEmpty());
+    list.EditFind->clear();
+    list.SbtFind->click();
+    ASSERT_EQ(list.Editreco->text(), QStringLiteral("2"));
+
+    const auto code = [&](const char* where) {
+        return dm()
+            .scalar(QStringLiteral("SELECT MIN(Id) FROM Client") + QString::fromLatin1(where))
+            .toString()
+            .trimmed();
+    };
+    const QString firstSupplier = code(" WHERE IsSupplier = 1");
+    ASSERT_NE(firstSupplier, code(""));
+    list.ADOqData->last();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmClientDataEdit*>(d);
+        e.NavFirst->click();
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), firstSupplier);
+        e.findChild<QLineEdit*>(QStringLiteral("EditContact"))->setText(QStringLiteral("新联系人"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Id = ? AND Contact = ?"),
+                    {firstSupplier, QStringLiteral("新联系人")}),
+              1);
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
     list.closeForm();
 }
 

@@ -119,15 +119,14 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
     struct Run {
         const char* name;
         bool overwrite;
-        const char* message;
+        int added, updated, skipped;
         int goods;
     };
     // With the prefix "G" the codes GA0001 and GN01 are new; the same sheet
     // again finds them (the search uses the prefixed code) and adds nothing.
-    for (const Run& r :
-         {Run{"first", false, "导入完成：新增2条，修改0条，跳过已有编码0条。", 7},
-          Run{"again", false, "导入完成：新增0条，修改0条，跳过已有编码2条。", 7},
-          Run{"overwrite", true, "导入完成：新增0条，修改2条，跳过已有编码0条。", 7}}) {
+    // The wizard closes without a word.
+    for (const Run& r : {Run{"first", false, 2, 0, 0, 7}, Run{"again", false, 0, 0, 2, 7},
+                         Run{"overwrite", true, 0, 2, 0, 7}}) {
         SCOPED_TRACE(r.name);
         runWizard(dialogs, list, [&](TFrmImportData& w) {
             EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
@@ -147,8 +146,12 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
                            {"InPrice", "进价"},
                            {"SortName", "类别", "", "未分类"}});
             w.ChkOverwrite->setChecked(r.overwrite);
+            dialogs.clear();
             w.BtNext->click();
-            EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(r.message));
+            EXPECT_EQ(dialogs.messages(), QStringList());
+            EXPECT_EQ(w.LastResult.added, r.added);
+            EXPECT_EQ(w.LastResult.updated, r.updated);
+            EXPECT_EQ(w.LastResult.skipped, r.skipped);
         });
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), r.goods);
     }

@@ -142,7 +142,6 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
           QString(), QStringLiteral("电机")},
          {QStringLiteral("C0001"), QStringLiteral("轴承"), QStringLiteral("个"), 12.5,
           QStringLiteral("进口"), QStringLiteral("电机")},
-         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
          {1001.0, QStringLiteral("螺丝"), QStringLiteral("包"), 0.35, QVariant(), QVariant()}});
 
     showColumn("Goods", "Remarks", "备注");
@@ -151,10 +150,9 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     QApplication::processEvents();
     ASSERT_TRUE(list.Excel2->isVisible());
 
-    // Existing codes kept: two rows added, one skipped, the blank row passed over.
+    // Existing codes kept: two rows added, one skipped; the wizard closes without a word.
     listToolsImport(dialogs, list, good, false);
-    EXPECT_EQ(dialogs.lastMessage(),
-              QStringLiteral("导入完成：新增2条，修改0条，跳过已有编码1条。"));
+    EXPECT_EQ(dialogs.messages(), QStringList());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), 7);
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("7"));
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'A0001'")),
@@ -172,8 +170,7 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
 
     // Overwriting changes the mapped columns of existing codes only.
     listToolsImport(dialogs, list, good, true);
-    EXPECT_EQ(dialogs.lastMessage(),
-              QStringLiteral("导入完成：新增0条，修改3条，跳过已有编码0条。"));
+    EXPECT_EQ(dialogs.messages(), QStringList());
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'A0001'")),
               QStringLiteral("电动机改"));
     EXPECT_DOUBLE_EQ(
@@ -182,7 +179,8 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
     EXPECT_EQ(text(QStringLiteral("SELECT Model FROM Goods WHERE Id = 'A0001'")),
               QStringLiteral("Y90L-4"));
 
-    // A bad row stops the import there: the rows before it stay.
+    // A bad row stops the import there, a blank one as any row without a
+    // code: the rows before it stay.
     const QString bad = listToolsSheet(
         dir_.path(), QStringLiteral("bad.xlsx"),
         {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("进货参考价")},
@@ -194,6 +192,17 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
         dialogs.lastMessage(),
         QStringLiteral("导入已停止，第3行：「进货参考价」的值“一元”不是数字。第3行及以后的行没有"
                        "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
+    dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
+    const QString gap = listToolsSheet(dir_.path(), QStringLiteral("gap.xlsx"),
+                                       {{QStringLiteral("商品编码"), QStringLiteral("商品名称")},
+                                        {QStringLiteral("D0001"), QStringLiteral("垫圈")},
+                                        {QVariant(), QVariant()},
+                                        {QStringLiteral("D0003"), QStringLiteral("弹簧")}});
+    listToolsImport(dialogs, list, gap, false);
+    EXPECT_TRUE(
+        dialogs.lastMessage().startsWith(QStringLiteral("导入已停止，第3行：商品编码为空。")))
+        << dialogs.lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
 
@@ -256,9 +265,9 @@ TEST_P(ListToolsTest, SavedLayoutComesBackOnReopening) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
-// A sheet fills the list's columns and the fields of its edit dialog only:
-// the costs and open order quantities the documents keep are never taken
-// from it, whatever its headers.
+// A sheet fills the columns of the list's grid, which the mapping offers:
+// the costs and open order quantities the documents keep, which the grid
+// does not show, are not taken from it, whatever its headers.
 TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
     ScriptedDialogs dialogs;
     dm().execute(
@@ -276,8 +285,7 @@ TEST_P(ListToolsTest, ImportLeavesTheColumnsTheDocumentsKeep) {
     list.show();
     QApplication::processEvents();
     listToolsImport(dialogs, list, sheet, true);
-    EXPECT_EQ(dialogs.lastMessage(),
-              QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
+    EXPECT_EQ(dialogs.messages(), QStringList());
     struct Expect {
         const char* id;
         const char* name;
@@ -324,8 +332,7 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
         list.show();
         QApplication::processEvents();
         listToolsImport(dialogs, list, sheet, true);
-        EXPECT_EQ(dialogs.lastMessage(),
-                  QStringLiteral("导入完成：新增1条，修改1条，跳过已有编码0条。"));
+        EXPECT_EQ(dialogs.messages(), QStringList());
         EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Client WHERE Id = 'C001'")),
                   QStringLiteral("华东电器"));
         struct Expect {
@@ -347,16 +354,8 @@ TEST_P(ListToolsTest, OverwritingImportKeepsOpeningBalancesAfterAMonthIsClosed) 
 }
 
 TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
-    ImportRules goods{QStringLiteral("Goods"),
-                      QStringLiteral("商品编码"),
-                      30,
-                      {QStringLiteral("Id"), QStringLiteral("Name")},
-                      {}};
-    ImportRules staff{QStringLiteral("Operationer"),
-                      QStringLiteral("员工编码"),
-                      15,
-                      {QStringLiteral("Id"), QStringLiteral("Name")},
-                      {}};
+    ImportRules goods{QStringLiteral("Goods"), QStringLiteral("商品编码"), {}};
+    ImportRules staff{QStringLiteral("Operationer"), QStringLiteral("员工编码"), {}};
     auto field = [](const char* column, const char* title, const char* source) {
         return ImportField{QString::fromLatin1(column), QString::fromUtf8(title), QString(),
                            QString::fromUtf8(source), QString()};
@@ -381,26 +380,21 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
          &goodsMap,
          {QStringLiteral("G1"), QStringLiteral("甲"), QStringLiteral("个"), QStringLiteral("abc")},
          QStringLiteral("第3行：「进货参考价」的值“abc”不是数字")},
-        {"code too long",
+        {"code beyond its column",
          &goods,
          &goodsMap,
          {longCode, QStringLiteral("甲"), QVariant(), 1.0},
-         QStringLiteral("第3行：商品编码“%1”超过30位").arg(longCode)},
-        {"code counted in bytes",
-         &staff,
-         &staffMap,
-         {QStringLiteral("员工编码八个汉字"), QStringLiteral("甲"), QVariant(), QVariant()},
-         QStringLiteral("第3行：员工编码“员工编码八个汉字”超过15位")},
+         QStringLiteral("第3行：「商品编码」超过30个字符")},
         {"no code",
          &goods,
          &goodsMap,
          {QVariant(), QStringLiteral("甲"), QVariant(), 1.0},
          QStringLiteral("第3行：商品编码为空")},
-        {"new row without name",
-         &goods,
-         &goodsMap,
-         {QStringLiteral("G1"), QVariant(), QVariant(), 1.0},
-         QStringLiteral("第3行：「商品名称」必须填写")},
+        {"blank row",
+         &staff,
+         &staffMap,
+         {QVariant(), QVariant(), QVariant(), QVariant()},
+         QStringLiteral("第3行：员工编码为空")},
         {"text too long",
          &goods,
          &goodsMap,
@@ -410,13 +404,18 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
         {"not a date",
          &staff,
          &staffMap,
-         {QStringLiteral("009"), QStringLiteral("甲"), QStringLiteral("2004-13-45"), QVariant()},
-         QStringLiteral("第3行：「入职日期」的值“2004-13-45”不是日期")},
+         {QStringLiteral("009"), QStringLiteral("甲"), QStringLiteral("2004-01-14"), QVariant()},
+         QStringLiteral("第3行：「入职日期」的值“2004-01-14”不是有效的日期数")},
+        {"sheet date",
+         &staff,
+         &staffMap,
+         {QStringLiteral("009"), QStringLiteral("甲"), QDate(2005, 3, 1), QVariant()},
+         QStringLiteral("第3行：「入职日期」的值“2005-03-01”不是有效的日期数")},
         {"day number with a fraction",
          &staff,
          &staffMap,
          {QStringLiteral("009"), QStringLiteral("甲"), 38000.5, QVariant()},
-         QStringLiteral("第3行：「入职日期」的值“38000.5”不是日期")},
+         QStringLiteral("第3行：「入职日期」的值“38000.5”不是有效的日期数")},
         {"flag unreadable",
          &staff,
          &staffMap,
@@ -462,36 +461,50 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
         }
     }
 
-    // What the table cannot leave empty is required even when the rules omit it.
+    // What the table cannot leave empty is required; what only the edit
+    // dialogs ask (a staff member's name, a code within the dialog's bytes) is not.
     ImportRows partner;
     partner.fields = {QStringLiteral("编码"), QStringLiteral("联系人")};
     partner.rows = {{QStringLiteral("K1"), QStringLiteral("周经理")}};
     const ImportResult noName = ImportKeyedRows(
-        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), 30, {}, {}},
-        partner, {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
+        dm(), ImportRules{QStringLiteral("Client"), QStringLiteral("单位编码"), {}}, partner,
+        {field("Id", "单位编码", "编码"), field("Contact", "联系人", "联系人")}, false);
     EXPECT_EQ(noName.errors, QStringList{QStringLiteral("第2行：「Name」必须填写")});
+    ImportRows nameless;
+    nameless.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("入职"),
+                       QStringLiteral("停用")};
+    nameless.rows = {{QStringLiteral("员工编码八个汉字"), QVariant(), QVariant(), QVariant()}};
+    ImportResult r = ImportKeyedRows(dm(), staff, nameless, staffMap, false);
+    EXPECT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Operationer WHERE Id = '员工编码八个汉字' "
+                                   "AND Name IS NULL")),
+              1);
 
-    // Dates from a day number or a sheet date; a prefixed code is searched as
-    // written, so a second run skips it; a category name takes only its default.
+    // Dates from a day number; a prefixed code is searched as written, so a
+    // second run skips it, whatever else its row holds; a category name
+    // takes only its default.
     ImportRows rows;
     rows.fields = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("入职"),
                    QStringLiteral("合同"), QStringLiteral("类别")};
-    rows.rows = {{7.0, QStringLiteral("赵六"), 38000.0, QDate(2005, 3, 1), QStringLiteral("甲")},
-                 {QStringLiteral("8"), QStringLiteral("钱七"), QStringLiteral("2006-02-03"),
-                  QVariant(), QVariant()}};
+    rows.rows = {
+        {7.0, QStringLiteral("赵六"), 38000.0, QStringLiteral("38412"), QStringLiteral("甲")},
+        {QStringLiteral("8"), QStringLiteral("钱七"), QVariant(), QVariant(), QVariant()}};
     QList<ImportField> map = staffMap.mid(0, 3);
     map[0].PreValue = QStringLiteral("E");
     map << field("ContractDate", "合同日期", "合同");
-    ImportResult r = ImportKeyedRows(dm(), staff, rows, map, false);
+    r = ImportKeyedRows(dm(), staff, rows, map, false);
     EXPECT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT InDate FROM Operationer WHERE Id = 'E7'")),
               QStringLiteral("2004-01-14"));
     EXPECT_EQ(text(QStringLiteral("SELECT ContractDate FROM Operationer WHERE Id = 'E7'")),
               QStringLiteral("2005-03-01"));
-    EXPECT_EQ(text(QStringLiteral("SELECT InDate FROM Operationer WHERE Id = 'E8'")),
-              QStringLiteral("2006-02-03"));
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM Operationer WHERE Id = 'E8' AND InDate IS NULL")),
+              1);
+    rows.rows[1][2] = QStringLiteral("不是日期");
     r = ImportKeyedRows(dm(), staff, rows, map, false);
+    EXPECT_TRUE(r.ok()) << r.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.skipped, 2);
 

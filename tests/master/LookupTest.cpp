@@ -599,7 +599,7 @@ TEST_P(LookupTest, LookupsInstalledAtStartUp) {
 }
 
 // The goods dialog picks its usual supplier through the supplier lookup and
-// saves code and name.
+// saves code and name; its category edit takes typed text as the name.
 TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     ScriptedDialogs dialogs;
     TFrmGoodsDataEdit dlg;
@@ -607,6 +607,10 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     dlg.KeyColumn = QStringLiteral("Id");
     dlg.KeyValue = QStringLiteral("B0001");
     showLookup(dlg);
+    dlg.EditSort->setFocus();
+    dlg.EditSort->selectAll();
+    QTest::keyClicks(dlg.EditSort, QStringLiteral("Parts"));
+    EXPECT_EQ(dlg.EditSort->text(), QStringLiteral("Parts"));
     dialogs.onDialog([](QDialog* d) {
         auto& lookup = *static_cast<TFrmFindCode*>(d);
         EXPECT_EQ(lookup.windowTitle(), QStringLiteral("选择供应商"));
@@ -620,8 +624,8 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
     dlg.BtSaveExit->click();
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'B0001' AND Supplier = 'S001' "
-                             "AND SupplierName = ?"),
-              {QStringLiteral("北方钢材厂")}),
+                             "AND SupplierName = ? AND SortName = ?"),
+              {QStringLiteral("北方钢材厂"), QStringLiteral("Parts")}),
         1);
 }
 

@@ -250,6 +250,10 @@ TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
     dlg.EditMode = 1;
     dlg.show();
     QApplication::processEvents();
+    // A new item's prices start at 0; its conversion rate is left to be typed.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("InPrice")))->text(),
+              QStringLiteral("0.0000"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("QtyRate")))->text(), QString());
     struct Case {
         const char* field;
         const char* typed;
@@ -457,40 +461,47 @@ TEST_P(MasterEditDialogTest, HostileFiguresAndLongTextsAreRefusedOnSaving) {
     EXPECT_EQ(goods(), before);
 }
 
-TEST_P(MasterEditDialogTest, ANewCodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
+TEST_P(MasterEditDialogTest, ACodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
     ScriptedDialogs dialogs;
     struct Case {
         std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        const char* own;  // the row changed in modify mode
         const char* taken;
         const char* message;
-        bool emptied;
+        bool emptiedOnAdd, emptiedOnModify;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<TFrmClientDataEdit>(); }, "C001",
-         "该客户已有重码！请重新录入", false},
-        {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, "A0001",
-         "该商品已有重码！请重新录入", false},
-        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, "S01",
-         "该供应商已有重码！请重新录入", true},
-        {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, "01",
-         "该仓库已有重码！请重新录入", true},
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, "C002", "C001",
+         "该客户已有重码！请重新录入", false, true},
+        {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, "A0002", "A0001",
+         "该商品已有重码！请重新录入", false, true},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, "S02", "S01",
+         "该供应商已有重码！请重新录入", true, true},
+        {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, "02", "01",
+         "该仓库已有重码！请重新录入", true, false},
+        {[] { return std::make_unique<TFrmOperationerDataEdit>(); }, "002", "001",
+         "该操作员已有重码！请重新录入", true, false},
     };
-    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES ('S01', ?)"),
-                 {QStringLiteral("老供应商")});
-    for (const Case& c : cases) {
-        std::unique_ptr<TFrmMasterEdit> e = c.create();
-        e->EditMode = 1;
-        e->show();
-        QApplication::processEvents();
-        auto* code = e->findChild<QLineEdit*>(QStringLiteral("EditCode"));
-        code->setText(QString::fromLatin1(c.taken));
-        e->findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("新的"));
-        dialogs.clear();
-        e->BtSaveExit->click();
-        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
-        EXPECT_EQ(code->text().isEmpty(), c.emptied) << c.message;
-        e->BtCancelExit->click();
-    }
+    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES ('S01', ?), ('S02', ?)"),
+                 {QStringLiteral("老供应商"), QStringLiteral("另一供应商")});
+    for (const Case& c : cases)
+        for (const quint8 mode : {1, 2}) {
+            SCOPED_TRACE(std::string(c.message) + (mode == 1 ? " add" : " modify"));
+            std::unique_ptr<TFrmMasterEdit> e = c.create();
+            e->EditMode = mode;
+            e->KeyColumn = QStringLiteral("Id");
+            e->KeyValue = QString::fromLatin1(c.own);
+            e->show();
+            QApplication::processEvents();
+            auto* code = e->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+            code->setText(QString::fromLatin1(c.taken));
+            e->findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("新的"));
+            dialogs.clear();
+            e->BtSaveExit->click();
+            EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
+            EXPECT_EQ(code->text().isEmpty(), mode == 1 ? c.emptiedOnAdd : c.emptiedOnModify);
+            e->BtCancelExit->click();
+        }
 }
 
 // A partner code counts characters: thirty Chinese ones are saved, a

@@ -162,6 +162,9 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
         setText(e, "EditCode", QStringLiteral("03"));  // another row's code
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该仓库已有重码！请重新录入"));
+        // The message is all: the code stays as typed, for the user to mend.
+        EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
+                  QStringLiteral("03"));
         setText(e, "EditCode", QStringLiteral("11"));
         e.BtSaveExit->click();
         return d->result();
@@ -431,9 +434,18 @@ TEST(MasterCodes, NextCodeAndTheContainsCondition) {
         {QStringLiteral("ABC"), QString()},
         {QStringLiteral("0009"), QStringLiteral("0010")},
         {QStringLiteral("KH0012"), QStringLiteral("KH0013")},
-        {QStringLiteral("X2147483647"), QString()},
+        {QStringLiteral("X2147483647"), QStringLiteral("X2147483648")},
     };
     for (const auto& [code, next] : cases) EXPECT_EQ(NextCode(code), next) << code.toStdString();
+    // A run beyond a 32-bit number is no number: said, not proposed as nothing.
+    for (const char* code : {"X2147483648", "KH99999999999999999999"}) {
+        try {
+            NextCode(QString::fromLatin1(code));
+            ADD_FAILURE() << code;
+        } catch (const CodeNumberError& e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("'不是有效的整数值"))) << code;
+        }
+    }
     EXPECT_EQ(CodeByteLength(QString(15, QChar(0x4E2D))), 30);
     // The lists' quick find: a contains search over several columns, wildcards literal.
     const QueryCondition find = QueryCondition::containsAny(

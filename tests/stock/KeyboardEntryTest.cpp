@@ -18,6 +18,7 @@
 #include "master/MasterForms.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
+#include "stock/StockConds.h"
 #include "stock/StockForms.h"
 #include "stock/uBillComb.h"
 #include "stock/uFirstStock.h"
@@ -193,6 +194,97 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
     EXPECT_DOUBLE_EQ(stockQty("G002", "CK01"), 7);
     EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity2")),
               (QStringList{"G001 6", "G002 7"}));
+}
+
+// Enter on the goods of a count merges a repeated goods into its first line
+// only when the cursor has met that goods on a line before and the window has
+// met fewer goods than the count has lines; a goods on no other line keeps
+// its line. The fill adds a line per stock row after the lines there, a goods
+// counted already too. A count typed gives the difference as it stands.
+TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLines) {
+    Rt().QuantDeci = 2;
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillCheck);
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->LastEntryField, QStringLiteral("Price"));
+    KeyboardClerk clerk(f);
+    const auto line = [f] { return test::LineAt(*f).toStdString(); };
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    clerk.typeEnter(QStringLiteral("G001"));
+    clerk.typeEnter(QStringLiteral("8"));
+    EXPECT_EQ(line(), "2  @GoodsId") << "the count ends the line";
+
+    // G001 was typed into its line, never met there: a second line of it stays.
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 1);
+    clerk.typeEnter(QStringLiteral("G001"));
+    EXPECT_EQ(line(), "2 G001 @Quantity2");
+    // Met on the first line, it merges: the second line goes, the count is the first's.
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity2"), 0);
+    EXPECT_EQ(f->VisitedGoods, QStringList{QStringLiteral("G001")});
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 1);
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(line(), "1 G001 @Quantity2");
+    clerk.typeEnter(QStringLiteral("9"));
+    EXPECT_EQ(line(), "2  @GoodsId");
+
+    // The fill: every stock row of the warehouse after the lines there.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* cond = dynamic_cast<stock::TFrmStockCheckCond*>(d);
+        if (!cond) return int(QDialog::Rejected);
+        cond->EditStorage->setText(QStringLiteral("一号仓库"));
+        TFrmBaseCond::SetEditCode(cond->EditStorage, QStringLiteral("CK01"));
+        cond->BtConfirmClick();
+        return int(QDialog::Accepted);
+    });
+    f->BtFindGoods->click();
+    clerk.activate();
+    EXPECT_EQ(line(), "4 G001 @Quantity2");
+    const auto goods = [f] {
+        QStringList out;
+        ZdForEachRecord(*f->AdoqBillDlt, [&] {
+            out << f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+        });
+        return out;
+    };
+    EXPECT_EQ(goods(), (QStringList{"G001", "G001", "G002", "G003"}));
+    // G002 has a line of its own: met or not, Enter on it keeps it.
+    for (int pass = 0; pass < 2; ++pass) {
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 2);
+        clerk.press(Qt::Key_Return);
+        EXPECT_EQ(line(), "4 G002 @Quantity2") << pass;
+    }
+    clerk.typeEnter(QStringLiteral("2.345"));
+    EXPECT_EQ(line(), "4 G003 @GoodsId");
+    // The fill's second G001 merges into the first.
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 1);
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(line(), "3 G001 @Quantity2");
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G001"), QStringLiteral("G002"),
+                                            QStringLiteral("G003")}));
+    const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 3);
+    // The difference of the typed count as it stands, its amount to the money's decimals.
+    EXPECT_EQ(test::StoredLines(dm(), *f, no, QStringLiteral("Quantity")),
+              (QStringList{"G001 -1", "G002 -2.655", "G003 0"}));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT Sums FROM DetailGsC WHERE GoodsId = 'G002'")).toDouble(),
+        -53.1);
+
+    // The window keeps what it met: with as many goods met as the next count
+    // has lines, a repeated goods keeps its second line.
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    clerk.typeEnter(QStringLiteral("G001"));
+    clerk.typeEnter(QStringLiteral("7"));
+    clerk.typeEnter(QStringLiteral("G001"));
+    EXPECT_EQ(line(), "2 G001 @Quantity2");
+    // "删除明细(F3)" takes the line's goods out of what the window met; the
+    // line the cursor comes to then is met again.
+    dialogs_.answer(true);
+    clerk.press(Qt::Key_F3);
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G002"), QStringLiteral("G003"),
+                                            QStringLiteral("G001")}));
+    EXPECT_EQ(f->LineCount(), 1);
 }
 
 // A warehouse chosen with F5 shows its code until its edit is left; saved

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -145,6 +146,60 @@ TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G0"));
     EXPECT_EQ(selectMode, 2);
     EXPECT_EQ(lines.fieldByName("GoodsId").asString().trimmed(), QStringLiteral("G002"));
+}
+
+// The fill dialogs filter on the category picked into their category edit: a
+// category typed without the picker gives no code, and every goods that has a
+// category is taken, without a word, as the picker's root does.
+TEST_P(StockFormsTest, FillDialogsTakeATypedCategoryAsNoCode) {
+    stock::RegisterStockForms();
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 5, 100);
+    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 2, 20);
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = NULL"));
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '01' WHERE Id = 'G001'"));
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '0201' WHERE Id = 'G002'"));
+    const auto found = [&](const QueryCondition& where, const char* table, const char* goods) {
+        QStringList out;
+        QSqlQuery q = dm().select(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                .arg(QString::fromLatin1(goods), QString::fromLatin1(table),
+                     where.isEmpty() ? QStringLiteral("1 = 1") : where.sql(dm().dialect())),
+            where.values());
+        while (q.next()) out << q.value(0).toString().trimmed();
+        return out;
+    };
+    struct Case {
+        const char* typed;
+        const char* picked;  // nullptr: typed only
+        QStringList goods;
+    };
+    const Case cases[] = {{"电机", nullptr, {"G001", "G002"}},
+                          {"二类", "02", {"G002"}},
+                          {"", nullptr, {"G001", "G002", "G003"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto fill = [&c](TFrmBaseCond& d, QLineEdit* category) {
+            d.show();
+            category->setText(QString::fromUtf8(c.typed));
+            if (c.picked) TFrmBaseCond::SetEditCode(category, QString::fromLatin1(c.picked));
+            d.BtConfirmClick();
+        };
+        dialogs_.clear();
+        stock::TFrmStockFirstCond first;
+        fill(first, first.EditGoods);
+        EXPECT_EQ(found(first.WhereText, "Goods", "Id"), c.goods);
+        stock::TFrmStockCheckCond check;
+        fill(check, check.EditGoods);
+        EXPECT_EQ(found(check.WhereText, "QueryStock", "GoodsId"), c.goods);
+        EXPECT_EQ(dialogs_.messages(), QStringList());
+    }
+    // The count's minimum stock is a number edit.
+    stock::TFrmStockCheckCond numbers;
+    numbers.show();
+    numbers.EditQty->setFocus();
+    QTest::keyClicks(numbers.EditQty, QStringLiteral("1a.5x"));
+    EXPECT_EQ(numbers.EditQty->text(), QStringLiteral("1.5"));
 }
 
 TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
@@ -377,6 +432,15 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     c.SpeedButton2->click();
     EXPECT_EQ(c.EditDept->text(), QStringLiteral("D01"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+    // The header moves on Enter alone: Up and Down leave the focus where it is.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.EditStorageOut, c.EditStorageIn, c.EditClerk, c.EditDept,
+                                         c.EditOriginal, c.EditRemark})
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, key);
+            EXPECT_TRUE(w->hasFocus()) << w->objectName().toStdString() << ' ' << key;
+        }
     c.BtClose->click();
 }
 
@@ -450,6 +514,10 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
 
 TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     stock::RegisterStockForms();
+    // The entry tests no add right of its own (its list tests the list's).
+    dm().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, RAdd) "
+                                "VALUES (?, 'FrmBillFirstStock', ?)"),
+                 {Rt().UseCode, QStringLiteral("ㄨ")});
     {
         stock::TFrmBillFirstStock entry;
         entry.resize(1000, 600);
@@ -512,6 +580,9 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
         entry.BtSave->click();
         EXPECT_EQ(entry.EditState, TMDIBase::Browse);
+        entry.BtAdd->click();
+        EXPECT_EQ(entry.EditState, TMDIBase::Add);
+        EXPECT_NE(dialogs_.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
     }
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT FirstQty FROM GoodsStock")).toDouble(), 6);

@@ -326,6 +326,27 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     EXPECT_DOUBLE_EQ(num(*issue->AdoqBillDlt, "Quantity"), 5);
     EXPECT_EQ(issue->AdoqBillDlt->fieldByName("OrderNo").asString(), no);
     issue->BtClose->click();
+
+    // A number whose order another workstation deleted meanwhile converts all
+    // the same, without a word: an issue with an empty header and no lines.
+    auto* gone = open<TFrmOrderOut>(forms::TFrmOrderOut);
+    ASSERT_TRUE(gone);
+    gone->BtLastClick();
+    ASSERT_EQ(gone->EditNo->text(), no);
+    dm().execute(QStringLiteral("DELETE FROM DetailOutOrder"));
+    dm().execute(QStringLiteral("DELETE FROM GoodsOutOrder"));
+    dialogs_.clear();
+    gone->BtConvert->click();
+    EXPECT_EQ(dialogs_.messages(), QStringList());
+    auto* empty = dynamic_cast<TFrmBillOut*>(main_->FindMDIChild(forms::TFrmBillOut));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->EditState, TMDIBase::Add);
+    EXPECT_TRUE(empty->EditPartner->Hint().isEmpty());
+    int withGoods = 0;
+    for (empty->AdoqBillDlt->first(); !empty->AdoqBillDlt->eof(); empty->AdoqBillDlt->next())
+        if (!empty->AdoqBillDlt->fieldByName("GoodsId").asString().isEmpty()) ++withGoods;
+    EXPECT_EQ(withGoods, 0);
+    empty->BtClose->click();
 }
 
 // The main menu's "采购订单" with IfAutoOrd: the picker first when goods are

@@ -370,42 +370,23 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
         10);
 }
 
-// The order's balance label shows the balance after a save.
-TEST_P(ReturnFormTest, OrderBalanceAfterSave) {
+// The balance label follows the partner edit: leaving it shows the partner's
+// balance as the accounts give it; the lookup alone, a save and a document
+// shown leave the label empty until the partner edit is left again.
+TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     receipt();  // 10 x 11.70 + 5 x 23.40 = 234 received, 100 paid: 134 owed
-    auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
-    ASSERT_TRUE(order);
-    order->BtAdd->click();
-    header(*order, "S01");
-    pickGoods({QStringLiteral("G001")});
-    order->LineGrid->SetSelectedIndex(0);
-    order->DBGrid1DblClick();
-    type(*order->AdoqBillDlt, "Quantity", QStringLiteral("1"));
-    order->EditNotpay->setText(QStringLiteral("0.00"));  // as a stale label would show
-    order->BtSave->click();
-    ASSERT_TRUE(order->EditNo->text().startsWith(QStringLiteral("JD")));
-    EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("134.00"));
-    // Prepaid beyond what is owed: the order shows the figure as it is, under its caption.
-    order->BtEdit->click();
-    order->EditPay->setText(QStringLiteral("200"));
-    order->EditAccount->setText(QStringLiteral("A01"));
-    order->BtSave->click();
-    ASSERT_EQ(order->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
-    EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("-66.00"));
-    EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
-}
-
-// The label shows the partner's balance after each save: a new receipt with
-// a payment, then the same receipt changed and its payment taken back, then
-// changed again after another workstation paid the supplier; each time as the
-// partner's whole account gives it.
-TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
-    receipt();  // 134 owed
+    const auto owed = [&] {
+        return QString::number(
+            PartnerOwed(dm(), TradeKind::Receipt, QStringLiteral("S01"), QString()), 'f', 2);
+    };
     auto* in = open<TFrmBillIn>(forms::TFrmBillIn);
     ASSERT_TRUE(in);
     in->BtAdd->click();
     header(*in, "S01");
+    EXPECT_EQ(in->EditNotpay->text(), QString());
+    in->EditPartnerExit();
     EXPECT_EQ(in->EditNotpay->text(), QStringLiteral("134.00"));
+    EXPECT_EQ(in->LbNotpay->text(), QStringLiteral("供应商欠付"));
     pickGoods({QStringLiteral("G001")});
     in->LineGrid->SetSelectedIndex(0);
     in->DBGrid1DblClick();
@@ -415,42 +396,49 @@ TEST_P(ReturnFormTest, BalanceMovesWithTheSave) {
     in->EditAccount->setText(QStringLiteral("A01"));
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    const auto owed = [&] {
-        return QString::number(
-            PartnerOwed(dm(), TradeKind::Receipt, QStringLiteral("S01"), QString()), 'f', 2);
-    };
-    EXPECT_EQ(owed(), QStringLiteral("147.40"));
-    EXPECT_EQ(in->EditNotpay->text(), owed());
+    EXPECT_EQ(in->EditNotpay->text(), QString()) << "a saved document shows no balance";
+    in->BtPrior->click();
+    EXPECT_EQ(in->EditNotpay->text(), QString()) << "nor does a document shown";
 
-    in->BtEdit->click();
-    ASSERT_EQ(in->EditState, TMDIBase::Modify);
-    gotoLine(l, QStringLiteral("G001"));
-    type(l, "Quantity", QStringLiteral("4"));  // 46.80
-    in->EditPay->setText(QStringLiteral("0"));
-    in->BtSave->click();
-    ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(owed(), QStringLiteral("180.80"));
-    EXPECT_EQ(in->EditNotpay->text(), owed());
-
-    // Changed again after the supplier's code was typed over and the edit
-    // left (the code is text until the edit resolves it), and after a payment
-    // saved elsewhere: the label still follows the save.
+    // Changed after a payment saved elsewhere: leaving the partner edit shows
+    // the balance as the accounts give it then (the code typed over is still
+    // text until the edit resolves it).
     dm().execute(
         QStringLiteral("INSERT INTO GoodsPay (FundBillNo, Dates, Supplier, PayType, PaySum) VALUES "
                        "('FK261214099', '2026-12-14', 'S01', '应付款', 20)"));
+    in->BtNext->click();
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
+    EXPECT_EQ(in->EditNotpay->text(), QString());
     const QString name = in->EditPartner->text();
     in->EditPartner->ShowRow(QString(), QString());
     in->EditPartner->setText(QStringLiteral("S01"));
     in->EditPartnerExit();
+    EXPECT_EQ(owed(), QStringLiteral("127.40"));
+    EXPECT_EQ(in->EditNotpay->text(), owed());
     in->EditPartner->ShowRow(QStringLiteral("S01"), name);
-    gotoLine(l, QStringLiteral("G001"));
-    type(l, "Quantity", QStringLiteral("5"));  // 58.50
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(owed(), QStringLiteral("172.50"));
-    EXPECT_EQ(in->EditNotpay->text(), owed());
+    EXPECT_EQ(in->EditNotpay->text(), QString());
+
+    // An order prepaid beyond what is owed shows the figure as it is, under its caption.
+    auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
+    ASSERT_TRUE(order);
+    order->BtAdd->click();
+    header(*order, "S01");
+    pickGoods({QStringLiteral("G001")});
+    order->LineGrid->SetSelectedIndex(0);
+    order->DBGrid1DblClick();
+    type(*order->AdoqBillDlt, "Quantity", QStringLiteral("1"));
+    order->EditPay->setText(QStringLiteral("200"));
+    order->EditAccount->setText(QStringLiteral("A01"));
+    order->BtSave->click();
+    ASSERT_EQ(order->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(order->EditNotpay->text(), QString());
+    order->BtEdit->click();
+    order->EditPartnerExit();
+    EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("-72.60"));
+    EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
 }
 
 ERP_ON_BOTH_ENGINES(ReturnFormTest);
