@@ -220,6 +220,10 @@ TEST_P(QueryWinTest, CategoryFilterNeverRunsWithoutACode) {
 // ---------------------------------------------------------------- query window
 
 TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
+    // A stored title is shown as it stands, a "|" in it too (one title row).
+    dm().execute(
+        QStringLiteral("UPDATE TableStructure SET ColumnsName = '退货|数' WHERE "
+                       "TableCode = 'QryTestOut' AND ColumnsCode = 'BackQty'"));
     TFrmTestQuery w;
     w.show();
     QApplication::processEvents();
@@ -228,7 +232,8 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     TZdDBGridColumns* cols = w.DBGridEh1->Columns();
     QStringList titles;
     for (int i = 0; i < cols->Count(); ++i) titles << cols->GetColumn(i)->Title()->GetCaption();
-    EXPECT_EQ(titles, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
+    EXPECT_EQ(titles, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货|数"}));
+    EXPECT_FALSE(w.DBGridEh1->MultiLevelTitles());
 
     w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
     w.RunQuery();
@@ -297,6 +302,26 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     qty = w.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"));  // rebuilt columns
     w.DBGridEh1TitleClick(qty);
     EXPECT_EQ(qty->Title()->GetCaption(), QStringLiteral("数量"));
+    w.closeForm();
+}
+
+// Columns a query form designed itself come first; the user's layout follows.
+TEST_P(QueryWinTest, LayoutColumnsFollowTheColumnsTheFormDesigned) {
+    struct TFrmDesigned : TFrmTestQuery {
+        TFrmDesigned() {
+            TZdColumn* own = DBGridEh1->Columns()->Add();
+            own->SetFieldName(QStringLiteral("Price"));
+            own->Title()->SetCaption(QStringLiteral("单价"));
+        }
+    };
+    TFrmDesigned w;
+    w.show();
+    QApplication::processEvents();
+    QStringList titles;
+    for (int i = 0; i < w.DBGridEh1->Columns()->Count(); ++i)
+        titles << w.DBGridEh1->Columns()->GetColumn(i)->Title()->GetCaption();
+    EXPECT_EQ(titles,
+              (QStringList{"单价", "单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
     w.closeForm();
 }
 
