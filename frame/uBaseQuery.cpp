@@ -2,7 +2,7 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -443,11 +443,25 @@ QString TMDIBaseQuery::CalculatorProgram() {
     return {};
 }
 
+namespace {
+
+// Whether the process `pid` still runs (one that ended and waits to be
+// reaped does not).
+bool queryProcessRuns(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
+}
+
+}  // namespace
+
 void TMDIBaseQuery::CaculateClick() {
     // One calculator for the program: the one started before, while it runs,
     // is brought to the front (through xdotool where the desktop has it).
     static qint64 started = 0;
-    if (started > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(started))) {
+    if (queryProcessRuns(started)) {
         const QString raise = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (!raise.isEmpty())
             QProcess::startDetached(

@@ -325,6 +325,45 @@ TEST_P(QueryWinTest, LayoutColumnsFollowTheColumnsTheFormDesigned) {
     w.closeForm();
 }
 
+// The calculator button starts a calculator once; while that one runs a
+// second click starts no other; once it has ended the next click starts one.
+TEST_P(QueryWinTest, CalculatorStartedOnceWhileItRuns) {
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("started"));
+    QFile script(bin.filePath(QStringLiteral("xcalc")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec /bin/sleep 30\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto started = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const auto waitFor = [&](int n) {
+        for (int i = 0; i < 100 && started().size() < n; ++i) QTest::qWait(20);
+        return started();
+    };
+    TFrmTestQuery w;
+    w.CaculateClick();
+    const QStringList first = waitFor(1);
+    ASSERT_EQ(first.size(), 1);
+    w.CaculateClick();
+    QTest::qWait(200);
+    EXPECT_EQ(started().size(), 1) << "a second calculator was started";
+    QProcess::execute(QStringLiteral("/bin/kill"), {first[0]});
+    QTest::qWait(300);  // ended (perhaps not yet reaped)
+    w.CaculateClick();
+    const QStringList again = waitFor(2);
+    EXPECT_EQ(again.size(), 2);
+    for (const QString& pid : again) QProcess::execute(QStringLiteral("/bin/kill"), {pid});
+    qputenv("PATH", path);
+}
+
 TEST_P(QueryWinTest, ResultsReadWholeAreReadOnceAndSummedExactly) {
     // Amounts a double sum gets wrong: 0.1 three times is not 0.3 in doubles.
     dm().execute(QStringLiteral("UPDATE DetailGsO SET Sums = 0.1"));

@@ -532,7 +532,13 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     }
     EXPECT_EQ(books(), before);
 
-    // "表格列" rebuilds the lines from the user's layout without the lookup buttons.
+    // "表格列" asks no right and rebuilds the lines from the user's layout
+    // without the lookup buttons.
+    exec("DELETE FROM UserModule WHERE UseCode = 'Admin' AND ModuleId = 'frmOtherFare'");
+    exec(
+        "INSERT INTO UserModule (UseCode, ModuleId, Rface) VALUES ('Admin', 'frmOtherFare', "
+        "'ㄨ')");
+    dialogs_.clear();
     TZdColumn* fare = f.LineGrid->ColumnByFieldName(QStringLiteral("FareId"));
     ASSERT_NE(fare, nullptr);
     EXPECT_EQ(fare->ButtonStyle(), cbsEllipsis);
@@ -546,6 +552,8 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     });
     f.BtInterface->setEnabled(true);
     f.BtInterface->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
     for (const char* field : {"FareId", "Brief"}) {
         TZdColumn* c = f.LineGrid->ColumnByFieldName(QString::fromLatin1(field));
         ASSERT_NE(c, nullptr) << field;
