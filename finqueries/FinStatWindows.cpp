@@ -482,8 +482,8 @@ void TFrmDayStat::InitForm() {
     BtClearClick();
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     LbCaption->setText(DateCaption);
-    // The statistics are a browse of the module, as its "查询" is.
-    if (CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) RunQuery();
+    // The statistics run at once, without a right asked ("查询" asks one).
+    RunQuery();
     DateFrom->setFocus();
 }
 
@@ -526,7 +526,7 @@ TFrmMonSaleStat::TFrmMonSaleStat(QWidget* parent) : TLedgerWindow(parent) {
 void TFrmMonSaleStat::InitForm() {
     TLedgerWindow::InitForm();
     HelpPage = QStringLiteral("tjfxbb.htm");
-    if (CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) RunQuery();
+    RunQuery();  // no right asked
 }
 
 void TFrmMonSaleStat::RunQuery() {

@@ -492,8 +492,7 @@ void TFrmPartnerSummary::RunMenuQuery() {
 void TFrmPartnerSummary::ShowFor(const QDate& from, const QDate& to) {
     DateFrom->setDate(from);
     DateTo->setDate(to);
-    DateCaption = DatesCaption(from, to);
-    LbCaption->setText(DateCaption);
+    DateCaption = DatesCaption(from, to);  // the label keeps what it showed
     partner_ = {};
     Rb1->setChecked(true);
     RunQuery();
@@ -596,6 +595,11 @@ TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
     DBGridEh1->OnDblClick = [this](QObject*) { runAction([this] { DBGridEh1DblClick(); }); };
     FooterFields = {QStringLiteral("TotalSum"), QStringLiteral("Sum1"), QStringLiteral("Sum2"),
                     QStringLiteral("Sum3"),     QStringLiteral("Sum4"), QStringLiteral("Sum5")};
+    // The display filter: the partners read that owe nothing are not shown.
+    ADOQueryBill->OnFilterRecord = [](db::DataSet& rows, bool& accept) {
+        accept = rows.fieldByName(QStringLiteral("TotalSum")).asFloat() != 0;
+    };
+    ADOQueryBill->setFiltered(true);
 }
 
 void TFrmPartnerAge::InitForm() {

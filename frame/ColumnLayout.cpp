@@ -6,12 +6,12 @@
 namespace erp {
 
 void BuildLayoutColumns(TZdCustomDBGrid* grid, const QList<LayoutColumn>& rows,
-                        const LayoutColumnDresser& dress) {
+                        const LayoutColumnDresser& dress, bool append) {
     if (!grid) return;
     grid->BeginLayout();
     try {
         TZdDBGridColumns* columns = grid->Columns();
-        columns->Clear();
+        if (!append) columns->Clear();
         for (const LayoutColumn& row : rows) {
             TZdColumn* c = columns->Add();
             c->SetFieldName(row.code);

@@ -26,10 +26,11 @@ namespace erp {
 // after its field, title (centred) and width are set.
 using LayoutColumnDresser = std::function<void(TZdColumn* column, const LayoutColumn& row)>;
 
-// Removes every column of the grid and appends one per layout row, bound to
-// ColumnsCode, titled ColumnsName (centred) with the width ColumnsLength.
+// Removes every column of the grid (with `append`: keeps those it has) and
+// appends one per layout row, bound to ColumnsCode, titled ColumnsName
+// (centred) with the width ColumnsLength.
 void BuildLayoutColumns(TZdCustomDBGrid* grid, const QList<LayoutColumn>& rows,
-                        const LayoutColumnDresser& dress = {});
+                        const LayoutColumnDresser& dress = {}, bool append = false);
 
 // Reads the layout and builds the grid's columns from it.
 void ApplyColumnLayout(TZdCustomDBGrid* grid, db::Connection& conn, const QString& tableCode,

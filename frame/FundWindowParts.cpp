@@ -33,12 +33,10 @@
 namespace erp {
 
 QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const QString& keyField,
-                        const QString& condition, QList<std::pair<QString, QVariant>>& params) {
+                        const QString& condition) {
     const bool skipReturns =
         conn.columnNames(masterTable).contains(QStringLiteral("PayType"), Qt::CaseInsensitive);
-    const bool ownOnly = Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
-    if (ownOnly) params.append({QStringLiteral("BrowseOperator"), Rt().UseName});
-    return VoucherRangeSql(conn.dialect(), masterTable, keyField, condition, skipReturns, ownOnly);
+    return VoucherRangeSql(conn.dialect(), masterTable, keyField, condition, skipReturns);
 }
 
 bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,

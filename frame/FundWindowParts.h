@@ -42,11 +42,11 @@ QString FundFieldCaption(QWidget* window, TDBGrid* lines, const QString& detailT
 
 // The SELECT of the vouchers of `masterTable` a window browses, ordered by
 // its number `keyField`: those meeting `condition` (":Name" parameters in
-// `params`), never a return's voucher (PayType "退货", "退货冲应收",
-// "退货冲应付"), and under the operator rule only the user's own. Adds the
-// rule's parameter to `params`.
+// the caller's), never a return's voucher (PayType "退货", "退货冲应收",
+// "退货冲应付"), every operator's (the browse moves skip the others' under
+// the operator rule).
 QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const QString& keyField,
-                        const QString& condition, QList<std::pair<QString, QVariant>>& params);
+                        const QString& condition);
 
 // "已审核" in red or "未审核" in navy.
 void ShowFundReviewMark(QLabel* label, bool reviewed);

@@ -164,8 +164,7 @@ void TMDIBaseFund::InitForm() {
 void TMDIBaseFund::setBrowseRange(const QString& condition,
                                   const QList<std::pair<QString, QVariant>>& params) {
     db::Connection& conn = DMData().ADOConnection1();
-    QList<std::pair<QString, QVariant>> all = params;
-    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, condition, all), all);
+    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, condition), params);
     AdoqBillMast->close();
     AdoqBillMast->setSql(
         BillRowSql(conn.dialect(), MasterTable, KeyField, QStringLiteral("Number")));

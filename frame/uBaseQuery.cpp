@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +27,6 @@
 #include "frame/uMDIBase.h"
 #include "frame/uMain.h"
 #include "frame/uSetInterface.h"
-#include "frame/uSetInterfaceT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSetOwner.h"
 #include "platform/db/SqlQuery.h"
@@ -187,7 +187,7 @@ void TMDIBaseQuery::InitForm() {
         logged_ = true;
     }
     TableCode = ModuleTableCode(conn, ModuleCode).value_or(QString());
-    BuildGridColumns();
+    BuildGridColumns(/*withFooters=*/true, /*append=*/true);
 }
 
 void TMDIBaseQuery::showEvent(QShowEvent* event) {
@@ -200,21 +200,22 @@ void TMDIBaseQuery::showEvent(QShowEvent* event) {
     }
 }
 
-void TMDIBaseQuery::BuildGridColumns(bool withFooters) {
+void TMDIBaseQuery::BuildGridColumns(bool withFooters, bool append) {
     DBGridEh1->ClearTitleSort();
     SortField.clear();
     const QList<LayoutColumn> rows =
         ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
     BuildLayoutColumns(
-        DBGridEh1, rows, [this, withFooters](TZdColumn* column, const LayoutColumn&) {
+        DBGridEh1, rows,
+        [this, withFooters](TZdColumn* column, const LayoutColumn&) {
             if (!withFooters) return;
             const bool own = FooterFields.contains(column->FieldName(), Qt::CaseInsensitive);
             if (own) column->Footer.DisplayFormat = FooterFormat;
             if (own || queryStandardSum(column->FieldName())) DBGridEh1->SetFooterSum(column);
-        });
+        },
+        append);
     if (withFooters && DBGridEh1->Columns()->Count() > 0)
         DBGridEh1->SetFooterText(DBGridEh1->Columns()->GetColumn(0), QStringLiteral("合计:"));
-    SplitGridTitles();
     DBGridEh1->UpdateFooters();
 }
 
@@ -419,14 +420,7 @@ QString TMDIBaseQuery::PrintTime() const {
 }
 
 void TMDIBaseQuery::N3Click() {
-    // A query names its one table as the module's master: the module's
-    // non-master table would be none and the dialog empty, so the dialog
-    // edits the table the grid shows.
-    const bool ownTable = !TableCode.isEmpty() &&
-                          ModuleDetailTableCode(DMData().ADOConnection1(), objectName()).isEmpty();
-    const bool changed = ownTable ? EditColumnLayout(TableCode, Rt().UseCode, this)
-                                  : EditModuleColumnLayout(objectName(), Rt().UseCode, this);
-    if (!changed) return;
+    if (!EditModuleColumnLayout(objectName(), Rt().UseCode, this)) return;
     BuildGridColumns(/*withFooters=*/false);
 }
 
@@ -449,9 +443,36 @@ QString TMDIBaseQuery::CalculatorProgram() {
     return {};
 }
 
+namespace {
+
+// Whether the process `pid` still runs (one that ended and waits to be
+// reaped does not).
+bool queryProcessRuns(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
+}
+
+}  // namespace
+
 void TMDIBaseQuery::CaculateClick() {
+    // One calculator for the program: the one started before, while it runs,
+    // is brought to the front (through xdotool where the desktop has it).
+    static qint64 started = 0;
+    if (queryProcessRuns(started)) {
+        const QString raise = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (!raise.isEmpty())
+            QProcess::startDetached(
+                raise, {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(started),
+                        QStringLiteral("windowactivate")});
+        return;
+    }
     const QString program = CalculatorProgram();
-    if (!program.isEmpty()) QProcess::startDetached(program, {});
+    if (program.isEmpty()) return;
+    qint64 pid = 0;
+    if (QProcess::startDetached(program, {}, {}, &pid)) started = pid;
 }
 
 // ---------------------------------------------------------------- keys and closing

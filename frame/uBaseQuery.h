@@ -147,17 +147,22 @@ class TMDIBaseQuery : public TFrmBaseD {
     void DBGridEh1TitleClick(TZdColumn* column);
     // A calculator of the desktop, started when one is installed (empty: none).
     static QString CalculatorProgram();
+    // The calculator started before is brought to the front while it runs;
+    // otherwise one is started.
     void CaculateClick();
 
     // The grid report with this window's heading and footer (tests, derived windows).
     std::unique_ptr<TZdPrintGrid> GridReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制"),
     // with the footer sums and the first column's "合计:" unless told not to.
-    void BuildGridColumns(bool withFooters = true);
+    // With `append` the columns a derived form designed stay, the layout's
+    // after them (the set-up); otherwise the grid has the layout's alone.
+    void BuildGridColumns(bool withFooters = true, bool append = false);
     // The time the print footer names after "打印时间:": now.
     virtual QString PrintTime() const;
-    // Titles written "期初|数量" show as two header rows: the part before "|"
-    // spans the neighbouring columns that share it.
+    // For a window that titles its own columns "期初|数量": two header rows,
+    // the part before "|" spanning the neighbouring columns that share it.
+    // (The layout's stored titles are shown as they stand.)
     void SplitGridTitles();
     // Writes a grid's column widths and positions (from 1) into the user's
     // rows of the layout `tableCode`, in one transaction.

@@ -385,7 +385,7 @@ void TMDIBase::BtLastClick() {
 }
 
 bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
-                          const std::optional<QString>& onlyOperator) {
+                          const std::optional<QString>& onlyOperator, bool disableOnReach) {
     using Move = BillBrowseOrder::Move;
     switch (how) {
         case Move::Prior:
@@ -406,8 +406,8 @@ bool TMDIBase::MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
     (backwards ? BtNext : BtPrior)->setEnabled(true);
     const BillBrowseOrder::Moved moved = order.move(how, onlyOperator);
     if (!moved.found) return false;
-    if (moved.bof) BtPrior->setEnabled(false);
-    if (moved.eof) BtNext->setEnabled(false);
+    if (moved.bof || (disableOnReach && backwards && order.atFirst())) BtPrior->setEnabled(false);
+    if (moved.eof || (disableOnReach && !backwards && order.atLast())) BtNext->setEnabled(false);
     return true;
 }
 
@@ -491,7 +491,7 @@ void LineGridKeyDown(int& key, const LineGridKeys& keys, bool editing, QWidget* 
             return;
         case Qt::Key_F3:
             key = 0;
-            if (!editing || !lines.active() || lines.isEmpty()) return;
+            if (!(editing || keys.deleteInAnyState) || !lines.active() || lines.isEmpty()) return;
             if (AskDeleteLine(parent)) keys.deleteLine();
             return;
         default:
@@ -569,7 +569,6 @@ std::optional<report::ReportTemplate> mdiLoadReport(const QString& reportFile, Q
 }  // namespace
 
 void TMDIBase::N4Click() {
-    RequireRight(QStringLiteral("RPrint"));
     QString path;
     std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
     if (!layout) return;
@@ -584,7 +583,6 @@ void TMDIBase::N4Click() {
 }
 
 void TMDIBase::N5Click() {
-    RequireRight(QStringLiteral("RPrint"));
     QString path;
     std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
     if (!layout) return;

@@ -40,9 +40,9 @@ struct BillTables;
 // item's column: `lookUp`.
 // Down: not from a line without item, nor once the lines reach the limit;
 // from the last line `addLine`.
-// F4, and Insert where `insertAddsLine`: `addLine`. F3 while editing a
-// line: asks "是否确定删除此记录？" (OK, Cancel), then `deleteLine`. A key
-// handled here is consumed (0); `editing`: the window adds or modifies.
+// F4, and Insert where `insertAddsLine`: `addLine`. F3 while editing (or
+// in any state where `deleteInAnyState`) with a line: asks "是否确定删除此记录？" (OK, Cancel),
+// then `deleteLine`. A key handled here is consumed (0); `editing`: the window adds or modifies.
 struct LineGridKeys {
     db::DataSet* lines = nullptr;
     // The modifiers of the key; a caller that does not pass them has "+"
@@ -50,6 +50,7 @@ struct LineGridKeys {
     Qt::KeyboardModifiers mods = Qt::KeypadModifier;
     bool itemColumn = false;  // the cell is the item's column
     bool insertAddsLine = false;
+    bool deleteInAnyState = false;  // F3 asks in browse state too
     std::function<bool()> lineHasItem;
     std::function<void()> moveOn, lookUp, addLine, deleteLine;
 };
@@ -112,7 +113,7 @@ class TMDIBase : public TFrmBaseD {
     virtual void BtExitClick();
     virtual void BtHelpClick();
     virtual void BtInterfaceClick();  // Rface; the families open the column dialog
-    // "报表预览" and "报表修改" of PopupMenu2, after the print right: the template
+    // "报表预览" and "报表修改" of PopupMenu2 (no right asked): the template
     // ReportFile of the report folder previewed, or opened in the designer.
     // A template that cannot be read is told.
     void N4Click();
@@ -182,10 +183,13 @@ class TMDIBase : public TFrmBaseD {
 
     // One move of a browse button over the window's `order`, after the
     // button's own step (the right to browse): the button of the other way
-    // is enabled again, Prior or Next disabled at the begin or end. True
-    // when the cursor is on a document to show (order.current()).
+    // is enabled again, Prior or Next disabled at the begin or end (a move
+    // past it); with `disableOnReach` already when the document reached is
+    // the first or the last. True when the cursor is on a document to show
+    // (order.current()).
     bool MoveBrowse(BillBrowseOrder& order, BillBrowseOrder::Move how,
-                    const std::optional<QString>& onlyOperator = std::nullopt);
+                    const std::optional<QString>& onlyOperator = std::nullopt,
+                    bool disableOnReach = false);
 
     // Set-up shared by the families: the number row ("单据编号:" Label5 and
     // the read-only EditNo) at the top of the header with the panel of the

@@ -186,8 +186,7 @@ void TMDIBaseBill::buildBillForm() {
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
         outer->insertWidget(outer->indexOf(Panel3), PanelBar);
     PanelBar->setVisible(false);
-    ConnectAction(this, BtBarcode, &QToolButton::clicked,
-                  [this] { PanelBar->setVisible(!PanelBar->isVisible()); });
+    ConnectAction(this, BtBarcode, &QToolButton::clicked, [this] { BtBarcodeClick(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -208,27 +207,41 @@ void TMDIBaseBill::buildBillForm() {
     ADOqPrintDlt = std::make_unique<SqlQuery>();
     DSBillMast = std::make_unique<db::DataSource>(AdoqBillMast.get());
     DSBillDlt = std::make_unique<db::DataSource>(AdoqBillDlt.get());
-    // A new line is numbered after the last one.
-    AdoqBillDlt->OnNewRecord = [](DataSet& ds) {
-        if (db::Field* f = ds.findField(QStringLiteral("ItemIndex")))
-            f->setValue(ds.recordCount() + 1);
-    };
+    AdoqBillDlt->OnNewRecord = [this](DataSet&) { AdoqBillDltNewRecord(); };
+    AdoqBillDlt->AfterInsert = [this](DataSet&) { AdoqBillDltAfterInsert(); };
+    AdoqBillDlt->AfterDelete = [this](DataSet&) { AdoqBillDltAfterDelete(); };
 
     DBSumList1 = std::make_unique<TDBSumList>(AdoqBillDlt.get());
     DBSumList1->Add(QStringLiteral("Quantity"));
     DBSumList1->Add(QStringLiteral("Sums"));
-    DBSumList1->OnSumListChanged = [this](TDBSumList& list) {
-        ShowTotalText(Edit1, QString::number(RoundDigits(Rt().QuantDeci,
-                                                         list.SumOf(QStringLiteral("Quantity"))),
-                                             'f', Rt().QuantDeci));
-        ShowTotalText(Edit2,
-                      QString::number(RoundDigits(Rt().SumDeci, list.SumOf(QStringLiteral("Sums"))),
-                                      'f', Rt().SumDeci));
+    // (Not while the window is taken down: the list recalculates as it goes.)
+    DBSumList1->OnSumListChanged = [this](TDBSumList&) {
+        if (DBSumList1) DBSumList1SumListChanged();
     };
 
     LineGrid = new TDBGrid;
     SetLineGrid(LineGrid);
     LineGrid->SetDataSource(DSBillDlt.get());
+    LineGrid->OnColEnter = [this](QObject*) { DBGrid1ColEnter(); };
+}
+
+void TMDIBaseBill::BtBarcodeClick() {
+    PanelBar->setVisible(!PanelBar->isVisible());
+}
+
+void TMDIBaseBill::AdoqBillDltNewRecord() {
+    // A new line is numbered after the last one.
+    if (db::Field* f = AdoqBillDlt->findField(QStringLiteral("ItemIndex")))
+        f->setValue(AdoqBillDlt->recordCount() + 1);
+}
+
+void TMDIBaseBill::DBSumList1SumListChanged() {
+    ShowTotalText(Edit1, QString::number(RoundDigits(Rt().QuantDeci,
+                                                     DBSumList1->SumOf(QStringLiteral("Quantity"))),
+                                         'f', Rt().QuantDeci));
+    ShowTotalText(
+        Edit2, QString::number(RoundDigits(Rt().SumDeci, DBSumList1->SumOf(QStringLiteral("Sums"))),
+                               'f', Rt().SumDeci));
 }
 
 void TMDIBaseBill::InitForm() {

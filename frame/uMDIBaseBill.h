@@ -204,11 +204,29 @@ class TMDIBaseBill : public TMDIBase {
     // unless the form ends its lines elsewhere).
     virtual QString LineEndField() const { return LastEntryField; }
     virtual void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
-    virtual void DBGrid1DblClick();  // also the ellipsis buttons
+    // Also the ellipsis buttons: the goods lookup on the goods cells, the
+    // storage lookup on StorageNo and StorageName.
+    virtual void DBGrid1DblClick();
+    // The line column of the grid's current cell; empty when none.
+    QString CurrentLineField() const;
+    // "" for StorageNo/StorageName, "1" or "2" for a transfer's two pairs,
+    // "-" for any other column.
+    static QString StoragePairOf(const QString& field);
+    // The storage lookup for the current line's pair StorageNo<pair> and
+    // StorageName<pair>, searching its code; a chosen storage sets both.
+    void LookUpLineStorage(const QString& pair);
     virtual void DBGrid1Exit();
     virtual void AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text);
     virtual void AdoqBillDltGoodsNameSetText(db::Field& field, const QString& text);
     virtual void AdoqBillDltAfterScroll();
+    virtual void AdoqBillDltNewRecord();  // ItemIndex := the number of lines + 1
+    virtual void AdoqBillDltAfterInsert() {}
+    virtual void AdoqBillDltAfterDelete() {}
+    virtual void DBGrid1ColEnter() {}
+    // Edit1 and Edit2: the sums of Quantity and Sums, rounded to the
+    // quantity and amount decimals.
+    virtual void DBSumList1SumListChanged();
+    virtual void BtBarcodeClick();     // shows or hides the barcode panel
     virtual void N1Click();            // "新增明细(F4)"
     virtual void N2Click();            // "删除明细(F3)"
     void BtInterfaceClick() override;  // "表格列"

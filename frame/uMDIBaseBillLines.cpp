@@ -51,16 +51,6 @@ bool linesNoStockTable(const QString& table, bool forScroll) {
     return false;
 }
 
-// The suffix of a warehouse cell's pair ("" for StorageNo/StorageName, "1"
-// or "2" for a transfer's two), "-" for any other column.
-QString linesStoragePair(const QString& field) {
-    for (const char* pair : {"", "1", "2"})
-        for (const char* head : {"StorageNo", "StorageName"})
-            if (field.compare(QLatin1String(head) + QLatin1String(pair), Qt::CaseInsensitive) == 0)
-                return QString::fromLatin1(pair);
-    return QStringLiteral("-");
-}
-
 void linesSetIfThere(db::DataSet& ds, const char* name, const QVariant& value) {
     if (db::Field* f = ds.findField(QString::fromLatin1(name))) f->setValue(value);
 }
@@ -347,28 +337,42 @@ QString TMDIBaseBill::QuantityEntryField() const {
 
 // ---------------------------------------------------------------- grid
 
+QString TMDIBaseBill::CurrentLineField() const {
+    const int col = LineGrid->GetSelectedIndex();
+    if (col < 0 || col >= LineGrid->Columns()->Count()) return {};
+    return LineGrid->Columns()->GetColumn(col)->FieldName();
+}
+
+QString TMDIBaseBill::StoragePairOf(const QString& field) {
+    for (const char* pair : {"", "1", "2"})
+        for (const char* head : {"StorageNo", "StorageName"})
+            if (field.compare(QLatin1String(head) + QLatin1String(pair), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(pair);
+    return QStringLiteral("-");
+}
+
 void TMDIBaseBill::DBGrid1DblClick() {
     if (!AdoqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
-    const int col = LineGrid->GetSelectedIndex();
-    if (col < 0 || col >= LineGrid->Columns()->Count()) return;
-    const QString field = LineGrid->Columns()->GetColumn(col)->FieldName();
+    const QString field = CurrentLineField();
     if (linesIsGoodsColumn(field)) {
         QString text = LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
                            ? LineGrid->InplaceEditor()->text()
                            : AdoqBillDlt->fieldByName(field).asString();
         runGoodsLookup(text.trimmed());
-    } else if (const QString pair = linesStoragePair(field); pair != QLatin1String("-")) {
-        // A warehouse cell (a transfer has two: StorageNo1/StorageName1 and
-        // StorageNo2/StorageName2) looks up its own pair.
-        const QString noColumn = QStringLiteral("StorageNo") + pair;
-        db::Field* no = AdoqBillDlt->findField(noColumn);
-        const StorageLookupResult r = RunStorageLookup(this, no ? no->asString() : QString());
-        if (r.SelectedId.isEmpty()) return;
-        if (AdoqBillDlt->state() == db::DataSetState::Browse) AdoqBillDlt->edit();
-        linesSetIfThere(*AdoqBillDlt, noColumn.toLatin1().constData(), r.SelectedId);
-        linesSetIfThere(*AdoqBillDlt, (QStringLiteral("StorageName") + pair).toLatin1().constData(),
-                        r.SelectedName);
+    } else if (StoragePairOf(field).isEmpty()) {
+        LookUpLineStorage(QString());
     }
+}
+
+void TMDIBaseBill::LookUpLineStorage(const QString& pair) {
+    const QString noColumn = QStringLiteral("StorageNo") + pair;
+    db::Field* no = AdoqBillDlt->findField(noColumn);
+    const StorageLookupResult r = RunStorageLookup(this, no ? no->asString() : QString());
+    if (r.SelectedId.isEmpty()) return;
+    if (AdoqBillDlt->state() == db::DataSetState::Browse) AdoqBillDlt->edit();
+    linesSetIfThere(*AdoqBillDlt, noColumn.toLatin1().constData(), r.SelectedId);
+    linesSetIfThere(*AdoqBillDlt, (QStringLiteral("StorageName") + pair).toLatin1().constData(),
+                    r.SelectedName);
 }
 
 void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
@@ -517,8 +521,9 @@ void TMDIBaseBill::ClearStockLabel() {
 
 void TMDIBaseBill::N1Click() {
     if (EditState != Add && EditState != Modify) return;
-    if (!AdoqBillDlt->active()) return;
-    if (!AdoqBillDlt->isEmpty() && !lineHasGoods()) return;
+    // Only after a line with goods: a document without lines gets its first
+    // line where the clerk types into the grid.
+    if (!AdoqBillDlt->active() || !lineHasGoods()) return;
     if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
     appendLine();
     goToColumn(QStringLiteral("GoodsId"));

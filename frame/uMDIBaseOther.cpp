@@ -147,9 +147,7 @@ void TFrmBaseOther::InitForm() {
     // The lines stay in the window until the save writes them.
     ADOqBillDlt->setSql(VoucherLinesSql(d, DetailTable, KeyField));
     browse_ = std::make_unique<BillBrowseOrder>(conn, KeyField, QStringLiteral("Operator"));
-    QList<std::pair<QString, QVariant>> params = BrowseParams;
-    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, BrowseCondition, params),
-                      params);
+    browse_->setRange(FundBrowseRange(conn, MasterTable, KeyField, BrowseCondition), BrowseParams);
     buildColumns();
     setEditing(false);
     BtPrint->setEnabled(false);
@@ -376,7 +374,7 @@ void TFrmBaseOther::BtPrintClick() {
 }
 
 void TFrmBaseOther::BtInterfaceClick() {
-    TMDIBase::BtInterfaceClick();  // Rface
+    // The layout dialog alone: these vouchers ask no right for it.
     if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
     buildColumns(/*withButtons=*/false);  // the lookup buttons are not restored
 }
@@ -418,6 +416,7 @@ void TFrmBaseOther::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     keys.lines = ADOqBillDlt.get();
     keys.itemColumn = otherSame(field, "FareId") || otherSame(field, "Brief");
     keys.insertAddsLine = true;
+    keys.deleteInAnyState = true;
     keys.lineHasItem = [this] { return lineHasItem(); };
     keys.moveOn = [this] { DBGrid1KeyPress(); };
     keys.lookUp = [this] { DBGrid1DblClick(); };
@@ -535,16 +534,14 @@ void TFrmBaseOther::DBGrid1Exit() {
 }
 
 void TFrmBaseOther::N1Click() {
-    if (EditState != Add && EditState != Modify) return;
-    if (!ADOqBillDlt->active()) return;
-    if (!ADOqBillDlt->isEmpty() && !lineHasItem()) return;
+    // After a line with an item, in whatever state the voucher is.
+    if (!ADOqBillDlt->active() || !lineHasItem()) return;
     if (ADOqBillDlt->state() != db::DataSetState::Browse) ADOqBillDlt->post();
     appendLine();
     goToColumn("FareId");
 }
 
 void TFrmBaseOther::N2Click() {
-    if (EditState != Add && EditState != Modify) return;
     DataSet& ds = *ADOqBillDlt;
     if (!ds.active() || ds.isEmpty()) return;
     if (ds.state() == db::DataSetState::Insert)

@@ -103,7 +103,12 @@ FundSteps TMDIBaseVoucher::shownSteps() {
 // ---------------------------------------------------------------- browsing
 
 void TMDIBaseVoucher::moveBill(BillBrowseOrder::Move how) {
-    if (MoveBrowse(*browse_, how)) ShowBrowsed(browse_->current());
+    // Under the operator rule the moves skip the others' vouchers; the button
+    // of the way moved is disabled on the voucher at that end of the list.
+    const std::optional<QString> own = Rt().IsBrow && Rt().Duty == QStringLiteral("操作员")
+                                           ? std::optional<QString>(Rt().UseName)
+                                           : std::nullopt;
+    if (MoveBrowse(*browse_, how, own, /*disableOnReach=*/true)) ShowBrowsed(browse_->current());
 }
 
 void TMDIBaseVoucher::BtPriorClick() {

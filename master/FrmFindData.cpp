@@ -202,13 +202,12 @@ void TFrmFindData::DBGrid1CellClick() {
         ComboBox1->show();
         return;
     }
+    if (c.ColumnsType != kFindCondEdit && c.ColumnsType != kFindCondSpeed) return;
     Label2->setText(c.ColumnsName);
     Label2->show();
     Edit1->show();
-    // A category is picked, never typed: the condition needs its code.
-    const bool picked = c.ColumnsType == kFindCondSpeed;
-    Edit1->setReadOnly(picked);
-    SpeedButton1->setVisible(picked);
+    // A category: its picker beside the edit, whose code the condition takes.
+    SpeedButton1->setVisible(c.ColumnsType == kFindCondSpeed);
 }
 
 void TFrmFindData::DBGrid1DblClick() {
@@ -235,11 +234,14 @@ void TFrmFindData::DBGrid1DblClick() {
         cond.ColumnsValue = ComboBox1->currentText();
         if (cond.ColumnsValue.isEmpty()) return;
         cond.ColumnsType = QStringLiteral("%");
-    } else {
+    } else if (c.ColumnsType == kFindCondSpeed) {
+        // The pending code of the last pick, whatever the edit now shows.
         cond.ColumnsValue = Edit1->text();
-        if (cond.ColumnsValue.isEmpty() || PendingCode.isEmpty()) return;
+        if (cond.ColumnsValue.isEmpty()) return;
         cond.ColumnsType = QStringLiteral("r%");
         cond.ColumnsOther = PendingCode;
+    } else {
+        return;  // a kind that offers no editor
     }
     conditions_ << cond;
     fillConditions();
@@ -273,15 +275,11 @@ void TFrmFindData::BitBtn1Click() {
                                        : QVariant(c.ColumnsValue));
             } else if (c.ColumnsType == QStringLiteral("%")) {
                 condition &= QueryCondition::contains(c.ColumnsCode, c.ColumnsValue);
-            } else if (c.ColumnsOther != TFrmSortData::RootCode()) {
-                // The root "全部" stands for every category: no filter.
+            } else {
+                // The root "全部" too: its code "00" begins the condition.
                 condition &= QueryCondition::inCategory(c.ColumnsCode, c.ColumnsOther);
             }
         }
-        const QStringList missing = schema::MissingQueryColumns(TableCode, condition.columns());
-        if (!missing.isEmpty())
-            throw ConditionError(
-                QStringLiteral("%1 没有列：%2").arg(TableCode, missing.join(QStringLiteral(", "))));
     } catch (const ConditionError& e) {
         ui::ShowInfo(e.message(), this);
         return;

@@ -378,6 +378,7 @@ TFrmStockTotal::TFrmStockTotal(QWidget* parent) : TStockLedgerBase(parent) {
 
 void TFrmStockTotal::InitForm() {
     TStockLedgerBase::InitForm();
+    SplitGridTitles();  // "期初|数量": two header rows
     HelpPage = QStringLiteral("gdmhz.htm");
     Radio1->setChecked(true);
 }

@@ -115,7 +115,7 @@ void addProdQueryTables(Schema& s) {
         addModuleSeed(s,
                       {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("查帐"),
                        QStringLiteral("生产报表"), m.order, QStringLiteral("√√√√√√√√√")});
-        mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+        mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 0};
     }
 
     const QList<LayoutColumn> goods = {{"GoodsId", "商品编码", 80, 0},

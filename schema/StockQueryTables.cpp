@@ -41,7 +41,7 @@ void addStockQueryTables(Schema& s) {
                       {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("查帐"),
                        QStringLiteral("库存报表"), m.order, QStringLiteral("√√√√√√√√√")});
         if (m.table)
-            mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+            mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 0};
     }
 
     // The blank stock-count sheet: one report class, its first layout a copy

@@ -69,7 +69,8 @@ void addSystemTables(Schema& s) {
               [](Table& t) { t.text(QStringLiteral("BillName"), 40); });
     bt.seedKeyed({QStringLiteral("BillCode")});
 
-    // Which tables a form works on (IsMaster 1 = master, 0 = detail).
+    // Which tables a form works on (IsMaster 1 = master, 0 = detail, or the
+    // grid table of a query window).
     Table& mt = s.table(QStringLiteral("ModuleTable"));
     sysColumn(mt, QStringLiteral("ModuleCode"),
               [](Table& t) { t.text(QStringLiteral("ModuleCode"), 50, true); });

@@ -142,7 +142,7 @@ void addTradeQueryTables(Schema& s) {
         addModuleSeed(s,
                       {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("查帐"),
                        QString::fromUtf8(m.group), order++, QStringLiteral("√⊙⊙⊙⊙√√⊙⊙")});
-        mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 1};
+        mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.table), 0};
     }
 
     // ---- grid layouts

@@ -673,6 +673,12 @@ void TStockBillForm::DBGrid1DblClick() {
             return;
     }
     TMDIBaseBill::DBGrid1DblClick();
+    // A transfer's line names its own two warehouses.
+    if (kind_ == StockKind::Move && AdoqBillDlt->active() &&
+        (EditState == Add || EditState == Modify))
+        if (const QString pair = StoragePairOf(CurrentLineField());
+            pair == QLatin1String("1") || pair == QLatin1String("2"))
+            LookUpLineStorage(pair);
 }
 
 void TStockBillForm::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& text) {

@@ -559,23 +559,22 @@ QList<CrossRow> FareCrossTable(db::Connection& conn, FareCross kind,
 
     QHash<QString, int> columnOf;
     for (int i = 0; i < columns.size(); ++i) columnOf.insert(columns[i].key, i);
+    // One row per expense item, in the items' order; lines of an item that is
+    // not (or no longer) in the list have no row.
     QList<CrossRow> rows;
     QHash<QString, int> rowOf;
-    const auto rowFor = [&](const QString& fare) -> CrossRow& {
-        auto it = rowOf.find(fare);
-        if (it == rowOf.end()) {
-            CrossRow r;
-            r.FareId = fare;
-            for (int i = 0; i < columns.size(); ++i) r.cells << 0;
-            rows << r;
-            it = rowOf.insert(fare, rows.size() - 1);
-        }
-        return rows[*it];
-    };
     QSqlQuery items = conn.select(QStringLiteral("SELECT Id FROM Fare ORDER BY Id"));
-    while (items.next()) rowFor(items.value(0).toString());
+    while (items.next()) {
+        CrossRow r;
+        r.FareId = items.value(0).toString();
+        for (int i = 0; i < columns.size(); ++i) r.cells << 0;
+        rowOf.insert(r.FareId, int(rows.size()));
+        rows << r;
+    }
     for (q.first(); !q.eof(); q.next()) {
-        CrossRow& r = rowFor(q.field(0).asString());
+        const auto row = rowOf.constFind(q.field(0).asString());
+        if (row == rowOf.constEnd()) continue;
+        CrossRow& r = rows[*row];
         const Money amount = ToMoney(q.field(2).value());
         const auto col = columnOf.constFind(q.field(1).asString());
         if (col == columnOf.constEnd() || q.field(1).asString().isEmpty())

@@ -255,7 +255,7 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
         cols << QStringLiteral("%1 AS Sum%2").arg(ldgMoney(total[i - 1])).arg(i);
     out.sql = QStringLiteral(
                   "SELECT * FROM (SELECT c.Id AS %1, c.Name, c.SortCode AS Sortcode, %2 FROM %3 "
-                  "LEFT JOIN %4 ON a.Partner = c.Id) s WHERE TotalSum <> 0 ORDER BY %1")
+                  "LEFT JOIN %4 ON a.Partner = c.Id) s ORDER BY %1")
                   .arg(d.identifier(pc), cols.join(QStringLiteral(", ")), partners, rows);
     const QDate sys = o.sysDate.isValid() ? o.sysDate : QDate::currentDate();
     out.params << qMakePair(QStringLiteral("sd"),

@@ -253,6 +253,28 @@ BillBrowseOrder::Moved BillBrowseOrder::move(Move how, const std::optional<QStri
     return {true, bof_, eof_};
 }
 
+bool BillBrowseOrder::atFirst() {
+    ensureStarted();
+    if (page_.empty()) return true;
+    if (pos_ > 0) return false;
+    if (moreBefore_) {
+        const Entry at = page_.at(size_t(pos_));
+        moreBefore_ = !readPage(&at, false).empty();
+    }
+    return !moreBefore_;
+}
+
+bool BillBrowseOrder::atLast() {
+    ensureStarted();
+    if (page_.empty()) return true;
+    if (pos_ + 1 < int(page_.size())) return false;
+    if (moreAfter_) {
+        const Entry at = page_.at(size_t(pos_));
+        moreAfter_ = !readPage(&at, true).empty();
+    }
+    return !moreAfter_;
+}
+
 bool BillBrowseOrder::locate(const QString& number, bool anyCase) {
     if (!hasRange()) return false;
     db::SqlParams p;

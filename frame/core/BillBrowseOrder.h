@@ -71,6 +71,10 @@ class BillBrowseOrder {
     // Not found when the range is empty, or when that way holds no document
     // of `onlyOperator`: the cursor then goes back to the document it was on.
     Moved move(Move how, const std::optional<QString>& onlyOperator = std::nullopt);
+    // The cursor is on the first (last) document of the range: no document
+    // before (after) it. Reads one page only when the page held gives no answer.
+    bool atFirst();
+    bool atLast();
     // Places the cursor on the document `number` of the range (one read);
     // false, and the cursor unchanged, when the range does not hold it.
     // `anyCase`: letters compared without regard to case.

@@ -60,33 +60,31 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
         conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {key});
     }
 
-    // The range test lets the unique index of the number column find the
-    // day; the prefix test keeps it exact under any collation. Only numbers
-    // whose sequence is three digits count: a malformed one typed or imported
-    // by hand can never collide with a proper number, so it does not stop
-    // the day's numbering. The day's highest number is nearly always a proper
-    // one, and then it is the highest proper one too: the digit tests (lists
-    // the engine builds a table for on every run) are run only when it is not.
-    const QString range = QStringLiteral(
-        "SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 <= ? AND SUBSTR(%1, 1, 8) = ? "
-        "AND LENGTH(%1) = 11");
-    const QVariantList params{day + QStringLiteral("000"), day + QStringLiteral("999"), day};
-    QVariant highest = conn.scalar(range.arg(columnId, tableId), params);
-    const auto properSequence = [](const QString& number) {
-        for (qsizetype i = 8; i < number.size(); ++i)
-            if (!number[i].isDigit() || number[i].unicode() > 0x7F) return false;
-        return true;
-    };
-    if (!highest.isNull() && !properSequence(highest.toString())) {
-        QString sql = range;
-        for (int pos = 9; pos <= 11; ++pos)
-            sql += QStringLiteral(" AND SUBSTR(%1, ") + QString::number(pos) +
-                   QStringLiteral(", 1) IN ('0','1','2','3','4','5','6','7','8','9')");
-        highest = conn.scalar(sql.arg(columnId, tableId), params);
-    }
+    // The day's highest number of the kind, whatever its shape: the range
+    // (up to the next day's first number) lets the unique index of the number
+    // column find the day, the prefix test keeps it exact under any collation.
+    const QString nextDay =
+        prefix + QString::number(businessDate.toString(QStringLiteral("yyMMdd")).toInt() + 1)
+                     .rightJustified(6, QLatin1Char('0'));
+    const QVariant highest = conn.scalar(
+        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ? AND SUBSTR(%1, 1, 8) = ?")
+            .arg(columnId, tableId),
+        {day, nextDay, day});
     int sequence = 0;
-    if (!highest.isNull() && !highest.toString().isEmpty())
-        sequence = highest.toString().right(3).toInt();
+    if (!highest.isNull()) {
+        // Only the day followed by three digits is a number this numbering can
+        // continue; anything else would give a number out of the rule (or one
+        // of another date), so the save fails and names it.
+        const QString number = highest.toString();
+        bool digits = number.size() == 11;
+        for (qsizetype i = 8; digits && i < number.size(); ++i)
+            digits = number[i] >= QLatin1Char('0') && number[i] <= QLatin1Char('9');
+        if (!digits)
+            throw Refusal(QStringLiteral("%1在%2的最大单据编号“%3”无法识别,不能保存新单据!")
+                              .arg(BillKindName(conn, table),
+                                   businessDate.toString(QStringLiteral("yyyy-MM-dd")), number));
+        sequence = number.right(3).toInt();
+    }
     if (sequence >= 999)
         throw Refusal(QStringLiteral("%1在%2的单据编号已用到999,当日不能再保存新单据!")
                           .arg(BillKindName(conn, table),

@@ -36,14 +36,12 @@ QString SettlementLinesSql() {
 }
 
 QString VoucherRangeSql(const db::Dialect& dialect, const QString& masterTable,
-                        const QString& keyField, const QString& condition, bool skipReturns,
-                        bool ownOnly) {
+                        const QString& keyField, const QString& condition, bool skipReturns) {
     QStringList where;
     if (!condition.trimmed().isEmpty()) where << QLatin1Char('(') + condition + QLatin1Char(')');
     if (skipReturns)
         where << QStringLiteral(
             "(PayType IS NULL OR PayType NOT IN ('退货', '退货冲应收', '退货冲应付'))");
-    if (ownOnly) where << QStringLiteral("Operator = :BrowseOperator");
     return QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
         .arg(dialect.identifier(masterTable),
              where.isEmpty() ? QString()

@@ -39,9 +39,8 @@ QString SettlementLinesSql();
 // The vouchers of `masterTable` a voucher window browses, by number: those
 // meeting `condition` (its ":Name" parameters bound by the caller); with
 // `skipReturns` never a return's voucher (PayType "退货", "退货冲应收",
-// "退货冲应付"); with `ownOnly` only those whose Operator is :BrowseOperator.
+// "退货冲应付"). Every operator's: the operator rule is the browse moves'.
 QString VoucherRangeSql(const db::Dialect& dialect, const QString& masterTable,
-                        const QString& keyField, const QString& condition, bool skipReturns,
-                        bool ownOnly);
+                        const QString& keyField, const QString& condition, bool skipReturns);
 
 }  // namespace erp

@@ -378,14 +378,12 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             else if (!IsDocumentDate(date->asDate()))
                 throw BillRefused(DocumentDateMessage());
         }
-        // A stored document's row is written first; a new one's after its
-        // lines, so that what the master row sums of its lines is summed
-        // once, when the row goes in, and not again at every line.
-        if (!isNew) {
-            masterRow.post();
+        // The master row is written before the lines, new or stored: the
+        // line steps find their document in the table.
+        masterRow.post();
+        if (!isNew)
             conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
                           {number});
-        }
         if (lines.active()) {
             db::Field* key = lines.findField(tables_.KeyField);
             // The lines are written after the last one is posted, lines of the
@@ -414,7 +412,6 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             }
             flush();
         }
-        if (isNew) masterRow.post();
         if (steps.LinesPosted) steps.LinesPosted();
         if (steps.AfterSaveLines) steps.AfterSaveLines();
         checkStock();

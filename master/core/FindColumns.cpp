@@ -3,8 +3,6 @@
 #include <QSqlQuery>
 
 #include "platform/db/Connection.h"
-#include "platform/db/Dialect.h"
-#include "schema/QueryCatalogue.h"
 
 namespace erp::master {
 
@@ -22,13 +20,6 @@ QList<FindColumn> ReadFindColumns(db::Connection& conn, const QString& table,
         if (c.ColumnsCode.isEmpty()) continue;
         for (const QString& kind : {kFindCondEdit, kFindCondCombo, kFindCondSpeed})
             if (c.ColumnsType.compare(kind, Qt::CaseInsensitive) == 0) c.ColumnsType = kind;
-        if (c.ColumnsType != kFindCondEdit && c.ColumnsType != kFindCondCombo &&
-            c.ColumnsType != kFindCondSpeed)
-            continue;
-        // Only a column the table has is offered (stale or foreign metadata is not).
-        if (!db::Dialect::isPlainIdentifier(c.ColumnsCode) ||
-            !schema::MissingQueryColumns(table, {c.ColumnsCode}).isEmpty())
-            continue;
         if (c.ColumnsName.isEmpty()) c.ColumnsName = c.ColumnsCode;
         const bool own = q.value(3).toString().trimmed() == useCode;
         bool seen = false;

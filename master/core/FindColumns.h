@@ -1,8 +1,8 @@
 #pragma once
 
 // The searchable columns of a master table for the condition dialog of the
-// lists: the TableStructure rows of the table whose ColumnsType names an
-// editor ("Edit", "ComboBox", "SpeedEdit").
+// lists: the TableStructure rows of the table with a ColumnsType, which
+// names the editor ("Edit", "ComboBox", "SpeedEdit").
 
 #include <QList>
 #include <QString>
@@ -25,11 +25,12 @@ struct FindColumn {
     QString ColumnsType;
 };
 
-// The searchable columns of `table`, each once, in the order of the layout
-// rows (the metadata may hold a row per user; the title of the user's own row
-// wins). The editor kind is matched ignoring case; a row naming no editor, or
-// a column the table does not have, is left out; a column without a title is
-// titled by its code.
+// The searchable columns of `table`: its TableStructure rows with a
+// ColumnsType, each column once, in the order of the layout rows (the
+// metadata may hold a row per user; the title of the user's own row wins).
+// The editor kind is matched ignoring case (a kind naming no editor stays as
+// it is: the column is listed and offers no editor); a column without a
+// title is titled by its code.
 QList<FindColumn> ReadFindColumns(db::Connection& conn, const QString& table,
                                   const QString& useCode);
 

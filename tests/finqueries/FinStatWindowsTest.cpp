@@ -175,7 +175,7 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
 }
 
 // "清除" puts the month so far back and empties the grid until "查询"; the
-// sales statistics show nothing to a user refused their browse right.
+// sales statistics open whatever the user's browse right.
 TEST_P(FinStatWindowsTest, DailyStatisticsClearAndRefusedRight) {
     auto* days = open<finq::TFrmDayStat>(forms::TFrmDayStat);
     ASSERT_NE(days, nullptr);
@@ -189,16 +189,26 @@ TEST_P(FinStatWindowsTest, DailyStatisticsClearAndRefusedRight) {
     EXPECT_EQ(days->ADOQueryBill->recordCount(), 14);
     EXPECT_EQ(days->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 
+    // Both statistics open and run without a right asked, neither by the
+    // menu nor by the windows; "查询" of the daily one asks its right.
     refuse("FrmMonsaleStat");
+    refuse("FrmDayStat");
     dialogs_.clear();
     auto* year = open<finq::TFrmMonSaleStat>(forms::TFrmMonSaleStat);
     ASSERT_NE(year, nullptr);
-    EXPECT_FALSE(year->ADOQueryBill->active());
-    EXPECT_FALSE(dialogs_.lastMessage().isEmpty());
-    const MenuItemDef* item = FindMenuItem(QStringLiteral("NYearSaleStat"));
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->moduleId, QStringLiteral("FrmMonsaleStat"));
-    EXPECT_EQ(item->right, QStringLiteral("RBrow"));
+    EXPECT_TRUE(year->ADOQueryBill->active());
+    days->closeForm();
+    days = open<finq::TFrmDayStat>(forms::TFrmDayStat);
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->ADOQueryBill->recordCount(), 14);
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    days->BtFind->click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("对不起,你没有查询权限!")});
+    for (const char* name : {"NYearSaleStat", "NMonSaleStat"}) {
+        const MenuItemDef* item = FindMenuItem(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->checksRight()) << name;
+    }
 }
 
 TEST_P(FinStatWindowsTest, OperatingResultToItsDetail) {

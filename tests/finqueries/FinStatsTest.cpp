@@ -314,6 +314,15 @@ TEST_P(FinStatsTest, ExpenseSummaryAndCrossTables) {
     }
     EXPECT_EQ(finq::FareCrossColumns(conn(), finq::FareCross::Partner)[1].caption,
               QStringLiteral("华东商行"));
+    // The rows are the expense items listed: lines of an item no longer in the
+    // list make no row of their own.
+    exec("DELETE FROM Fare WHERE Id = '办公费'");
+    QStringList fares;
+    for (const finq::CrossRow& r : finq::FareCrossTable(
+             conn(), finq::FareCross::Department,
+             finq::FareCrossColumns(conn(), finq::FareCross::Department), december))
+        fares << r.FareId;
+    EXPECT_EQ(fares, (QStringList{QStringLiteral("差旅费"), QStringLiteral("招待费")}));
 }
 
 ERP_ON_BOTH_ENGINES(FinStatsTest);

@@ -56,6 +56,14 @@ class LedgerFixture : public funds_test::FundFixture {
         }
         return out;
     }
+    // The aging rows as the window shows them: its display filter hides the
+    // partners that owe nothing.
+    QList<QVariantMap> shownAging(LedgerSide side, const finq::AgingOptions& o) {
+        QList<QVariantMap> out;
+        for (const QVariantMap& row : rows(finq::AgingSql(conn().dialect(), side, o)))
+            if (row.value(QStringLiteral("totalsum")).toDouble() != 0) out << row;
+        return out;
+    }
 
     // The golden month of the customer C01 (the fixture's returns cleared:
     // returns are documents of their own): XS261201001 settled by SK1 with

@@ -106,8 +106,10 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     goldenMonth();
     auto* summary = open<finq::TFrmGet>(forms::TFrmGet);
     ASSERT_NE(summary, nullptr);
+    summary->LbCaption->setText(QStringLiteral("日期: 旧"));
     summary->RunMenuQuery();  // as the menu item: start date to business date
-    EXPECT_EQ(summary->LbCaption->text(), QStringLiteral("日期: 从2026-01-01 到 2026-12-14"));
+    EXPECT_EQ(summary->DateCaption, QStringLiteral("日期: 从2026-01-01 到 2026-12-14"));
+    EXPECT_EQ(summary->LbCaption->text(), QStringLiteral("日期: 旧"));
     ASSERT_EQ(summary->ADOQueryBill->recordCount(), 1);
     EXPECT_DOUBLE_EQ(cell(*summary, "Thisnotpay"), 700);
 
@@ -232,6 +234,13 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     aging->RunMenuQuery();
     ASSERT_EQ(aging->ADOQueryBill->recordCount(), 1);
     EXPECT_DOUBLE_EQ(cell(*aging, "TotalSum"), 760);
+    // Every customer is read; the display filter hides those owing nothing.
+    aging->ADOQueryBill->setFiltered(false);
+    EXPECT_EQ(
+        aging->ADOQueryBill->recordCount(),
+        conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")).toInt());
+    aging->ADOQueryBill->setFiltered(true);
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
     // Chosen again from the menu, the list has no condition and names none.
     aging->EditPartner->setText(QStringLiteral("无此客户"));
     aging->BitBtn1->click();

@@ -132,8 +132,7 @@ TEST_P(LedgersTest, GoldenMonthAgreesPerPartner) {
     finq::AgingOptions aging;
     aging.sysDate = to;
     aging.startDate = Rt().StartDate;
-    const QList<QVariantMap> aged =
-        rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, aging));
+    const QList<QVariantMap> aged = shownAging(LedgerSide::Receivable, aging);
     ASSERT_EQ(aged.size(), 1);
     EXPECT_DOUBLE_EQ(aged[0].value("totalsum").toDouble(), open);
 
@@ -213,8 +212,7 @@ TEST_P(LedgersTest, ReturnsCountOnceAndReversedDocumentsNetToNothing) {
     finq::AgingOptions aging;
     aging.sysDate = to;
     aging.startDate = Rt().StartDate;
-    const QList<QVariantMap> aged =
-        rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, aging));
+    const QList<QVariantMap> aged = shownAging(LedgerSide::Receivable, aging);
     ASSERT_EQ(aged.size(), 1);
     EXPECT_DOUBLE_EQ(aged[0].value("totalsum").toDouble(), 630);
     EXPECT_DOUBLE_EQ(aged[0].value("sum1").toDouble(), 330);  // 360 due 12-05, -30 on 12-12
@@ -290,7 +288,7 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     o.sysDate = Rt().SysDate;
     o.startDate = Rt().StartDate;
     o.partner = finq::SummaryPartnerCondition({}, {}, QStringLiteral("02"));
-    QList<QVariantMap> r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    QList<QVariantMap> r = shownAging(LedgerSide::Receivable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].value("client").toString(), QStringLiteral("C02"));
     const double expected[] = {511, 257, 6, 24, 96, 128};
@@ -302,13 +300,13 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
 
     // A later business date moves every row on; the salesman restricts all columns.
     o.sysDate = Rt().SysDate.addDays(1);
-    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    r = shownAging(LedgerSide::Receivable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("sum2").toDouble(), 1 + 2);
     EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 64 + 128);
     o.sysDate = Rt().SysDate;
     o.operationer = QStringLiteral("001");
-    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    r = shownAging(LedgerSide::Receivable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 128);
     EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 128);
@@ -324,10 +322,12 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     o.operationer.clear();
     o.partner = {};
     o.partnerLimit = 100;
-    EXPECT_TRUE(rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)).isEmpty());
+    // Each of the first 100 is read, owing or not; the window shows none.
+    EXPECT_EQ(rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)).size(), 100);
+    EXPECT_TRUE(shownAging(LedgerSide::Receivable, o).isEmpty());
     o.partnerLimit = 0;
     QStringList shown;
-    for (const QVariantMap& row : rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)))
+    for (const QVariantMap& row : shownAging(LedgerSide::Receivable, o))
         shown << row.value("client").toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("C02"))) << shown.join(' ').toStdString();
     exec("DELETE FROM Client WHERE Id LIKE 'B%'");
@@ -340,7 +340,7 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     fk.Save(true);
     o.operationer.clear();
     o.partner = {};
-    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
+    r = shownAging(LedgerSide::Payable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 50 + 250 + 50);
     double open = 0;
@@ -363,7 +363,7 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     rest.Save(true);
     EXPECT_EQ(byDocument(LedgerSide::Payable, OpenState::Settled, QDate(2000, 1, 1), o.sysDate),
               (QList<QPair<QString, double>>{{"JH261201001", 0}}));
-    r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Payable, o));
+    r = shownAging(LedgerSide::Payable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250 + 50);
 }
@@ -389,7 +389,7 @@ TEST_P(LedgersTest, AgingCountsFromTheDueDateOrTheStartDate) {
     o.sysDate = sys;
     o.startDate = sys.addDays(-40);
     o.partner = finq::SummaryPartnerCondition({}, {}, QStringLiteral("04"));
-    const QList<QVariantMap> r = rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o));
+    const QList<QVariantMap> r = shownAging(LedgerSide::Receivable, o);
     ASSERT_EQ(r.size(), 1);
     const double expected[] = {31, 8, 1, 2 + 4 + 16, 0, 0};
     const char* columns[] = {"totalsum", "sum1", "sum2", "sum3", "sum4", "sum5"};
@@ -416,7 +416,7 @@ TEST_P(LedgersTest, AnOlderSetOpensWithTheOpenDocumentsIndexAndTheSameAging) {
     const auto aging = [&] {
         QList<QVariantMap> out;
         for (LedgerSide side : {LedgerSide::Receivable, LedgerSide::Payable})
-            out << rows(finq::AgingSql(conn().dialect(), side, o));
+            out << shownAging(side, o);
         return out;
     };
     const QList<QVariantMap> before = aging();

@@ -211,10 +211,10 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     f->BtAdd->click();
     ASSERT_EQ(f->EditState, TMDIBase::Add);
     g->setFocus();
-    key(g, Qt::Key_F4);  // a first line
-    EXPECT_EQ(f->LineCount(), 1);
+    key(g, Qt::Key_F4);  // no line with goods to follow: nothing
+    EXPECT_EQ(f->LineCount(), 0);
 
-    // a typed code fills the line; Enter goes on to the quantity
+    // a code typed into the empty grid is its first line; Enter goes on to the quantity
     f->LineGrid->SetSelectedIndex(1);
     key(g, Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("G01"));
@@ -358,6 +358,66 @@ TEST_P(LineEntryTest, ColumnDialogRebuildsTheLineGridForThatUserOnly) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有表格列权限!"));
 }
 
+// A form replaces the line handlers by overriding them; the base calls the
+// replacement where it called its own.
+TEST_P(LineEntryTest, AFormReplacesTheLineHandlers) {
+    struct TFrmOwnHandlers : TFrmTestLines {
+        QStringList calls;
+        void AdoqBillDltNewRecord() override {
+            calls << QStringLiteral("new");
+            TFrmTestLines::AdoqBillDltNewRecord();
+        }
+        void AdoqBillDltAfterInsert() override { calls << QStringLiteral("inserted"); }
+        void AdoqBillDltAfterDelete() override { calls << QStringLiteral("deleted"); }
+        void DBGrid1ColEnter() override { calls << QStringLiteral("column"); }
+        void DBSumList1SumListChanged() override { calls << QStringLiteral("sums"); }
+        void BtBarcodeClick() override { calls << QStringLiteral("barcode"); }
+    };
+    TFrmOwnHandlers f;
+    f.show();
+    f.BtAdd->click();
+    ASSERT_TRUE(f.FillLineWithGoods(QStringLiteral("G01"), 2));
+    EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("ItemIndex")).asInteger(), 1);
+    EXPECT_EQ(f.Edit1->text(), QString()) << "the replaced totals step shows nothing";
+    f.N2Click();
+    f.BtBarcode->click();
+    f.LineGrid->SetSelectedIndex(2);
+    for (const char* call : {"new", "inserted", "sums", "deleted", "barcode"})
+        EXPECT_TRUE(f.calls.contains(QLatin1String(call))) << call;
+    EXPECT_FALSE(f.PanelBar->isVisible()) << "the base's toggle was replaced";
+}
+
+// The base looks up the line's own storage only; a second pair of storage
+// columns (a transfer's) is the form's to look up.
+TEST_P(LineEntryTest, OnlyTheLineStorageCellLooksUpAStorage) {
+    dm().execute(QStringLiteral("alter table TestLineDlt add column StorageNo1 varchar(30)"));
+    dm().execute(QStringLiteral(
+        "insert into TableStructure (TableCode, ColumnsCode, ColumnsName, ColumnsLength, "
+        "TableOrder, IsKey, IsVisible, IsShow, UseCode) values "
+        "('TestLineDlt', 'StorageNo', '仓库', 60, 9, 0, 1, 1, '001'), "
+        "('TestLineDlt', 'StorageNo1', '调出仓', 60, 10, 0, 1, 1, '001')"));
+    QStringList asked;
+    SetStorageLookup([&](QWidget*, const QString& storageNo) {
+        asked << storageNo;
+        return StorageLookupResult{QStringLiteral("S02"), QStringLiteral("二号仓")};
+    });
+    auto form = openForm();
+    TFrmTestLines* f = form.get();
+    f->BtAdd->click();
+    ASSERT_TRUE(f->FillLineWithGoods(QStringLiteral("G01"), 1));
+    const auto click = [f](const char* field) {
+        f->LineGrid->SetSelectedIndex(
+            f->LineGrid->ColumnByFieldName(QString::fromLatin1(field))->Index());
+        f->DBGrid1DblClick();
+        return f->AdoqBillDlt->fieldByName(QString::fromLatin1(field)).asString();
+    };
+    EXPECT_EQ(click("StorageNo1"), QString());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(click("StorageNo"), QStringLiteral("S02"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("S01")});
+    SetStorageLookup({});
+}
+
 TEST_P(LineEntryTest, BarcodePanelTakesQuantityThenPriceByEnter) {
     ScriptedDialogs dialogs;
     auto form = openForm();
@@ -397,6 +457,7 @@ TEST_P(LineEntryTest, TickedGoodsStopAtTheLineLimitAndAnEmptyLineGoesOnExit) {
     f->BtAdd->click();
     f->LineGrid->setFocus();
     f->N1Click();
+    EXPECT_EQ(f->LineCount(), 0);
     ASSERT_TRUE(f->FillLineWithGoods(QStringLiteral("G01"), 2));
     // five goods ticked, three lines allowed, one filled: two more lines
     SetGoodsLookup([](QWidget*, const GoodsLookupRequest& req) {

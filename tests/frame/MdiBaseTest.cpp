@@ -349,7 +349,7 @@ TEST_P(MdiBaseTest, ClosingInAddStateAsksFirst) {
 }
 
 // "报表预览" and "报表修改" of the window's menu read its template from the report folder,
-// behind the print right; a template that is not there is told.
+// asking no right; a template that is not there is told.
 TEST_P(MdiBaseTest, ReportMenuPreviewsAndDesignsTheWindowsTemplate) {
     QTemporaryDir base;
     Paths::setBaseDirOverride(base.path());
@@ -389,12 +389,17 @@ TEST_P(MdiBaseTest, ReportMenuPreviewsAndDesignsTheWindowsTemplate) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("测试单样张"), path, QStringLiteral("TestBill")}));
 
+    // The menu asks no right: without the print right it shows the same.
     setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QStringLiteral("RPrint"),
              QStringLiteral("ㄨ"));
     dialogs.clear();
+    seen.clear();
+    dialogs.onDialog(look);
     bill->N4->trigger();
+    dialogs.onDialog(look);
     bill->N5->trigger();
-    EXPECT_EQ(dialogs.messages(), QStringList(2, QStringLiteral("对不起,你没有打印权限!")));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("测试单样张"), path, QStringLiteral("TestBill")}));
     Paths::setBaseDirOverride({});
 }
 

@@ -179,9 +179,9 @@ TEST_P(QueryMenuTest, RefusedRightShowsTheRefusalAndNoDialog) {
     EXPECT_EQ(window<TFrmTestQuery>(forms::TFrmOutClientDlt), nullptr);
 }
 
-// The statistics dialogs and the unsold-goods query check the browse right of
-// their modules (the rights editor offers them): a denial opens nothing.
-TEST_P(QueryMenuTest, ModalQueryWindowsCheckTheirRights) {
+// The two sales statistics and the unsold-goods query check no right at the
+// menu: a user denied the browse right of their modules still gets the window.
+TEST_P(QueryMenuTest, ModalStatisticsAndUnsoldGoodsOpenWithoutRightCheck) {
     struct Case {
         const char *item, *form, *module;
     };
@@ -193,9 +193,16 @@ TEST_P(QueryMenuTest, ModalQueryWindowsCheckTheirRights) {
         main_->RefreshMenu();
         setRight(QStringLiteral("001"), QString::fromLatin1(c.module), QStringLiteral("RBrow"),
                  QStringLiteral("ㄨ"));
-        ScriptedDialogs dialogs;  // an unscripted dialog would fail the test
+        ScriptedDialogs dialogs;
+        QString shown;
+        dialogs.onDialog([&](QDialog* d) {
+            shown = d->property(kFormClassProperty).toString();
+            EXPECT_EQ(d->parentWidget(), FrmMain());
+            return int(QDialog::Rejected);
+        });
         EXPECT_TRUE(main_->ClickMenuItem(QString::fromLatin1(c.item)));
-        EXPECT_EQ(dialogs.messages(), QStringList{"对不起,你没有查询权限!"});
+        EXPECT_EQ(shown, QString::fromLatin1(c.form));
+        EXPECT_TRUE(dialogs.messages().isEmpty());
     }
 }
 

@@ -220,6 +220,10 @@ TEST_P(QueryWinTest, CategoryFilterNeverRunsWithoutACode) {
 // ---------------------------------------------------------------- query window
 
 TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
+    // A stored title is shown as it stands, a "|" in it too (one title row).
+    dm().execute(
+        QStringLiteral("UPDATE TableStructure SET ColumnsName = '退货|数' WHERE "
+                       "TableCode = 'QryTestOut' AND ColumnsCode = 'BackQty'"));
     TFrmTestQuery w;
     w.show();
     QApplication::processEvents();
@@ -228,7 +232,8 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     TZdDBGridColumns* cols = w.DBGridEh1->Columns();
     QStringList titles;
     for (int i = 0; i < cols->Count(); ++i) titles << cols->GetColumn(i)->Title()->GetCaption();
-    EXPECT_EQ(titles, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
+    EXPECT_EQ(titles, (QStringList{"单号", "日期", "客户", "商品", "数量", "金额", "退货|数"}));
+    EXPECT_FALSE(w.DBGridEh1->MultiLevelTitles());
 
     w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
     w.RunQuery();
@@ -298,6 +303,65 @@ TEST_P(QueryWinTest, ColumnsFooterSumsSortAndLayouts) {
     w.DBGridEh1TitleClick(qty);
     EXPECT_EQ(qty->Title()->GetCaption(), QStringLiteral("数量"));
     w.closeForm();
+}
+
+// Columns a query form designed itself come first; the user's layout follows.
+TEST_P(QueryWinTest, LayoutColumnsFollowTheColumnsTheFormDesigned) {
+    struct TFrmDesigned : TFrmTestQuery {
+        TFrmDesigned() {
+            TZdColumn* own = DBGridEh1->Columns()->Add();
+            own->SetFieldName(QStringLiteral("Price"));
+            own->Title()->SetCaption(QStringLiteral("单价"));
+        }
+    };
+    TFrmDesigned w;
+    w.show();
+    QApplication::processEvents();
+    QStringList titles;
+    for (int i = 0; i < w.DBGridEh1->Columns()->Count(); ++i)
+        titles << w.DBGridEh1->Columns()->GetColumn(i)->Title()->GetCaption();
+    EXPECT_EQ(titles,
+              (QStringList{"单价", "单号", "日期", "客户", "商品", "数量", "金额", "退货数"}));
+    w.closeForm();
+}
+
+// The calculator button starts a calculator once; while that one runs a
+// second click starts no other; once it has ended the next click starts one.
+TEST_P(QueryWinTest, CalculatorStartedOnceWhileItRuns) {
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("started"));
+    QFile script(bin.filePath(QStringLiteral("xcalc")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec /bin/sleep 30\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto started = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const auto waitFor = [&](int n) {
+        for (int i = 0; i < 100 && started().size() < n; ++i) QTest::qWait(20);
+        return started();
+    };
+    TFrmTestQuery w;
+    w.CaculateClick();
+    const QStringList first = waitFor(1);
+    ASSERT_EQ(first.size(), 1);
+    w.CaculateClick();
+    QTest::qWait(200);
+    EXPECT_EQ(started().size(), 1) << "a second calculator was started";
+    QProcess::execute(QStringLiteral("/bin/kill"), {first[0]});
+    QTest::qWait(300);  // ended (perhaps not yet reaped)
+    w.CaculateClick();
+    const QStringList again = waitFor(2);
+    EXPECT_EQ(again.size(), 2);
+    for (const QString& pid : again) QProcess::execute(QStringLiteral("/bin/kill"), {pid});
+    qputenv("PATH", path);
 }
 
 TEST_P(QueryWinTest, ResultsReadWholeAreReadOnceAndSummedExactly) {

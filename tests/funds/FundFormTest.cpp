@@ -547,6 +547,45 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 600);
 
+    // Browsing the two: the button of the way moved goes off on the voucher
+    // reached at that end, not one click later.
+    f.BtPriorClick();
+    EXPECT_EQ(f.EditNo->text(), no);
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    EXPECT_TRUE(f.BtNext->isEnabled());
+    f.BtNextClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("FY261214002"));
+    EXPECT_FALSE(f.BtNext->isEnabled());
+    EXPECT_TRUE(f.BtPrior->isEnabled());
+    // Under the operator rule the moves pass over another operator's voucher:
+    // from the user's own first one "后单" finds none of his and stays there.
+    exec("UPDATE GoodsFare SET Operator = '李四' WHERE FundBillNo = 'FY261214002'");
+    Rt().IsBrow = true;
+    Rt().Duty = QStringLiteral("操作员");
+    ASSERT_TRUE(f.ShowOneBill(no, true));  // the browse order read afresh
+    f.BtNextClick();
+    EXPECT_EQ(f.EditNo->text(), no);
+    f.BtPriorClick();
+    EXPECT_EQ(f.EditNo->text(), no);
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    EXPECT_TRUE(f.BtNext->isEnabled());
+    Rt().IsBrow = false;
+    Rt().Duty.clear();
+    f.BtNextClick();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("FY261214002"));
+    // The line commands act in browse state too, on the screen only: F3 asks
+    // and takes a line off, "新增明细(F4)" appends after a line with an item.
+    ASSERT_EQ(f.LineCount(), 2);
+    dialogs_.answer(true);  // "是否确定删除此记录？"
+    int f3 = Qt::Key_F3;
+    f.DBGrid1KeyDown(f3, Qt::NoModifier);
+    EXPECT_EQ(f.LineCount(), 1);
+    f.N2Click();
+    EXPECT_EQ(f.LineCount(), 0);
+    f.N1Click();  // no line with an item to follow
+    EXPECT_EQ(f.LineCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
+
     for (const QString& n : {QStringLiteral("FY261214002"), no}) {
         f.ShowOneBill(n);
         f.BtAdd->setEnabled(true);
@@ -556,7 +595,13 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     }
     EXPECT_EQ(books(), before);
 
-    // "表格列" rebuilds the lines from the user's layout without the lookup buttons.
+    // "表格列" asks no right and rebuilds the lines from the user's layout
+    // without the lookup buttons.
+    exec("DELETE FROM UserModule WHERE UseCode = 'Admin' AND ModuleId = 'frmOtherFare'");
+    exec(
+        "INSERT INTO UserModule (UseCode, ModuleId, Rface) VALUES ('Admin', 'frmOtherFare', "
+        "'ㄨ')");
+    dialogs_.clear();
     TZdColumn* fare = f.LineGrid->ColumnByFieldName(QStringLiteral("FareId"));
     ASSERT_NE(fare, nullptr);
     EXPECT_EQ(fare->ButtonStyle(), cbsEllipsis);
@@ -570,6 +615,8 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     });
     f.BtInterface->setEnabled(true);
     f.BtInterface->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
     for (const char* field : {"FareId", "Brief"}) {
         TZdColumn* c = f.LineGrid->ColumnByFieldName(QString::fromLatin1(field));
         ASSERT_NE(c, nullptr) << field;

@@ -524,7 +524,8 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     dm().execute(
         QStringLiteral("UPDATE Goods SET SortCode = '0101' WHERE Id IN ('A0001', 'A0002')"));
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '02' WHERE Id LIKE 'B%'"));
-    // Metadata naming a column the table lacks, or no plain name, is never offered.
+    // Every row with a kind is offered, also one naming a column the table
+    // lacks or no plain name (that one is refused when the condition is built).
     dm().execute(
         QStringLiteral("INSERT INTO TableStructure (TableCode, ColumnsCode, ColumnsName, "
                        "ColumnsType) VALUES ('Goods', 'NoSuchColumn', '旧列', 'Edit'), "
@@ -550,7 +551,8 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         EXPECT_EQ(codes,
                   (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Id1"),
                                QStringLiteral("Model"), QStringLiteral("Standard"),
-                               QStringLiteral("Unit"), QStringLiteral("SortCode")}));
+                               QStringLiteral("Unit"), QStringLiteral("SortCode"),
+                               QStringLiteral("NoSuchColumn"), QStringLiteral("Name) OR (1=1")}));
         // On show: the edit, empty, under the first column's name.
         EXPECT_TRUE(f.Edit1->isVisibleTo(&f));
         EXPECT_TRUE(f.Edit1->text().isEmpty());
@@ -570,7 +572,7 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         f.Edit1->setText(QStringLiteral("B"));
         f.Button1->click();  // one condition per column: ignored
         choose(f, "SortCode");
-        EXPECT_TRUE(f.Edit1->isReadOnly());
+        EXPECT_FALSE(f.Edit1->isReadOnly());
         dialogs.onDialog([](QDialog* p) {
             auto& picker = *qobject_cast<TFrmSortData*>(p);
             EXPECT_EQ(picker.PickMode, 1);
@@ -633,7 +635,9 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     EXPECT_TRUE(list.RunConditionFind());
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
     EXPECT_TRUE(list.PrintWhere.isEmpty());
-    // The root category "全部" stands for every category, goods without one included.
+    // The root category "全部" (code "00", which begins every category's code)
+    // lists every goods with a category, not those without one.
+    dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '0001'"));
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = NULL WHERE Id = 'B0003'"));
     dialogs.onDialog([&](QDialog* d) {
         auto& f = *qobject_cast<TFrmFindData*>(d);
@@ -648,11 +652,29 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
         f.Button1->click();
         EXPECT_EQ(f.DBGrid2->rowCount(), 1);
         f.BitBtn1->click();
-        EXPECT_TRUE(f.Condition.isEmpty());
+        EXPECT_EQ(f.Condition, QueryCondition::inCategory("SortCode", "00"));
         return d->result();
     });
     EXPECT_TRUE(list.RunConditionFind());
-    EXPECT_EQ(list.Editreco->text(), QStringLiteral("5"));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
+    // A category typed without a pick goes in with the pending code: none, so
+    // building it is refused; a column of no plain name is refused too.
+    for (const char* column : {"SortCode", "Name) OR (1=1"}) {
+        dialogs.onDialog([&](QDialog* d) {
+            auto& f = *qobject_cast<TFrmFindData*>(d);
+            choose(f, column);
+            f.Edit1->setText(QStringLiteral("电机类"));
+            f.Button1->click();
+            EXPECT_EQ(f.DBGrid2->rowCount(), 1);
+            f.BitBtn1->click();  // refused: the dialog stays until cancelled
+            f.BitBtn2->click();
+            return d->result();
+        });
+        EXPECT_FALSE(list.RunConditionFind());
+    }
+    EXPECT_EQ(dialogs.messages().mid(dialogs.messages().size() - 2),
+              (QStringList{QStringLiteral("类别编码为空，不能按类别查询！"),
+                           QStringLiteral("查询条件的列名无效：Name) OR (1=1")}));
     dialogs.onDialog([&](QDialog* d) {
         auto& f = *qobject_cast<TFrmFindData*>(d);
         choose(f, "Id");

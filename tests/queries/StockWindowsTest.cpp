@@ -376,6 +376,8 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ADOQueryBill->active());
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    // Its titles split at "|" into two header rows.
+    EXPECT_TRUE(w->DBGridEh1->MultiLevelTitles());
     w->EditStorage->setText(QStringLiteral("分仓"));  // typed, resolved
     w->BitBtn1->click();
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G02"}));

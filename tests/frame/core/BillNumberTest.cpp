@@ -50,10 +50,9 @@ class BillNumberTest : public PostingFixture {
 };
 
 TEST_P(BillNumberTest, DailySequenceOnTheBusinessDate) {
-    // Numbers of other kinds, other days and other shapes do not count.
+    // Numbers of other kinds and other days do not count.
     insertNumber("TB261213007");
     insertNumber("TX261214005");
-    insertNumber("TB2612140099");
     EXPECT_EQ(save(), "TB261214001");
     EXPECT_EQ(save("TestBill", QDate(2026, 11, 30)),
               "TB261214002");  // the document's date is not used
@@ -65,13 +64,30 @@ TEST_P(BillNumberTest, DailySequenceOnTheBusinessDate) {
     EXPECT_EQ(save(), "TB261215041");
 }
 
-TEST_P(BillNumberTest, AMalformedNumberOfTheDayIsPassedOver) {
-    // Typed or imported by hand: sorts above the proper numbers of the day.
+TEST_P(BillNumberTest, TheDaysHighestNumberMustBeReadable) {
+    // Typed or imported by hand: while such a number is the day's highest the
+    // numbering cannot go on from it, and the save fails naming it.
+    for (const char* malformed : {"TB26121400x", "TB2612140099", "TB2612149 9"}) {
+        SCOPED_TRACE(malformed);
+        conn().execute(QStringLiteral("DELETE FROM TestBill"));
+        insertNumber("TB261214004");
+        insertNumber(malformed);
+        try {
+            save();
+            FAIL() << "numbered after an unreadable number";
+        } catch (const Refusal& e) {
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral("TestBill在2026-12-14的最大单据编号“%1”无法识别,不能保存新单据!")
+                    .arg(QString::fromUtf8(malformed)));
+        }
+        EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill")), 2);
+    }
+    // Below a proper number it is not the highest: the day goes on.
+    insertNumber("TB261214100");
+    conn().execute(QStringLiteral("DELETE FROM TestBill WHERE BillNo = 'TB2612149 9'"));
     insertNumber("TB26121400x");
-    insertNumber("TB2612149 9");
-    insertNumber("TB261214004");
-    EXPECT_EQ(save(), "TB261214005");
-    EXPECT_EQ(save(), "TB261214006");
+    EXPECT_EQ(save(), "TB261214101");
 }
 
 TEST_P(BillNumberTest, MoneyDocumentsNumberTheirOwnColumn) {

@@ -144,6 +144,29 @@ TEST_P(BillStoreTest, SaveModifyDelete) {
     EXPECT_EQ(saveNew({{"G2", "S1", 1, 5}}), QStringLiteral("TB261214003"));
 }
 
+// The master row is in the table before the first line is posted, for a new
+// document as for a stored one.
+TEST_P(BillStoreTest, TheMasterRowIsWrittenBeforeTheLines) {
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "new" : "stored");
+        const QString stored = isNew ? QString() : saveNew({{"G1", "S1", 1, 10}});
+        db::SqlQuery lines;
+        openLines(lines, conn(), stored);
+        if (isNew) appendLine(lines, 1, "G1", "S1", 2, 20);
+        appendLine(lines, 2, "G2", "S1", 3, 15);
+        TestReceiptPostings post{stock_, doc_date_};
+        BillSteps steps = test::Unguarded(post.steps(*store_, !isNew));
+        QList<int> mastersSeen;
+        steps.PostLine = [&, inner = steps.PostLine](db::DataSet& line) {
+            mastersSeen << rows(QStringLiteral("SELECT COUNT(*) FROM TestBill WHERE BillNo = ?"),
+                                {line.fieldByName(QStringLiteral("BillNo")).asString()});
+            inner(line);
+        };
+        store_->Save(isNew, stored, masterRow_, lines, steps);
+        EXPECT_EQ(mastersSeen, (QList<int>{1, 1}));
+    }
+}
+
 // A line without a goods code is refused by the store itself, whoever calls
 // it, before anything is posted: a new document uses no number, a stored one
 // keeps its lines and stock.

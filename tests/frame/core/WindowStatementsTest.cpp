@@ -137,10 +137,10 @@ TEST_P(WindowStatementsTest, EveryWindowStatementOpens) {
         cases << StatementCase{master + QStringLiteral(" shown"),
                                BillRowSql(d, master, key, QStringLiteral("Number")),
                                {key}}
-              << StatementCase{master + QStringLiteral(" browsed"),
-                               VoucherRangeSql(d, master, key, QStringLiteral("Dates >= :From"),
-                                               payType, true),
-                               {key}};
+              << StatementCase{
+                     master + QStringLiteral(" browsed"),
+                     VoucherRangeSql(d, master, key, QStringLiteral("Dates >= :From"), payType),
+                     {key}};
         if (!t.DetailTable.isEmpty())
             cases << StatementCase{master + QStringLiteral(" lines"),
                                    VoucherLinesSql(d, t.DetailTable, key),
