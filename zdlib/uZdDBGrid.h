@@ -230,7 +230,7 @@ class TFindEdit : public QLineEdit {
 
   private:
     friend class TZdCustomDBGrid;
-    TZdCustomDBGrid* m_grid;
+    TZdCustomDBGrid* m_grid;  // none once the grid is gone (the edit lives with the form)
     int m_exitMode = 0;
     bool m_closing = false;
 };
@@ -453,9 +453,6 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
     // ---- events
     TGetCellTextStyle OnGetCellTextStyle;
     TNotifyEvent OnSaveTitleClick;
-    // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
-    // them (the handler tells the user why). Unset: output is allowed.
-    std::function<bool()> OnCanOutput;
 
     // ---- operations
     // Deletes the selected records (or the current one), after the question when asked for.

@@ -94,7 +94,6 @@ TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);  // TabStop off
     m_date.OnChange = [this](erp::zdlib::TZdDate&) { DateChanged(); };
-    m_date.StayOnGrid = true;  // the options start without coMonthSwitch
 }
 
 TZdCustomCalendar::~TZdCustomCalendar() {

@@ -834,6 +834,18 @@ TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
     EXPECT_EQ(f.cal.Date(), before);
 }
 
+// The stay-on-the-grid flag is clear on a new calendar; setting the options sets it unless
+// they switch months on a click.
+TEST(ZdCalendar, StayingOnTheGridFollowsTheOptionsSet) {
+    TZdCalendar cal;
+    EXPECT_FALSE(cal.CalendarDate().StayOnGrid);
+    for (const auto& [options, stay] :
+         {std::pair{coShowPopups, true}, {coMonthSwitch, false}, {coFullDisplay, true}}) {
+        cal.SetOptions(options);
+        EXPECT_EQ(cal.CalendarDate().StayOnGrid, stay) << options;
+    }
+}
+
 TEST(ZdCalendar, AMonthBeginningOnTheWeeksFirstDayStartsTheGrid) {
     CalendarFixture f(coFullDisplay | coShowWeeks, QDate(2024, 4, 10));  // 1 April: a Monday
     EXPECT_EQ(f.cal.CellRect(QDate(2024, 4, 1)), f.cal.CellRect(1));

@@ -49,7 +49,8 @@ TEST(ZdMemSixBit, EncodesTheWayTheFileFormHasIt) {
         for (char c : enc) EXPECT_TRUE(c >= ' ' && c <= '_');
         EXPECT_EQ(zdSixBitDecode(enc), in) << n;
     }
-    EXPECT_THROW(zdSixBitDecode("ab"), EMemTableError);  // lower-case letters lie outside the code
+    // A character outside the code gives its six low bits, as every other does.
+    EXPECT_EQ(zdSixBitDecode("ab"), QByteArray("\x81"));
 }
 
 TEST(ZdMemText, EscapesKeepAValueOnOneLine) {
@@ -166,6 +167,42 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
     EXPECT_EQ(back.rows[0][2].toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)));
 }
 
+// The clock time of a Time or DateTime value is written in the system's long time format
+// (without a time zone) with ":" between its parts, and reads back.
+TEST(ZdMemText, TimesFollowTheSystemsLongTimeFormatWithColons) {
+    const QLocale saved;
+    const QVector<ZdFileField> fields = {fieldOf("T", FieldType::DateTime),
+                                         fieldOf("H", FieldType::Time)};
+    const QDateTime stamp(QDate(2025, 1, 2), QTime(13, 4, 5));
+    const QTime clock(8, 30);
+    const struct {
+        QLocale locale;
+        const char* line;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "\"02/01/2025 13:04:05\",\"08:30:00\""},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "\"02/01/2025 13:04:05\",\"8:30:00\""},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "\"02/01/2025 1:04:05 PM\",\"8:30:00 AM\""},
+        {QLocale(QLocale::Chinese, QLocale::China), "\"02/01/2025 13:04:05\",\"08:30:00\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        VectorRows rows({{stamp, clock}});
+        const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
+        EXPECT_EQ(file, QByteArray("\"T\",\"H\",\r\n") + c.line + "\r\n");
+        const ZdFileContent back = zdMemReadText(file, fields);
+        EXPECT_EQ(back.failure, QString());
+        ASSERT_EQ(back.rows.size(), 1u);
+        EXPECT_EQ(back.rows[0][0].toDateTime(), stamp);
+        EXPECT_EQ(back.rows[0][1].toTime(), clock);
+    }
+    QLocale::setDefault(saved);
+    // The dates of a file read as dd/mm/yyyy only.
+    for (FieldType t : {FieldType::Date, FieldType::DateTime})
+        EXPECT_THROW(zdMemParseFixed(t, QStringLiteral("2025-01-02")), EMemTableError);
+}
+
 // The last record line is the one without its final separator, and every
 // line, the last one too, ends with its line break: a file cut anywhere reads
 // the records it holds and says where it was cut, wherever the cut falls (after
@@ -260,6 +297,13 @@ TEST(ZdMemText, BrokenFiles) {
     } cases[] = {
         {"\"D\",\r\n\"01/02/2025\",\r\n\"2025-13-45\"\r\n", "",
          "'2025-13-45' is not a valid date (line 3, field D)", "", 1},
+        // dates read as dd/mm/yyyy only
+        {"\"D\",\r\n\"01/02/2025\",\r\n\"2025-02-01\"\r\n", "",
+         "'2025-02-01' is not a valid date (line 3, field D)", "", 1},
+        // a field definition without a name is read as it stands
+        {"\"@@TABLEDEF START@@\"\r\n\"=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n\"A\",\r\n\"5\"\r\n",
+         "", "", "", 1},
         {"\"D\",\r\n\"01/01/2025\r\n", "", "",
          "表文件已损坏：第2行在引号内的值中间结束（文件被截断）", 1},
         {"", "", "", "表文件已损坏：没有标题行（文件是空的或不完整）", 0},
