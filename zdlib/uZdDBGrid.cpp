@@ -2229,7 +2229,7 @@ void TZdCustomDBGrid::ShowFindEdit() {
     const int h = fe->sizeHint().height();
     const QRect titleRect = cell.isEmpty() ? QRect(0, 0, 80, h) : cell;
     const QPoint tl = viewport()->mapTo(host, QPoint(titleRect.left(), titleRect.bottom() + 1 - h));
-    fe->setGeometry(QRect(tl, QSize(std::max(40, titleRect.width()), h)));
+    fe->setGeometry(QRect(tl, QSize(titleRect.width(), h)));
     fe->m_exitMode = 0;
     fe->m_closing = true;
     fe->clear();

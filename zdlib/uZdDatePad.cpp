@@ -416,7 +416,7 @@ void TZdCustomCalendar::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(x, r.top()), r.bottomRight()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QStringLiteral(" ") +
-                       QDate::currentDate().toString(erp::zdlib::SysControl().ShortDateFormat));
+                       erp::zdlib::ZdToday().toString(erp::zdlib::SysControl().ShortDateFormat));
     }
 }
 
@@ -432,7 +432,7 @@ void TZdCustomCalendar::keyPressEvent(QKeyEvent* e) {
             ctrl ? m_date.NextYear() : m_date.NextMonth();
             break;
         case Qt::Key_Home:
-            SetDate(QDate::currentDate());
+            SetDate(erp::zdlib::ZdToday());
             break;
         case Qt::Key_Left:
             m_date.PrevDay();
@@ -552,8 +552,9 @@ void TZdCustomCalendar::mouseReleaseEvent(QMouseEvent* e) {
     else if (area == arNext)
         ctrl ? m_date.NextYear() : m_date.NextMonth();
     else if (area == arToday) {
-        m_date.ForceRebuild();
-        SetDate(QDate::currentDate());
+        // the grid is built anew for today's month unless it shows the neighbouring days
+        if (!(m_options & coFullDisplay)) m_date.ForceRebuild();
+        SetDate(erp::zdlib::ZdToday());
         Accept();
     }
 }

@@ -903,13 +903,24 @@ TEST(ZdDBGrid, LocateEditSearchesTheCurrentColumnOfTheLoadedRows) {
     f.key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(!f.g->FindEdit() || !f.g->FindEdit()->isVisible());
     t->moveBy(2);
+    f.g->Columns()->GetColumn(1)->SetWidth(30);  // narrower than any text typed
     f.g->SetSelectedIndex(1);
     f.key(Qt::Key_F, Qt::ControlModifier);
     TFindEdit* fe = f.g->FindEdit();
     ASSERT_TRUE(fe && fe->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), fe);
+    // over the title cell: its left and width, bottom-aligned with the title row
     const QRect title = f.g->CellRect(f.g->Col(), 0);
     EXPECT_EQ(fe->geometry().bottom(), f.vp()->mapTo(f.form.get(), title.bottomLeft()).y());
+    EXPECT_EQ(fe->x(), f.vp()->mapTo(f.form.get(), title.topLeft()).x());
+    EXPECT_EQ(fe->width(), 30);
+    // Delete takes a character of the search, never the grid's records
+    f.type("x");
+    f.key(Qt::Key_Home);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(fe->text(), QString());
+    EXPECT_EQ(t->recordCount(), 8);
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
     f.type("ap");  // "Apple" and "apricot": the first, whatever the case
     EXPECT_EQ(t->fieldByName("Name").asString(), "Apple");
     f.type("r");

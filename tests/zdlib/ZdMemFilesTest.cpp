@@ -156,11 +156,17 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
         {{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true},
          {QDate(2025, 1, 1), 0.1 + 0.2, QDateTime(QDate(2025, 1, 2), QTime(0, 0)), false}});
     const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
+    // in the local format, the system's settings: no thousand separators either
+    VectorRows again(
+        {{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true}});
+    const QByteArray local = zdMemWriteText(fields, {}, mtfSaveData | mtfSaveInLocalFormat, again);
     QLocale::setDefault(saved);
     EXPECT_EQ(file,
               QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
                          "\"31/12/2025\",\"1234.5\",\"02/01/2025 13:04:05\",\"True\",\r\n"
                          "\"01/01/2025\",\"0.30000000000000004\",\"02/01/2025\",\"False\"\r\n"));
+    EXPECT_EQ(local, QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
+                                "\"31.12.25\",\"1234,5\",\"02.01.25 13:04:05\",\"True\"\r\n"));
     const ZdFileContent back = zdMemReadText(file, fields);
     ASSERT_EQ(back.rows.size(), 2u);
     EXPECT_EQ(back.rows[1][1].toDouble(), 0.1 + 0.2);

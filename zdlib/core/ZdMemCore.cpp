@@ -458,7 +458,8 @@ QString zdMemFormatFixed(FieldType type, const QVariant& v) {
 
 QString zdMemFormatLocal(FieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    const QLocale loc;
+    QLocale loc;  // a number's standard text has no thousand separators
+    loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
     switch (type) {
         case FieldType::Float:
         case FieldType::Currency:
