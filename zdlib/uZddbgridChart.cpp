@@ -323,7 +323,9 @@ void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
 }
 
 void TFrmdbGridChart::BtnOK1Click() {
-    QListWidgetItem* xItem = m_lbx1X->currentItem();
+    // the entry the user chose (the list's focus alone marks none)
+    const QList<QListWidgetItem*> chosen = m_lbx1X->selectedItems();
+    QListWidgetItem* xItem = chosen.isEmpty() ? nullptr : chosen.first();
     if (!xItem || !m_grid) {
         erp::ui::ShowMessage(QString(), QStringLiteral("请设置X坐标字段"), this);
         return;

@@ -762,6 +762,11 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
     EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_EQ(dlg.PageIndex(), 0);
+    // the entry the list's focus marks is not a chosen one
+    dlg.lbx1X()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    f.dialogs.clear();
+    dlg.BtnOK1Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
     dlg.lbx1X()->setCurrentRow(0);
     dlg.BtnOK1Click();
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置Y坐标字段"));
