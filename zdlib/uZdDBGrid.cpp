@@ -592,11 +592,13 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        const bool library = g->LibraryEditorHabits();
         if (key == Qt::Key_Left && !ctrl) {
             // an empty field: Left goes to the previous column (what was typed goes with the
             // move into the field)
             Field* f = g->GetSelectedField();
-            if (f && f->text().isEmpty() && g->EditorLeftOnEmpty()) {
+            if (f && f->text().isEmpty() && (library || text().isEmpty()) &&
+                g->EditorLeftOnEmpty()) {
                 e->accept();
                 return;
             }
@@ -604,7 +606,8 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
         // F in any shift state, and the keypad's 6 with Ctrl, go to the grid's key handling
         // instead of the editor's (with Ctrl: the locate edit); the character of a key the
         // grid leaves is typed as usual
-        if (key == Qt::Key_F || (ctrl && key == Qt::Key_6 && (mods & Qt::KeypadModifier))) {
+        if ((key == Qt::Key_F && (library || ctrl)) ||
+            (ctrl && key == Qt::Key_6 && (mods & Qt::KeypadModifier))) {
             int k = key == Qt::Key_6 ? int(Qt::Key_F) : key;
             g->KeyDown(k, mods & ~Qt::KeypadModifier);
             if (k != 0 && !ctrl && !t.isEmpty()) TypeChar(t.at(0));
@@ -2379,6 +2382,15 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         ShowEditor();
     else
         InvalidateEditor();
+    // the toolkit's grids tick a check box with the one click that lands on it
+    if (!m_libraryEditorHabits && button == Qt::LeftButton && (m_options & dgEditing)) {
+        Field* f = GetSelectedField();
+        if (f && f->dataType() == FieldType::Boolean && CanEditModify()) {
+            f->setAsBoolean(!f->asBoolean());
+            m_dataLink->Modified(false);
+            InvalidateEditor();
+        }
+    }
     if (InplaceEditor()) InplaceEditor()->NoteGridClick();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }

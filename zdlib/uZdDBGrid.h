@@ -325,6 +325,13 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     // Whether a move to another record asks the column-exit question too
     // (the default); a grid that asks it only when the column changes says no.
     void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
+    // The editor's habits of the library's data grid TZdDBGrid: a check box flips on a click
+    // in the editor only, Left leaves a cell whose field is empty whatever was typed, and F in
+    // any shift state goes to the grid's key handling. The other grids that share the editor
+    // keep theirs (off): the click that lands on a check box flips it, Left leaves only an
+    // empty cell of an empty field, and F reaches the grid's keys only with Ctrl.
+    bool LibraryEditorHabits() const { return m_libraryEditorHabits; }
+    void SetLibraryEditorHabits(bool on) { m_libraryEditorHabits = on; }
 
   protected:
     friend class TGridDataLink;
@@ -399,6 +406,7 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     bool m_layoutFromDataSet = false;
     bool m_inColExit = false;
     bool m_colExitOnRecordMove = true;
+    bool m_libraryEditorHabits = false;
     bool m_dbDefaultDrawing = true;
     bool m_changingTitleFont = false;  // the grid gives itself its parent's font as title font
     bool m_selecting = false;          // extending the selection with Shift
@@ -557,5 +565,7 @@ QString ZdFitFigure(const QFontMetrics& fm, const QString& text, int width);
 class TZdDBGrid : public TZdCustomDBGrid {
     Q_OBJECT
   public:
-    explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {}
+    explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {
+        SetLibraryEditorHabits(true);
+    }
 };
