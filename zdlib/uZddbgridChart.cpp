@@ -517,54 +517,7 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
     const TZdChartSeries* first = nullptr;
     for (const TZdChartSeries& s : series)
         if (!first && s.Type != kZdChartPie) first = &s;
-    if (first && !look.Axes) {
-        // Axes all series share, not shown.
-        auto* axis = new QBarCategoryAxis;
-        for (int i = 0; i < first->Labels.size(); ++i)
-            axis->append(QString::number(i));  // the category of each point, by position
-        auto* values = new QValueAxis;
-        double lo = 0, hi = 0;
-        for (const TZdChartSeries& s : series)
-            if (s.Type != kZdChartPie)
-                for (double v : s.Values) {
-                    lo = qMin(lo, v);
-                    hi = qMax(hi, v);
-                }
-        values->setRange(lo, hi > lo ? hi : lo + 1);
-        chart->addAxis(axis, Qt::AlignBottom);
-        chart->addAxis(values, Qt::AlignLeft);
-        for (QAbstractSeries* s : chart->series()) {
-            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
-            s->attachAxis(axis);
-            s->attachAxis(values);
-        }
-        axis->setVisible(false);
-        values->setVisible(false);
-    } else if (first) {
-        QStringList categories;
-        double total = 0;
-        for (double v : first->Values) total += v;
-        for (int i = 0; i < first->Labels.size(); ++i)
-            categories << (others == 1
-                               ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
-                               : first->Labels.at(i));
-        // Each point's label on its value, so that thinned labels stay under their points.
-        auto* axis = new QCategoryAxis;
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setGridLineVisible(false);
-        chart->addAxis(axis, Qt::AlignBottom);
-        auto* values = new QValueAxis;
-        values->setLabelFormat(QStringLiteral("%.2f"));
-        chart->addAxis(values, Qt::AlignLeft);
-        for (QAbstractSeries* s : chart->series()) {
-            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
-            s->attachAxis(axis);
-            s->attachAxis(values);
-        }
-        zdChartPlaceLabels(chart, axis, categories);
-        QObject::connect(chart, &QChart::plotAreaChanged, axis, [chart, axis, categories] {
-            zdChartPlaceLabels(chart, axis, categories);
-        });
+    if (first) {
         double lo = 0, hi = 0;  // bars grow from zero
         for (const TZdChartSeries& s : series)
             if (s.Type != kZdChartPie)
@@ -572,8 +525,45 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
                     lo = qMin(lo, v);
                     hi = qMax(hi, v);
                 }
-        values->setRange(lo, hi > lo ? hi : lo + 1);
-        values->applyNiceNumbers();
+        auto* values = new QValueAxis;
+        const auto attach = [&](QAbstractAxis* axis) {
+            chart->addAxis(axis, Qt::AlignBottom);
+            chart->addAxis(values, Qt::AlignLeft);
+            for (QAbstractSeries* s : chart->series()) {
+                if (s->type() == QAbstractSeries::SeriesTypePie) continue;
+                s->attachAxis(axis);
+                s->attachAxis(values);
+            }
+            values->setRange(lo, hi > lo ? hi : lo + 1);
+        };
+        if (!look.Axes) {
+            // Axes all series share, not shown.
+            auto* axis = new QBarCategoryAxis;
+            for (int i = 0; i < first->Labels.size(); ++i)
+                axis->append(QString::number(i));  // the category of each point, by position
+            attach(axis);
+            axis->setVisible(false);
+            values->setVisible(false);
+        } else {
+            QStringList categories;
+            double total = 0;
+            for (double v : first->Values) total += v;
+            for (int i = 0; i < first->Labels.size(); ++i)
+                categories << (others == 1
+                                   ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
+                                   : first->Labels.at(i));
+            // Each point's label on its value, so that thinned labels stay under their points.
+            auto* axis = new QCategoryAxis;
+            axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            axis->setGridLineVisible(false);
+            values->setLabelFormat(QStringLiteral("%.2f"));
+            attach(axis);
+            zdChartPlaceLabels(chart, axis, categories);
+            QObject::connect(chart, &QChart::plotAreaChanged, axis, [chart, axis, categories] {
+                zdChartPlaceLabels(chart, axis, categories);
+            });
+            values->applyNiceNumbers();
+        }
     }
     if (look.Axes) {
         chart->legend()->setVisible(!series.empty() && pies == 0);
