@@ -214,19 +214,13 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtInterface, &QPushButton::clicked,
                   [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
-    // The grid tools' output and chart need the print right, as the print menu does.
-    DBGrid1->OnCanOutput = [this] {
-        return CheckRight(PrintRightModule(), QStringLiteral("Rprint"), true);
-    };
     DBGrid1->OnTitleClick = [this](TZdColumn* column) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
     resize(760, 480);
 }
 
-TMDIBaseData::~TMDIBaseData() {
-    DBGrid1->OnCanOutput = nullptr;
-}
+TMDIBaseData::~TMDIBaseData() = default;
 
 QWidget* TMDIBaseData::OpeningFocus() const {
     return DBGrid1;

@@ -32,6 +32,8 @@ class TZdCustomComboBox : public QComboBox {
     void SetCtl3D(bool value);
     TComboBoxStyle Style() const { return m_style; }
     virtual void SetStyle(TComboBoxStyle style);
+    TZdAlign Align() const { return m_align; }
+    virtual void SetAlign(TZdAlign align) { m_align = align; }
     // The background; a colour other than the hint background is remembered as the normal one.
     QColor Color() const;
     void SetColor(const QColor& colour);
@@ -55,6 +57,7 @@ class TZdCustomComboBox : public QComboBox {
     bool m_ctl3D = true;
     bool m_listOpen = false;
     TComboBoxStyle m_style = csDropDown;
+    TZdAlign m_align = alNone;
 };
 
 class TZdComboBox : public TZdCustomComboBox {

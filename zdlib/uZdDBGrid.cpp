@@ -472,9 +472,13 @@ void TZdDBGridInplaceEdit::DropDown() {
                 if (list->item(i)->text() == t) current = i;
         }
     }
-    list->setCurrentRow(current);
     const QFontMetrics fm(font());
+    // rows of 11 pixels, or of the font's line where that is taller (a shorter row would
+    // cut the items' text), each row whole in the list's height
     const int itemH = std::max(11, fm.height() + 2);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSizeHint(QSize(fm.horizontalAdvance(list->item(i)->text()) + 8, itemH));
+    list->setCurrentRow(current);
     const int maxRows = std::max(1, col->DropDownRows);
     int rows = maxRows;
     int w = width();
@@ -588,16 +592,25 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        const bool library = g->LibraryEditorHabits();
         if (key == Qt::Key_Left && !ctrl) {
+            // an empty field: Left goes to the previous column (what was typed goes with the
+            // move into the field)
             Field* f = g->GetSelectedField();
-            if (f && f->text().isEmpty() && text().isEmpty() && g->EditorLeftOnEmpty()) {
+            if (f && f->text().isEmpty() && (library || text().isEmpty()) &&
+                g->EditorLeftOnEmpty()) {
                 e->accept();
                 return;
             }
         }
-        if (ctrl && (key == Qt::Key_F || (key == Qt::Key_6 && (mods & Qt::KeypadModifier)))) {
-            int k = key;
+        // F in any shift state, and the keypad's 6 with Ctrl, go to the grid's key handling
+        // instead of the editor's (with Ctrl: the locate edit); the character of a key the
+        // grid leaves is typed as usual
+        if ((key == Qt::Key_F && (library || ctrl)) ||
+            (ctrl && key == Qt::Key_6 && (mods & Qt::KeypadModifier))) {
+            int k = key == Qt::Key_6 ? int(Qt::Key_F) : key;
             g->KeyDown(k, mods & ~Qt::KeypadModifier);
+            if (k != 0 && !ctrl && !t.isEmpty()) TypeChar(t.at(0));
             e->accept();
             return;
         }
@@ -787,11 +800,13 @@ TFindEdit::TFindEdit(TZdCustomDBGrid* grid, QWidget* parent) : QLineEdit(parent)
     pal.setColor(QPalette::Base, kZdClInfoBk);
     setPalette(pal);
     hide();
-    erp::ConnectAction(this, this, &QLineEdit::textChanged,
-                       [this](const QString& t) { m_grid->FindTextChanged(t); });
+    erp::ConnectAction(this, this, &QLineEdit::textChanged, [this](const QString& t) {
+        if (m_grid) m_grid->FindTextChanged(t);
+    });
 }
 
 void TFindEdit::keyPressEvent(QKeyEvent* e) {
+    if (!m_grid) return QLineEdit::keyPressEvent(e);
     const int key = e->key();
     const QString t = e->text();
     try {
@@ -829,7 +844,7 @@ void TFindEdit::keyPressEvent(QKeyEvent* e) {
 
 void TFindEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (isVisible() && !m_closing && e->reason() != Qt::ActiveWindowFocusReason &&
+    if (m_grid && isVisible() && !m_closing && e->reason() != Qt::ActiveWindowFocusReason &&
         e->reason() != Qt::PopupFocusReason)
         m_grid->CloseFindEdit(m_exitMode != 2);
 }
@@ -1221,9 +1236,10 @@ TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
 }
 
 TZdCustomDBGrid::~TZdCustomDBGrid() {
-    if (m_findEdit) {  // it lives on the form but searches this grid
+    if (m_findEdit) {  // it lives on with the form, searching no grid
         m_findEdit->m_closing = true;
-        delete m_findEdit.data();
+        m_findEdit->m_grid = nullptr;
+        m_findEdit->hide();
     }
     DetachData();
 }
@@ -1843,6 +1859,7 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
             if (!cut) p.drawLine(area.topLeft(), area.bottomLeft());
             p.setPen(QColor(128, 128, 128));
             p.drawLine(area.topRight(), area.bottomRight());
+            p.drawLine(area.bottomLeft(), area.bottomRight());
         }
         if (owner && owner->IsObjectColumn()) expandButton(area, owner->Expanded());
         owner = owner ? owner->ParentColumn() : nullptr;
@@ -2215,7 +2232,7 @@ void TZdCustomDBGrid::ShowFindEdit() {
     const int h = fe->sizeHint().height();
     const QRect titleRect = cell.isEmpty() ? QRect(0, 0, 80, h) : cell;
     const QPoint tl = viewport()->mapTo(host, QPoint(titleRect.left(), titleRect.bottom() + 1 - h));
-    fe->setGeometry(QRect(tl, QSize(std::max(40, titleRect.width()), h)));
+    fe->setGeometry(QRect(tl, QSize(titleRect.width(), h)));
     fe->m_exitMode = 0;
     fe->m_closing = true;
     fe->clear();
@@ -2365,8 +2382,8 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         ShowEditor();
     else
         InvalidateEditor();
-    // A check box cell is ticked by the one click that lands on it.
-    if (button == Qt::LeftButton && (m_options & dgEditing)) {
+    // the toolkit's grids tick a check box with the one click that lands on it
+    if (!m_libraryEditorHabits && button == Qt::LeftButton && (m_options & dgEditing)) {
         Field* f = GetSelectedField();
         if (f && f->dataType() == FieldType::Boolean && CanEditModify()) {
             f->setAsBoolean(!f->asBoolean());

@@ -230,7 +230,7 @@ class TFindEdit : public QLineEdit {
 
   private:
     friend class TZdCustomDBGrid;
-    TZdCustomDBGrid* m_grid;
+    TZdCustomDBGrid* m_grid;  // none once the grid is gone (the edit lives with the form)
     int m_exitMode = 0;
     bool m_closing = false;
 };
@@ -325,6 +325,13 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     // Whether a move to another record asks the column-exit question too
     // (the default); a grid that asks it only when the column changes says no.
     void SetColExitOnRecordMove(bool on) { m_colExitOnRecordMove = on; }
+    // The editor's habits of the library's data grid TZdDBGrid: a check box flips on a click
+    // in the editor only, Left leaves a cell whose field is empty whatever was typed, and F in
+    // any shift state goes to the grid's key handling. The other grids that share the editor
+    // keep theirs (off): the click that lands on a check box flips it, Left leaves only an
+    // empty cell of an empty field, and F reaches the grid's keys only with Ctrl.
+    bool LibraryEditorHabits() const { return m_libraryEditorHabits; }
+    void SetLibraryEditorHabits(bool on) { m_libraryEditorHabits = on; }
 
   protected:
     friend class TGridDataLink;
@@ -399,6 +406,7 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     bool m_layoutFromDataSet = false;
     bool m_inColExit = false;
     bool m_colExitOnRecordMove = true;
+    bool m_libraryEditorHabits = false;
     bool m_dbDefaultDrawing = true;
     bool m_changingTitleFont = false;  // the grid gives itself its parent's font as title font
     bool m_selecting = false;          // extending the selection with Shift
@@ -453,9 +461,6 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
     // ---- events
     TGetCellTextStyle OnGetCellTextStyle;
     TNotifyEvent OnSaveTitleClick;
-    // Asked before the tools menu's output items ("数据输出", "数据图表") run; false refuses
-    // them (the handler tells the user why). Unset: output is allowed.
-    std::function<bool()> OnCanOutput;
 
     // ---- operations
     // Deletes the selected records (or the current one), after the question when asked for.
@@ -560,5 +565,7 @@ QString ZdFitFigure(const QFontMetrics& fm, const QString& text, int width);
 class TZdDBGrid : public TZdCustomDBGrid {
     Q_OBJECT
   public:
-    explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {}
+    explicit TZdDBGrid(QWidget* parent = nullptr) : TZdCustomDBGrid(parent) {
+        SetLibraryEditorHabits(true);
+    }
 };

@@ -361,11 +361,14 @@ void TZdColumn::SetWidth(int value) {
     if (value < 0) return;  // -1 (hidden) is never stored
     TZdCustomDataGrid* g = GetGrid();
     if (!m_stored) {
+        // a built column's width is its field's display width in average characters, taken
+        // once the grid has its window (a width of no whole character gives the field back
+        // its own default); the fonts here have no overhang
         Field* f = GetField();
-        if (g && f && g->UpdateFields) {
+        if (g && g->testAttribute(Qt::WA_WState_Created) && f && g->UpdateFields) {
             const QFontMetrics fm(GetFont());
             const int avg = std::max(1, fm.averageCharWidth());
-            f->setDisplayWidth(std::max(1, (value + avg / 2 - 3) / avg));
+            f->setDisplayWidth((value + avg / 2 - 3) / avg);
         }
         if (g && g->LayoutFromDataSet() && !(m_assigned & cvWidth)) {
             Changed();
@@ -699,18 +702,29 @@ void THeadTreeNode::FreeChildren() {
     Child = nullptr;
 }
 
-THeadTreeNode* THeadTreeNode::Add(const QString& text, int height, int width) {
-    auto* n = new THeadTreeNode(text, height, width);
-    n->Host = this;
-    if (!Child) {
-        Child = n;
-        n->Next = n;
-    } else {
-        THeadTreeNode* last = Child;
-        while (last->Next != Child) last = last->Next;
-        last->Next = n;
-        n->Next = Child;
+THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* under, const QString& text, int height,
+                                  int width) {
+    if (!under || !Find(under)) throw std::runtime_error("Node not in Tree");
+    if (!under->Child) {
+        auto* n = new THeadTreeNode(text, height, width);
+        n->Host = under;
+        under->Child = n;
+        return n;
     }
+    THeadTreeNode* last = under->Child;
+    while (last->Next != under->Child) last = last->Next;
+    return Insert(last, text, height, width);
+}
+
+THeadTreeNode* THeadTreeNode::Insert(THeadTreeNode* after, const QString& text, int height,
+                                     int width) {
+    if (!after || !after->Host || !Find(after))
+        throw std::runtime_error(
+            ((after ? after->Text : QString()) + QStringLiteral("结点不存在")).toStdString());
+    auto* n = new THeadTreeNode(text, height, width);
+    n->Host = after->Host;
+    n->Next = after->Next;
+    after->Next = n;
     return n;
 }
 
@@ -783,7 +797,7 @@ std::vector<THeadTreeNode*> ZdBuildTitleTree(THeadTreeNode& root, const QStringL
     root.FreeChildren();
     std::vector<THeadTreeNode*> leaves;
     for (int i = 0; i < captions.size(); ++i)
-        leaves.push_back(root.Add(captions.at(i), rowHeight, widths.at(size_t(i))));
+        leaves.push_back(root.Add(&root, captions.at(i), rowHeight, widths.at(size_t(i))));
     // Grouping passes. A pass looks, among the nodes of one parent, for the first node whose
     // text has a second level, and groups it with its following siblings of the same first
     // level. The nodes of every level are examined, so that deeper levels group too.

@@ -295,8 +295,12 @@ class THeadTreeNode {
     bool Drawed = false;
     int Indent = 0;
 
-    // Appends a child at the end of the ring.
-    THeadTreeNode* Add(const QString& text, int height, int width);
+    // Appends a child at the end of the ring of `under`, a node of this tree (else throws
+    // "Node not in Tree").
+    THeadTreeNode* Add(THeadTreeNode* under, const QString& text, int height, int width);
+    // Puts a new node into the ring after `after`, a node of this tree below its root (else
+    // throws the node's text followed by "结点不存在").
+    THeadTreeNode* Insert(THeadTreeNode* after, const QString& text, int height, int width);
     void FreeChildren();
     std::vector<THeadTreeNode*> Children() const;
     bool Find(const THeadTreeNode* node) const;

@@ -127,10 +127,10 @@ void ZdGridToolsClick(TZdCustomDBGrid* grid, int tag) {
                 if (grid->OnSaveTitleClick) grid->OnSaveTitleClick(grid);
                 break;
             case gtOutput:
-                if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridOutput(grid);
+                ShowGridOutput(grid);
                 break;
             case gtChart:
-                if (!grid->OnCanOutput || grid->OnCanOutput()) ShowGridChart(grid);
+                ShowGridChart(grid);
                 break;
             default:
                 break;  // "恢复设置" and the separators do nothing

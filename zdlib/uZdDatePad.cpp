@@ -94,7 +94,6 @@ TZdCustomCalendar::TZdCustomCalendar(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);  // TabStop off
     m_date.OnChange = [this](erp::zdlib::TZdDate&) { DateChanged(); };
-    m_date.StayOnGrid = true;  // the options start without coMonthSwitch
 }
 
 TZdCustomCalendar::~TZdCustomCalendar() {
@@ -417,7 +416,7 @@ void TZdCustomCalendar::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(x, r.top()), r.bottomRight()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QStringLiteral(" ") +
-                       QDate::currentDate().toString(erp::zdlib::SysControl().ShortDateFormat));
+                       erp::zdlib::ZdToday().toString(erp::zdlib::SysControl().ShortDateFormat));
     }
 }
 
@@ -433,7 +432,7 @@ void TZdCustomCalendar::keyPressEvent(QKeyEvent* e) {
             ctrl ? m_date.NextYear() : m_date.NextMonth();
             break;
         case Qt::Key_Home:
-            SetDate(QDate::currentDate());
+            SetDate(erp::zdlib::ZdToday());
             break;
         case Qt::Key_Left:
             m_date.PrevDay();
@@ -553,8 +552,9 @@ void TZdCustomCalendar::mouseReleaseEvent(QMouseEvent* e) {
     else if (area == arNext)
         ctrl ? m_date.NextYear() : m_date.NextMonth();
     else if (area == arToday) {
-        m_date.ForceRebuild();
-        SetDate(QDate::currentDate());
+        // the grid is built anew for today's month unless it shows the neighbouring days
+        if (!(m_options & coFullDisplay)) m_date.ForceRebuild();
+        SetDate(erp::zdlib::ZdToday());
         Accept();
     }
 }

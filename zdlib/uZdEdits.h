@@ -61,7 +61,7 @@ class TZdCustomEdit : public QLineEdit {
     void SetLineColor(const QColor& colour);
     // Filling the form's client area: the text sits 2 pixels lower.
     bool AlignClient() const { return m_alignClient; }
-    void SetAlignClient(bool value);
+    virtual void SetAlignClient(bool value);
     // When not empty, the only characters that may be typed.
     QString ValidChars;
     bool ImePadVisible = false;

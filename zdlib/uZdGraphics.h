@@ -19,6 +19,9 @@ QColor ZdWindowColor();
 QColor ZdInfoBk();
 QColor ZdGrayText();
 
+// Where a control stands in its parent: along one of its sides, filling it, or where it was put.
+enum TZdAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
 // The sides on which the library's edits, labels and combo boxes draw a one-pixel frame line.
 enum TZdFrameSide : unsigned { fsTop = 1, fsBottom = 2, fsLeft = 4, fsRight = 8 };
 using TFrameStyle = unsigned;

@@ -34,7 +34,8 @@ void zdLookLabelled(QWidget* control, TZdBoundLabel& label, erp::db::DataSource*
 
 }  // namespace
 
-TZdBoundLabel::TZdBoundLabel(QWidget* control) : QObject(control), m_control(control) {
+TZdBoundLabel::TZdBoundLabel(QWidget* control, std::function<TZdAlign()> alignOf)
+    : QObject(control), m_control(control), m_alignOf(std::move(alignOf)) {
     m_label = new QLabel(control->parentWidget());
     m_label->setObjectName(QStringLiteral("SubLabel"));
     // The look of the form reaches this label through its control, never by itself.
@@ -77,6 +78,8 @@ void TZdBoundLabel::SetColor(const QColor& colour) {
 
 void TZdBoundLabel::Place() {
     if (!m_label) return;
+    const TZdAlign align = m_alignOf ? m_alignOf() : alNone;
+    m_align = align == alClient ? alLeft : align;
     m_label->adjustSize();
     const QRect r = m_control->geometry();
     const int width = m_label->sizeHint().width();
@@ -115,7 +118,8 @@ bool TZdBoundLabel::eventFilter(QObject* watched, QEvent* e) {
 }
 
 tZdDBLabelEdit::tZdDBLabelEdit(QWidget* parent)
-    : TZdDBEDIT(parent), m_label(new TZdBoundLabel(this)) {
+    : TZdDBEDIT(parent),
+      m_label(new TZdBoundLabel(this, [this] { return AlignClient() ? alClient : alNone; })) {
     RegisterFormLookStep(QStringLiteral("tZdDBLabelEdit"), [](QObject* o) {
         auto* e = qobject_cast<tZdDBLabelEdit*>(o);
         if (!e) return false;
@@ -130,7 +134,7 @@ tZdDBLabelEdit::tZdDBLabelEdit(QWidget* parent)
 }
 
 TZdDBLabelComboBox::TZdDBLabelComboBox(QWidget* parent)
-    : TZdDBComboBox(parent), m_label(new TZdBoundLabel(this)) {
+    : TZdDBComboBox(parent), m_label(new TZdBoundLabel(this, [this] { return Align(); })) {
     RegisterFormLookStep(QStringLiteral("TZdDBLabelComboBox"), [](QObject* o) {
         auto* c = qobject_cast<TZdDBLabelComboBox*>(o);
         if (!c) return false;
@@ -138,4 +142,14 @@ TZdDBLabelComboBox::TZdDBLabelComboBox(QWidget* parent)
         zdLookLabelled(c, *c->m_label, c->DataSource(), c->DataField());
         return true;
     });
+}
+
+void tZdDBLabelEdit::SetAlignClient(bool value) {
+    TZdDBEDIT::SetAlignClient(value);
+    m_label->Place();
+}
+
+void TZdDBLabelComboBox::SetAlign(TZdAlign align) {
+    TZdDBComboBox::SetAlign(align);
+    m_label->Place();
 }

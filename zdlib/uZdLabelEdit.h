@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <functional>
 
 #include "zdlib/uZdComboBoxs.h"
 #include "zdlib/uZdDBCtrls.h"
@@ -15,7 +16,8 @@
 class TZdBoundLabel : public QObject {
     Q_OBJECT
   public:
-    explicit TZdBoundLabel(QWidget* control);
+    // `alignOf` tells the control's Align.
+    TZdBoundLabel(QWidget* control, std::function<TZdAlign()> alignOf);
     ~TZdBoundLabel() override;
 
     QLabel* Label() const { return m_label; }
@@ -23,7 +25,10 @@ class TZdBoundLabel : public QObject {
     void SetCaption(const QString& caption);
     QColor Color() const;
     void SetColor(const QColor& colour);
-    // Places the label touching the control's left edge, 2 pixels lower, as high as the control.
+    // The label's Align: the control's, alLeft for alClient (taken whenever it is placed).
+    TZdAlign Align() const { return m_align; }
+    // Takes the control's Align and places the label touching the control's left edge,
+    // 2 pixels lower, as high as the control.
     void Place();
 
   protected:
@@ -31,7 +36,9 @@ class TZdBoundLabel : public QObject {
 
   private:
     QWidget* m_control;
+    std::function<TZdAlign()> m_alignOf;
     QPointer<QLabel> m_label;
+    TZdAlign m_align = alNone;
 };
 
 class tZdDBLabelEdit : public TZdDBEDIT {
@@ -44,6 +51,9 @@ class tZdDBLabelEdit : public TZdDBEDIT {
     void SetLabelCaption(const QString& caption) { m_label->SetCaption(caption); }
     QColor LabelColor() const { return m_label->Color(); }
     void SetLabelColor(const QColor& colour) { m_label->SetColor(colour); }
+    TZdAlign LabelAlign() const { return m_label->Align(); }
+    // The edit's Align: alClient when it fills its parent, else alNone.
+    void SetAlignClient(bool value) override;
 
   private:
     TZdBoundLabel* m_label;
@@ -59,6 +69,8 @@ class TZdDBLabelComboBox : public TZdDBComboBox {
     void SetLabelCaption(const QString& caption) { m_label->SetCaption(caption); }
     QColor LabelColor() const { return m_label->Color(); }
     void SetLabelColor(const QColor& colour) { m_label->SetColor(colour); }
+    TZdAlign LabelAlign() const { return m_label->Align(); }
+    void SetAlign(TZdAlign align) override;
 
   private:
     TZdBoundLabel* m_label;

@@ -178,7 +178,6 @@ class TZdButton : public TZdCustomButton {
 
 // ---- panel ---------------------------------------------------------------------------------
 
-enum TZdAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TZdBevel { bvNone, bvLowered, bvRaised };
 
 // A panel that paints the button face or a picture tiled across nested panels, a caption and

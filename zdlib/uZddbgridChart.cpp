@@ -1,11 +1,14 @@
 #include "zdlib/uZddbgridChart.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsObject>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,15 +20,18 @@
 #include <QPieSlice>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStyleOptionGraphicsItem>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
 
+#include "platform/report/ReportPrint.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/uBase.h"
@@ -109,6 +115,84 @@ void zdChartPlaceLabels(QChart* chart, QCategoryAxis* axis, const QStringList& l
     axis->setProperty("zdLabelStep", layout.Step);
 }
 
+// The chart's margins: 5 at the top and bottom, none at the sides.
+const QMargins kZdChartMargins(0, 5, 0, 5);
+
+// A share of a total as the legend writes it: at most two decimals, then " %".
+QString zdChartPercent(double value, double total) {
+    const double pct = total != 0 ? value * 100.0 / total : 0.0;
+    QString t = QString::number(pct, 'f', 2);
+    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t + QStringLiteral(" %");
+}
+
+// The legend at the chart's right edge: a square in the colour of each entry and its text,
+// in a white box. It stands in the chart's right margin, which is as wide as the legend.
+class ZdChartLegendItem : public QGraphicsObject {
+  public:
+    struct Entry {
+        QColor Color;
+        QString Text;
+    };
+    ZdChartLegendItem(QChart* chart, std::vector<Entry> entries)
+        : QGraphicsObject(chart), m_chart(chart), m_entries(std::move(entries)) {
+        setObjectName(QStringLiteral("ZdChartLegend"));
+        m_font = chart->legend()->font();
+        QObject::connect(chart, &QGraphicsWidget::geometryChanged, this, [this] { Place(); });
+        Place();
+    }
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    QRectF boundingRect() const override { return QRectF(QPointF(), Size()); }
+    QSizeF Size() const {
+        const QFontMetricsF fm(m_font);
+        qreal text = 0;
+        for (const Entry& e : m_entries) text = std::max(text, fm.horizontalAdvance(e.Text));
+        return {kPad + Box() + kPad + text + kPad, kPad + m_entries.size() * Row() + kPad};
+    }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QRectF r = boundingRect();
+        p->setPen(QColor(128, 128, 128));
+        p->setBrush(Qt::white);
+        p->drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        p->setFont(m_font);
+        qreal y = kPad;
+        for (const Entry& e : m_entries) {
+            const QRectF box(kPad, y + (Row() - Box()) / 2, Box(), Box());
+            p->setPen(Qt::black);
+            p->setBrush(e.Color);
+            p->drawRect(box);
+            p->drawText(QRectF(box.right() + kPad, y, r.width(), Row()),
+                        Qt::AlignLeft | Qt::AlignVCenter, e.Text);
+            y += Row();
+        }
+    }
+    // Right at the chart's edge, centred in its height; the margin makes room for it.
+    void Place() {
+        const QSizeF size = Size();
+        QMargins m = kZdChartMargins;
+        m.setRight(int(std::ceil(size.width())) + kGap);
+        if (m_chart->margins() != m) m_chart->setMargins(m);
+        const QRectF r = m_chart->rect();
+        setPos(r.right() - size.width(), r.top() + (r.height() - size.height()) / 2);
+    }
+
+  private:
+    static constexpr qreal kPad = 4;
+    static constexpr int kGap = 6;  // between the plot and the legend
+    qreal Row() const { return QFontMetricsF(m_font).height() + 2; }
+    qreal Box() const { return QFontMetricsF(m_font).height() * 0.7; }
+    QChart* m_chart;
+    std::vector<Entry> m_entries;
+    QFont m_font;
+};
+
+ZdChartLegendItem* zdChartLegend(const QChart* chart) {
+    for (QGraphicsItem* i : chart->childItems())
+        if (auto* o = dynamic_cast<ZdChartLegendItem*>(i)) return o;
+    return nullptr;
+}
+
 }  // namespace
 
 TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
@@ -188,7 +272,7 @@ TFrmdbGridChart::TFrmdbGridChart(QWidget* parent) : QDialog(parent) {
     m_chart->setObjectName(QStringLiteral("dbchart"));
     m_chart->setTitle(QStringLiteral("图形分析"));
     m_chart->legend()->setAlignment(Qt::AlignRight);
-    m_chart->setMargins(QMargins(0, 5, 0, 5));
+    m_chart->setMargins(kZdChartMargins);
     m_chart->setBackgroundBrush(QBrush(QColor(250, 250, 244)));
     m_chart->setPlotAreaBackgroundVisible(false);
     m_view = new QChartView(m_chart, result);
@@ -239,7 +323,9 @@ void TFrmdbGridChart::SetGrid(TZdCustomDBGrid* grid) {
 }
 
 void TFrmdbGridChart::BtnOK1Click() {
-    QListWidgetItem* xItem = m_lbx1X->currentItem();
+    // the entry the user chose (the list's focus alone marks none)
+    const QList<QListWidgetItem*> chosen = m_lbx1X->selectedItems();
+    QListWidgetItem* xItem = chosen.isEmpty() ? nullptr : chosen.first();
     if (!xItem || !m_grid) {
         erp::ui::ShowMessage(QString(), QStringLiteral("请设置X坐标字段"), this);
         return;
@@ -279,11 +365,12 @@ void TFrmdbGridChart::BtnOK1Click() {
 void TFrmdbGridChart::BtnOK2Click() {
     const QString type = m_cbxGType->currentText();
     if (!zdChartKnownType(type) || !m_grid) return;
-    const QStringList checked = zdChartChecked(m_lbxCurr);
-    if (checked.isEmpty()) {
+    // The list is asked whether an entry is selected; the points are its checked entries.
+    if (m_lbxCurr->selectedItems().isEmpty()) {
         erp::ui::ShowMessage(QString(), QStringLiteral("请选择比较字段"), this);
         return;
     }
+    const QStringList checked = zdChartChecked(m_lbxCurr);
     TZdChartSeries series{type, QString(), {}, {}};
     std::vector<Field*> fields;
     for (const QString& caption : checked) {
@@ -319,37 +406,62 @@ void TFrmdbGridChart::BtnOK2Click() {
 }
 
 void TFrmdbGridChart::ShowSeries() {
-    const QStringList left = ZdDrawChart(m_chart, m_series);
-    // The chart keeps its title; what a pie cannot show (a share of a value not above zero)
-    // is said beside it.
-    m_chart->setTitle(left.isEmpty() ? QStringLiteral("图形分析")
-                                     : QStringLiteral("图形分析  (未画出(非正数): ") +
-                                           left.join(QStringLiteral("、")) + QLatin1Char(')'));
+    ZdDrawChart(m_chart, m_series, TZdChartLook{false});
 }
 
 void TFrmdbGridChart::BtnPrintClick() {
+    // Straight to the program's printer; where none is installed, the print dialog offers
+    // what this platform prints to.
+    const QString name = erp::report::programPrinterName();
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dlg(&printer, this);
-    if (erp::ui::ExecModal(&dlg) != QDialog::Accepted) return;
+    if (name.isEmpty()) {
+        QPrintDialog dlg(&printer, this);
+        if (erp::ui::ExecModal(&dlg) != QDialog::Accepted) return;
+    } else {
+        printer.setPrinterName(name);
+    }
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) {
+        erp::ui::ShowError(QStringLiteral("打印机无法开始打印。"), this);
+        return;
+    }
     m_view->render(&painter);
     painter.end();
 }
 
-void ShowGridChart(TZdCustomDBGrid* grid) {
-    if (!grid) return;
-    TFrmdbGridChart dlg(grid->window());
-    dlg.SetGrid(grid);
-    erp::ui::ExecModal(&dlg);
+TFrmdbGridChart* ShowGridChart(TZdCustomDBGrid* grid) {
+    if (!grid) return nullptr;
+    // A window of the program's own: it outlives the grid's form and goes when the program
+    // ends.
+    auto* dlg = new TFrmdbGridChart(nullptr);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dlg,
+                     &QObject::deleteLater);
+    dlg->SetGrid(grid);
+    erp::ui::ExecModal(dlg);
+    return dlg;
 }
 
-QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series) {
+QStringList ZdChartLegendTexts(const QChart* chart) {
+    QStringList out;
+    if (const ZdChartLegendItem* legend = zdChartLegend(chart))
+        for (const auto& e : legend->Entries()) out << e.Text;
+    return out;
+}
+
+QRectF ZdChartLegendRect(const QChart* chart) {
+    const ZdChartLegendItem* legend = zdChartLegend(chart);
+    return legend ? legend->mapRectToParent(legend->boundingRect()) : QRectF();
+}
+
+QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series,
+                        const TZdChartLook& look) {
     chart->removeAllSeries();
     for (QAbstractAxis* a : chart->axes()) {
         chart->removeAxis(a);
         delete a;
     }
+    delete zdChartLegend(chart);
+    if (!look.Axes) chart->setMargins(kZdChartMargins);
     const auto share = [](double v, double total) {
         return total != 0 ? QStringLiteral(" %1%").arg(v * 100.0 / total, 0, 'f', 1) : QString();
     };
@@ -369,6 +481,11 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
                 if (v > 0) total += v;
             for (int i = 0; i < s.Labels.size(); ++i) {
                 const double v = s.Values.at(size_t(i));
+                if (!look.Axes) {
+                    // every point by its size; the legend gives its share
+                    pie->append(s.Labels.at(i), std::fabs(v))->setLabelVisible(true);
+                    continue;
+                }
                 if (v <= 0) {
                     if (v < 0) leftOut << s.Labels.at(i);
                     continue;
@@ -401,30 +518,6 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
     for (const TZdChartSeries& s : series)
         if (!first && s.Type != kZdChartPie) first = &s;
     if (first) {
-        QStringList categories;
-        double total = 0;
-        for (double v : first->Values) total += v;
-        for (int i = 0; i < first->Labels.size(); ++i)
-            categories << (others == 1
-                               ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
-                               : first->Labels.at(i));
-        // Each point's label on its value, so that thinned labels stay under their points.
-        auto* axis = new QCategoryAxis;
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setGridLineVisible(false);
-        chart->addAxis(axis, Qt::AlignBottom);
-        auto* values = new QValueAxis;
-        values->setLabelFormat(QStringLiteral("%.2f"));
-        chart->addAxis(values, Qt::AlignLeft);
-        for (QAbstractSeries* s : chart->series()) {
-            if (s->type() == QAbstractSeries::SeriesTypePie) continue;
-            s->attachAxis(axis);
-            s->attachAxis(values);
-        }
-        zdChartPlaceLabels(chart, axis, categories);
-        QObject::connect(chart, &QChart::plotAreaChanged, axis, [chart, axis, categories] {
-            zdChartPlaceLabels(chart, axis, categories);
-        });
         double lo = 0, hi = 0;  // bars grow from zero
         for (const TZdChartSeries& s : series)
             if (s.Type != kZdChartPie)
@@ -432,10 +525,83 @@ QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series
                     lo = qMin(lo, v);
                     hi = qMax(hi, v);
                 }
-        values->setRange(lo, hi > lo ? hi : lo + 1);
-        values->applyNiceNumbers();
+        auto* values = new QValueAxis;
+        const auto attach = [&](QAbstractAxis* axis) {
+            chart->addAxis(axis, Qt::AlignBottom);
+            chart->addAxis(values, Qt::AlignLeft);
+            for (QAbstractSeries* s : chart->series()) {
+                if (s->type() == QAbstractSeries::SeriesTypePie) continue;
+                s->attachAxis(axis);
+                s->attachAxis(values);
+            }
+            values->setRange(lo, hi > lo ? hi : lo + 1);
+        };
+        if (!look.Axes) {
+            // Axes all series share, not shown.
+            auto* axis = new QBarCategoryAxis;
+            for (int i = 0; i < first->Labels.size(); ++i)
+                axis->append(QString::number(i));  // the category of each point, by position
+            attach(axis);
+            axis->setVisible(false);
+            values->setVisible(false);
+        } else {
+            QStringList categories;
+            double total = 0;
+            for (double v : first->Values) total += v;
+            for (int i = 0; i < first->Labels.size(); ++i)
+                categories << (others == 1
+                                   ? first->Labels.at(i) + share(first->Values.at(size_t(i)), total)
+                                   : first->Labels.at(i));
+            // Each point's label on its value, so that thinned labels stay under their points.
+            auto* axis = new QCategoryAxis;
+            axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            axis->setGridLineVisible(false);
+            values->setLabelFormat(QStringLiteral("%.2f"));
+            attach(axis);
+            zdChartPlaceLabels(chart, axis, categories);
+            QObject::connect(chart, &QChart::plotAreaChanged, axis, [chart, axis, categories] {
+                zdChartPlaceLabels(chart, axis, categories);
+            });
+            values->applyNiceNumbers();
+        }
     }
-    chart->legend()->setVisible(!series.empty() && pies == 0);
+    if (look.Axes) {
+        chart->legend()->setVisible(!series.empty() && pies == 0);
+        return leftOut;
+    }
+    // The legend: a lone series' points as their shares of its total, or several series by
+    // their titles, in their colours.
+    chart->legend()->setVisible(false);
+    std::vector<ZdChartLegendItem::Entry> entries;
+    const QList<QAbstractSeries*> drawn = chart->series();
+    if (series.size() == 1 && !drawn.isEmpty()) {
+        const TZdChartSeries& s = series.front();
+        double total = 0;
+        for (double v : s.Values) total += std::fabs(v);
+        auto* pie = qobject_cast<QPieSeries*>(drawn.first());
+        QColor colour;
+        if (auto* b = qobject_cast<QBarSeries*>(drawn.first()); b && !b->barSets().isEmpty())
+            colour = b->barSets().first()->color();
+        else if (auto* l = qobject_cast<QLineSeries*>(drawn.first()))
+            colour = l->color();
+        for (int i = 0; i < s.Labels.size(); ++i) {
+            const double v = std::fabs(s.Values.at(size_t(i)));
+            entries.push_back({pie && i < pie->count() ? pie->slices().at(i)->color() : colour,
+                               s.Labels.at(i) + QLatin1Char(' ') + zdChartPercent(v, total)});
+        }
+    } else {
+        for (QAbstractSeries* d : drawn) {
+            if (auto* b = qobject_cast<QBarSeries*>(d)) {
+                for (QBarSet* set : b->barSets()) entries.push_back({set->color(), set->label()});
+            } else if (auto* l = qobject_cast<QLineSeries*>(d)) {
+                entries.push_back({l->color(), l->name()});
+            } else if (auto* p = qobject_cast<QPieSeries*>(d)) {
+                entries.push_back(
+                    {p->count() > 0 ? p->slices().first()->color() : QColor(), p->name()});
+            }
+        }
+    }
+    if (!entries.empty()) new ZdChartLegendItem(chart, std::move(entries));
     return leftOut;
 }
 

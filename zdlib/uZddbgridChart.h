@@ -26,18 +26,33 @@ struct TZdChartSeries {
     std::vector<double> Values;
 };
 
+// How a chart shows its figures. With axes (the statistics charts), each
+// point is marked with its label and its share of the series' total (no
+// share while that total is 0) and a pie draws positive values only. Without
+// (the grid's chart), nothing stands beside the points but a pie's labels: a
+// legend at the chart's right gives each point of a lone series as its share
+// of the series' total, or each of several series by its title, and a pie
+// draws every point by its size, a loss as well as a gain.
+struct TZdChartLook {
+    bool Axes = true;
+};
+
 // Draws `series` on `chart`, replacing what it showed: bars of one series
 // side by side per label, lines over the same labels, pies beside each other.
-// Each point is marked with its label and its share of the series' total (no
-// share while that total is 0). A pie draws positive values only: a loss is
-// no slice; the labels of the points it leaves out are returned, so that the
-// window can name them.
+// Returns the labels of the points a pie leaves out, so that the window can
+// name them.
 //
 // The labels under bars and lines follow the chart's width, also when it is
 // resized: level while each fits its slot, else upright; upright labels that
 // are still too many for the width are thinned to every Step-th point, so
 // that no label shown is cut.
-QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series);
+QStringList ZdDrawChart(QChart* chart, const std::vector<TZdChartSeries>& series,
+                        const TZdChartLook& look = {});
+
+// The texts of the legend that a chart drawn without axes shows at its right, top down.
+QStringList ZdChartLegendTexts(const QChart* chart);
+// Where that legend stands, in the chart's coordinates (empty without one).
+QRectF ZdChartLegendRect(const QChart* chart);
 
 // How `labels` are laid out under `width` pixels in the font `metrics`:
 // the angle of their text (0 or -90) and the step between the labels shown.
@@ -93,5 +108,6 @@ class TFrmdbGridChart : public QDialog {
     void ShowSeries();
 };
 
-// Opens a chart window for the grid (modal; freed when it closes).
-void ShowGridChart(TZdCustomDBGrid* grid);
+// Opens a new chart window for the grid, modal. The window stays (hidden) until the program
+// ends, as every one opened before it. Returns it.
+TFrmdbGridChart* ShowGridChart(TZdCustomDBGrid* grid);

@@ -856,14 +856,23 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     ZdGridToolsClick(staff.DBGrid1, gtOutput);
     EXPECT_TRUE(dialogs.allAnswersUsed());
 
-    // Without the print right: no preview, no grid output, no export; only the message.
+    // Without the print right: no preview, only the message; the grid tools' output and
+    // chart stay open to everyone.
     deny(QStringLiteral("frmOperationerData"), QStringLiteral("RPrint"));
     dialogs.clear();
     staff.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    EXPECT_EQ(dialogs.messages(), QStringList(QStringLiteral("对不起,你没有打印权限!")));
+    QStringList opened;
+    const auto record = [&](QDialog* d) {
+        opened << d->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    dialogs.onDialog(record);
+    dialogs.onDialog(record);
     ZdGridToolsClick(staff.DBGrid1, gtOutput);
     ZdGridToolsClick(staff.DBGrid1, gtChart);
-    EXPECT_EQ(dialogs.messages(), QStringList(3, QStringLiteral("对不起,你没有打印权限!")));
-    EXPECT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("数据导出窗口"), QStringLiteral("图形分析表")}));
+    EXPECT_EQ(dialogs.messages().size(), 1);
     staff.closeForm();
     Paths::setBaseDirOverride({});
 }

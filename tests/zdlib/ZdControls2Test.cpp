@@ -314,6 +314,17 @@ TEST(ZdLabelled, TheLabelEndsAtTheControlsLeftEdge) {
     }
     edit->SetLabelColor(Qt::red);
     EXPECT_EQ(edit->LabelColor(), QColor(Qt::red));
+    // the label takes the control's Align, a filling control's as alLeft
+    EXPECT_EQ(combo->LabelAlign(), alNone);
+    for (const auto& [align, label] :
+         {std::pair{alTop, alTop}, {alRight, alRight}, {alClient, alLeft}, {alNone, alNone}}) {
+        combo->SetAlign(align);
+        EXPECT_EQ(combo->Align(), align);
+        EXPECT_EQ(combo->LabelAlign(), label) << align;
+    }
+    edit->SetAlignClient(true);
+    EXPECT_EQ(edit->LabelAlign(), alLeft);
+    EXPECT_EQ(edit->EditLabel()->geometry().right() + 1, edit->x()) << "still beside it";
     delete edit;  // the label goes with its control
     EXPECT_EQ(form.findChildren<QLabel*>().size(), 1);
 }

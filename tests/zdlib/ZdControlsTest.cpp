@@ -834,6 +834,33 @@ TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
     EXPECT_EQ(f.cal.Date(), before);
 }
 
+// The stay-on-the-grid flag is clear on a new calendar; setting the options sets it unless
+// they switch months on a click.
+TEST(ZdCalendar, StayingOnTheGridFollowsTheOptionsSet) {
+    TZdCalendar cal;
+    EXPECT_FALSE(cal.CalendarDate().StayOnGrid);
+    for (const auto& [options, stay] :
+         {std::pair{coShowPopups, true}, {coMonthSwitch, false}, {coFullDisplay, true}}) {
+        cal.SetOptions(options);
+        EXPECT_EQ(cal.CalendarDate().StayOnGrid, stay) << options;
+    }
+}
+
+// The today row picks today; the grid moves to today's month unless it shows the
+// neighbouring months' days, among which today stands.
+TEST(ZdCalendar, TheTodayRowKeepsAFullGridThatShowsToday) {
+    erp::zdlib::ZdTodayOverride() = [] { return QDate(2024, 4, 2); };  // on March's grid
+    for (const auto& [options, shown] :
+         {std::pair{coFullDisplay | coShowTodayBtn, 3}, {coShowPopups | coShowTodayBtn, 4}}) {
+        CalendarFixture f(options);
+        f.click(f.cal.AreaRect(TZdCustomCalendar::arToday).center());
+        EXPECT_EQ(f.cal.Date(), QDate(2024, 4, 2)) << options;
+        EXPECT_EQ(f.cal.CalendarDate().ShownMonth(), shown) << options;
+        EXPECT_EQ(f.accepted, 1) << options;
+    }
+    erp::zdlib::ZdTodayOverride() = nullptr;
+}
+
 TEST(ZdCalendar, AMonthBeginningOnTheWeeksFirstDayStartsTheGrid) {
     CalendarFixture f(coFullDisplay | coShowWeeks, QDate(2024, 4, 10));  // 1 April: a Monday
     EXPECT_EQ(f.cal.CellRect(QDate(2024, 4, 1)), f.cal.CellRect(1));

@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "tests/support/ScriptedDialogs.h"
@@ -90,6 +92,21 @@ TEST(ZdDBGrid, DefaultColumnsFollowTheVisibleFieldsAndWriteThroughToThem) {
     EXPECT_EQ(f.g->ColumnByFieldName("price"), nullptr);
     EXPECT_EQ(f.g->ColumnByFieldName("DATES")->FieldName(), "Dates");
     EXPECT_THROW(cols->GetColumn(9), EListError);
+    // a built column's width is its field's display width in average characters; one of no
+    // whole character gives the field its own default back (its size, 20)
+    const int avg = std::max(1, QFontMetrics(cols->GetColumn(1)->GetFont()).averageCharWidth());
+    cols->GetColumn(1)->SetWidth(90);
+    EXPECT_EQ(t->fieldByName("Name").displayWidth(), (90 + avg / 2 - 3) / avg);
+    cols->GetColumn(1)->SetWidth(2);
+    EXPECT_EQ(t->fieldByName("Name").displayWidth(), 20);
+    // a grid that has no window yet leaves the field as it is
+    {
+        TZdDBGrid unshown;
+        DataSource src(t.get());
+        unshown.SetDataSource(&src);
+        unshown.Columns()->GetColumn(1)->SetWidth(300);
+        EXPECT_EQ(t->fieldByName("Name").displayWidth(), 20);
+    }
     // closing leaves one empty column and an empty row; reopening builds them again
     t->close();
     EXPECT_EQ(cols->Count(), 1);
@@ -265,6 +282,32 @@ TEST(ZdDBGrid, CaptionsSplitIntoTitleLevels) {
     THeadTreeNode root;
     ZdBuildTitleTree(root, {"单价_含税", "单价_不含税"}, {60, 70}, 20, 1, font);
     EXPECT_EQ(root.Child->Width, 131);
+
+    // The tree's own operations: a node goes after another of the tree, or at the end under
+    // one; a node from elsewhere is refused by its name.
+    THeadTreeNode* price = root.Child;
+    THeadTreeNode* net = price->Children().back();
+    root.Insert(price->Child, QStringLiteral("税额"), 20, 50);
+    root.Add(price, QStringLiteral("合计"), 20, 50);
+    EXPECT_EQ(shape(&root), QStringLiteral("单价(含税,税额,不含税,合计)"));
+    EXPECT_EQ(net->Next->Text, QStringLiteral("合计"));
+    EXPECT_EQ(net->Next->Next, price->Child) << "the ring closes";
+    THeadTreeNode stranger(QStringLiteral("外"));
+    const auto refusal = [](const std::function<void()>& op) {
+        try {
+            op();
+        } catch (const std::runtime_error& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal([&] { root.Add(&stranger, QStringLiteral("x"), 20, 50); }),
+              QStringLiteral("Node not in Tree"));
+    EXPECT_EQ(refusal([&] { root.Insert(&stranger, QStringLiteral("x"), 20, 50); }),
+              QStringLiteral("外结点不存在"));
+    EXPECT_EQ(refusal([&] { root.Group(&stranger, &stranger, QStringLiteral("x"), 1); }),
+              QStringLiteral("Node not in Tree"));
+    EXPECT_EQ(shape(&root), QStringLiteral("单价(含税,税额,不含税,合计)"));
 }
 
 TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
@@ -298,6 +341,11 @@ TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
         << "no line between the merged columns in the upper cell";
     EXPECT_NE(img.pixel(c1.right(), c1.bottom() - 3), fixed) << "an edge between the lower cells";
     EXPECT_EQ(img.pixel(c2.right() - 5, c2.top() + 5), fixed) << "数量 spans both levels";
+    // the upper cell's raised edge closes along its bottom, above the black line under it
+    const int leafTop = c1.bottom() - code->Height + 1;
+    EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 2), qRgb(128, 128, 128));
+    EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 1), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(c1.left() + 10, code->Host->Height / 2), fixed);
 }
 
 // ---------------------------------------------------------------- editing
@@ -599,6 +647,13 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     f.key(Qt::Key_Down);
     ASSERT_TRUE(ed->ListVisible());
     TPopupListbox* list = ed->ActiveList();
+    // one row per item, each whole and at least 11 pixels high, and as high as the font's
+    // line, so that no item's text is cut
+    const int rowHeight = list->visualItemRect(list->item(0)).height();
+    EXPECT_GE(rowHeight, 11);
+    EXPECT_GE(rowHeight, QFontMetrics(ed->font()).height());
+    EXPECT_EQ(list->height(), 4 * rowHeight + 4);
+    EXPECT_LE(list->visualItemRect(list->item(3)).bottom(), list->viewport()->height());
     qint64 now = 10000;
     list->Clock = [&] { return now; };
     list->TypeChar('m');
@@ -638,6 +693,77 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
     t->post();
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+}
+
+// A check box flips on a click in the editor only: the click that lands on the cell moves the
+// cursor there, the next one shows the editor, and a click in the editor inverts the value.
+TEST(ZdDBGrid, ACheckBoxFlipsOnAClickInTheEditor) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    const int done = 4 + f.g->IndicatorOffset();
+    const bool before = t->fieldByName("Done").asBoolean();
+    f.clickCell(done, f.g->TitleOffset());
+    EXPECT_EQ(f.g->GetSelectedIndex(), 4);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
+    f.clickCell(done, f.g->TitleOffset());
+    QLineEdit* ed = f.g->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
+    QTest::mouseClick(ed, Qt::LeftButton, {}, ed->rect().center());
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+}
+
+// Keys in the editor: Left in a cell whose field is empty goes to the previous column (what
+// was typed there goes into the field), elsewhere it moves the caret; F in any shift state
+// reaches the grid's key handling first and is typed unless the grid takes it; Ctrl+F and
+// Ctrl with the keypad's 6 open the locate edit.
+TEST(ZdDBGrid, EditorKeysLeftOnAnEmptyFieldAndF) {
+    auto t = MakeGoods();
+    t->edit();
+    t->fieldByName("Name").clear();
+    t->post();
+    Form f(t.get());
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    f.type("Pe");
+    f.key(Qt::Key_Left);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    EXPECT_EQ(t->fieldByName("Name").asString(), "Pe");
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Left);
+    EXPECT_EQ(f.g->GetSelectedIndex(), 1) << "a field with text: the caret moves";
+
+    QStringList seen;
+    bool swallow = false;
+    f.g->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers m) {
+        if (key != Qt::Key_F) return;
+        seen << ((m & Qt::ControlModifier) ? "^F" : (m & Qt::ShiftModifier) ? "+F" : "F");
+        if (swallow) key = 0;
+    };
+    f.g->InplaceEditor()->clear();
+    f.key(Qt::Key_F);
+    QTest::keyClick(QApplication::focusWidget(), 'F', Qt::ShiftModifier);
+    swallow = true;
+    f.key(Qt::Key_F);
+    swallow = false;
+    EXPECT_EQ(seen, (QStringList{"F", "+F", "F"}));
+    EXPECT_EQ(f.g->InplaceEditor()->text(), "fF") << "what the grid leaves is typed";
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+    } locate[] = {{Qt::Key_F, Qt::ControlModifier},
+                  {Qt::Key_6, Qt::ControlModifier | Qt::KeypadModifier}};
+    for (const auto& k : locate) {
+        f.g->SetSelectedIndex(1);
+        f.key(Qt::Key_F2);
+        ASSERT_TRUE(f.g->InplaceEditor()->hasFocus());
+        f.key(k.key, k.mods);
+        ASSERT_TRUE(f.g->FindEdit() && f.g->FindEdit()->isVisible()) << k.key;
+        f.key(Qt::Key_Escape);
+    }
 }
 
 TEST(ZdDBGrid, EllipsisButtonFiresTheHandlerAndDateColumnsGetTheDateGlyph) {
@@ -777,13 +903,24 @@ TEST(ZdDBGrid, LocateEditSearchesTheCurrentColumnOfTheLoadedRows) {
     f.key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(!f.g->FindEdit() || !f.g->FindEdit()->isVisible());
     t->moveBy(2);
+    f.g->Columns()->GetColumn(1)->SetWidth(30);  // narrower than any text typed
     f.g->SetSelectedIndex(1);
     f.key(Qt::Key_F, Qt::ControlModifier);
     TFindEdit* fe = f.g->FindEdit();
     ASSERT_TRUE(fe && fe->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), fe);
+    // over the title cell: its left and width, bottom-aligned with the title row
     const QRect title = f.g->CellRect(f.g->Col(), 0);
     EXPECT_EQ(fe->geometry().bottom(), f.vp()->mapTo(f.form.get(), title.bottomLeft()).y());
+    EXPECT_EQ(fe->x(), f.vp()->mapTo(f.form.get(), title.topLeft()).x());
+    EXPECT_EQ(fe->width(), 30);
+    // Delete takes a character of the search, never the grid's records
+    f.type("x");
+    f.key(Qt::Key_Home);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(fe->text(), QString());
+    EXPECT_EQ(t->recordCount(), 8);
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
     f.type("ap");  // "Apple" and "apricot": the first, whatever the case
     EXPECT_EQ(t->fieldByName("Name").asString(), "Apple");
     f.type("r");
@@ -799,6 +936,15 @@ TEST(ZdDBGrid, LocateEditSearchesTheCurrentColumnOfTheLoadedRows) {
     f.key(Qt::Key_Return);
     EXPECT_EQ(t->fieldByName("Name").asString(), "Grape");
     EXPECT_EQ(QApplication::focusWidget(), f.g);
+    // it lives with the form: the grid's going leaves it there, searching nothing
+    QPointer<TFindEdit> kept = fe;
+    delete f.g;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->parentWidget(), f.form.get());
+    EXPECT_FALSE(kept->isVisible());
+    QTest::keyClicks(kept, "ki");
+    f.form.reset();
+    EXPECT_FALSE(kept);
 }
 
 // ---------------------------------------------------------------- layout and painting

@@ -49,7 +49,8 @@ TEST(ZdMemSixBit, EncodesTheWayTheFileFormHasIt) {
         for (char c : enc) EXPECT_TRUE(c >= ' ' && c <= '_');
         EXPECT_EQ(zdSixBitDecode(enc), in) << n;
     }
-    EXPECT_THROW(zdSixBitDecode("ab"), EMemTableError);  // lower-case letters lie outside the code
+    // A character outside the code gives its six low bits, as every other does.
+    EXPECT_EQ(zdSixBitDecode("ab"), QByteArray("\x81"));
 }
 
 TEST(ZdMemText, EscapesKeepAValueOnOneLine) {
@@ -155,15 +156,57 @@ TEST(ZdMemText, DatesAndNumbersUseTheFixedSettingsWhateverTheLocale) {
         {{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true},
          {QDate(2025, 1, 1), 0.1 + 0.2, QDateTime(QDate(2025, 1, 2), QTime(0, 0)), false}});
     const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
+    // in the local format, the system's settings: no thousand separators either
+    VectorRows again(
+        {{QDate(2025, 12, 31), 1234.5, QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)), true}});
+    const QByteArray local = zdMemWriteText(fields, {}, mtfSaveData | mtfSaveInLocalFormat, again);
     QLocale::setDefault(saved);
     EXPECT_EQ(file,
               QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
                          "\"31/12/2025\",\"1234.5\",\"02/01/2025 13:04:05\",\"True\",\r\n"
                          "\"01/01/2025\",\"0.30000000000000004\",\"02/01/2025\",\"False\"\r\n"));
+    EXPECT_EQ(local, QByteArray("\"D\",\"F\",\"T\",\"B\",\r\n"
+                                "\"31.12.25\",\"1234,5\",\"02.01.25 13:04:05\",\"True\"\r\n"));
     const ZdFileContent back = zdMemReadText(file, fields);
     ASSERT_EQ(back.rows.size(), 2u);
     EXPECT_EQ(back.rows[1][1].toDouble(), 0.1 + 0.2);
     EXPECT_EQ(back.rows[0][2].toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)));
+}
+
+// The clock time of a Time or DateTime value is written in the system's long time format
+// (without a time zone) with ":" between its parts, and reads back.
+TEST(ZdMemText, TimesFollowTheSystemsLongTimeFormatWithColons) {
+    const QLocale saved;
+    const QVector<ZdFileField> fields = {fieldOf("T", FieldType::DateTime),
+                                         fieldOf("H", FieldType::Time)};
+    const QDateTime stamp(QDate(2025, 1, 2), QTime(13, 4, 5));
+    const QTime clock(8, 30);
+    const struct {
+        QLocale locale;
+        const char* line;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "\"02/01/2025 13:04:05\",\"08:30:00\""},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "\"02/01/2025 13:04:05\",\"8:30:00\""},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "\"02/01/2025 1:04:05 PM\",\"8:30:00 AM\""},
+        {QLocale(QLocale::Chinese, QLocale::China), "\"02/01/2025 13:04:05\",\"08:30:00\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        VectorRows rows({{stamp, clock}});
+        const QByteArray file = zdMemWriteText(fields, {}, mtfSaveData, rows);
+        EXPECT_EQ(file, QByteArray("\"T\",\"H\",\r\n") + c.line + "\r\n");
+        const ZdFileContent back = zdMemReadText(file, fields);
+        EXPECT_EQ(back.failure, QString());
+        ASSERT_EQ(back.rows.size(), 1u);
+        EXPECT_EQ(back.rows[0][0].toDateTime(), stamp);
+        EXPECT_EQ(back.rows[0][1].toTime(), clock);
+    }
+    QLocale::setDefault(saved);
+    // The dates of a file read as dd/mm/yyyy only.
+    for (FieldType t : {FieldType::Date, FieldType::DateTime})
+        EXPECT_THROW(zdMemParseFixed(t, QStringLiteral("2025-01-02")), EMemTableError);
 }
 
 // The last record line is the one without its final separator, and every
@@ -260,6 +303,13 @@ TEST(ZdMemText, BrokenFiles) {
     } cases[] = {
         {"\"D\",\r\n\"01/02/2025\",\r\n\"2025-13-45\"\r\n", "",
          "'2025-13-45' is not a valid date (line 3, field D)", "", 1},
+        // dates read as dd/mm/yyyy only
+        {"\"D\",\r\n\"01/02/2025\",\r\n\"2025-02-01\"\r\n", "",
+         "'2025-02-01' is not a valid date (line 3, field D)", "", 1},
+        // a field definition without a name is read as it stands
+        {"\"@@TABLEDEF START@@\"\r\n\"=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n\"@@TABLEDEF "
+         "END@@\"\r\n\"A\",\r\n\"5\"\r\n",
+         "", "", "", 1},
         {"\"D\",\r\n\"01/01/2025\r\n", "", "",
          "表文件已损坏：第2行在引号内的值中间结束（文件被截断）", 1},
         {"", "", "", "表文件已损坏：没有标题行（文件是空的或不完整）", 0},

@@ -354,6 +354,18 @@ TEST(ZdMemTable, AFileThatStopsKeepsTheRecordsBeforeAndSaysWhy) {
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(txt); }).isEmpty());
     EXPECT_EQ(g.t.recordCount(), 2) << "stopped at its first record";
     EXPECT_FALSE(errorOf([&] { g.t.loadFromFile(dir.filePath("missing.txt")); }).isEmpty());
+
+    // A field definition without a name loads as it stands.
+    ASSERT_TRUE(tf.open(QIODevice::WriteOnly));
+    tf.write(
+        "\"@@TABLEDEF START@@\"\r\n\"=Integer,0,\"\"A\"\",\"\"\"\",0\"\r\n"
+        "\"@@TABLEDEF END@@\"\r\n\"A\",\r\n\"5\"\r\n");
+    tf.close();
+    TZdMemTable nameless;
+    EXPECT_EQ(errorOf([&] { nameless.loadFromFile(txt); }), QString());
+    ASSERT_EQ(nameless.fieldCount(), 1);
+    EXPECT_EQ(nameless.field(0).fieldName(), QString());
+    EXPECT_EQ(nameless.field(0).asInteger(), 5);
 }
 
 TEST(ZdMemTable, SavingFilteredWritesHiddenRecordsOnlyWhenAsked) {

@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -634,16 +636,6 @@ TEST(ZdGridTools, RightClickOnATitleShowsTheMenuAndItsItemsWork) {
     ZdGridToolsClick(f.g, gtSave);
     EXPECT_EQ(saved, f.g);
 
-    // The form refuses the output items: no dialog opens (an unscripted one fails the test).
-    int asked = 0;
-    f.g->OnCanOutput = [&] {
-        ++asked;
-        return false;
-    };
-    ZdGridToolsClick(f.g, gtOutput);
-    ZdGridToolsClick(f.g, gtChart);
-    EXPECT_EQ(asked, 2);
-    f.g->OnCanOutput = [] { return true; };
     f.dialogs.onDialog([](QDialog* d) { return qobject_cast<TFrmTranOut*>(d) ? 0 : -1; });
     ZdGridToolsClick(f.g, gtOutput);
     EXPECT_TRUE(f.dialogs.allAnswersUsed());
@@ -770,6 +762,11 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
     EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_EQ(dlg.PageIndex(), 0);
+    // the entry the list's focus marks is not a chosen one
+    dlg.lbx1X()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    f.dialogs.clear();
+    dlg.BtnOK1Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置X坐标字段"));
     dlg.lbx1X()->setCurrentRow(0);
     dlg.BtnOK1Click();
     EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请设置Y坐标字段"));
@@ -792,13 +789,24 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     dlg.resize(691, 480);
     dlg.show();
     QTest::qWait(100);
+    // No axes are shown; the legend at the right edge names the two series.
+    for (QAbstractAxis* a : dlg.dbchart()->axes()) EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(ZdChartLegendTexts(dlg.dbchart()), (QStringList{"Qty", "Amount"}));
+    const QRectF legend = ZdChartLegendRect(dlg.dbchart());
+    EXPECT_DOUBLE_EQ(legend.right(), dlg.dbchart()->rect().right());
+    EXPECT_LT(dlg.dbchart()->plotArea().right(), legend.left());
 
-    dlg.BtnOK2Click();
-    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请选择比较字段"));
+    // Method two asks for a selected entry; its points are the checked ones.
     dlg.lbxCurr()->item(0)->setCheckState(Qt::Checked);
     dlg.lbxCurr()->item(1)->setCheckState(Qt::Checked);
-    dlg.cbxData()->setCurrentText(QStringLiteral("合计"));
     dlg.BtnOK2Click();
+    EXPECT_EQ(f.dialogs.lastMessage(), QStringLiteral("请选择比较字段"));
+    EXPECT_EQ(dlg.Series().at(0).Labels.size(), 3) << "still method one's chart";
+    dlg.lbxCurr()->item(1)->setSelected(true);
+    dlg.cbxData()->setCurrentText(QStringLiteral("合计"));
+    f.dialogs.clear();
+    dlg.BtnOK2Click();
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
     ASSERT_EQ(dlg.Series().size(), 1u);
     EXPECT_EQ(dlg.Series()[0].Values, (std::vector<double>{6.5, 93.5}));
     EXPECT_EQ(t->recNo(), 3) << "the total leaves the grid on the last record";
@@ -807,6 +815,8 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 2);
     EXPECT_TRUE(dlg.dbchart()->axes().isEmpty());
+    // one series: its values as shares of their total
+    EXPECT_EQ(ZdChartLegendTexts(dlg.dbchart()), (QStringList{"Qty 6.5 %", "Amount 93.5 %"}));
     QTest::qWait(100);
 
     const struct {
@@ -824,6 +834,49 @@ TEST(ZdGridChart, MethodOneBarsPerColumnAndMethodTwoTotal) {
     dlg.cbxGType()->setCurrentText(QStringLiteral("线形"));
     dlg.BtnOK2Click();
     EXPECT_EQ(dlg.dbchart()->series().value(0)->type(), QAbstractSeries::SeriesTypeLine);
+    // a selected entry without a checked one: an empty chart, no message
+    for (int i = 0; i < 2; ++i) dlg.lbxCurr()->item(i)->setCheckState(Qt::Unchecked);
+    f.dialogs.clear();
+    dlg.BtnOK2Click();
+    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    EXPECT_TRUE(dlg.Series().at(0).Values.empty());
+}
+
+// The grid's chart draws every point of a pie by its size, a loss too, and gives the shares
+// in its legend; its title names nothing.
+TEST(ZdGridChart, APieOfTheGridShowsLossesByTheirSize) {
+    QChart chart;
+    const TZdChartSeries s{QStringLiteral("饼形"),
+                           QString(),
+                           {QStringLiteral("盈"), QStringLiteral("亏"), QStringLiteral("平")},
+                           {30.0, -10.0, 0.0}};
+    EXPECT_TRUE(ZdDrawChart(&chart, {s}, TZdChartLook{false}).isEmpty());
+    auto* pie = qobject_cast<QPieSeries*>(chart.series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 3);
+    EXPECT_EQ(pie->slices().at(1)->value(), 10.0);
+    EXPECT_EQ(ZdChartLegendTexts(&chart),
+              (QStringList{QStringLiteral("盈 75 %"), QStringLiteral("亏 25 %"),
+                           QStringLiteral("平 0 %")}));
+    // the statistics charts keep their axes' look: a loss is left out and named
+    QChart stats;
+    EXPECT_EQ(ZdDrawChart(&stats, {s}), QStringList{QStringLiteral("亏")});
+    EXPECT_TRUE(ZdChartLegendTexts(&stats).isEmpty());
+}
+
+// Every chart window opened stays, hidden, until the program ends.
+TEST(ZdGridChart, TheWindowStaysUntilTheProgramEnds) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    f.dialogs.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    QPointer<TFrmdbGridChart> chart = ShowGridChart(f.g);
+    ASSERT_TRUE(chart);
+    EXPECT_FALSE(chart->isVisible());
+    EXPECT_EQ(chart->parent(), nullptr);
+    f.form.reset();  // the grid's form goes, the window stays
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->Grid(), nullptr);
+    delete chart.data();
 }
 
 // The labels under the bars as a user sees them: every label drawn is whole

@@ -137,6 +137,18 @@ TEST_P(ZdSelectTest, GridColumnsAndALayoutSavedAfterAMove) {
     EXPECT_EQ(back.MstSections[0].displaySize, 140);
     EXPECT_EQ(back.MstSections[1].FieldName, "ItemCode");
     grid.SetDataSource(nullptr);
+    // Opened again, the statement's fields keep their order while the sections took the
+    // layout's: each field takes the caption and the required flag of its own section.
+    back.BusinessDB = &conn();
+    back.MstSections[2].CanNull = false;  // ItemName's
+    back.SaveStructure("BMaterial");
+    ASSERT_TRUE(back.OpenByCode("BMaterial", false));
+    EXPECT_EQ(back.field(0).fieldName().toLower(), "itemcode");
+    EXPECT_EQ(back.fieldByName("ItemCode").displayLabel(), "编号");
+    EXPECT_EQ(back.fieldByName("ItemName").displayLabel(), "名称");
+    EXPECT_EQ(back.fieldByName("Model").displayLabel(), "车型");
+    EXPECT_TRUE(back.fieldByName("ItemName").required());
+    EXPECT_FALSE(back.fieldByName("ItemCode").required());
 }
 
 TEST_P(ZdSelectTest, ThePartNamePickerByNumberOfRows) {

@@ -72,8 +72,8 @@ QCollator& zdMemCollator(bool caseInsensitive) {
         QStringLiteral("'%1' is not a valid %2").arg(v.toString(), QLatin1String(what)));
 }
 
-QDate zdMemParseDate(const QString& s, bool* ok) {
-    // "dd/mm/yyyy" (one-digit day and month accepted), else ISO "yyyy-MM-dd".
+// "dd/mm/yyyy" (one-digit day and month accepted); unless `fixedOnly`, also ISO "yyyy-MM-dd".
+QDate zdMemParseDate(const QString& s, bool* ok, bool fixedOnly) {
     const QString t = s.trimmed();
     const QStringList p = t.split(QLatin1Char('/'));
     QDate d;
@@ -81,13 +81,15 @@ QDate zdMemParseDate(const QString& s, bool* ok) {
         bool a, b, c;
         const int day = p[0].toInt(&a), month = p[1].toInt(&b), year = p[2].toInt(&c);
         if (a && b && c) d = QDate(year, month, day);
-    } else {
+    } else if (!fixedOnly) {
         d = QDate::fromString(t, Qt::ISODate);
     }
     *ok = d.isValid();
     return d;
 }
 
+// "h:mm[:ss[.zzz]]", or the time as the long time format writes it (with its morning and
+// afternoon names).
 QTime zdMemParseTime(const QString& s, bool* ok) {
     const QString t = s.trimmed();
     const QStringList p = t.split(QLatin1Char(':'));
@@ -104,6 +106,7 @@ QTime zdMemParseTime(const QString& s, bool* ok) {
         }
         if (a && b && c) tm = QTime(h, m, sec, ms);
     }
+    if (!tm.isValid()) tm = QLocale().toTime(t, zdMemLongTimeFormat(true));
     *ok = tm.isValid();
     return tm;
 }
@@ -231,7 +234,60 @@ QString zdMemCutText(const QString& text, int size) {
     return text.left(i);
 }
 
-QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) {
+QString zdMemLongTimeFormat(bool colons) {
+    // Qt writes a format as fields (runs of one of its field letters) and literals (other
+    // characters, or text in single quotes). Its long formats name the time zone ("t"),
+    // which a clock time of a table has not.
+    const QString f = QLocale().timeFormat(QLocale::LongFormat);
+    const QString fieldLetters = QStringLiteral("hHmsztaApP");
+    struct Token {
+        bool field;
+        QString text;  // as written in the format
+    };
+    std::vector<Token> tokens;
+    for (qsizetype i = 0; i < f.size();) {
+        const QChar c = f.at(i);
+        if (c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < f.size() && !(f.at(j) == QLatin1Char('\'') &&
+                                     (j + 1 >= f.size() || f.at(j + 1) != QLatin1Char('\''))))
+                j += f.at(j) == QLatin1Char('\'') ? 2 : 1;
+            tokens.push_back({false, f.mid(i, j + 1 - i)});
+            i = j + 1;
+        } else if (fieldLetters.contains(c)) {
+            qsizetype j = i;
+            while (j < f.size() && f.at(j) == c) ++j;
+            if (c != QLatin1Char('t')) tokens.push_back({true, f.mid(i, j - i)});
+            i = j;
+        } else {
+            qsizetype j = i;
+            while (j < f.size() && f.at(j) != QLatin1Char('\'') && !fieldLetters.contains(f.at(j)))
+                ++j;
+            tokens.push_back({false, f.mid(i, j - i)});
+            i = j;
+        }
+    }
+    const auto clock = [&](size_t i) {
+        return i < tokens.size() && tokens[i].field &&
+               QStringLiteral("hHmsz").contains(tokens[i].text.at(0));
+    };
+    QString out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        // with colons, what stands between two clock fields is the time separator
+        if (colons && !tokens[i].field && i > 0 && clock(i - 1) && clock(i + 1) &&
+            !tokens[i].text.trimmed().isEmpty())
+            out += tokens[i + 1].text.startsWith(QLatin1Char('z')) ? QStringLiteral(".")
+                                                                   : QStringLiteral(":");
+        else
+            out += tokens[i].text;
+    }
+    return out.simplified();
+}
+
+namespace {
+
+// zdMemNormalize; with `fixedDates`, the dates of the table files' fixed settings only.
+QVariant zdMemConvert(FieldType type, const QVariant& v, int size, bool* cut, bool fixedDates) {
     if (cut) *cut = false;
     if (!v.isValid() || v.isNull()) return {};
     const int id = v.typeId();
@@ -313,7 +369,7 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
             if (id == QMetaType::QDate) return v.toDate().isValid() ? v : QVariant();
             if (id == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
             bool ok = false;
-            const QDate d = zdMemParseDate(v.toString(), &ok);
+            const QDate d = zdMemParseDate(v.toString(), &ok, fixedDates);
             if (!ok) zdMemConvertError(v, "date");
             return QVariant(d);
         }
@@ -331,11 +387,12 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
             const QString s = v.toString().trimmed();
             const qsizetype blank = s.indexOf(QLatin1Char(' '));
             bool ok = false;
-            const QDate d = zdMemParseDate(blank < 0 ? s : s.left(blank), &ok);
+            const QDate d = zdMemParseDate(blank < 0 ? s : s.left(blank), &ok, fixedDates);
             QTime t(0, 0);
             if (ok && blank >= 0) t = zdMemParseTime(s.mid(blank + 1), &ok);
             if (!ok) {
-                const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
+                const QDateTime iso =
+                    fixedDates ? QDateTime() : QDateTime::fromString(s, Qt::ISODate);
                 if (!iso.isValid()) zdMemConvertError(v, "date and time");
                 return QVariant(iso);
             }
@@ -362,6 +419,12 @@ QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) 
     }
 }
 
+}  // namespace
+
+QVariant zdMemNormalize(FieldType type, const QVariant& v, int size, bool* cut) {
+    return zdMemConvert(type, v, size, cut, false);
+}
+
 QString zdMemFormatFixed(FieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (type) {
@@ -374,12 +437,12 @@ QString zdMemFormatFixed(FieldType type, const QVariant& v) {
         case FieldType::Date:
             return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
         case FieldType::Time:
-            return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+            return QLocale().toString(v.toTime(), zdMemLongTimeFormat(true));
         case FieldType::DateTime: {
             const QDateTime dt = v.toDateTime();
             QString s = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
             if (dt.time() != QTime(0, 0))
-                s += QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"));
+                s += QLatin1Char(' ') + QLocale().toString(dt.time(), zdMemLongTimeFormat(true));
             return s;
         }
         case FieldType::SmallInt:
@@ -395,7 +458,8 @@ QString zdMemFormatFixed(FieldType type, const QVariant& v) {
 
 QString zdMemFormatLocal(FieldType type, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    const QLocale loc;
+    QLocale loc;  // a number's standard text has no thousand separators
+    loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
     switch (type) {
         case FieldType::Float:
         case FieldType::Currency:
@@ -404,12 +468,12 @@ QString zdMemFormatLocal(FieldType type, const QVariant& v) {
         case FieldType::Date:
             return loc.toString(v.toDate(), QLocale::ShortFormat);
         case FieldType::Time:
-            return loc.toString(v.toTime(), QLocale::LongFormat);
+            return loc.toString(v.toTime(), zdMemLongTimeFormat(false));
         case FieldType::DateTime: {
             const QDateTime dt = v.toDateTime();
             QString s = loc.toString(dt.date(), QLocale::ShortFormat);
             if (dt.time() != QTime(0, 0))
-                s += QLatin1Char(' ') + loc.toString(dt.time(), QLocale::LongFormat);
+                s += QLatin1Char(' ') + loc.toString(dt.time(), zdMemLongTimeFormat(false));
             return s;
         }
         default:
@@ -418,7 +482,7 @@ QString zdMemFormatLocal(FieldType type, const QVariant& v) {
 }
 
 QVariant zdMemParseFixed(FieldType type, const QString& text) {
-    return zdMemNormalize(type, QVariant(text), 0);
+    return zdMemConvert(type, QVariant(text), 0, nullptr, true);
 }
 
 double zdMemDateTimeFloat(FieldType type, const QVariant& v) {

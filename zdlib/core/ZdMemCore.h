@@ -58,8 +58,13 @@ QString zdMemCutText(const QString& text, int size);
 // value was cut. Throws EMemTableError for a value that does not convert.
 QVariant zdMemNormalize(FieldType type, const QVariant& value, int size = 0, bool* cut = nullptr);
 
+// The system's (default locale's) long time format, without the time zone that this
+// platform's long formats carry; with `colons`, ":" separates hours, minutes and seconds.
+QString zdMemLongTimeFormat(bool colons);
+
 // The standard text form with the fixed settings of the table files: date
-// "dd/mm/yyyy", time "hh:mm:ss", decimal point ".", no thousand separators.
+// "dd/mm/yyyy", time in the long time format with colons, decimal point ".",
+// no thousand separators. Reading takes dates in that form only.
 QString zdMemFormatFixed(FieldType type, const QVariant& value);
 QVariant zdMemParseFixed(FieldType type, const QString& text);  // throws EMemTableError
 // The same with the system's (default locale's) formats.

@@ -55,10 +55,8 @@ QByteArray zdSixBitDecode(const QByteArray& text) {
     quint32 acc = 0;
     int bits = 0;
     for (char c : text) {
-        const int g = int(quint8(c)) - 32;
-        if (g < 0 || g > 63)
-            throw EMemTableError(QStringLiteral("Invalid character in encoded binary value"));
-        acc |= quint32(g) << bits;
+        const quint32 g = quint32(quint8(c) - 32) & 63u;  // six bits of every character
+        acc |= g << bits;
         bits += 6;
         if (bits >= 8) {
             out.append(char(acc & 0xFFu));
@@ -480,11 +478,6 @@ ZdFileContent zdMemReadText(const QByteArray& file, const QVector<ZdFileField>& 
                     if (items[i] == QLatin1String("RO")) f.readOnly = true;
                     if (items[i] == QLatin1String("INV")) f.visible = false;
                 }
-                if (f.name.isEmpty())
-                    throw EMemTableError(
-                        QStringLiteral(
-                            "Table file is corrupt: field definition without a name (%1)")
-                            .arg(value));
                 c.fields.push_back(f);
             } else if (part == Part::IndexDef) {
                 const qsizetype eq = value.indexOf(QLatin1Char('='));

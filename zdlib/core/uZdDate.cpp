@@ -7,8 +7,17 @@
 
 namespace erp::zdlib {
 
+std::function<QDate()>& ZdTodayOverride() {
+    static std::function<QDate()> today;
+    return today;
+}
+
+QDate ZdToday() {
+    return ZdTodayOverride() ? ZdTodayOverride()() : QDate::currentDate();
+}
+
 TZdDate::TZdDate() {
-    const QDate today = QDate::currentDate();
+    const QDate today = ZdToday();
     year_ = today.year();
     month_ = today.month();
     day_ = today.day();
@@ -171,7 +180,7 @@ void TZdCalendarDate::RebuildGrid() {
         }
         weeks_[row] = number;
     }
-    const qint64 t = cellOne_.daysTo(QDate::currentDate()) + 1;
+    const qint64 t = cellOne_.daysTo(ZdToday()) + 1;
     todayCell_ = t >= 1 && t < 43 ? int(t) : 255;
 }
 

@@ -9,6 +9,10 @@
 
 namespace erp::zdlib {
 
+// Today, as the calendars take it: the system's date, unless a test set another day here.
+std::function<QDate()>& ZdTodayOverride();
+QDate ZdToday();
+
 class TZdDate {
   public:
     TZdDate();  // today

@@ -430,7 +430,7 @@ void TZdRctStr::LoadData(const QList<TZdCondition>& conditions, int topRows) {
 }
 
 bool TZdRctStr::OpenByCode(const QString& code, bool numberedLines) {
-    if (code.trimmed().isEmpty()) {
+    if (code.isEmpty()) {
         if (OnMessage()) OnMessage()(QStringLiteral("RctStr 不能为空"));
         return false;
     }

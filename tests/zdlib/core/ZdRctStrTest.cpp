@@ -154,7 +154,17 @@ TEST_P(ZdRctStrTest, ConditionsGoIntoTheStatementByTableOrNarrowItAsADerivedTabl
 }
 
 TEST_P(ZdRctStrTest, OpenByCodeBuildsTheStoreWithNumberedLines) {
+    // An empty code is refused by name; a blank one is a code without a structure, whose
+    // statement is what the message shows.
+    QStringList said;
+    const auto savedHook = TZdRctStr::OnMessage();
+    TZdRctStr::OnMessage() = [&](const QString& text) { said << text; };
     EXPECT_FALSE(store.OpenByCode("", false));
+    EXPECT_FALSE(store.OpenByCode(" ", false));
+    TZdRctStr::OnMessage() = savedHook;
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0], "RctStr 不能为空");
+    EXPECT_NE(said[1], "RctStr 不能为空");
     store.ClearStructure();
     store.MstSections = {section("ItemIndex", "行号"), section("ItemCode", "编号"),
                          section("Qty", "数量"), section("Checked", "选中"),
