@@ -752,6 +752,7 @@ void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
         y = band.height;
     } else {
         printAddLines(band, y, width, GridFootExpr, GridFootExprFont, true, true);
+        if (!GridFootExpr.isEmpty()) y += 3 * kPrintMmPerPixel;
     }
     band.height = y;
 }
@@ -1204,6 +1205,16 @@ bool TZdPrintGrid::buildSpans() {
             footer.objects << o;
         }
         footer.height = std::max(top + shared.height, 2.0);
+        // Page sums without fixed rows per page: as many rows as the page holds, one less,
+        // the last page padded.
+        if (!grouped && SumOnEachPage && RowsPerPage < 1) {
+            const ReportTemplate& t = m_spans[s];
+            const double room = t.page.height - t.page.top - t.page.bottom -
+                                t.band(BandType::PageHeader)->height - footer.height;
+            ReportBand& detail = *m_spans[s].band(BandType::Detail);
+            detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
+            detail.pad = detail.rowsPerPage > 0;
+        }
         m_spans[s].bands.removeIf([](const ReportBand& b) {
             return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
         });

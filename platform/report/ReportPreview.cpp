@@ -297,12 +297,15 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     statusPanel_ = new QLabel(StatusBar);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel_->setMinimumWidth(100);
+    statusPanel_->setMaximumWidth(100);
     pagePanel_ = new QLabel(StatusBar);
     pagePanel_->setObjectName(QStringLiteral("StatusPanel1"));
     pagePanel_->setMinimumWidth(150);
+    pagePanel_->setMaximumWidth(150);
     ProgressBar = new QProgressBar(StatusBar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setFixedWidth(150);
+    // The bar stands over the status bar's third panel (50 pixels), one pixel beyond it.
+    ProgressBar->setFixedWidth(52);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);

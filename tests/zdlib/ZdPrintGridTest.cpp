@@ -503,6 +503,18 @@ TEST(ZdPrintGrid, PageSumsFollowEachPage) {
     }
     EXPECT_EQ(total, 60 * 61 / 2);
     EXPECT_EQ(p.RowsPerPage, 0);
+    // The rows per page are what the page holds, one less; the last page is padded to them.
+    const int perPage = p.BuildTemplate().band(BandType::Detail)->rowsPerPage;
+    ASSERT_GT(perPage, 0);
+    for (int n = 0; n < r.pageCount(); ++n) {
+        int rows = 0, empty = 0;
+        for (const auto& it : r.pages[n].items) {
+            rows += it.text.startsWith(QStringLiteral("员工"));
+            empty += it.text == " " && std::abs(it.rect.x() - (15 + 80 * 0.265)) < 1e-6;
+        }
+        EXPECT_EQ(rows + empty, perPage) << "page " << n + 1;
+        if (n + 1 < r.pageCount()) EXPECT_EQ(empty, 0) << "page " << n + 1;
+    }
 }
 
 // An expression may name any dataset the report's form holds, also one held by a panel of the
