@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -1412,7 +1414,13 @@ class PrintFirstPassWindow : public QWidget {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
         show();
-        QApplication::processEvents();
+        // The pages are made without events: the window is drawn before they start.
+        QElapsedTimer shown;
+        shown.start();
+        while (windowHandle() && !windowHandle()->isExposed() && shown.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        repaint();
+        QCoreApplication::processEvents();
     }
 };
 
