@@ -427,7 +427,8 @@ TEST(ZdPrintGrid, GroupsWithTitlesAndSums) {
     for (const auto& o : summary.objects) bottom = std::max(bottom, o.y + o.h);
     EXPECT_NEAR(summary.height, bottom + 20 * 0.265, 1.5);
     p.PrintGridLine = false;
-    for (const auto& o : p.BuildTemplate().band(BandType::Summary)->objects)
+    const auto plain = p.BuildTemplate();
+    for (const auto& o : plain.band(BandType::Summary)->objects)
         EXPECT_NE(o.kind, erp::report::ObjectKind::Line);
 
     // On a later span the sum line is transparent.
