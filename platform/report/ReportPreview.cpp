@@ -1237,24 +1237,25 @@ TQRPreviewInterface*& currentPreviewInterface() {
 
 }  // namespace
 
-QWidget* TQRStandardPreviewInterface::Show(const QString& title, ReportGenerator generate,
-                                           QWidget* parent) {
-    return showPreview(new ReportPreview(title, std::move(generate), parent), false);
+QWidget* TQRPreviewInterface::Show(const QString& title, ReportGenerator generate,
+                                   QWidget* parent) {
+    return showPreview(NewPreview(title, std::move(generate), parent), false);
 }
 
-QWidget* TQRStandardPreviewInterface::ShowModal(const QString& title, ReportGenerator generate,
-                                                QWidget* parent) {
-    return showPreview(new ReportPreview(title, std::move(generate), parent), true);
+QWidget* TQRPreviewInterface::ShowModal(const QString& title, ReportGenerator generate,
+                                        QWidget* parent) {
+    return showPreview(NewPreview(title, std::move(generate), parent), true);
 }
 
-QWidget* TQRMDIPreviewInterface::Show(const QString& title, ReportGenerator generate,
-                                      QWidget* parent) {
-    return showPreview(new TfrmNetScapePreview(title, std::move(generate), parent), false);
+TfrmNetScapePreview* TQRStandardPreviewInterface::NewPreview(const QString& title,
+                                                             ReportGenerator generate,
+                                                             QWidget* parent) {
+    return new ReportPreview(title, std::move(generate), parent);
 }
 
-QWidget* TQRMDIPreviewInterface::ShowModal(const QString& title, ReportGenerator generate,
-                                           QWidget* parent) {
-    return showPreview(new TfrmNetScapePreview(title, std::move(generate), parent), true);
+TfrmNetScapePreview* TQRMDIPreviewInterface::NewPreview(const QString& title,
+                                                        ReportGenerator generate, QWidget* parent) {
+    return new TfrmNetScapePreview(title, std::move(generate), parent);
 }
 
 TQRPreviewInterface& reportPreviewInterface() {

@@ -284,20 +284,25 @@ class TPrintProgressForm : public QDialog {
 class TQRPreviewInterface {
   public:
     virtual ~TQRPreviewInterface() = default;
-    virtual QWidget* Show(const QString& title, ReportGenerator generate, QWidget* parent) = 0;
-    virtual QWidget* ShowModal(const QString& title, ReportGenerator generate, QWidget* parent) = 0;
+    virtual QWidget* Show(const QString& title, ReportGenerator generate, QWidget* parent);
+    virtual QWidget* ShowModal(const QString& title, ReportGenerator generate, QWidget* parent);
+
+  protected:
+    // The window of this kind of preview, not shown yet.
+    virtual TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                            QWidget* parent) = 0;
 };
 // The standard preview (ReportPreview).
 class TQRStandardPreviewInterface : public TQRPreviewInterface {
-  public:
-    QWidget* Show(const QString& title, ReportGenerator generate, QWidget* parent) override;
-    QWidget* ShowModal(const QString& title, ReportGenerator generate, QWidget* parent) override;
+  protected:
+    TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                    QWidget* parent) override;
 };
 // The grid print preview (TfrmNetScapePreview).
 class TQRMDIPreviewInterface : public TQRPreviewInterface {
-  public:
-    QWidget* Show(const QString& title, ReportGenerator generate, QWidget* parent) override;
-    QWidget* ShowModal(const QString& title, ReportGenerator generate, QWidget* parent) override;
+  protected:
+    TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                    QWidget* parent) override;
 };
 // The preview of reports: the standard one unless another is set (nullptr: the standard
 // one again). The interface is not owned.

@@ -224,10 +224,7 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
 // The grid print preview has no "查找" and no "页面设置"; the paper chosen with the print
 // dialog's "属性(&P)" is the one the pages print on, each scaled into its margins.
 TEST(ReportPreview, ThePrinterSetUpOfThePrintDialogGovernsThePrint) {
-    ReportFixture fx(26);
-    Report report(fx.receiptTemplate());
-    fx.bindAll(report);
-    TfrmNetScapePreview preview(report.prepare());
+    TfrmNetScapePreview preview(ReportFixture(26).receiptPages());
     QStringList captions;
     for (auto* b : preview.ToolBar1->findChildren<QToolButton*>()) captions << b->text();
     for (const char* absent : {"查找", "页面设置"})
