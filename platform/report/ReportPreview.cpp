@@ -201,20 +201,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto button = [&](QToolButton*& b, const char* name, const char* caption, const char* hint) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFocusPolicy(Qt::NoFocus);
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    // Each button's picture by its number in the list.
-    const QList<QIcon>& pictures = ImageList1();
-    auto picture = [&](QToolButton* b, int index) { b->setIcon(pictures.value(index)); };
-    button(tbLine, "tbLine", "缩放", "按比例缩放");
+    addToolButton(tbLine, "tbLine", "缩放", "按比例缩放", 0);
     ProcMenu = new QMenu(this);
     ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
     zoomGroup_ = new QActionGroup(this);
@@ -232,9 +219,9 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     tbLine->setMenu(ProcMenu);
     tbLine->setPopupMode(QToolButton::InstantPopup);
     ToolBar1->addSeparator();
-    button(btn100, "btn100", "100%", "缩放到100%");
-    button(btnOnePage, "btnOnePage", "整页", "缩放到整页");
-    button(btnPageWidth, "btnPageWidth", "页宽", "缩放到页宽");
+    addToolButton(btn100, "btn100", "100%", "缩放到100%", 1);
+    addToolButton(btnOnePage, "btnOnePage", "整页", "缩放到整页", 2);
+    addToolButton(btnPageWidth, "btnPageWidth", "页宽", "缩放到页宽", 3);
     for (QToolButton* b : {btn100, btnOnePage, btnPageWidth}) b->setCheckable(true);
     connect(btn100, &QToolButton::clicked, this, [this] {
         setZoom(100);
@@ -249,37 +236,26 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
         pressZoomButton(btnPageWidth);
     });
     ToolBar1->addSeparator();
-    button(btnPrint, "btnPrint", "打印", "输出到打印机");
+    addToolButton(btnPrint, "btnPrint", "打印", "输出到打印机", 4);
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
     ToolBar1->addSeparator();
-    button(btnTop, "btnTop", "首页", "第一页");
-    button(btnPrevPage, "btnPrevPage", "前页", "上一页");
-    button(btnNextPage, "btnNextPage", "后页", "下一页");
-    button(btnLast, "btnLast", "末页", "最后一页");
+    addToolButton(btnTop, "btnTop", "首页", "第一页", 5);
+    addToolButton(btnPrevPage, "btnPrevPage", "前页", "上一页", 6);
+    addToolButton(btnNextPage, "btnNextPage", "后页", "下一页", 7);
+    addToolButton(btnLast, "btnLast", "末页", "最后一页", 8);
     connect(btnTop, &QToolButton::clicked, this, [this] { showPage(1); });
     connect(btnPrevPage, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(btnNextPage, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
     connect(btnLast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount()); });
     ToolBar1->addSeparator();
-    button(ToolButton1, "ToolButton1", "打开", "打开已存的报表文件 ");
-    button(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件");
+    addToolButton(ToolButton1, "ToolButton1", "打开", "打开已存的报表文件 ", 9);
+    addToolButton(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件", 11);
     connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenReport(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveReport(); });
-    closeSeparator_ = ToolBar1->addSeparator();
-    button(btnClose, "btnClose", "退出", "关闭预览窗口");
+    QAction* closeSeparator = ToolBar1->addSeparator();
+    addToolButton(btnClose, "btnClose", "退出", "关闭预览窗口", 10);
     connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
-    picture(tbLine, 0);
-    picture(btn100, 1);
-    picture(btnOnePage, 2);
-    picture(btnPageWidth, 3);
-    picture(btnPrint, 4);
-    picture(btnTop, 5);
-    picture(btnPrevPage, 6);
-    picture(btnNextPage, 7);
-    picture(btnLast, 8);
-    picture(ToolButton1, 9);
-    picture(btnSave, 11);
-    picture(btnClose, 10);
+    closeSeparator_ = closeSeparator;  // buttons of derived previews go before it
 
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("PageView"));
@@ -377,14 +353,18 @@ const QList<QIcon>& TfrmNetScapePreview::ImageList1() {
 }
 
 void TfrmNetScapePreview::addToolButton(QToolButton*& b, const char* name, const char* caption,
-                                        const char* hint) {
+                                        const char* hint, int picture) {
     b = new QToolButton(ToolBar1);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(caption));
     b->setToolTip(QString::fromUtf8(hint));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFocusPolicy(Qt::NoFocus);
-    ToolBar1->insertWidget(closeSeparator_, b);
+    b->setIcon(ImageList1().value(picture));
+    if (closeSeparator_)
+        ToolBar1->insertWidget(closeSeparator_, b);
+    else
+        ToolBar1->addWidget(b);
 }
 
 void TfrmNetScapePreview::markPage(QImage&, double) {}
@@ -689,10 +669,8 @@ ReportPreview::ReportPreview(QString title, ReportGenerator generate, QWidget* p
 void ReportPreview::addButtons() {
     setObjectName(QStringLiteral("ReportPreview"));
     ToolBar1->insertSeparator(closeSeparator_);
-    addToolButton(btnFind, "btnFind", "查找", "查找报表中的文字");
-    addToolButton(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距");
-    btnFind->setIcon(ImageList1().value(13));
-    btnPageSetup->setIcon(ImageList1().value(14));
+    addToolButton(btnFind, "btnFind", "查找", "查找报表中的文字", 13);
+    addToolButton(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距", 14);
     connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
     connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
 }

@@ -115,9 +115,9 @@ class TfrmNetScapePreview : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Draws what a derived preview marks on the page on show (dots per inch `dpi`).
     virtual void markPage(QImage& image, double dpi);
-    // Puts a tool button before "退出".
+    // A tool button with the picture of that number; once the window is made, before "退出".
     void addToolButton(QToolButton*& button, const char* name, const char* caption,
-                       const char* hint);
+                       const char* hint, int picture);
     void refresh();
     void refreshStatus();
 

@@ -227,6 +227,10 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_FALSE(preview.btnPrint->isEnabled());
         EXPECT_EQ(preview.btnClose->text(), QStringLiteral("停止"));
         EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("终止预览处理"));
+        // "停止" shows picture 12 of the tool bar's pictures, "退出" picture 10.
+        const auto picture = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+        EXPECT_EQ(picture(preview.btnClose->icon()),
+                  picture(TfrmNetScapePreview::ImageList1().value(12)));
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单"));
         preview.show();
         preview.Generate();
@@ -246,6 +250,8 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_EQ(preview.statusText(), QStringLiteral(" 用户终止"));
         EXPECT_EQ(preview.btnClose->text(), QStringLiteral("退出"));
         EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("关闭预览窗口"));
+        EXPECT_EQ(picture(preview.btnClose->icon()),
+                  picture(TfrmNetScapePreview::ImageList1().value(10)));
         EXPECT_TRUE(preview.btnPrint->isEnabled());
         EXPECT_FALSE(preview.Busy());
         EXPECT_EQ(preview.report().pageCount(), 3);
