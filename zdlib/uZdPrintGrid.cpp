@@ -724,39 +724,35 @@ void TPrintCustomGrid::BuildGridHeader(ReportBand& band) {
                                   QString(), false);
         y += std::round(h * 1.25 * 10) / 10;
     }
-    if (GridHeadPanel && m_textOutput) {
-        // In characters the panel prints as lines of text at its controls' columns.
-        QStringList lines;
-        PanelToLines(GridHeadPanel, GridHeadPanelStartY, lines, GridHeadPanelEndY);
-        printAddTextLines(band, y, width, printPanelTextLines(lines, GridHeadExprFont));
-    } else if (GridHeadPanel) {
-        band.height = y;
-        PanelToBand(GridHeadPanel, GridHeadPanelStartY, band, GridHeadPanelEndY);
-        y = band.height;
-    } else if (!GridHeadExpr.isEmpty()) {
-        printAddLines(band, y, width, GridHeadExpr, GridHeadExprFont, true);
-        y += 3 * kPrintMmPerPixel;
-    }
     band.height = y;
+    buildGridPart(band, GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY, GridHeadExpr,
+                  GridHeadExprFont, false);
 }
 
 void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
     if (!m_report) return;
+    buildGridPart(band, GridFootPanel, GridFootPanelStartY, GridFootPanelEndY, GridFootExpr,
+                  GridFootExprFont, true);
+}
+
+void TPrintCustomGrid::buildGridPart(ReportBand& band, const QWidget* panel, int startY, int endY,
+                                     const QStringList& lines, const FontSpec& font, bool foot) {
     const double width = pageWidth();
-    double y = band.height;
-    if (GridFootPanel && m_textOutput) {
-        QStringList lines;
-        PanelToLines(GridFootPanel, GridFootPanelStartY, lines, GridFootPanelEndY);
-        printAddTextLines(band, y, width, printPanelTextLines(lines, GridFootExprFont));
-    } else if (GridFootPanel) {
+    if (panel && m_textOutput) {
+        // In characters the panel prints as lines of text at its controls' columns.
+        QStringList texts;
+        PanelToLines(panel, startY, texts, endY);
+        double y = band.height;
+        printAddTextLines(band, y, width, printPanelTextLines(texts, font));
         band.height = y;
-        PanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
-        y = band.height;
-    } else {
-        printAddLines(band, y, width, GridFootExpr, GridFootExprFont, true, true);
-        if (!GridFootExpr.isEmpty()) y += 3 * kPrintMmPerPixel;
+    } else if (panel) {
+        PanelToBand(panel, startY, band, endY);
+    } else if (!lines.isEmpty()) {
+        double y = band.height;
+        // The right part of a foot line may wrap.
+        printAddLines(band, y, width, lines, font, true, foot);
+        band.height = y + 3 * kPrintMmPerPixel;
     }
-    band.height = y;
 }
 
 void TPrintCustomGrid::GridHeadPanelToLines() {

@@ -218,6 +218,10 @@ class TPrintCustomGrid {
     bool WordWrap = true;        // long texts of cells wrap
 
     QString reportName() const;
+    // The grid head or foot on the band, below its former height: the form panel (as text
+    // lines in character output), else the expression lines, 3 pixels under them.
+    void buildGridPart(erp::report::ReportBand& band, const QWidget* panel, int startY, int endY,
+                       const QStringList& lines, const erp::report::FontSpec& font, bool foot);
     // The width of the page inside its margins, millimetres.
     double pageWidth() const;
 };

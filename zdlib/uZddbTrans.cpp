@@ -53,18 +53,7 @@ std::vector<Field*> zdTransFields(erp::db::DataSet& ds, const ZdOutputColumns& c
 
 // The binary-object kinds: their content is not text to put in a line or a cell.
 bool zdTransIsBlobKind(FieldType t) {
-    switch (t) {
-        case FieldType::Blob:
-        case FieldType::Memo:
-        case FieldType::Graphic:
-        case FieldType::FmtMemo:
-        case FieldType::ParadoxOle:
-        case FieldType::DBaseOle:
-        case FieldType::TypedBinary:
-            return true;
-        default:
-            return false;
-    }
+    return erp::db::isBlobType(t) && t != FieldType::VarBytes;
 }
 
 // Kinds that hold bytes, not text (memo kinds are text).
