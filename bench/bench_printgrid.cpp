@@ -70,12 +70,15 @@ const struct {
                 {"Dates", "日期", 90},   {"Memo", "备注", 160}, {"Note", "说明", 160}};
 
 TZdPrintGrid report() {
+    erp::db::SqlQuery& q = *fixture().query;
     TZdPrintGrid p;
-    p.DataSet = fixture().query.get();
-    p.Title = QStringLiteral("销售明细");
+    p.SetDataSet(&q);
+    p.PageTitle1 = QStringLiteral("销售明细");
     p.FixedCols = 2;
-    for (const auto& c : kColumns)
-        p.Columns.push_back({QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.width});
+    for (const auto& c : kColumns) {
+        q.fieldByName(QString::fromLatin1(c.field)).setDisplayLabel(QString::fromUtf8(c.caption));
+        p.ColumnsLayout << QStringLiteral("%1,%2").arg(QString::fromLatin1(c.field)).arg(c.width);
+    }
     return p;
 }
 
@@ -110,7 +113,7 @@ void RawRead(benchmark::State& state) {
 }
 
 void PrepareTwoSpans(benchmark::State& state) {
-    const TZdPrintGrid p = report();
+    TZdPrintGrid p = report();
     if (p.BuildTemplates().size() != 2) state.SkipWithError("not two spans");
     int pages = 0;
     for (auto _ : state) pages = p.Prepare().pageCount();
@@ -120,7 +123,7 @@ void PrepareTwoSpans(benchmark::State& state) {
 void WriteRtf(benchmark::State& state) {
     GridOverRows shown;
     TZdPrintGrid p(&shown.grid);
-    p.Title = QStringLiteral("销售明细");
+    p.PageTitle1 = QStringLiteral("销售明细");
     p.FixedCols = 2;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.rtf"));

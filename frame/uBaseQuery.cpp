@@ -32,8 +32,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/uZdExcelExport.h"
-#include "zdlib/uZdPrintGrid.h"
 
 namespace erp {
 
@@ -340,8 +340,8 @@ void TMDIBaseQuery::BtInterfaceClick() {
     PopupMenu1->popup(QCursor::pos());
 }
 
-std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
-    auto report = std::make_unique<TZdPrintGrid>(DBGridEh1);
+std::unique_ptr<TRMFormReport> TMDIBaseQuery::GridReport() const {
+    auto report = std::make_unique<TRMFormReport>(DBGridEh1);
     report->Owner = const_cast<TMDIBaseQuery*>(this);
     report->RowNumbers = true;
     report->ZoomToPageWidth = true;
@@ -357,12 +357,12 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     report::FontSpec gridFont;
     gridFont.size = 9;
     using report::HAlign;
-    report->PageHeader << TZdPrintGrid::TextLine{Rt().ReportTitle, bold, HAlign::Center}
-                       << TZdPrintGrid::TextLine{ModuleTitle, plain, HAlign::Center}
-                       << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left}
-                       << TZdPrintGrid::TextLine{DateCaption, plain, HAlign::Left};
+    report->PageHeader << TRMFormReport::TextLine{Rt().ReportTitle, bold, HAlign::Center}
+                       << TRMFormReport::TextLine{ModuleTitle, plain, HAlign::Center}
+                       << TRMFormReport::TextLine{QString(), plain, HAlign::Left}
+                       << TRMFormReport::TextLine{DateCaption, plain, HAlign::Left};
     if (!CondText.isEmpty())
-        report->PageHeader << TZdPrintGrid::TextLine{CondText, gridFont, HAlign::Left};
+        report->PageHeader << TRMFormReport::TextLine{CondText, gridFont, HAlign::Left};
     // The grid's footer line under the table: "合计:" and the sums, as the window shows them
     // (the sums cover the whole result, also rows not read yet).
     TZdDBGridColumns* columns = DBGridEh1->Columns();
@@ -380,7 +380,7 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
                                            : QStringLiteral(">>")) +
                                       quoted;
     }
-    report->PageFooter << TZdPrintGrid::TextLine{
+    report->PageFooter << TRMFormReport::TextLine{
         QStringLiteral("操作员:") + Rt().UseName + QStringLiteral("  打印时间:") + PrintTime(),
         plain, HAlign::Right};
     return report;

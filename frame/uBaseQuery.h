@@ -47,7 +47,7 @@ class QToolBar;
 class QToolButton;
 class TDBGridEh;
 class TZdColumn;
-class TZdPrintGrid;
+class TRMFormReport;
 
 namespace erp::db {
 class DataSource;
@@ -152,7 +152,7 @@ class TMDIBaseQuery : public TFrmBaseD {
     void CaculateClick();
 
     // The grid report with this window's heading and footer (tests, derived windows).
-    std::unique_ptr<TZdPrintGrid> GridReport() const;
+    std::unique_ptr<TRMFormReport> GridReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制"),
     // with the footer sums and the first column's "合计:" unless told not to.
     // With `append` the columns a derived form designed stay, the layout's

@@ -30,7 +30,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdPrintGrid.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp::funds {
 
@@ -247,13 +247,13 @@ QString TFrmQryFundBill::reverse(const QString& number) {
 
 // ---------------------------------------------------------------- print and layouts
 
-std::unique_ptr<TZdPrintGrid> TFrmQryFundBill::listReport() const {
-    std::unique_ptr<TZdPrintGrid> report = GridReport();
+std::unique_ptr<TRMFormReport> TFrmQryFundBill::listReport() const {
+    std::unique_ptr<TRMFormReport> report = GridReport();
     report->Title = ListTitle;
     // The report title and the list's title centred, the fourth line empty,
     // the dates of the last condition on the fifth.
-    const TZdPrintGrid::TextLine title = report->PageHeader.value(0);
-    TZdPrintGrid::TextLine line = report->PageHeader.value(1);
+    const TRMFormReport::TextLine title = report->PageHeader.value(0);
+    TRMFormReport::TextLine line = report->PageHeader.value(1);
     report->PageHeader.clear();
     report->PageHeader << title;
     line.Align = report::HAlign::Center;

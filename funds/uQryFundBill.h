@@ -52,7 +52,7 @@ class TFrmQryFundBill : public TMDIBaseBillList {
     void N2Click() override;  // "界面保存": both grids
     // The printout of "打印报表" and "打印预览": the upper grid under the
     // list's own page header.
-    std::unique_ptr<TZdPrintGrid> listReport() const;
+    std::unique_ptr<TRMFormReport> listReport() const;
 
     void RunQuery() override;
 

@@ -49,9 +49,9 @@
 #include "production/core/MrpSources.h"
 #include "trade/OrderBillForm.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdExcelExport.h"
-#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::production {
 
@@ -997,8 +997,8 @@ QString mrpPrintTime() {
 
 }  // namespace
 
-std::unique_ptr<TZdPrintGrid> TFrmMRPAlert::GridReport(TDBGridEh* grid) {
-    auto report = std::make_unique<TZdPrintGrid>(grid);
+std::unique_ptr<TRMFormReport> TFrmMRPAlert::GridReport(TDBGridEh* grid) {
+    auto report = std::make_unique<TRMFormReport>(grid);
     report->Owner = this;
     report->ZoomToPageWidth = true;
     report->Page.SetMargins(25, 25, 29, 25);  // the query printouts' margins
@@ -1011,11 +1011,11 @@ std::unique_ptr<TZdPrintGrid> TFrmMRPAlert::GridReport(TDBGridEh* grid) {
     plain.size = 11;
     plain.bold = false;
     using report::HAlign;
-    report->PageHeader << TZdPrintGrid::TextLine{Rt().ReportTitle, bold, HAlign::Center}
-                       << TZdPrintGrid::TextLine{QString(), plain, HAlign::Center}
-                       << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left}
-                       << TZdPrintGrid::TextLine{QString(), plain, HAlign::Left};
-    report->PageFooter << TZdPrintGrid::TextLine{
+    report->PageHeader << TRMFormReport::TextLine{Rt().ReportTitle, bold, HAlign::Center}
+                       << TRMFormReport::TextLine{QString(), plain, HAlign::Center}
+                       << TRMFormReport::TextLine{QString(), plain, HAlign::Left}
+                       << TRMFormReport::TextLine{QString(), plain, HAlign::Left};
+    report->PageFooter << TRMFormReport::TextLine{
         QStringLiteral("操作员:") + Rt().UseName + QStringLiteral("  打印时间:") + mrpPrintTime(),
         plain, HAlign::Right};
     return report;

@@ -46,7 +46,7 @@ class QTimer;
 class QTreeWidgetItem;
 class QWidget;
 class TDBGridEh;
-class TZdPrintGrid;
+class TRMFormReport;
 
 namespace erp::db {
 class DataSet;
@@ -246,7 +246,7 @@ class TFrmMRPAlert : public TFrmBaseD {
     TDBGridEh* PrintGrid() const { return printGrid_; }
     // The grid report "打印报表" and "打印预览" run: the account set's report
     // title over the grid, the operator and the business date at the foot.
-    std::unique_ptr<TZdPrintGrid> GridReport(TDBGridEh* grid);
+    std::unique_ptr<TRMFormReport> GridReport(TDBGridEh* grid);
     void BtallClick() { tickAll(MrpInorder, true); }
     void BtNoClick() { tickAll(MrpInorder, false); }
     void BtAll1Click() { tickAll(MrpGsProd, true); }

@@ -30,8 +30,8 @@
 #include "queries/BillCondDialogs.h"
 #include "queries/core/BillReversal.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/uZdExcelExport.h"
-#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::queries {
 
@@ -260,14 +260,14 @@ void TFrmQryBill::BtChongClick() {
 
 // ---------------------------------------------------------------- print and layouts
 
-std::unique_ptr<TZdPrintGrid> TFrmQryBill::ListReport() const {
-    std::unique_ptr<TZdPrintGrid> report = GridReport();
+std::unique_ptr<TRMFormReport> TFrmQryBill::ListReport() const {
+    std::unique_ptr<TRMFormReport> report = GridReport();
     report->Title = KindCaption;
     // The heading: the report title and the kind caption centred on lines 1
     // and 2, an empty line 4, the dates on the left of line 5; no footer line.
     if (report->PageHeader.size() >= 4) {
         report->PageHeader[1].Text = KindCaption;
-        TZdPrintGrid::TextLine empty = report->PageHeader[1];
+        TRMFormReport::TextLine empty = report->PageHeader[1];
         empty.Text.clear();
         report->PageHeader.insert(3, empty);
         while (report->PageHeader.size() > 5) report->PageHeader.removeLast();

@@ -51,7 +51,7 @@ class TFrmQryBill : public TMDIBaseBillList {
     QString ExportList();
 
     // The print report of the list (heading: the report title, the kind caption, the dates).
-    std::unique_ptr<TZdPrintGrid> ListReport() const;
+    std::unique_ptr<TRMFormReport> ListReport() const;
 
   protected:
     void InitForm() override;

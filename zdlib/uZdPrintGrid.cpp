@@ -5,17 +5,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -29,6 +35,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrint.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportText.h"
 #include "platform/ui/Dialogs.h"
@@ -205,10 +212,43 @@ class PrintCursorGuard {
     erp::db::Bookmark m_bookmark{};
 };
 
-struct PrintBusyGuard {
-    PrintBusyGuard() { printBusy = true; }
-    ~PrintBusyGuard() { printBusy = false; }
-};
+// The font of a spec as the screen measures it.
+QFont printQFont(const FontSpec& spec) {
+    QFont font(spec.family.isEmpty() ? QStringLiteral("宋体") : spec.family);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 9);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+// The width of "X" in the font, pixels.
+int printXWidth(const FontSpec& spec) {
+    return std::max(1, QFontMetrics(printQFont(spec)).horizontalAdvance(QLatin1Char('X')));
+}
+
+// The pixels of one display character of a field: the width of "X" and one.
+int printCharPixels(const FontSpec& spec) {
+    return printXWidth(spec) + 1;
+}
+
+HAlign printFieldAlign(const erp::db::Field& f) {
+    switch (f.alignment()) {
+        case erp::db::Alignment::Right:
+            return HAlign::Right;
+        case erp::db::Alignment::Center:
+            return HAlign::Center;
+        case erp::db::Alignment::Left:
+            break;
+    }
+    return HAlign::Left;
+}
+
+// The preview of a grid report while it is active.
+erp::report::TQRPreviewInterface& gridPreviewInterface() {
+    static erp::report::TQRMDIPreviewInterface preview;
+    return preview;
+}
 
 }  // namespace
 
@@ -278,82 +318,6 @@ void TPGPage::SetWidth(double mm) {
 
 void TPGPage::SetLength(double mm) {
     if (m_paperSize == 27) m_length = mm;
-}
-
-QString TZdPrintGrid::reportName() const {
-    if (!PageTitle2.isEmpty()) return PageTitle2;
-    if (!PageTitle1.isEmpty()) return PageTitle1;
-    return Title;
-}
-
-erp::db::DataSet* TZdPrintGrid::printDataSet() const {
-    return DBGrid ? DBGrid->DataSet() : DataSet;
-}
-
-std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
-    erp::db::DataSet* ds = printDataSet();
-    auto fieldOf = [&](const QString& name) -> erp::db::Field* {
-        return ds && ds->active() && !name.isEmpty() ? ds->findField(name) : nullptr;
-    };
-    // Every column the source has, with whether it shows.
-    std::vector<std::pair<PrintColumn, bool>> all;
-    if (DBGrid) {
-        TZdDBGridColumns* cols = DBGrid->Columns();
-        for (int i = 0; i < cols->Count(); ++i) {
-            TZdColumn* c = cols->GetColumn(i);
-            all.push_back(
-                {PrintColumn{c->Title()->GetCaption(), c->FieldName(), c->GetWidth(),
-                             printAlign(c->GetAlignment()), printAlign(c->Title()->GetAlignment())},
-                 c->GetVisible()});
-        }
-    } else if (!Columns.empty()) {
-        for (const ZdOutputColumn& c : Columns)
-            all.push_back(
-                {PrintColumn{c.Caption, c.FieldName, c.Width,
-                             printIsNumber(fieldOf(c.FieldName)) ? HAlign::Right : HAlign::Left,
-                             HAlign::Center},
-                 true});
-    } else if (ds && ds->active()) {
-        const int charWidth = int(std::lround(printCharWidth(DataFont) / kPrintMmPerPixel)) + 1;
-        for (int i = 0; i < ds->fieldCount(); ++i) {
-            const erp::db::Field& f = ds->field(i);
-            all.push_back(
-                {PrintColumn{f.displayLabel(), f.fieldName(),
-                             std::max(1, f.displayWidth()) * charWidth,
-                             printIsNumber(&f) ? HAlign::Right : HAlign::Left, HAlign::Center},
-                 f.visible()});
-        }
-    }
-    std::vector<PrintColumn> out;
-    if (ColumnsLayout.isEmpty()) {
-        for (const auto& [c, shown] : all)
-            if (shown) out.push_back(c);
-        return out;
-    }
-    for (const QString& line : ColumnsLayout) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','));
-        if (comma < 0) continue;
-        const QString name = line.left(comma).trimmed();
-        bool ok = false;
-        const int width = line.mid(comma + 1).trimmed().toInt(&ok);
-        if (!ok || width <= 0) continue;
-        for (const auto& [c, shown] : all)
-            if (c.FieldName == name) {
-                out.push_back(c);
-                out.back().Width = width;
-                break;
-            }
-    }
-    return out;
-}
-
-QList<ReportTemplate> TZdPrintGrid::BuildTemplates() const {
-    return buildTemplates(false);
-}
-
-ReportTemplate TZdPrintGrid::BuildTemplate() const {
-    const QList<ReportTemplate> spans = buildTemplates(false);
-    return spans.isEmpty() ? ReportTemplate() : spans.first();
 }
 
 namespace {
@@ -536,7 +500,7 @@ QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY) {
             const int column = pieces[k].left / cell;
             if (line.size() < column)
                 line += QString(column + 1 - line.size(), u' ');
-            else if (!line.isEmpty())
+            else
                 line += u' ';
             line += pieces[k].text;
         }
@@ -544,394 +508,6 @@ QStringList ZdPanelToLines(const QWidget* panel, int startY, int endY) {
         i = end;
     }
     return lines;
-}
-
-QList<ReportTemplate> TZdPrintGrid::buildTemplates(bool textOutput, bool recordHeading) const {
-    std::vector<PrintColumn> columns = PrintColumns();
-    int fixed = FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols);
-    if (RowNumbers) {
-        columns.insert(columns.begin(), PrintColumn{QStringLiteral("No"), QString(), kPrintNoWidth,
-                                                    HAlign::Right, HAlign::Center});
-        ++fixed;
-    }
-    // The field of each column in the template: its text (grid) or the field itself.
-    auto valueName = [&](size_t i) {
-        if (RowNumbers && i == 0) return QString();
-        return DBGrid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
-    };
-
-    ReportTemplate base;
-    base.name = reportName();
-    base.page.width = Page.Width();
-    base.page.height = Page.Length();
-    base.page.left = Page.LeftMargin;
-    base.page.top = Page.TopMargin;
-    base.page.right = Page.RightMargin;
-    base.page.bottom = Page.BottomMargin;
-    auto usable = [&] { return base.page.width - base.page.left - base.page.right; };
-    if (AutoPageVertToHorz && !Page.Landscape() && Page.PaperSize() != 0 &&
-        base.page.width < base.page.height) {
-        double sum = 0;
-        for (const PrintColumn& c : columns) {
-            sum += c.Width * kPrintMmPerPixel;
-            if (sum > usable() + 1e-9) {
-                std::swap(base.page.width, base.page.height);
-                break;
-            }
-        }
-    }
-    const double pageWidth = usable();
-    const double widthMm = textOutput && ExportTxtColsPerRow > 0
-                               ? ExportTxtColsPerRow * printCharWidth(DataFont)
-                               : pageWidth;
-    const double W = widthMm / kPrintMmPerPixel;  // the available width in pixels
-
-    // ---- the spans: which columns each holds, at which width (pixels)
-    struct Placed {
-        size_t column;
-        double x, w;
-    };
-    std::vector<std::vector<Placed>> spans;
-    double Wf = 0;
-    // The zoom of the non-fixed columns from `from` on.
-    auto zoomFrom = [&](size_t from) {
-        double sum = 0;
-        for (size_t i = from; i < columns.size(); ++i) {
-            if (int(i) < fixed) continue;
-            const double w = columns[i].Width;
-            if (Wf + sum + w > W) return sum > 0 ? (W - Wf) / sum : (W - Wf) / w;
-            sum += w;
-        }
-        return ZoomToPageWidth && sum > 0 ? (W - Wf) / sum : 1.0;
-    };
-    {
-        double S = 0;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const double w = columns[i].Width;
-            if (Wf + S + w > W) {
-                if (int(i) < fixed) {  // the fixed columns themselves do not fit
-                    S += Wf;
-                    Wf = 0;
-                    fixed = 0;
-                }
-                break;
-            }
-            (int(i) < fixed ? Wf : S) += w;
-        }
-    }
-    double Z = zoomFrom(0);
-    auto scaled = [&](size_t i) {
-        return std::max(1.0, std::nearbyint(columns[i].Width * Z - 0.49));
-    };
-    {
-        spans.emplace_back();
-        double X = 0;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const double w = columns[i].Width;
-            if (int(i) < fixed) {
-                spans.back().push_back({i, X, w});
-                X += w;
-            } else if (X + w <= W + 1e-9 || (fixed == 0 && spans.back().empty())) {
-                spans.back().push_back({i, X, scaled(i)});
-                X += scaled(i);
-            } else if (!AllowSpanPage) {
-                break;
-            } else {
-                spans.emplace_back();
-                Z = zoomFrom(i);
-                X = 0;
-                for (size_t f = 0; int(f) < fixed; ++f) {
-                    spans.back().push_back({f, X, double(columns[f].Width)});
-                    X += columns[f].Width;
-                }
-                spans.back().push_back({i, X, scaled(i)});
-                X += scaled(i);
-            }
-        }
-    }
-
-    // ---- one template per span
-    const bool grouped = !GroupExpr.trimmed().isEmpty();
-    const bool headerOnGroup = grouped && !GroupTitleExpr.trimmed().isEmpty();
-    const bool titleGroups = !TitleGroup.isEmpty() && !textOutput;
-    const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
-    const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
-    const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
-    const double rowH = std::max(4.0, printTextHeight(DataFont) * (RowSpace + 1));
-    const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
-    const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
-    // In characters neighbouring cells share their edge: each draws its left side, the
-    // last one its right side too.
-    const QString cellBorders =
-        PrintGridLine ? (textOutput ? QStringLiteral("LB") : QStringLiteral("LTRB")) : QString();
-
-    // The expression lines, each part a full-width object aligned to its side.
-    // Grid head and foot lines (`gridLines`) stand a quarter of a line lower, and the right
-    // part of a grid foot line (`wrapRight`) may wrap.
-    auto addLines = [&](ReportBand& band, double& y, const QStringList& lines, const FontSpec& font,
-                        bool gridLines = false, bool wrapRight = false) {
-        for (const QString& line : lines) {
-            const ZdExprLineParts p = ZdSplitExprLine(line);
-            const double h = printTextHeight(font);
-            const double down = gridLines ? h * 0.5 / 2 : 0.0;
-            const std::pair<const QString*, HAlign> parts[] = {
-                {&p.Left, HAlign::Left}, {&p.Center, HAlign::Center}, {&p.Right, HAlign::Right}};
-            for (const auto& [text, align] : parts)
-                if (!text->isEmpty())
-                    band.objects << printText(0, y + down, pageWidth, h, *text, font, align,
-                                              QString(), wrapRight && align == HAlign::Right,
-                                              TextSource::Expression);
-            y += h;
-        }
-    };
-    auto addTextLines = [&](ReportBand& band, double& y, const QList<TextLine>& lines) {
-        for (const TextLine& line : lines) {
-            const double h = std::max(4.0, printTextHeight(line.Font) * 1.5);
-            band.objects << printText(0, y, pageWidth, h,
-                                      line.Expression ? line.Text : printLiteral(line.Text),
-                                      line.Font, line.Align, QString(), false);
-            y += h;
-        }
-    };
-
-    auto panelLines = [](const QStringList& texts, const FontSpec& font) {
-        QList<TextLine> lines;
-        for (const QString& text : texts) lines << TextLine{text, font, HAlign::Left};
-        return lines;
-    };
-
-    QList<ReportTemplate> out;
-    for (size_t s = 0; s < spans.size(); ++s) {
-        ReportTemplate t = base;
-        // Bands first: adding one may move the others.
-        if (recordHeading) t.addBand(BandType::Title);
-        t.addBand(BandType::PageHeader);
-        if (grouped) t.addBand(BandType::GroupHeader);
-        t.addBand(BandType::Detail);
-        if (grouped) t.addBand(BandType::GroupFooter);
-        t.addBand(BandType::PageFooter);
-        t.addBand(BandType::Summary);
-        ReportBand& header = *t.band(BandType::PageHeader);
-        ReportBand& detail = *t.band(BandType::Detail);
-        ReportBand& footer = *t.band(BandType::PageFooter);
-        ReportBand& summary = *t.band(BandType::Summary);
-        ReportBand* group = t.band(BandType::GroupHeader);
-        ReportBand* groupFoot = t.band(BandType::GroupFooter);
-        ReportBand* heading = recordHeading ? t.band(BandType::Title) : nullptr;
-
-        double y = 0;
-        addTextLines(header, y, PageHeader);
-        addLines(header, y, PageHeadExpr, PageHeadFont);
-        if (!PageHeadExpr.isEmpty()) y += 5 * kPrintMmPerPixel;  // a gap under the page head
-        // What follows in the page header is the grid's own heading.
-        const qsizetype headingFrom = header.objects.size();
-        const double headingTop = y;
-        for (const auto& [title, font] :
-             {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
-            if (title.trimmed().isEmpty()) continue;
-            const double h = printTextHeight(font);
-            header.objects << printText(0, y, pageWidth, h, printLiteral(title), font,
-                                        HAlign::Center, QString(), false);
-            y += std::round(h * 1.25 * 10) / 10;
-        }
-        if (GridHeadPanel && textOutput) {
-            // In characters the panel prints as lines of text at its controls' columns.
-            addTextLines(
-                header, y,
-                panelLines(ZdPanelToLines(GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY),
-                           GridHeadExprFont));
-        } else if (GridHeadPanel) {
-            header.height = y;
-            printPanelToBand(GridHeadPanel, GridHeadPanelStartY, header, GridHeadPanelEndY);
-            y = header.height;
-        } else if (!GridHeadExpr.isEmpty()) {
-            addLines(header, y, GridHeadExpr, GridHeadExprFont, true);
-            y += 3 * kPrintMmPerPixel;
-        }
-
-        double groupTop = 0;
-        if (group) {
-            group->expression = GroupExpr.trimmed();
-            group->height = 0;
-            if (!GroupTitleExpr.trimmed().isEmpty()) {
-                const double h = printTextHeight(GroupFont);
-                groupTop = std::round(h * 1.5 * 10) / 10;
-                group->objects << printText(0, (groupTop - h) / 2, pageWidth, h,
-                                            GroupTitleExpr.trimmed(), GroupFont, HAlign::Left,
-                                            QString(), false, TextSource::Expression);
-                group->height = groupTop;
-            }
-        }
-        ReportBand& headBand = headerOnGroup ? *group : header;
-        const double headTop = headerOnGroup ? groupTop : y;
-        const double headHeight = titleGroups ? 2 * headH : headH;
-        header.height = headerOnGroup ? y : y + headHeight;
-        if (headerOnGroup) group->height = groupTop + headHeight;
-
-        detail.dataset = DataSetName;
-        detail.height = rowH;
-        if (!grouped && RowsPerPage > 0) {
-            detail.rowsPerPage = RowsPerPage;
-            detail.pad = true;
-        }
-
-        // Page sums sit on the group footer (grouped) or at the page's foot.
-        ReportBand* sumBand = pageSums ? (grouped ? groupFoot : &footer) : nullptr;
-        double footY = 0;
-        int openGroup = -1;  // the open title group's object in headBand
-        QString openTitle;
-        int lastTotal = -1, lastPageSum = -1;
-        QString lastTotalExpr, lastPageSumExpr;
-        for (const Placed& p : spans[s]) {
-            const PrintColumn& c = columns[p.column];
-            const double x = p.x * kPrintMmPerPixel;
-            const double w = p.w * kPrintMmPerPixel;
-            // header cell, under its title group
-            double cellTop = headTop;
-            double cellHeight = headHeight;
-            const bool lastCell = &p == &spans[s].back();
-            QString headBorders = PrintGridLine ? (textOutput && !lastCell ? QStringLiteral("LTB")
-                                                                           : QStringLiteral("LTRB"))
-                                                : QStringLiteral("TB");
-            if (titleGroups) {
-                const QString g = printLineFor(TitleGroup, c.FieldName, Qt::CaseInsensitive);
-                if (!printLineMatched(TitleGroup, c.FieldName) || c.FieldName.isEmpty()) {
-                    openGroup = -1;
-                    openTitle.clear();
-                } else if (openGroup >= 0 && g == openTitle) {
-                    ReportObject& o = headBand.objects[openGroup];
-                    o.w = x + w - o.x;
-                    cellTop += headH;
-                    cellHeight = headH;
-                    if (!PrintGridLine) headBorders.remove(u'T');
-                } else {
-                    ReportObject gc = printText(
-                        x, headTop, w, headH, printLiteral(g), GridHeadFont, HAlign::Center,
-                        PrintGridLine ? QStringLiteral("LTR") : QStringLiteral("T"), false);
-                    gc.fill = printColour(GridHeadBColor);
-                    headBand.objects << gc;
-                    openGroup = int(headBand.objects.size()) - 1;
-                    openTitle = g;
-                    cellTop += headH;
-                    cellHeight = headH;
-                }
-            }
-            ReportObject hc = printText(x, cellTop, w, cellHeight, printLiteral(c.Caption),
-                                        GridHeadFont, c.TitleAlign, headBorders, WordWrap);
-            hc.fill = printColour(GridHeadBColor);
-            headBand.objects << hc;
-
-            // data cell
-            const QString name = valueName(p.column);
-            ReportObject dc = printText(
-                x, 0, w, rowH,
-                name.isEmpty() ? QStringLiteral("[LINE]")
-                               : QStringLiteral("[%1.%2]").arg(DataSetName, name),
-                DataFont, c.Align,
-                cellBorders +
-                    (textOutput && lastCell && PrintGridLine ? QStringLiteral("R") : QString()),
-                WordWrap);
-            if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
-            // A number column's cells are figures: numbers in a spreadsheet, and never
-            // printed without their sign or digits.
-            if (erp::db::DataSet* source = printDataSet(); source && source->active())
-                dc.figure = printIsNumber(source->findField(c.FieldName));
-            detail.objects << dc;
-
-            // total and page-sum cells, merged over adjacent columns of one expression; in
-            // characters an expression takes one character more than its width, which its
-            // cell gives back so that it lines up with the column above
-            const double exprPad = textOutput ? printCharWidth(DataFont) : 0.0;
-            auto sumCell = [&](ReportBand& band, const QStringList& lines, int& last,
-                               QString& lastExpr, const QString& borders) {
-                const bool matched = printLineMatched(lines, c.FieldName) && !c.FieldName.isEmpty();
-                QString e =
-                    matched ? printLineFor(lines, c.FieldName, Qt::CaseInsensitive) : QString();
-                if (matched && !e.isEmpty() && e == lastExpr && last >= 0) {
-                    ReportObject& o = band.objects[last];
-                    o.w = x + w - exprPad - o.x;
-                    return;
-                }
-                HAlign align = c.Align;
-                const bool marked = printTakeMarker(e, align);
-                ReportObject o =
-                    printText(x, 0, w - exprPad, sumH, e.isEmpty() ? QStringLiteral("' '") : e,
-                              SumFont, align, borders, false, TextSource::Expression);
-                o.fill = printColour(SumBColor);
-                band.objects << o;
-                last = int(band.objects.size()) - 1;
-                // a marked expression never shares its cell
-                lastExpr = matched && !marked ? e : QString();
-            };
-            if (totals)
-                sumCell(summary, SumTotalColumn, lastTotal, lastTotalExpr,
-                        PrintGridLine ? cellBorders + (textOutput && lastCell ? QStringLiteral("R")
-                                                                              : QString())
-                                      : QStringLiteral("TB"));
-            if (sumBand)
-                sumCell(*sumBand, SumPageColumn, lastPageSum, lastPageSumExpr,
-                        PrintGridLine ? QStringLiteral("LTRB") : QStringLiteral("TB"));
-        }
-        if (sumBand) footY = sumH;
-
-        // group sums under each group
-        if (groupFoot) {
-            double gy = footY;
-            addLines(*groupFoot, gy, GroupSumExpr, GroupFont);
-            groupFoot->height = std::max(gy, 0.0);
-        }
-        // totals and the grid foot lines under the table, or the foot lines at the page's foot
-        double sy = totals ? sumH : 0;
-        // the grid's foot: its form panel, else its expression lines
-        auto gridFoot = [&](ReportBand& band, double& at) {
-            if (GridFootPanel && textOutput) {
-                addTextLines(band, at,
-                             panelLines(ZdPanelToLines(GridFootPanel, GridFootPanelStartY,
-                                                       GridFootPanelEndY),
-                                        GridFootExprFont));
-            } else if (GridFootPanel) {
-                band.height = at;
-                printPanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
-                at = band.height;
-            } else {
-                addLines(band, at, GridFootExpr, GridFootExprFont, true, true);
-            }
-        };
-        if (footAtEnd) {
-            if (!GridFootExpr.isEmpty() || GridFootPanel) sy += 1;
-            gridFoot(summary, sy);
-        }
-        summary.height = sy;
-        double fy = sumBand == &footer ? footY : 0;
-        if (!footAtEnd) gridFoot(footer, fy);
-        addLines(footer, fy, PageFootExpr, PageFootFont);
-        if (!PageFooter.isEmpty()) fy += 1;
-        addTextLines(footer, fy, PageFooter);
-        footer.height = std::max(fy, 2.0);
-        if (heading) {  // the grid's heading moves from the page header to the title band
-            for (qsizetype i = headingFrom; i < header.objects.size(); ++i) {
-                ReportObject o = header.objects[i];
-                o.y -= headingTop;
-                heading->objects << o;
-            }
-            header.objects.resize(headingFrom);
-            heading->height = std::max(0.0, header.height - headingTop);
-            header.height = headingTop;
-        }
-        t.bands.removeIf([](const ReportBand& b) {
-            return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
-        });
-        out << t;
-    }
-    return out;
-}
-
-bool TZdPrintGrid::hasRecords() const {
-    erp::db::DataSet* ds = printDataSet();
-    if (!ds || !ds->active()) return false;
-    if (PrintColumns().empty()) return false;  // a source without a column prints nothing
-    if (MasterDataSet) return MasterDataSet->active() && !MasterDataSet->isEmpty();
-    return !ds->isEmpty();
 }
 
 namespace {
@@ -1011,23 +587,674 @@ class PrintPartObserver : public erp::report::PrepareObserver {
 
 }  // namespace
 
-erp::report::PreparedReport TZdPrintGrid::Prepare(erp::report::PrepareObserver* observer) const {
-    return prepare(false, observer);
+// ---------------------------------------------------------------------------------------------
+// the steps of a grid report
+// ---------------------------------------------------------------------------------------------
+
+bool ZdPrintGridBusy() {
+    return printBusy;
 }
 
-erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
-                                                  erp::report::PrepareObserver* observer) const {
+TPrintCustomGrid::~TPrintCustomGrid() {
+    TPrintCustomGrid::SetReportActive(false);
+}
+
+QString TPrintCustomGrid::reportName() const {
+    if (!PageTitle2.isEmpty()) return PageTitle2;
+    if (!PageTitle1.isEmpty()) return PageTitle1;
+    return Title;
+}
+
+double TPrintCustomGrid::pageWidth() const {
+    if (!m_report) return Page.Width() - Page.LeftMargin - Page.RightMargin;
+    return m_report->page.width - m_report->page.left - m_report->page.right;
+}
+
+void TPrintCustomGrid::SetReportActive(bool value) {
+    if (value == m_active) return;
+    if (value && BuildReport()) {
+        erp::report::setReportPreviewInterface(&gridPreviewInterface());
+        m_active = true;
+        return;
+    }
+    m_report.reset();
+    m_spans.clear();
+    if (m_active) erp::report::setReportPreviewInterface(nullptr);
+    m_active = false;
+}
+
+void TPrintCustomGrid::CreateReport() {
+    if (m_report) return;
+    ReportTemplate t;
+    t.name = reportName();
+    t.page.width = Page.Width();
+    t.page.height = Page.Length();
+    t.page.left = Page.LeftMargin;
+    t.page.top = Page.TopMargin;
+    t.page.right = Page.RightMargin;
+    t.page.bottom = Page.BottomMargin;
+    t.addBand(BandType::PageHeader).height = 0;
+    t.addBand(BandType::Detail).height = 0;
+    t.addBand(BandType::PageFooter).height = 0;
+    m_report = std::move(t);
+    BuildPageHeader();
+}
+
+namespace {
+
+// The expression lines of a band, each part a band-wide object aligned to its side, from `y`
+// on (which grows by each line). Grid head and foot lines (`gridLines`) stand a quarter of a
+// line lower, and the right part of a grid foot line (`wrapRight`) may wrap.
+void printAddLines(ReportBand& band, double& y, double width, const QStringList& lines,
+                   const FontSpec& font, bool gridLines = false, bool wrapRight = false) {
+    for (const QString& line : lines) {
+        const ZdExprLineParts p = ZdSplitExprLine(line);
+        const double h = printTextHeight(font);
+        const double down = gridLines ? h * 0.5 / 2 : 0.0;
+        const std::pair<const QString*, HAlign> parts[] = {
+            {&p.Left, HAlign::Left}, {&p.Center, HAlign::Center}, {&p.Right, HAlign::Right}};
+        for (const auto& [text, align] : parts)
+            if (!text->isEmpty())
+                band.objects << printText(0, y + down, width, h, *text, font, align, QString(),
+                                          wrapRight && align == HAlign::Right,
+                                          TextSource::Expression);
+        y += h;
+    }
+}
+
+void printAddTextLines(ReportBand& band, double& y, double width,
+                       const QList<TPrintCustomGrid::TextLine>& lines) {
+    for (const TPrintCustomGrid::TextLine& line : lines) {
+        const double h = std::max(4.0, printTextHeight(line.Font) * 1.5);
+        band.objects << printText(0, y, width, h,
+                                  line.Expression ? line.Text : printLiteral(line.Text), line.Font,
+                                  line.Align, QString(), false);
+        y += h;
+    }
+}
+
+QList<TPrintCustomGrid::TextLine> printPanelTextLines(const QStringList& texts,
+                                                      const FontSpec& font) {
+    QList<TPrintCustomGrid::TextLine> lines;
+    for (const QString& text : texts) lines << TPrintCustomGrid::TextLine{text, font, HAlign::Left};
+    return lines;
+}
+
+}  // namespace
+
+void TPrintCustomGrid::BuildPageHeader() {
+    if (!m_report) return;
+    ReportBand& band = *m_report->band(BandType::PageHeader);
+    double y = 0;
+    printAddTextLines(band, y, pageWidth(), PageHeader);
+    printAddLines(band, y, pageWidth(), PageHeadExpr, PageHeadFont);
+    if (!PageHeadExpr.isEmpty()) y += 5 * kPrintMmPerPixel;  // a gap under the page head
+    band.height = y;
+}
+
+void TPrintCustomGrid::BuildPageFooter() {
+    if (!m_report) return;
+    ReportBand& band = *m_report->band(BandType::PageFooter);
+    double y = band.height;
+    printAddLines(band, y, pageWidth(), PageFootExpr, PageFootFont);
+    if (!PageFooter.isEmpty()) y += 1;
+    printAddTextLines(band, y, pageWidth(), PageFooter);
+    band.height = y;
+}
+
+void TPrintCustomGrid::PanelToBand(const QWidget* panel, int startY, ReportBand& band, int endY) {
+    printPanelToBand(panel, startY, band, endY);
+}
+
+void TPrintCustomGrid::PanelToLines(const QWidget* panel, int startY, QStringList& lines,
+                                    int endY) {
+    if (endY < startY) return;
+    lines = ZdPanelToLines(panel, startY, endY);
+}
+
+void TPrintCustomGrid::BuildGridHeader(ReportBand& band) {
+    if (!m_report) return;
+    const double width = pageWidth();
+    double y = band.height;
+    for (const auto& [title, font] :
+         {std::pair{PageTitle1, PageTitle1Font}, std::pair{PageTitle2, PageTitle2Font}}) {
+        if (title.trimmed().isEmpty()) continue;
+        const double h = printTextHeight(font);
+        band.objects << printText(0, y, width, h, printLiteral(title), font, HAlign::Center,
+                                  QString(), false);
+        y += std::round(h * 1.25 * 10) / 10;
+    }
+    band.height = y;
+    buildGridPart(band, GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY, GridHeadExpr,
+                  GridHeadExprFont, false);
+}
+
+void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
+    if (!m_report) return;
+    buildGridPart(band, GridFootPanel, GridFootPanelStartY, GridFootPanelEndY, GridFootExpr,
+                  GridFootExprFont, true);
+}
+
+void TPrintCustomGrid::buildGridPart(ReportBand& band, const QWidget* panel, int startY, int endY,
+                                     const QStringList& lines, const FontSpec& font, bool foot) {
+    const double width = pageWidth();
+    if (panel && m_textOutput) {
+        // In characters the panel prints as lines of text at its controls' columns.
+        QStringList texts;
+        PanelToLines(panel, startY, texts, endY);
+        double y = band.height;
+        printAddTextLines(band, y, width, printPanelTextLines(texts, font));
+        band.height = y;
+    } else if (panel) {
+        PanelToBand(panel, startY, band, endY);
+    } else if (!lines.isEmpty()) {
+        double y = band.height;
+        // The right part of a foot line may wrap.
+        printAddLines(band, y, width, lines, font, true, foot);
+        band.height = y + 3 * kPrintMmPerPixel;
+    }
+}
+
+void TPrintCustomGrid::GridHeadPanelToLines() {
+    if (GridHeadPanel)
+        PanelToLines(GridHeadPanel, GridHeadPanelStartY, GridHeadExpr, GridHeadPanelEndY);
+}
+
+void TPrintCustomGrid::GridFootPanelToLines() {
+    if (GridFootPanel)
+        PanelToLines(GridFootPanel, GridFootPanelStartY, GridFootExpr, GridFootPanelEndY);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZdPrintGrid
+// ---------------------------------------------------------------------------------------------
+
+TZdPrintGrid::TZdPrintGrid(TZdCustomDBGrid* grid) : m_dbGrid(grid) {}
+
+TZdPrintGrid::~TZdPrintGrid() {
+    SetReportActive(false);
+}
+
+void TZdPrintGrid::SetDBGrid(TZdCustomDBGrid* grid) {
+    m_dbGrid = grid;
+    if (grid) m_dataSet = nullptr;
+}
+
+void TZdPrintGrid::SetDataSet(erp::db::DataSet* dataSet) {
+    m_dataSet = dataSet;
+    if (dataSet) m_dbGrid = nullptr;
+}
+
+erp::db::DataSet* TZdPrintGrid::printDataSet() const {
+    return m_dbGrid ? m_dbGrid->DataSet() : m_dataSet.get();
+}
+
+std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+    erp::db::DataSet* ds = printDataSet();
+    // Every column the source has, with whether it shows.
+    std::vector<std::pair<PrintColumn, bool>> all;
+    if (m_dbGrid) {
+        TZdDBGridColumns* cols = m_dbGrid->Columns();
+        for (int i = 0; i < cols->Count(); ++i) {
+            TZdColumn* c = cols->GetColumn(i);
+            all.push_back(
+                {PrintColumn{c->Title()->GetCaption(), c->FieldName(), c->GetWidth(),
+                             printAlign(c->GetAlignment()), printAlign(c->Title()->GetAlignment())},
+                 c->GetVisible()});
+        }
+    } else if (ds && ds->active()) {
+        // A field is as wide as its display width in characters of the data font.
+        const int charWidth = printCharPixels(DataFont);
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const erp::db::Field& f = ds->field(i);
+            all.push_back({PrintColumn{f.displayLabel(), f.fieldName(),
+                                       std::max(1, f.displayWidth()) * charWidth,
+                                       printFieldAlign(f), HAlign::Center},
+                           f.visible()});
+        }
+    }
+    std::vector<PrintColumn> out;
+    if (ColumnsLayout.isEmpty()) {
+        for (const auto& [c, shown] : all)
+            if (shown) out.push_back(c);
+        return out;
+    }
+    for (const QString& line : ColumnsLayout) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0) continue;
+        const QString name = line.left(comma).trimmed();
+        bool ok = false;
+        const int width = line.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || width <= 0) continue;
+        for (const auto& [c, shown] : all)
+            if (c.FieldName == name) {
+                out.push_back(c);
+                out.back().Width = width;
+                break;
+            }
+    }
+    return out;
+}
+
+bool TZdPrintGrid::BuildReport() {
+    erp::db::DataSet* ds = printDataSet();
+    if (!ds || !ds->active()) return false;
+    if (MasterDataSet) {
+        if (!MasterDataSet->active()) return false;
+    } else if (ds->isEmpty()) {
+        return false;
+    }
+    if (PrintColumns().empty()) return false;
+    // The fixed columns that do not fit are ordinary ones for this report only.
+    const int fixedCols = FixedCols;
+    struct Restore {
+        int& value;
+        int saved;
+        ~Restore() { value = saved; }
+    } restore{FixedCols, fixedCols};
+    return buildSpans();
+}
+
+bool TZdPrintGrid::buildSpans() {
+    std::vector<PrintColumn> columns = PrintColumns();
+    if (FixedCols > int(columns.size()) || FixedCols < 0) FixedCols = 0;
+    int fixed = FixedCols;
+    if (RowNumbers) {
+        columns.insert(columns.begin(), PrintColumn{QStringLiteral("No"), QString(), kPrintNoWidth,
+                                                    HAlign::Right, HAlign::Center});
+        ++fixed;
+    }
+    // The field of each column in the template: its text (grid) or the field itself.
+    auto valueName = [&](size_t i) {
+        if (RowNumbers && i == 0) return QString();
+        return m_dbGrid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
+    };
+
+    CreateReport();
+    ReportTemplate& report = *m_report;
+    // A portrait page turns when the columns are wider than it.
+    auto usable = [&] { return report.page.width - report.page.left - report.page.right; };
+    if (AutoPageVertToHorz && !Page.Landscape() && Page.PaperSize() != 0 &&
+        report.page.width < report.page.height) {
+        double sum = 0;
+        for (const PrintColumn& c : columns) {
+            sum += c.Width * kPrintMmPerPixel;
+            if (sum > usable() + 1e-9) {
+                std::swap(report.page.width, report.page.height);
+                // The lines aligned to the band follow it.
+                for (ReportObject& o : report.band(BandType::PageHeader)->objects) o.w = usable();
+                break;
+            }
+        }
+    }
+    const double W = m_textOutput && ExportTxtColsPerRow > 0
+                         ? double(printXWidth(DataFont) * ExportTxtColsPerRow)
+                         : usable() / kPrintMmPerPixel;  // the available width in pixels
+
+    // The grid's heading goes under the page head lines, or into the title band that opens
+    // each master record's part when the records follow one another on shared pages.
+    ReportBand heading;
+    heading.height = 0;
+    BuildGridHeader(heading);
+
+    // ---- the spans: which columns each holds, at which width (pixels)
+    struct Placed {
+        size_t column;
+        double x, w;
+    };
+    std::vector<std::vector<Placed>> spans;
+    double Wf = 0;
+    // The zoom of the non-fixed columns from `from` on.
+    auto zoomFrom = [&](size_t from) {
+        double sum = 0;
+        for (size_t i = from; i < columns.size(); ++i) {
+            if (int(i) < fixed) continue;
+            const double w = columns[i].Width;
+            if (Wf + sum + w > W) return sum > 0 ? (W - Wf) / sum : (W - Wf) / w;
+            sum += w;
+        }
+        return ZoomToPageWidth && sum > 0 ? (W - Wf) / sum : 1.0;
+    };
+    {
+        double S = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = columns[i].Width;
+            if (Wf + S + w > W) {
+                if (int(i) < fixed) {  // the fixed columns themselves do not fit
+                    S += Wf;
+                    Wf = 0;
+                    fixed = 0;
+                    FixedCols = 0;
+                }
+                break;
+            }
+            (int(i) < fixed ? Wf : S) += w;
+        }
+    }
+    double Z = zoomFrom(0);
+    auto scaled = [&](size_t i) {
+        return std::max(1.0, std::nearbyint(columns[i].Width * Z - 0.49));
+    };
+    {
+        spans.emplace_back();
+        double X = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = columns[i].Width;
+            if (int(i) < fixed) {
+                spans.back().push_back({i, X, w});
+                X += w;
+            } else if (X + w <= W + 1e-9 || (fixed == 0 && spans.back().empty())) {
+                spans.back().push_back({i, X, scaled(i)});
+                X += scaled(i);
+            } else if (!AllowSpanPage) {
+                break;
+            } else {
+                spans.emplace_back();
+                Z = zoomFrom(i);
+                X = 0;
+                for (size_t f = 0; int(f) < fixed; ++f) {
+                    spans.back().push_back({f, X, double(columns[f].Width)});
+                    X += columns[f].Width;
+                }
+                spans.back().push_back({i, X, scaled(i)});
+                X += scaled(i);
+            }
+        }
+    }
+
+    // Master records that follow one another on shared pages (one span only) each open with
+    // the grid's heading.
+    const bool recordHeading = MasterDataSet && !MasterForceNewPage && spans.size() == 1;
+
+    // ---- one template per span
+    const double pageW = usable();
+    const bool grouped = !GroupExpr.trimmed().isEmpty();
+    const bool headerOnGroup = grouped && !GroupTitleExpr.trimmed().isEmpty();
+    const bool titleGroups = !TitleGroup.isEmpty() && !m_textOutput;
+    const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
+    const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
+    const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
+    const double rowH = std::max(4.0, printTextHeight(DataFont) * (RowSpace + 1));
+    const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
+    const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
+    // In characters neighbouring cells share their edge: each draws its left side, the
+    // last one its right side too.
+    const QString cellBorders =
+        PrintGridLine ? (m_textOutput ? QStringLiteral("LB") : QStringLiteral("LTRB")) : QString();
+    const ReportBand pageHeadLines = *report.band(BandType::PageHeader);
+    std::vector<double> footTops;  // per span: where the shared page foot lines start
+
+    m_spans.clear();
+    bool pageFooterOn = false;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        ReportTemplate t = report;
+        t.bands.clear();
+        // Bands first: adding one may move the others.
+        if (recordHeading) t.addBand(BandType::Title);
+        t.addBand(BandType::PageHeader);
+        if (grouped) t.addBand(BandType::GroupHeader);
+        t.addBand(BandType::Detail);
+        if (grouped) t.addBand(BandType::GroupFooter);
+        t.addBand(BandType::PageFooter);
+        t.addBand(BandType::Summary);
+        ReportBand& header = *t.band(BandType::PageHeader);
+        ReportBand& detail = *t.band(BandType::Detail);
+        ReportBand& footer = *t.band(BandType::PageFooter);
+        ReportBand& summary = *t.band(BandType::Summary);
+        ReportBand* group = t.band(BandType::GroupHeader);
+        ReportBand* groupFoot = t.band(BandType::GroupFooter);
+        header = pageHeadLines;
+        footer.height = 0;
+        summary.height = 0;
+        if (ReportBand* title = t.band(BandType::Title)) {
+            title->objects = heading.objects;
+            title->height = heading.height;
+        } else {
+            for (ReportObject o : heading.objects) {
+                o.y += header.height;
+                header.objects << o;
+            }
+            header.height += heading.height;
+        }
+        ReportBand& cellBand = recordHeading ? *t.band(BandType::Title) : header;
+        const double y = cellBand.height;
+
+        double groupTop = 0;
+        if (group) {
+            group->expression = GroupExpr.trimmed();
+            group->height = 0;
+            if (!GroupTitleExpr.trimmed().isEmpty()) {
+                const double h = printTextHeight(GroupFont);
+                groupTop = std::round(h * 1.5 * 10) / 10;
+                group->objects << printText(0, (groupTop - h) / 2, pageW, h,
+                                            GroupTitleExpr.trimmed(), GroupFont, HAlign::Left,
+                                            QString(), false, TextSource::Expression);
+                group->height = groupTop;
+            }
+        }
+        ReportBand& headBand = headerOnGroup ? *group : cellBand;
+        const double headTop = headerOnGroup ? groupTop : y;
+        const double headHeight = titleGroups ? 2 * headH : headH;
+        if (!headerOnGroup) cellBand.height = y + headHeight;
+        if (headerOnGroup) group->height = groupTop + headHeight;
+
+        detail.dataset = m_dataSetName;
+        detail.height = rowH;
+        if (!grouped && RowsPerPage > 0) {
+            detail.rowsPerPage = RowsPerPage;
+            detail.pad = true;
+        }
+
+        // The group's sum lines under the span's data, opaque on the first span.
+        if (grouped) {
+            const double h = printTextHeight(GroupFont);
+            double gy = 0;
+            for (const QString& line : GroupSumExpr) {
+                ReportObject o =
+                    printText(0, gy + std::round(h * 0.5 / 2 * 10) / 10, pageW, h, line.trimmed(),
+                              GroupFont, HAlign::Left, QString(), false, TextSource::Expression);
+                if (s == 0) o.fill = QStringLiteral("#ffffff");
+                summary.objects << o;
+                gy += std::round(h * 1.25 * 10) / 10;
+            }
+            summary.height = gy;
+        }
+
+        // Page sums sit on the group footer (grouped) or at the page's foot.
+        ReportBand* sumBand = pageSums ? (grouped ? groupFoot : &footer) : nullptr;
+        int openGroup = -1;  // the open title group's object in headBand
+        QString openTitle;
+        int lastTotal = -1, lastPageSum = -1;
+        QString lastTotalExpr, lastPageSumExpr;
+        double tableWidth = 0;
+        for (const Placed& p : spans[s]) {
+            const PrintColumn& c = columns[p.column];
+            const double x = p.x * kPrintMmPerPixel;
+            const double w = p.w * kPrintMmPerPixel;
+            tableWidth = x + w;
+            // header cell, under its title group
+            double cellTop = headTop;
+            double cellHeight = headHeight;
+            const bool lastCell = &p == &spans[s].back();
+            QString headBorders =
+                PrintGridLine
+                    ? (m_textOutput && !lastCell ? QStringLiteral("LTB") : QStringLiteral("LTRB"))
+                    : QStringLiteral("TB");
+            if (titleGroups) {
+                const QString g = printLineFor(TitleGroup, c.FieldName, Qt::CaseInsensitive);
+                if (!printLineMatched(TitleGroup, c.FieldName) || c.FieldName.isEmpty()) {
+                    openGroup = -1;
+                    openTitle.clear();
+                } else if (openGroup >= 0 && g == openTitle) {
+                    ReportObject& o = headBand.objects[openGroup];
+                    o.w = x + w - o.x;
+                    cellTop += headH;
+                    cellHeight = headH;
+                    if (!PrintGridLine) headBorders.remove(u'T');
+                } else {
+                    ReportObject gc = printText(
+                        x, headTop, w, headH, printLiteral(g), GridHeadFont, HAlign::Center,
+                        PrintGridLine ? QStringLiteral("LTR") : QStringLiteral("T"), false);
+                    gc.fill = printColour(GridHeadBColor);
+                    headBand.objects << gc;
+                    openGroup = int(headBand.objects.size()) - 1;
+                    openTitle = g;
+                    cellTop += headH;
+                    cellHeight = headH;
+                }
+            }
+            ReportObject hc = printText(x, cellTop, w, cellHeight, printLiteral(c.Caption),
+                                        GridHeadFont, c.TitleAlign, headBorders, WordWrap);
+            hc.fill = printColour(GridHeadBColor);
+            headBand.objects << hc;
+
+            // data cell
+            const QString name = valueName(p.column);
+            ReportObject dc = printText(
+                x, 0, w, rowH,
+                name.isEmpty() ? QStringLiteral("[LINE]")
+                               : QStringLiteral("[%1.%2]").arg(m_dataSetName, name),
+                DataFont, c.Align,
+                cellBorders +
+                    (m_textOutput && lastCell && PrintGridLine ? QStringLiteral("R") : QString()),
+                WordWrap);
+            if (int(p.column) < fixed) dc.fill = printColour(FixedColor);
+            // A number column's cells are figures: numbers in a spreadsheet, and never
+            // printed without their sign or digits.
+            if (erp::db::DataSet* source = printDataSet(); source && source->active())
+                dc.figure = printIsNumber(source->findField(c.FieldName));
+            detail.objects << dc;
+
+            // total and page-sum cells, merged over adjacent columns of one expression; in
+            // characters an expression takes one character more than its width, which its
+            // cell gives back so that it lines up with the column above
+            const double exprPad = m_textOutput ? printCharWidth(DataFont) : 0.0;
+            auto sumCell = [&](ReportBand& band, const QStringList& lines, int& last,
+                               QString& lastExpr, const QString& borders) {
+                const bool matched = printLineMatched(lines, c.FieldName) && !c.FieldName.isEmpty();
+                QString e =
+                    matched ? printLineFor(lines, c.FieldName, Qt::CaseInsensitive) : QString();
+                if (matched && !e.isEmpty() && e == lastExpr && last >= 0) {
+                    ReportObject& o = band.objects[last];
+                    o.w = x + w - exprPad - o.x;
+                    return;
+                }
+                HAlign align = c.Align;
+                const bool marked = printTakeMarker(e, align);
+                ReportObject o =
+                    printText(x, 0, w - exprPad, sumH, e.isEmpty() ? QStringLiteral("' '") : e,
+                              SumFont, align, borders, false, TextSource::Expression);
+                o.fill = printColour(SumBColor);
+                band.objects << o;
+                last = int(band.objects.size()) - 1;
+                // a marked expression never shares its cell
+                lastExpr = matched && !marked ? e : QString();
+            };
+            if (totals)
+                sumCell(
+                    summary, SumTotalColumn, lastTotal, lastTotalExpr,
+                    PrintGridLine
+                        ? cellBorders + (m_textOutput && lastCell ? QStringLiteral("R") : QString())
+                        : QStringLiteral("TB"));
+            if (sumBand)
+                sumCell(*sumBand, SumPageColumn, lastPageSum, lastPageSumExpr,
+                        PrintGridLine ? QStringLiteral("LTRB") : QStringLiteral("TB"));
+        }
+        if (totals) summary.height = std::max(summary.height, sumH);
+        if (groupFoot) groupFoot->height = sumBand == groupFoot ? sumH : 0;
+        const double footY = sumBand == &footer ? sumH : 0;
+
+        // Closing the span: the grid's foot under the table, or at the page's foot.
+        if (footAtEnd) {
+            BuildGridFooter(summary);
+            summary.height += 20 * kPrintMmPerPixel;
+            if (PrintGridLine) {
+                // A grey line under the table.
+                ReportObject line;
+                line.kind = ObjectKind::Line;
+                line.x = 0;
+                line.y = 0;
+                line.w = tableWidth + kPrintMmPerPixel;
+                line.h = 0;
+                line.pen = kPrintMmPerPixel;
+                line.color = QColor(Qt::gray).name();
+                line.borders.clear();
+                summary.objects << line;
+            }
+            if (!pageFooterOn) {
+                pageFooterOn = true;
+                BuildPageFooter();
+            }
+        } else if (!pageFooterOn) {
+            pageFooterOn = true;
+            BuildGridFooter(*report.band(BandType::PageFooter));
+            BuildPageFooter();
+        }
+        footTops.push_back(footY);
+        m_spans << t;
+    }
+    // The page footer is the report's, under each span's own page sums.
+    const ReportBand& shared = *report.band(BandType::PageFooter);
+    for (qsizetype s = 0; s < m_spans.size(); ++s) {
+        ReportBand& footer = *m_spans[s].band(BandType::PageFooter);
+        const double top = footTops[size_t(s)];
+        for (ReportObject o : shared.objects) {
+            o.y += top;
+            footer.objects << o;
+        }
+        footer.height = std::max(top + shared.height, 2.0);
+        // Page sums without fixed rows per page: as many rows as the page holds, one less,
+        // the last page padded.
+        if (!grouped && SumOnEachPage && RowsPerPage < 1) {
+            const ReportTemplate& t = m_spans[s];
+            const double room = t.page.height - t.page.top - t.page.bottom -
+                                t.band(BandType::PageHeader)->height - footer.height;
+            ReportBand& detail = *m_spans[s].band(BandType::Detail);
+            detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
+            detail.pad = detail.rowsPerPage > 0;
+        }
+        m_spans[s].bands.removeIf([](const ReportBand& b) {
+            return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
+        });
+    }
+    return !m_spans.isEmpty();
+}
+
+QList<ReportTemplate> TZdPrintGrid::BuildTemplates() {
+    if (m_active) return m_spans;
+    SetReportActive(true);
+    const QList<ReportTemplate> spans = m_spans;
+    SetReportActive(false);
+    return spans;
+}
+
+ReportTemplate TZdPrintGrid::BuildTemplate() {
+    const QList<ReportTemplate> spans = BuildTemplates();
+    return spans.isEmpty() ? ReportTemplate() : spans.first();
+}
+
+erp::report::PreparedReport TZdPrintGrid::Prepare(erp::report::PrepareObserver* observer) {
     erp::db::DataSet* ds = printDataSet();
     if (!ds || !ds->active()) throw erp::report::ReportError(QStringLiteral("没有可打印的数据!"));
+    if (m_active) return prepareActive(observer);
+    SetReportActive(true);
+    struct Off {
+        TZdPrintGrid& p;
+        ~Off() { p.SetReportActive(false); }
+    } off{*this};
+    return prepareActive(observer);
+}
+
+erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObserver* observer) {
     erp::report::PreparedReport result;
     result.name = reportName();
-    if (!hasRecords()) return result;
-    QList<ReportTemplate> templates = buildTemplates(textOutput);
-    if (templates.isEmpty()) return result;
+    erp::db::DataSet* ds = printDataSet();
+    if (!m_active || m_spans.isEmpty() || !ds || !ds->active()) return result;
+    if (MasterDataSet ? MasterDataSet->isEmpty() : ds->isEmpty()) return result;
+    const QList<ReportTemplate>& templates = m_spans;
     // Master records one after another on shared pages (one span only): each prepare goes on
     // where the previous one left its last page, its heading first.
-    const bool followOn = MasterDataSet && !MasterForceNewPage && templates.size() == 1;
-    if (followOn) templates = buildTemplates(textOutput, true);
+    const bool followOn = templates.size() == 1 && templates[0].band(BandType::Title);
 
     std::vector<QString> columnFields;
     for (const PrintColumn& c : PrintColumns()) columnFields.push_back(c.FieldName);
@@ -1067,7 +1294,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     auto prepareSpans = [&](erp::report::ReportSource* master, bool lastRecord) {
         for (int s = 0; s < spanCount; ++s) {
             erp::report::Report report(templates[s]);
-            report.bind(DataSetName, &rows);
+            report.bind(m_dataSetName, &rows);
             if (master) report.bind(kMasterName, master);
             for (size_t i = 0; i < named.size(); ++i)
                 if (!report.source(namedNames[qsizetype(i)]))
@@ -1078,6 +1305,9 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
             options.spanCount = spanCount;
             options.keepPageCountMark = true;
             options.lastPageFooter = PrintLastPageFooter || !lastRecord || s + 1 < spanCount;
+            // Empty rows take the height of a row once a page was full: on a report whose rows
+            // all fit its first page they take no room.
+            options.padHeightFromFullPage = true;
             erp::report::PrepareContinuation next;
             if (followOn) {
                 options.continueFrom = continuing ? &continuation : nullptr;
@@ -1103,7 +1333,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     if (!MasterDataSet) {
         {
             PrintCursorGuard guard(*ds, true, true);
-            printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
+            printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
         }
         prepareSpans(nullptr, true);
     } else {
@@ -1120,7 +1350,7 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
             rows = PrintGridRows();
             {
                 PrintCursorGuard guard(*ds, true, true);
-                printReadRows(*ds, DBGrid != nullptr, columnFields, words, rows);
+                printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
             }
             MasterDataSet->next();
             prepareSpans(&masterRow, MasterDataSet->eof());
@@ -1130,120 +1360,170 @@ erp::report::PreparedReport TZdPrintGrid::prepare(bool textOutput,
     return result;
 }
 
+bool TZdPrintGrid::usesPageCount() const {
+    QStringList texts = GridFootExpr + GridHeadExpr + GroupSumExpr + PageHeadExpr + PageFootExpr +
+                        SumPageColumn + SumTotalColumn;
+    texts << GroupTitleExpr;
+    static const QRegularExpression pageCount(QStringLiteral("(^|[^Nn])PAGECOUNT"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& t : texts)
+        if (t.contains(pageCount)) return true;
+    return false;
+}
+
+ZdPrintGridRun::ZdPrintGridRun() {
+    printBusy = true;
+}
+
+ZdPrintGridRun::~ZdPrintGridRun() {
+    printBusy = false;
+}
+
+ZdPrintWaitCursor::ZdPrintWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+ZdPrintWaitCursor::~ZdPrintWaitCursor() {
+    restore();
+}
+
+void ZdPrintWaitCursor::restore() {
+    if (m_on) QApplication::restoreOverrideCursor();
+    m_on = false;
+}
+
 namespace {
 
-// The preview of the print that runs: a second print waits for it to close.
-QPointer<QWidget> printOpenPreview;
-
-// Gives the form back its input when the preview it waited for is closed.
-class PrintOwnerRelease : public QObject {
+// The small window "信息" shown while the pages are made once before the report is shown or
+// printed (an expression needs the page count).
+class PrintFirstPassWindow : public QWidget {
   public:
-    PrintOwnerRelease(QWidget* preview, QWidget* owner) : QObject(preview), m_owner(owner) {
-        preview->installEventFilter(this);
+    PrintFirstPassWindow() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+        setObjectName(QStringLiteral("PreprocessForm"));
+        setWindowTitle(QStringLiteral("信息"));
+        setFont(QFont(QStringLiteral("宋体"), 9));
+        setFixedSize(180, 70);
+        auto* label = new QLabel(QStringLiteral("正在预处理报表..."), this);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->move(35, 13);
+        label->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+        show();
+        // The pages are made without events: the window is drawn before they start.
+        QElapsedTimer shown;
+        shown.start();
+        while (windowHandle() && !windowHandle()->isExposed() && shown.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        repaint();
+        QCoreApplication::processEvents();
     }
-    ~PrintOwnerRelease() override { release(); }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) release();
-        return false;
-    }
-
-  private:
-    void release() {
-        if (!m_owner) return;
-        QWidget* owner = m_owner;
-        m_owner = nullptr;
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus();
-    }
-    QPointer<QWidget> m_owner;
-};
-
-// The hourglass while the report is built; restored at the latest when it goes out of scope.
-class PrintWaitCursor {
-  public:
-    PrintWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PrintWaitCursor() { restore(); }
-    void restore() {
-        if (m_on) QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-  private:
-    bool m_on = true;
 };
 
 }  // namespace
 
-bool TZdPrintGrid::PrintOrPreview(bool preview, QWidget* parent) const {
-    if (printBusy || (printOpenPreview && printOpenPreview->isVisible())) return false;
-    PrintBusyGuard busy;
-    PrintWaitCursor cursor;
+bool TZdPrintGrid::PrintOrPreview(bool preview) {
+    if (printBusy) return false;
+    m_textOutput = false;
+    // Rows per page are the caller's again however this ends.
+    struct KeepRows {
+        int& value;
+        int saved;
+        ~KeepRows() { value = saved; }
+    } keepRows{RowsPerPage, RowsPerPage};
+    ZdPrintWaitCursor cursor;
     try {
-        if (!hasRecords()) return false;
-        if (preview) {
-            // A visible form waits, disabled, until its preview is closed; the preview then
-            // stands over the form's window rather than inside the disabled form.
-            QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
-            QWidget* host = owner ? (owner->isWindow() ? nullptr : owner->window()) : parent;
-            cursor.restore();
-            if (owner) owner->setEnabled(false);
-            QWidget* window = nullptr;
-            try {
-                window = erp::report::previewReport(
-                    reportName(),
-                    [this](erp::report::PrepareObserver* observer) { return Prepare(observer); },
-                    host);
-            } catch (...) {
-                if (owner) owner->setEnabled(true);
-                throw;
-            }
-            if (window && window->isVisible()) {
-                printOpenPreview = window;
-                new PrintOwnerRelease(window, owner);
-            } else if (owner) {
-                owner->setEnabled(true);
-            }
-            return true;
-        }
-        const erp::report::PreparedReport pages = Prepare();
+        SetReportActive(true);
+    } catch (const std::exception&) {
         cursor.restore();
-        if (pages.pages.isEmpty()) return false;
-        return erp::report::printReportWithDialog(pages, parent);
-    } catch (const erp::report::ReportError&) {
-        cursor.restore();
-        erp::ui::ShowError(QStringLiteral("建立报表时，发生错误！"), parent);
+        SetReportActive(false);
+        erp::ui::ShowError(QStringLiteral("建立报表时，发生错误！"));
         return false;
     }
+    ZdPrintGridRun run;
+    // The report is freed, the data back on its first record with its controls on, whatever
+    // ends the print.
+    struct Release {
+        TZdPrintGrid& p;
+        ~Release() { p.SetReportActive(false); }
+    } release{*this};
+    if (!m_active) return false;
+    erp::db::DataSet* ds = printDataSet();
+    PrintCursorGuard controls(*ds, true, true);
+
+    TwoPassReport = usesPageCount();
+    std::optional<erp::report::PreparedReport> made;
+    if (TwoPassReport) {
+        try {
+            PrintFirstPassWindow window;
+            made = prepareActive(nullptr);
+        } catch (const std::exception&) {
+            cursor.restore();
+            erp::ui::ShowError(QStringLiteral("预处理报表时，发生错误！"));
+            return false;
+        }
+    }
+    cursor.restore();
+
+    if (preview) {
+        // A visible form waits, disabled, until the preview is closed.
+        QPointer<QWidget> owner = qobject_cast<QWidget*>(Owner.data());
+        if (owner && !owner->isVisible()) owner = nullptr;
+        struct Wait {
+            QPointer<QWidget> form;
+            ~Wait() {
+                if (!form) return;
+                form->setEnabled(true);
+                form->activateWindow();
+                form->setFocus();
+            }
+        } wait{owner};
+        if (owner) owner->setEnabled(false);
+        const QString title = reportName();
+        erp::report::ReportGenerator generate =
+            made ? erp::report::ReportGenerator(
+                       [pages = *made](erp::report::PrepareObserver*) { return pages; })
+                 : erp::report::ReportGenerator(
+                       [this](erp::report::PrepareObserver* o) { return prepareActive(o); });
+        const QPointer<QWidget> window =
+            erp::report::reportPreviewInterface().Show(title, std::move(generate), nullptr);
+        while (window && window->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return true;
+    }
+    const erp::report::PreparedReport pages = made ? *made : prepareActive(nullptr);
+    if (pages.pages.isEmpty()) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    if (const QString name = erp::report::programPrinterName(); !name.isEmpty())
+        printer.setPrinterName(name);
+    erp::report::printReportWithProgress(pages, printer);
+    return true;
 }
 
-bool TZdPrintGrid::Print(QWidget* parent) const {
-    return PrintOrPreview(false, parent);
-}
-
-void TZdPrintGrid::Preview(QWidget* parent) const {
-    PrintOrPreview(true, parent);
-}
-
-void TZdPrintGrid::ExportPdf(const QString& path) const {
+void TZdPrintGrid::ExportPdf(const QString& path) {
     erp::report::exportPdf(Prepare(), path);
 }
 
-void TZdPrintGrid::ExportToText(const QString& path) const {
-    if (path.trimmed().isEmpty() || !hasRecords()) return;
-    erp::report::exportTextFile(prepare(true), path, DataFont.size);
+void TZdPrintGrid::ExportToText(const QString& fileName) {
+    if (fileName.trimmed().isEmpty()) return;
+    m_textOutput = true;
+    struct Release {
+        TZdPrintGrid& p;
+        ~Release() {
+            p.SetReportActive(false);
+            p.m_textOutput = false;
+        }
+    } release{*this};
+    SetReportActive(true);
+    if (!m_active) return;
+    PrintCursorGuard controls(*printDataSet(), true, true);
+    erp::report::exportTextFile(prepareActive(nullptr), fileName, DataFont.size);
 }
 
 namespace {
 
 erp::office::RtfFont rtfFont(const FontSpec& spec) {
-    QFont font(spec.family.isEmpty() ? QStringLiteral("宋体") : spec.family);
-    font.setPointSizeF(spec.size > 0 ? spec.size : 9);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    const QFont font = printQFont(spec);
     const QFontMetrics fm(font);
     erp::office::RtfFont f;
     f.name = font.family();
@@ -1281,9 +1561,13 @@ class PrintRtfRows : public erp::office::RtfGridRows {
 
 }  // namespace
 
-void TZdPrintGrid::ExportToRtf(const QString& path) const {
+void TZdPrintGrid::ExportToRtf(const QString& path) {
     // The RTF document is a grid's: a dataset source writes no file.
-    if (!DBGrid || path.trimmed().isEmpty() || !hasRecords()) return;
+    if (!m_dbGrid || path.trimmed().isEmpty()) return;
+    {
+        erp::db::DataSet* ds = printDataSet();
+        if (!ds || !ds->active() || ds->isEmpty() || PrintColumns().empty()) return;
+    }
     erp::db::DataSet* ds = printDataSet();
     const std::vector<PrintColumn> columns = PrintColumns();
     PrintGridRows rows;
@@ -1325,12 +1609,10 @@ void TZdPrintGrid::ExportToRtf(const QString& path) const {
     doc.pageFoot << PageFootExpr;
     for (const TextLine& l : PageFooter) doc.pageFoot << l.Text;
     // A form panel gives the grid head (foot) its lines in place of the expression lines.
-    doc.gridHead = GridHeadPanel
-                       ? ZdPanelToLines(GridHeadPanel, GridHeadPanelStartY, GridHeadPanelEndY)
-                       : GridHeadExpr;
-    doc.gridFoot = GridFootPanel
-                       ? ZdPanelToLines(GridFootPanel, GridFootPanelStartY, GridFootPanelEndY)
-                       : GridFootExpr;
+    GridHeadPanelToLines();
+    GridFootPanelToLines();
+    doc.gridHead = GridHeadExpr;
+    doc.gridFoot = GridFootExpr;
     doc.title1 = PageTitle1;
     doc.title2 = PageTitle2;
     if (RowNumbers)

@@ -19,6 +19,7 @@
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridTools.h"
 #include "zdlib/uZdEdits.h"
+#include "zdlib/uZdPrintGrid.h"
 #include "zdlib/uZdStdCtrls.h"
 
 namespace {
@@ -171,10 +172,7 @@ QString TFrmTranOut::RunSaveDialog(const QString& defaultSuffix) {
     dlg.setObjectName(QStringLiteral("Savedlg"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!defaultSuffix.isEmpty()) {
-        dlg.setDefaultSuffix(defaultSuffix);
-        dlg.setNameFilter(QStringLiteral("Excel (*.%1)").arg(defaultSuffix));
-    }
+    if (!defaultSuffix.isEmpty()) dlg.setDefaultSuffix(defaultSuffix);
     if (erp::ui::ExecModal(&dlg) != QDialog::Accepted) return {};
     const QStringList files = dlg.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
@@ -210,7 +208,7 @@ void TFrmTranOut::BtnOKClick() {
                 ExportGridToHTML(Html, m_grid, name);
             } else {
                 dbf.DataSet = zdTranOutDataSet(m_grid);
-                dbf.Execute(ZdGridOutputColumns(m_grid), name);
+                dbf.Execute(name);
                 notices = dbf.Notices;
             }
             // The file is written; what it could not keep as shown is said.
@@ -226,6 +224,16 @@ void TFrmTranOut::BtnOKClick() {
         return;
     }
     m_btnCancel->click();
+}
+
+void TFrmTranOut::PrintGrid() {
+    // Owned by the program, not by the dialog: no form waits for its preview.
+    TZdPrintGrid print;
+    print.PageTitle1.clear();
+    print.PageTitle2.clear();
+    print.PageFootExpr.clear();
+    print.SetDBGrid(m_grid);
+    print.PrintOrPreview(true);
 }
 
 void ShowGridOutput(TZdCustomDBGrid* grid) {

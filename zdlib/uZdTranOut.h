@@ -1,7 +1,8 @@
 #pragma once
 // The data output dialog "数据导出窗口": sends the visible columns and all records of a data
 // grid to a word-processor table, an Excel workbook, delimited text, an HTML table or a dBASE
-// table; and the grid outputs it runs.
+// table; and the grid outputs it runs. It also holds the grid's print (PrintGrid), which no
+// item of its format group offers.
 #include <QDialog>
 #include <QPointer>
 
@@ -30,11 +31,15 @@ class TFrmTranOut : public QDialog {
     void RGPSelectClick();
     void EdtFileNameButtonClick();
     void BtnOKClick();
+    // The grid's print: a grid report (TZdPrintGrid) without page titles and page foot lines,
+    // previewed; the report is freed when its preview closes. Errors reach the caller.
+    void PrintGrid();
 
     // The writers of the dialog.
     TZdDatasetToText Text;
     TZdDataSetToHTML Html;
     TZdDataSetToDBF dbf;
+    TZdDatasetToPrinter Printer;
 
   private:
     QPointer<TZdCustomDBGrid> m_grid;

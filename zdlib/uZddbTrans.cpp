@@ -51,13 +51,14 @@ std::vector<Field*> zdTransFields(erp::db::DataSet& ds, const ZdOutputColumns& c
     return fields;
 }
 
-bool zdTransIsBinary(FieldType t) {
-    return erp::db::isBlobType(t) || t == FieldType::Bytes;
+// The binary-object kinds: their content is not text to put in a line or a cell.
+bool zdTransIsBlobKind(FieldType t) {
+    return erp::db::isBlobType(t) && t != FieldType::VarBytes;
 }
 
-// Binary kinds that hold no text (memo kinds are text).
+// Kinds that hold bytes, not text (memo kinds are text).
 bool zdTransIsRawBinary(FieldType t) {
-    return zdTransIsBinary(t) && !erp::db::isTextType(t);
+    return (erp::db::isBlobType(t) || t == FieldType::Bytes) && !erp::db::isTextType(t);
 }
 
 }  // namespace
@@ -70,6 +71,7 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
     const std::vector<Field*> fields = zdTransFields(*Dataset, columns);
     QStringList lines;
     QByteArray side;
+    QString replaced;
     ZdWalkDataSet(
         *Dataset,
         [&] {
@@ -77,10 +79,14 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
             for (Field* f : fields) {
                 if (!f) {
                     values << QString();
-                } else if (zdTransIsRawBinary(f->dataType())) {
-                    // Raw bytes have no text: their count here, the bytes in the ".mem" file. A
-                    // memo is text and is written as such.
-                    const QByteArray bytes = f->isNull() ? QByteArray() : f->asBytes();
+                } else if (zdTransIsBlobKind(f->dataType())) {
+                    // The content's byte count here, the content in the ".mem" file; a memo's
+                    // text in the code page of the lines.
+                    const QByteArray bytes =
+                        f->isNull() ? QByteArray()
+                        : erp::db::isTextType(f->dataType())
+                            ? office::encodeText(f->asString(), Encoding, &replaced)
+                            : f->asBytes();
                     side += bytes;
                     values << QString::number(bytes.size());
                 } else {
@@ -91,7 +97,6 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
         },
         ZdWalkEnd::AfterLast);
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
-    QString replaced;
     office::writeTextLines(path, lines, Encoding, &replaced);
     Notices.clear();
     if (!replaced.isEmpty()) Notices << office::replacedCharactersNotice(replaced);
@@ -112,7 +117,7 @@ QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
         office::HtmlCell cell{columns[i].Caption, {}};
         if (OnFormatCell)
-            OnFormatCell(nullptr, 1, int(i) + 1, fields[i] ? fields[i]->fieldName() : QString(),
+            OnFormatCell(this, 1, int(i) + 1, fields[i] ? fields[i]->fieldName() : QString(),
                          cell.attrs, cell.text);
         table.captions.push_back(cell);
     }
@@ -126,92 +131,91 @@ QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
             for (size_t i = 0; i < fields.size(); ++i) {
                 Field* f = fields[i];
                 office::HtmlCell cell;
-                if (f && !f->isNull() && !zdTransIsRawBinary(f->dataType())) {
+                if (f && !f->isNull()) {
                     cell.text =
                         f->dataType() == FieldType::Currency
                             ? locale.toCurrencyString(f->asFloat(), locale.currencySymbol(), 2)
                             : f->asString();
                 }
                 if (OnFormatCell)
-                    OnFormatCell(nullptr, row, int(i) + 1, f ? f->fieldName() : QString(),
-                                 cell.attrs, cell.text);
+                    OnFormatCell(this, row, int(i) + 1, f ? f->fieldName() : QString(), cell.attrs,
+                                 cell.text);
                 cells.push_back(cell);
             }
             table.rows.push_back(std::move(cells));
         },
         ZdWalkEnd::AfterLast);
-    return office::htmlTableLines(table, Encoding);
+    return office::htmlTableLines(table);
 }
 
 void TZdDataSetToHTML::Execute(const ZdOutputColumns& columns, const QString& fileName) {
     const QStringList lines = Lines(columns);
-    office::saveBytes(fileName, office::textLines(lines, Encoding));
+    office::saveBytes(fileName, office::htmlFileBytes(lines, Encoding));
 }
 
 // ---- dBASE
 
-void TZdDataSetToDBF::Execute(const ZdOutputColumns& columns, const QString& fileName) {
+void TZdDataSetToDBF::Execute(const QString& fileName) {
     if (!DataSet || !DataSet->active())
         throw TZdDBToTextError(QStringLiteral("Dataset is not active"));
-    const std::vector<Field*> all = zdTransFields(*DataSet, columns);
-    std::vector<Field*> fields;
+    erp::db::DataSet& ds = *DataSet;
     std::vector<office::DbfField> defs;
     QStringList names;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        Field* f = all[i];
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const Field& f = ds.field(i);
+        const FieldType t = f.dataType();
         office::DbfField d;
-        if (f && zdTransIsRawBinary(f->dataType())) continue;
-        if (f) {
-            const FieldType t = f->dataType();
-            if (erp::db::isIntegerType(t)) {
-                d.type = office::DbfType::Number;
-            } else if (erp::db::isFloatType(t)) {
-                d.type = office::DbfType::Number;
-                d.decimals = 4;
-            } else if (t == FieldType::Date) {
-                d.type = office::DbfType::Date;
-            } else if (t == FieldType::Boolean) {
-                d.type = office::DbfType::Logical;
-            } else {
-                d.type = office::DbfType::Text;
-                if (t == FieldType::String || t == FieldType::FixedChar)
-                    d.width = f->size() > 0 && f->size() <= 254 ? f->size() : 0;
-            }
+        if (erp::db::isIntegerType(t)) {
+            d.type = office::DbfType::Number;
+        } else if (erp::db::isFloatType(t)) {
+            d.type = office::DbfType::Number;
+            d.decimals = 4;
+        } else if (t == FieldType::Date || t == FieldType::DateTime) {
+            d.type = office::DbfType::Date;
+        } else if (t == FieldType::Boolean) {
+            d.type = office::DbfType::Logical;
+        } else if (t == FieldType::Memo || t == FieldType::FmtMemo) {
+            d.type = office::DbfType::Memo;
+        } else if (zdTransIsRawBinary(t)) {
+            d.type = office::DbfType::Binary;
+        } else {
+            d.type = office::DbfType::Text;
+            if (t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString)
+                d.width = f.size() > 0 && f.size() <= 254 ? f.size() : 0;
         }
-        fields.push_back(f);
         defs.push_back(d);
-        names << (f ? f->fieldName() : columns[i].FieldName);
+        names << f.fieldName();
     }
     const QStringList stored = office::dbfFieldNames(names);
     for (size_t i = 0; i < defs.size(); ++i) defs[i].name = stored.at(int(i));
     std::vector<office::DbfRow> rows;
     ZdWalkDataSet(
-        *DataSet,
+        ds,
         [&] {
             office::DbfRow row;
-            for (size_t i = 0; i < fields.size(); ++i) {
-                Field* f = fields[i];
-                if (!f || f->isNull()) {
+            for (size_t i = 0; i < defs.size(); ++i) {
+                const Field& f = ds.field(int(i));
+                if (f.isNull()) {
                     row.push_back(QVariant());
                     continue;
                 }
                 switch (defs[i].type) {
                     case office::DbfType::Number:
-                        row.push_back(erp::db::isIntegerType(f->dataType())
-                                          ? QVariant(f->asInteger())
-                                          : QVariant(f->asFloat()));
+                        row.push_back(erp::db::isIntegerType(f.dataType()) ? QVariant(f.asInteger())
+                                                                           : QVariant(f.asFloat()));
                         break;
                     case office::DbfType::Date:
-                        row.push_back(f->asDate());
+                        row.push_back(f.asDate());
                         break;
                     case office::DbfType::Logical:
-                        row.push_back(f->asBoolean());
+                        row.push_back(f.asBoolean());
                         break;
+                    case office::DbfType::Binary:
+                        row.push_back(f.asBytes());
+                        break;
+                    case office::DbfType::Memo:
                     case office::DbfType::Text:
-                        row.push_back(
-                            f->dataType() == FieldType::DateTime
-                                ? f->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                : f->asString());
+                        row.push_back(f.asString());
                         break;
                 }
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetRef.h"
 #include "platform/office/ExcelGridSheet.h"
 #include "platform/office/OfficeFile.h"
 #include "platform/office/RtfWriter.h"
@@ -39,11 +40,13 @@ void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit,
                    ZdWalkEnd end = ZdWalkEnd::Back);
 
 // Delimited text: one line per record, every value in double quotes (quotes inside doubled),
-// no caption line. A memo writes its text; a column of raw bytes (a picture, a blob) writes
-// their count, the bytes going to a ".mem" file beside it.
+// no caption line. A column of a binary-object kind (a blob, a memo, a picture, a formatted
+// memo, an OLE object, typed binary) writes the byte count of its content, the content going
+// to a ".mem" file beside it (a memo's text in the file's code page).
 class TZdDatasetToText {
   public:
-    erp::db::DataSet* Dataset = nullptr;
+    // Cleared when that dataset is destroyed.
+    erp::db::DataSetRef Dataset;
     QChar Delimiter = QLatin1Char('\t');
     erp::office::TextEncoding Encoding = erp::office::TextEncoding::Gbk;
     // What the last Execute could not write as it stood (the characters the code page has
@@ -55,22 +58,25 @@ class TZdDatasetToText {
     QString Execute(const ZdOutputColumns& columns, const QString& fileName);
 };
 
-// Called per cell before it is written (row 1 = the caption row, columns from 1); may set the
-// attribute text of the tag and change the cell's text (which is escaped when written).
+class TZdDataSetToHTML;
+// Called per cell before it is written (row 1 = the caption row, columns from 1) with the
+// writer as sender; may set the attribute text of the tag and change the cell's text (which
+// is escaped when written).
 using THTMLFormatCellEvent =
-    std::function<void(QObject* sender, int cellRow, int cellColumn, const QString& fieldName,
-                       QString& customAttrs, QString& cellData)>;
+    std::function<void(TZdDataSetToHTML* sender, int cellRow, int cellColumn,
+                       const QString& fieldName, QString& customAttrs, QString& cellData)>;
 
 // An HTML file with a bordered table: a caption row and one row per record. Captions and values
-// are escaped; an empty cell shows "&nbsp"; binary columns show an empty cell.
+// are escaped; an empty cell shows "&nbsp".
 class TZdDataSetToHTML {
   public:
-    erp::db::DataSet* DataSet = nullptr;
+    // Cleared when that dataset is destroyed.
+    erp::db::DataSetRef DataSet;
     QStringList Header;  // replaces the default head when not empty
     QStringList Footer;  // replaces the default foot when not empty
     THTMLFormatCellEvent OnFormatCell;
-    // UTF-8, declared in the head: every character survives (the currency sign "¥" has no
-    // place in the Chinese code page).
+    // UTF-8, marked at the file's start: every character survives (the currency sign "¥" has
+    // no place in the Chinese code page) and a browser reads it so without a declaration.
     erp::office::TextEncoding Encoding = erp::office::TextEncoding::Utf8;
     // The document's lines (for the file and for tests).
     QStringList Lines(const ZdOutputColumns& columns);
@@ -78,16 +84,19 @@ class TZdDataSetToHTML {
     void Execute(const ZdOutputColumns& columns, const QString& fileName);
 };
 
-// A dBASE table of the columns given: text, numbers, dates and logicals keep their types; a
-// date-time or time is written as text so that its time is not lost; binary columns (pictures,
-// raw bytes) have no dBASE form and are left out.
+// A dBASE table of all the dataset's fields, in their order, the values copied by position:
+// text, numbers, dates (a date-time as its date) and logicals keep their types, a memo and
+// binary content (pictures, raw bytes) go whole to the memo file beside the table.
 class TZdDataSetToDBF {
   public:
-    erp::db::DataSet* DataSet = nullptr;
+    // The dataset to copy; cleared when that dataset is destroyed.
+    erp::db::DataSetRef DataSet;
     // What the last Execute cut, rounded or replaced (office/DbfTable.h), one line each for
     // the user; the field definitions stay as they are.
     QStringList Notices;
-    void Execute(const ZdOutputColumns& columns, const QString& fileName);
+    // Throws TZdDBToTextError without an open dataset, OfficeError when the table cannot be
+    // written.
+    void Execute(const QString& fileName);
 };
 
 // The word-processor table of the columns: captions, then one row per record (Booleans as
@@ -113,7 +122,8 @@ void ZdSaveGridWorkbook(const erp::office::GridSheetData& data, const QString& p
 // engine's preview, print dialog or PDF (platform/report).
 class TZdDatasetToPrinter {
   public:
-    erp::db::DataSet* DataSet = nullptr;
+    // Cleared when that dataset is destroyed.
+    erp::db::DataSetRef DataSet;
     QString Title;
     QStringList Header, Footer;
     double LeftMargin = 10, TopMargin = 5;

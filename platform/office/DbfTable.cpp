@@ -32,8 +32,71 @@ char typeCode(DbfType type) {
             return 'D';
         case DbfType::Logical:
             return 'L';
+        case DbfType::Memo:
+            return 'M';
+        case DbfType::Binary:
+            return 'B';
     }
     return 'C';
+}
+
+bool isMemoType(DbfType type) {
+    return type == DbfType::Memo || type == DbfType::Binary;
+}
+
+// The memo file of dBASE IV: blocks of 512 bytes; block 0 the header (the next free block,
+// the block size at offset 20), each value from a block of its own: FF FF 08 00, its length
+// with these 8 bytes, its bytes.
+constexpr int kMemoBlock = 512;
+constexpr char kMemoVersion = char(0x8B);  // the table's first byte: dBASE IV with memo
+
+class MemoFile {
+  public:
+    MemoFile() : bytes_(kMemoBlock, '\0') {}
+    // Appends a value; returns its block number as the table's field stores it.
+    QByteArray add(const QByteArray& value) {
+        const qsizetype block = bytes_.size() / kMemoBlock;
+        QByteArray head("\xFF\xFF\x08\x00", 4);
+        head += le32(quint32(value.size() + 8));
+        bytes_ += head + value;
+        bytes_ += QByteArray((kMemoBlock - bytes_.size() % kMemoBlock) % kMemoBlock, '\0');
+        return QByteArray::number(block).rightJustified(10, ' ');
+    }
+    QByteArray bytes(const QString& tableBase) {
+        bytes_.replace(0, 4, le32(quint32(bytes_.size() / kMemoBlock)));
+        bytes_.replace(8, 8, tableBase.toLatin1().left(8).leftJustified(8, '\0'));
+        bytes_[20] = char(kMemoBlock & 0xFF);
+        bytes_[21] = char(kMemoBlock >> 8);
+        return bytes_;
+    }
+
+  private:
+    static QByteArray le32(quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    }
+    QByteArray bytes_;
+};
+
+// A value of the memo file by the block number stored in the table (null for none): a dBASE
+// IV value by its length, a dBASE III one up to its end mark.
+QVariant readMemo(const QByteArray& memo, QByteArray number, bool text, TextEncoding encoding) {
+    bool ok = false;
+    const qint64 block = number.trimmed().toLongLong(&ok);
+    if (!ok || block <= 0 || block * kMemoBlock >= memo.size()) return {};
+    const qsizetype at = qsizetype(block) * kMemoBlock;
+    QByteArray value;
+    if (memo.mid(at, 4) == QByteArray("\xFF\xFF\x08\x00", 4) && at + 8 <= memo.size()) {
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i) length |= quint32(quint8(memo[at + 4 + i])) << (8 * i);
+        value = memo.mid(at + 8, length >= 8 ? qsizetype(length) - 8 : 0);
+    } else {
+        const qsizetype end = memo.indexOf('\x1A', at);
+        value = memo.mid(at, end < 0 ? -1 : end - at);
+    }
+    if (!text) return value;
+    return decodeText(value, encoding);
 }
 
 QString fieldError(const DbfField& field, const QString& what, const QVariant& value) {
@@ -91,6 +154,13 @@ std::optional<QByteArray> encodeValue(const DbfField& field, const QVariant& val
         }
         case DbfType::Logical:
             return QByteArray(value.toBool() ? "T" : "F");
+        case DbfType::Memo: {
+            if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+            return encodeText(value.toString(), TextEncoding::Gbk, &notes.replaced);
+        }
+        case DbfType::Binary:
+            return value.typeId() == QMetaType::QString ? value.toString().toUtf8()
+                                                        : value.toByteArray();
     }
     return std::nullopt;
 }
@@ -212,6 +282,7 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
         field.name = names[static_cast<qsizetype>(f)];
         if (field.type == DbfType::Date) field.width = 8, field.decimals = 0;
         if (field.type == DbfType::Logical) field.width = 1, field.decimals = 0;
+        if (isMemoType(field.type)) field.width = 10, field.decimals = 0;
         if (field.type == DbfType::Text) field.decimals = 0;
         if (field.type == DbfType::Number) field.decimals = std::clamp(field.decimals, 0, 15);
     }
@@ -234,6 +305,18 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
                     replaced += QString::fromUcs4(&c, 1);
             if (notes.rounded && fieldNotes[f].rounded++ == 0) fieldNotes[f].firstRounded = r;
         }
+    // The memo values go to the memo file whole; the table keeps their block numbers.
+    MemoFile memo;
+    bool hasMemo = false;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (!isMemoType(fields[f].type)) continue;
+        hasMemo = true;
+        for (auto& row : encoded) {
+            auto& value = row[f];
+            if (value && value->isEmpty()) value.reset();
+            if (value) value = memo.add(*value);
+        }
+    }
     for (size_t f = 0; f < fields.size(); ++f) {
         DbfField& field = fields[f];
         if (field.type != DbfType::Text && field.type != DbfType::Number) continue;
@@ -332,6 +415,18 @@ std::vector<DbfField> writeDbf(const QString& path, std::vector<DbfField> fields
     DBFClose(dbf);
     if (!QFileInfo(temporary).exists())
         throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+    const QString memoPath = withExtension(target, QStringLiteral("dbt"));
+    if (hasMemo) {
+        // The table says that a memo file belongs to it.
+        QFile table(temporary);
+        if (!table.open(QIODevice::ReadWrite) || !table.seek(0) ||
+            table.write(&kMemoVersion, 1) != 1)
+            throw OfficeError(QStringLiteral("无法写入文件：%1").arg(target));
+        table.close();
+        saveBytes(memoPath, memo.bytes(QFileInfo(target).completeBaseName()));
+    } else if (QFile::exists(memoPath)) {
+        QFile::remove(memoPath);  // a memo file of a former table of that name
+    }
     saveBytes(withExtension(target, QStringLiteral("cpg")), QByteArrayLiteral("GBK"));
     commitTemporary(temporary, target);
     guard.release();
@@ -355,14 +450,28 @@ DbfTable readDbf(const QString& path) {
         types.push_back(type);
         DbfField field;
         field.name = decodeText(QByteArray(fieldName), table.encoding);
-        field.type = type == 'N' || type == 'F' ? DbfType::Number
-                     : type == 'D'              ? DbfType::Date
-                     : type == 'L'              ? DbfType::Logical
-                                                : DbfType::Text;
+        field.type = type == 'N' || type == 'F'                    ? DbfType::Number
+                     : type == 'D'                                 ? DbfType::Date
+                     : type == 'L'                                 ? DbfType::Logical
+                     : type == 'M'                                 ? DbfType::Memo
+                     : (type == 'B' || type == 'G') && width == 10 ? DbfType::Binary
+                                                                   : DbfType::Text;
         field.width = width;
         field.decimals = decimals;
         table.fields.push_back(field);
     }
+    QByteArray memo;
+    for (const DbfField& field : table.fields)
+        if (isMemoType(field.type)) {
+            for (const char* ext : {"dbt", "DBT"}) {
+                QFile file(withExtension(path, QString::fromLatin1(ext)));
+                if (file.open(QIODevice::ReadOnly)) {
+                    memo = file.readAll();
+                    break;
+                }
+            }
+            break;
+        }
     const int recordCount = DBFGetRecordCount(dbf);
     for (int r = 0; r < recordCount; ++r) {
         const char* tuple = DBFReadTuple(dbf, r);
@@ -374,6 +483,11 @@ DbfTable readDbf(const QString& path) {
         DbfRow row;
         for (int f = 0; f < fieldCount; ++f) {
             const QByteArray raw(tuple + dbf->panFieldOffset[f], dbf->panFieldSize[f]);
+            const DbfType type = table.fields[static_cast<size_t>(f)].type;
+            if (isMemoType(type)) {
+                row.push_back(readMemo(memo, raw, type == DbfType::Memo, table.encoding));
+                continue;
+            }
             row.push_back(decodeField(types[static_cast<size_t>(f)],
                                       table.fields[static_cast<size_t>(f)].decimals, raw,
                                       table.encoding));

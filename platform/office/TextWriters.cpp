@@ -74,16 +74,11 @@ QString htmlEscape(const QString& text) {
     return out;
 }
 
-QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding) {
+QStringList htmlTableLines(const HtmlTable& table) {
     QStringList lines;
     if (table.header.isEmpty()) {
-        const QString charset =
-            encoding == TextEncoding::Gbk ? QStringLiteral("gbk") : QStringLiteral("utf-8");
         lines << QStringLiteral("<html>")
-              << QStringLiteral(
-                     "<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">"
-                     " <title> DataSet </title> </head>")
-                     .arg(charset)
+              << QStringLiteral("<head> <title> DataSet </title> </head>")
               << QStringLiteral("<body>");
     } else {
         lines << table.header;
@@ -113,8 +108,13 @@ QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding) {
     return lines;
 }
 
+QByteArray htmlFileBytes(const QStringList& lines, TextEncoding encoding) {
+    const QByteArray text = textLines(lines, encoding);
+    return encoding == TextEncoding::Utf8 ? QByteArrayLiteral("\xEF\xBB\xBF") + text : text;
+}
+
 void writeHtmlTable(const QString& path, const HtmlTable& table, TextEncoding encoding) {
-    writeTextLines(path, htmlTableLines(table, encoding), encoding);
+    saveBytes(path, htmlFileBytes(htmlTableLines(table), encoding));
 }
 
 }  // namespace erp::office

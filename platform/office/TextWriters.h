@@ -39,8 +39,8 @@ struct HtmlCell {
 };
 
 struct HtmlTable {
-    // Lines that replace the default head ("<html>", a head with the declared
-    // encoding and the title "DataSet", "<body>") and foot ("</body>", "</html>").
+    // Lines that replace the default head ("<html>", "<head> <title> DataSet </title> </head>",
+    // "<body>") and foot ("</body>", "</html>").
     QStringList header;
     QStringList footer;
     std::vector<HtmlCell> captions;
@@ -49,8 +49,10 @@ struct HtmlTable {
 
 // The document as lines: the head, a bordered table with a header row of
 // <th> cells and a <td nowrap> cell per value, the foot.
-QStringList htmlTableLines(const HtmlTable& table, TextEncoding encoding);
-// Writes those lines with CR LF in the encoding.
+QStringList htmlTableLines(const HtmlTable& table);
+// The lines as the file holds them, each ended by CR LF: UTF-8 begins with its byte-order
+// mark, which tells a browser the encoding (the head declares none).
+QByteArray htmlFileBytes(const QStringList& lines, TextEncoding encoding);
 void writeHtmlTable(const QString& path, const HtmlTable& table, TextEncoding encoding);
 
 }  // namespace erp::office

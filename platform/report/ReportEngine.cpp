@@ -496,13 +496,15 @@ class ReportLayouter {
             if (innermost) groupRows_.append(r);
             place(band, {key, r + 1});
             ++rowsOnPage_;
+            if (perPage > 0 && rowsOnPage_ == perPage) fullPage_ = true;
             if (after) after();
             if (outermost) tellProgress(int((r + 1) * 100LL / set.rows.size()));
         }
         --bandDepth_;
         if (innermost && groupHeader_ && !set.rows.isEmpty())
             closeGroup(set, int(set.rows.size()) - 1);
-        if (perPage > 0 && band.pad) {
+        // Empty rows taking the height of a row once a page was full take no room before.
+        if (perPage > 0 && band.pad && (fullPage_ || !options_.padHeightFromFullPage)) {
             int empty = perPage - rowsOnPage_;
             if (const ReportBand* summary = t_.band(BandType::Summary))
                 if (summary->height > 0 && empty > 0) --empty;  // the total takes one row's place
@@ -886,8 +888,9 @@ class ReportLayouter {
     QHash<QString, QList<int>> pageRows_;
     QList<int> groupRows_;
     int rowsOnPage_ = 0;
-    int bandDepth_ = 0;     // bands running over their rows, the outermost first
-    int percentTold_ = -1;  // the progress last told to the observer
+    bool fullPage_ = false;  // a page held its rows per page
+    int bandDepth_ = 0;      // bands running over their rows, the outermost first
+    int percentTold_ = -1;   // the progress last told to the observer
     QString aggregateSet_;
     const ReportBand* groupHeader_ = nullptr;
     const ReportBand* groupFooter_ = nullptr;

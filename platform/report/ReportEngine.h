@@ -52,6 +52,9 @@ struct PrepareOptions {
     PrepareContinuation* continueState = nullptr;
     // Off: the last page goes without its page footer.
     bool lastPageFooter = true;
+    // Set: the empty rows of a padded detail band take a row's height only once a page held
+    // its rows per page; before (all rows on the first page) they take none and show nothing.
+    bool padHeightFromFullPage = false;
     // Set: told of each finished page (the last one only when no continueState takes it
     // on) and of the progress.
     PrepareObserver* observer = nullptr;

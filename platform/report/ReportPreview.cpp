@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -200,17 +201,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto button = [&](QToolButton*& b, const char* name, const char* caption, const char* hint) {
-        b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFocusPolicy(Qt::NoFocus);
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    button(tbLine, "tbLine", "缩放", "按比例缩放");
+    addToolButton(tbLine, "tbLine", "缩放", "按比例缩放", 0);
     ProcMenu = new QMenu(this);
     ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
     zoomGroup_ = new QActionGroup(this);
@@ -228,9 +219,9 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     tbLine->setMenu(ProcMenu);
     tbLine->setPopupMode(QToolButton::InstantPopup);
     ToolBar1->addSeparator();
-    button(btn100, "btn100", "100%", "缩放到100%");
-    button(btnOnePage, "btnOnePage", "整页", "缩放到整页");
-    button(btnPageWidth, "btnPageWidth", "页宽", "缩放到页宽");
+    addToolButton(btn100, "btn100", "100%", "缩放到100%", 1);
+    addToolButton(btnOnePage, "btnOnePage", "整页", "缩放到整页", 2);
+    addToolButton(btnPageWidth, "btnPageWidth", "页宽", "缩放到页宽", 3);
     for (QToolButton* b : {btn100, btnOnePage, btnPageWidth}) b->setCheckable(true);
     connect(btn100, &QToolButton::clicked, this, [this] {
         setZoom(100);
@@ -245,30 +236,26 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
         pressZoomButton(btnPageWidth);
     });
     ToolBar1->addSeparator();
-    button(btnPrint, "btnPrint", "打印", "输出到打印机");
+    addToolButton(btnPrint, "btnPrint", "打印", "输出到打印机", 4);
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
     ToolBar1->addSeparator();
-    button(btnTop, "btnTop", "首页", "第一页");
-    button(btnPrevPage, "btnPrevPage", "前页", "上一页");
-    button(btnNextPage, "btnNextPage", "后页", "下一页");
-    button(btnLast, "btnLast", "末页", "最后一页");
+    addToolButton(btnTop, "btnTop", "首页", "第一页", 5);
+    addToolButton(btnPrevPage, "btnPrevPage", "前页", "上一页", 6);
+    addToolButton(btnNextPage, "btnNextPage", "后页", "下一页", 7);
+    addToolButton(btnLast, "btnLast", "末页", "最后一页", 8);
     connect(btnTop, &QToolButton::clicked, this, [this] { showPage(1); });
     connect(btnPrevPage, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(btnNextPage, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
     connect(btnLast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount()); });
     ToolBar1->addSeparator();
-    button(ToolButton1, "ToolButton1", "打开", "打开已存的报表文件 ");
-    button(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件");
+    addToolButton(ToolButton1, "ToolButton1", "打开", "打开已存的报表文件 ", 9);
+    addToolButton(btnSave, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件", 11);
     connect(ToolButton1, &QToolButton::clicked, this, [this] { OpenReport(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveReport(); });
-    ToolBar1->addSeparator();
-    button(btnFind, "btnFind", "查找", "查找报表中的文字");
-    button(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距");
-    connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
-    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
-    ToolBar1->addSeparator();
-    button(btnClose, "btnClose", "退出", "关闭预览窗口");
+    QAction* closeSeparator = ToolBar1->addSeparator();
+    addToolButton(btnClose, "btnClose", "退出", "关闭预览窗口", 10);
     connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    closeSeparator_ = closeSeparator;  // buttons of derived previews go before it
 
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("PageView"));
@@ -286,12 +273,15 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     statusPanel_ = new QLabel(StatusBar);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel_->setMinimumWidth(100);
+    statusPanel_->setMaximumWidth(100);
     pagePanel_ = new QLabel(StatusBar);
     pagePanel_->setObjectName(QStringLiteral("StatusPanel1"));
     pagePanel_->setMinimumWidth(150);
+    pagePanel_->setMaximumWidth(150);
     ProgressBar = new QProgressBar(StatusBar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setFixedWidth(150);
+    // The bar stands over the status bar's third panel (50 pixels), one pixel beyond it.
+    ProgressBar->setFixedWidth(52);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
@@ -332,7 +322,52 @@ void TfrmNetScapePreview::setReportCaption() {
 void TfrmNetScapePreview::setCloseButton(bool stops) {
     btnClose->setText(stops ? QStringLiteral("停止") : QStringLiteral("退出"));
     btnClose->setToolTip(stops ? QStringLiteral("终止预览处理") : QStringLiteral("关闭预览窗口"));
+    btnClose->setIcon(ImageList1().value(stops ? 12 : 10));
 }
+
+const QList<QIcon>& TfrmNetScapePreview::ImageList1() {
+    static const QList<QIcon> pictures = [] {
+        QStyle* style = QApplication::style();
+        const QStyle::StandardPixmap kinds[] = {
+            QStyle::SP_FileDialogContentsView,            // 0 缩放
+            QStyle::SP_FileDialogDetailedView,            // 1 100%
+            QStyle::SP_FileDialogListView,                // 2 整页
+            QStyle::SP_ToolBarHorizontalExtensionButton,  // 3 页宽
+            QStyle::SP_DialogApplyButton,                 // 4 打印
+            QStyle::SP_MediaSkipBackward,                 // 5 首页
+            QStyle::SP_MediaSeekBackward,                 // 6 前页
+            QStyle::SP_MediaSeekForward,                  // 7 后页
+            QStyle::SP_MediaSkipForward,                  // 8 末页
+            QStyle::SP_DialogOpenButton,                  // 9 打开
+            QStyle::SP_DialogCloseButton,                 // 10 退出
+            QStyle::SP_DialogSaveButton,                  // 11 保存
+            QStyle::SP_BrowserStop,                       // 12 停止
+            QStyle::SP_FileDialogStart,                   // 13 查找
+            QStyle::SP_FileDialogInfoView,                // 14 页面设置
+        };
+        QList<QIcon> list;
+        for (QStyle::StandardPixmap kind : kinds) list << style->standardIcon(kind);
+        return list;
+    }();
+    return pictures;
+}
+
+void TfrmNetScapePreview::addToolButton(QToolButton*& b, const char* name, const char* caption,
+                                        const char* hint, int picture) {
+    b = new QToolButton(ToolBar1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(ImageList1().value(picture));
+    if (closeSeparator_)
+        ToolBar1->insertWidget(closeSeparator_, b);
+    else
+        ToolBar1->addWidget(b);
+}
+
+void TfrmNetScapePreview::markPage(QImage&, double) {}
 
 void TfrmNetScapePreview::setStatus(Status status) {
     status_ = status;
@@ -538,16 +573,7 @@ void TfrmNetScapePreview::refresh() {
         const double dpi = kPreviewScreenDpi * zoom_ / 100.0;
         const PreparedPage& page = report_.pages[page_ - 1];
         QImage img = pageImage(busy_ ? pageWithCountSoFar(page, report_.pageCount()) : page, dpi);
-        // The text found last is marked on its page.
-        const QList<PreparedItem>& items = page.items;
-        if (foundPage_ == page_ && foundItem_ >= 0 && foundItem_ < items.size()) {
-            const double k = dpi / 25.4;
-            const QRectF r = items[foundItem_].rect;
-            QPainter mark(&img);
-            mark.setPen(QPen(Qt::red, 2));
-            mark.setBrush(QColor(255, 255, 0, 80));
-            mark.drawRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
-        }
+        markPage(img, dpi);
         pageView_->setPixmap(QPixmap::fromImage(img));
         pageView_->resize(img.size());
     }
@@ -618,9 +644,11 @@ void TfrmNetScapePreview::btnPrintClick() {
         ui::ShowInfo(kPreviewNoPagesInRange, this);
         return;
     }
+    // The paper chosen in the print dialog, else the one set up here, else the pages' own.
+    const std::optional<QPageLayout>& setup = dialog.setupLayout() ? dialog.setupLayout() : paper_;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        printPages(report_, dialog.printer(), pages, paper_ ? &*paper_ : nullptr);
+        printPages(report_, dialog.printer(), pages, setup ? &*setup : nullptr);
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
@@ -628,14 +656,46 @@ void TfrmNetScapePreview::btnPrintClick() {
     }
 }
 
-void TfrmNetScapePreview::btnFindClick() {
+ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : TfrmNetScapePreview(std::move(report), parent) {
+    addButtons();
+}
+
+ReportPreview::ReportPreview(QString title, ReportGenerator generate, QWidget* parent)
+    : TfrmNetScapePreview(std::move(title), std::move(generate), parent) {
+    addButtons();
+}
+
+void ReportPreview::addButtons() {
+    setObjectName(QStringLiteral("ReportPreview"));
+    ToolBar1->insertSeparator(closeSeparator_);
+    addToolButton(btnFind, "btnFind", "查找", "查找报表中的文字", 13);
+    addToolButton(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距", 14);
+    connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
+    connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
+}
+
+void ReportPreview::markPage(QImage& img, double dpi) {
+    // The text found last is marked on its page.
+    if (foundPage_ != page_ || page_ < 1) return;
+    const QList<PreparedItem>& items = report_.pages[page_ - 1].items;
+    if (foundItem_ < 0 || foundItem_ >= items.size()) return;
+    const double k = dpi / 25.4;
+    const QRectF r = items[foundItem_].rect;
+    QPainter mark(&img);
+    mark.setPen(QPen(Qt::red, 2));
+    mark.setBrush(QColor(255, 255, 0, 80));
+    mark.drawRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
+}
+
+void ReportPreview::btnFindClick() {
     if (report_.pages.isEmpty()) return;
     TFindTextForm dialog(findText_, this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.text().isEmpty()) return;
     FindText(dialog.text());
 }
 
-bool TfrmNetScapePreview::FindText(const QString& text) {
+bool ReportPreview::FindText(const QString& text) {
     if (text.isEmpty() || report_.pages.isEmpty()) return false;
     // Again the same text: on from the one found last; else from the page shown.
     int page = std::max(page_, 1);
@@ -662,7 +722,7 @@ bool TfrmNetScapePreview::FindText(const QString& text) {
     return false;
 }
 
-void TfrmNetScapePreview::btnPageSetupClick() {
+void ReportPreview::btnPageSetupClick() {
     if (report_.pages.isEmpty()) return;
     QPrinter printer(QPrinter::HighResolution);
     if (paper_) {
@@ -912,9 +972,10 @@ TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
 
     connect(CB1, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
     connect(PropButton, &QPushButton::clicked, this, [this] {
-        if (printsToFile()) return;
         QPageSetupDialog setup(printer_.get(), this);
-        ui::ExecModal(&setup);
+        setup.setObjectName(QStringLiteral("PrinterSetupDialog"));
+        // The paper chosen here is the one the pages print on.
+        if (ui::ExecModal(&setup) == QDialog::Accepted) setup_ = printer_->pageLayout();
         refreshPrinterInfo();
     });
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -927,13 +988,13 @@ TRptPrintForm::TRptPrintForm(int pageCount, int currentPage, QWidget* parent)
             EdtFileName->setText(dialog.selectedFiles().first());
     });
     connect(chkCollate, &QCheckBox::toggled, this, [this] { refreshCollatePicture(); });
+    // A first page that is not all digits 0 to 9 is emptied.
     connect(FromEdt, &QLineEdit::textEdited, this, [this](const QString& t) {
         for (QChar c : t)
-            if (!c.isDigit()) {
+            if (c < u'0' || c > u'9') {
                 FromEdt->clear();
                 break;
             }
-        RB3->setChecked(true);
     });
     connect(ToEdt, &QLineEdit::textEdited, this, [this] { RB3->setChecked(true); });
     FromEdt->installEventFilter(this);
@@ -1037,17 +1098,9 @@ void TRptPrintForm::Button1Click() {
 // the progress window
 // =============================================================================================
 
-struct TPrintProgressForm::Painting {
-    std::unique_ptr<PrintSession> session;
-};
-
 TPrintProgressForm::TPrintProgressForm(const PreparedReport& report, QPrinter& printer,
                                        QList<int> pages, QWidget* parent)
-    : QDialog(parent),
-      report_(report),
-      printer_(printer),
-      pages_(std::move(pages)),
-      painting_(std::make_unique<Painting>()) {
+    : QDialog(parent), report_(report), printer_(printer), pages_(std::move(pages)) {
     setObjectName(QStringLiteral("PrintProgressForm"));
     setWindowTitle(QStringLiteral("正在打印..."));
     setFixedSize(180, 89);
@@ -1063,19 +1116,15 @@ TPrintProgressForm::TPrintProgressForm(const PreparedReport& report, QPrinter& p
     CancelButton->setDefault(true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(0);
+    Timer1->setInterval(100);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Gauge);
     layout->addWidget(Info);
     layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (!printNext()) finish();
-    });
+    connect(Timer1, &QTimer::timeout, this, [this] { timer1Timer(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         cancelled_ = true;
         Timer1->stop();
-        if (painting_->session) painting_->session->finish(true);
-        painting_->session.reset();
         reject();
     });
 }
@@ -1084,63 +1133,125 @@ TPrintProgressForm::~TPrintProgressForm() = default;
 
 void TPrintProgressForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!started_) Timer1->start();
+    if (started_) return;
+    Timer1->start();
+    // The print starts once the window is on screen.
+    QTimer::singleShot(0, this, [this] { print(); });
 }
 
-bool TPrintProgressForm::printNext() {
-    if (cancelled_ || done_) return false;
+void TPrintProgressForm::print() {
+    if (started_) return;
+    started_ = true;
     try {
-        if (!started_) {
-            started_ = true;
-            if (pages_.isEmpty()) return false;
-            painting_->session = std::make_unique<PrintSession>(report_, printer_, pages_.first());
+        if (!pages_.isEmpty()) {
+            PrintSession session(report_, printer_, pages_.first());
+            for (qsizetype i = 0; i < pages_.size() && !cancelled_; ++i) {
+                session.printPage(pages_[i]);
+                progress_ = int((i + 1) * 100 / pages_.size());
+                // The timer and "取 消" work while the pages go out.
+                QCoreApplication::processEvents();
+            }
+            session.finish(cancelled_);
         }
-        if (printed_ >= pages_.size()) return false;
-        painting_->session->printPage(pages_[printed_++]);
-        const int percent = int(printed_ * 100 / pages_.size());
-        if (percent % 5 == 0) {
-            Gauge->setValue(percent);
-            Info->setText(QStringLiteral("%1% ").arg(percent));
-        }
-        return printed_ < pages_.size();
     } catch (const std::exception& e) {
         failure_ = previewFailure(e);
-        return false;
     }
+    done_ = failure_.isEmpty() && !cancelled_;
+    closing_ = true;  // the print is over: the next tick shows it whole
 }
 
-void TPrintProgressForm::finish() {
-    Timer1->stop();
-    if (painting_->session) painting_->session->finish();
-    painting_->session.reset();
-    done_ = failure_.isEmpty() && !cancelled_;
-    Gauge->setValue(100);
-    Info->setText(QStringLiteral("100 %"));
-    if (isVisible()) QTimer::singleShot(500, this, [this] { done_ ? accept() : reject(); });
+void TPrintProgressForm::timer1Timer() {
+    if (closing_ && Timer1->interval() == 500) {
+        Timer1->stop();
+        done_ ? accept() : reject();
+        return;
+    }
+    if (closing_) {
+        Timer1->stop();
+        Gauge->setValue(100);
+        Info->setText(QStringLiteral("100 %"));
+        Timer1->start(500);
+        return;
+    }
+    if (progress_ % 5 == 0) {
+        Gauge->setValue(progress_);
+        Info->setText(QStringLiteral("%1% ").arg(progress_));
+    }
 }
 
 void TPrintProgressForm::PrintAll() {
-    while (printNext()) {
-    }
-    finish();
+    print();
+    Timer1->stop();
+    Gauge->setValue(100);
+    Info->setText(QStringLiteral("100 %"));
 }
 
 // =============================================================================================
 // entry points
 // =============================================================================================
 
-QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
-    auto* preview = new TfrmNetScapePreview(title, std::move(generate), parent);
+namespace {
+
+// Shows a preview that makes its pages: without waiting for it, or modally.
+QWidget* showPreview(TfrmNetScapePreview* preview, bool modal) {
     preview->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<TfrmNetScapePreview> window(preview);
-    ui::ShowNonModal(preview, [window] {
+    auto generate = [window] {
         if (window) window->Generate();
-    });
+    };
+    if (!modal) {
+        ui::ShowNonModal(preview, generate);
+        return window.data();
+    }
+    QTimer::singleShot(0, preview, generate);
+    ui::ExecModal(preview);
     return window.data();
 }
 
+TQRPreviewInterface*& currentPreviewInterface() {
+    static TQRPreviewInterface* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+QWidget* TQRPreviewInterface::Show(const QString& title, ReportGenerator generate,
+                                   QWidget* parent) {
+    return showPreview(NewPreview(title, std::move(generate), parent), false);
+}
+
+QWidget* TQRPreviewInterface::ShowModal(const QString& title, ReportGenerator generate,
+                                        QWidget* parent) {
+    return showPreview(NewPreview(title, std::move(generate), parent), true);
+}
+
+TfrmNetScapePreview* TQRStandardPreviewInterface::NewPreview(const QString& title,
+                                                             ReportGenerator generate,
+                                                             QWidget* parent) {
+    return new ReportPreview(title, std::move(generate), parent);
+}
+
+TfrmNetScapePreview* TQRMDIPreviewInterface::NewPreview(const QString& title,
+                                                        ReportGenerator generate, QWidget* parent) {
+    return new TfrmNetScapePreview(title, std::move(generate), parent);
+}
+
+TQRPreviewInterface& reportPreviewInterface() {
+    static TQRStandardPreviewInterface standard;
+    TQRPreviewInterface* current = currentPreviewInterface();
+    return current ? *current : standard;
+}
+
+void setReportPreviewInterface(TQRPreviewInterface* preview) {
+    currentPreviewInterface() = preview;
+}
+
+QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
+    return TQRStandardPreviewInterface().Show(title, std::move(generate), parent);
+}
+
 void previewReport(const PreparedReport& report, QWidget* parent) {
-    auto* preview = new TfrmNetScapePreview(report, parent);
+    auto* preview = new ReportPreview(report, parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     ui::ShowNonModal(preview);
 }
@@ -1176,7 +1287,7 @@ bool printReportWithProgress(const PreparedReport& report, QPrinter& printer, QW
     for (int p = 1; p <= report.pageCount(); ++p) pages.append(p);
     TPrintProgressForm progress(report, printer, pages, parent);
     ui::ExecModal(&progress);
-    if (!progress.Failure().isEmpty()) ui::ShowInfo(progress.Failure(), parent);
+    if (!progress.Failure().isEmpty()) throw ReportError(progress.Failure());
     return progress.Done();
 }
 

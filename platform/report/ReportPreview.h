@@ -1,16 +1,21 @@
 #pragma once
 
-// The engine's preview window and its print windows:
-// - TfrmNetScapePreview: pages, zoom (menu and buttons), page moves, printing
-//   through the print dialog, saving (the prepared report, PDF, Excel, text) and
-//   opening a saved prepared report; it shows before its pages are made and makes
-//   them on screen (" 正在准备...", " 正在生成...", its progress bar), "停止" ending
-//   the making;
+// The engine's preview windows and its print windows:
+// - TfrmNetScapePreview, the grid print preview: pages, zoom (menu and buttons), page
+//   moves, printing through the print dialog, saving (the prepared report, PDF, Excel,
+//   text) and opening a saved prepared report; it shows before its pages are made and
+//   makes them on screen (" 正在准备...", " 正在生成...", its progress bar), "停止"
+//   ending the making;
+// - ReportPreview, the standard preview of the reports: the same with "查找" and
+//   "页面设置";
 // - TRptPrintForm "打印...": printer, page range and copies;
 // - TPrintProgressForm "正在打印...": a print without preview, with its cancel button.
-// Every report of the system previews and prints through them.
+// The report windows of the system preview in the standard preview; a grid report makes
+// the grid print preview the preview of reports while it is active
+// (setReportPreviewInterface).
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <QPageLayout>
 #include <QPrinter>
@@ -47,6 +52,10 @@ using ReportGenerator = std::function<PreparedReport(PrepareObserver* observer)>
 class TfrmNetScapePreview : public QDialog {
     Q_OBJECT
   public:
+    // The pictures of the tool buttons, by their number; "退出" shows picture 10, "停止"
+    // picture 12.
+    static const QList<QIcon>& ImageList1();
+
     // A report whose pages are made already.
     explicit TfrmNetScapePreview(PreparedReport report, QWidget* parent = nullptr);
     // A report made while the window shows (Generate), captioned `title` ("无标题" when empty).
@@ -75,19 +84,12 @@ class TfrmNetScapePreview : public QDialog {
     void zoomToWholePage();
 
     // The toolbar's actions. Each reports a failure to the user; the save and open
-    // ones ask for a file when none is given.
+    // ones ask for a file when none is given. The print takes the paper chosen with the
+    // print dialog's "属性(&P)", each page scaled to fit inside its margins.
     void btnPrintClick();
     bool SaveReport(QString path = {});
     bool OpenReport(QString path = {});
-    // "查找": asks the text (TFindTextForm) and finds it.
-    void btnFindClick();
-    // The next text of the pages after the one found last (the first: from the
-    // current page) that holds `text`, letter case ignored: the preview turns to
-    // its page and marks it. False, and the user told, when no further text holds it.
-    bool FindText(const QString& text);
-    // "页面设置": the paper the preview prints on, each page scaled to fit
-    // inside its margins (the pages' own paper until it is set up).
-    void btnPageSetupClick();
+    // The paper the preview prints on (the pages' own paper until one is set).
     const std::optional<QPageLayout>& paper() const { return paper_; }
 
     // ---- components
@@ -95,8 +97,7 @@ class TfrmNetScapePreview : public QDialog {
     QToolButton *tbLine = nullptr, *btn100 = nullptr, *btnOnePage = nullptr,
                 *btnPageWidth = nullptr, *btnPrint = nullptr, *btnTop = nullptr,
                 *btnPrevPage = nullptr, *btnNextPage = nullptr, *btnLast = nullptr,
-                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr, *btnFind = nullptr,
-                *btnPageSetup = nullptr;
+                *ToolButton1 = nullptr, *btnSave = nullptr, *btnClose = nullptr;
     QMenu* ProcMenu = nullptr;
     QScrollArea* QRPreview1 = nullptr;
     QStatusBar* StatusBar = nullptr;
@@ -112,6 +113,19 @@ class TfrmNetScapePreview : public QDialog {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Draws what a derived preview marks on the page on show (dots per inch `dpi`).
+    virtual void markPage(QImage& image, double dpi);
+    // A tool button with the picture of that number; once the window is made, before "退出".
+    void addToolButton(QToolButton*& button, const char* name, const char* caption,
+                       const char* hint, int picture);
+    void refresh();
+    void refreshStatus();
+
+    PreparedReport report_;
+    int page_ = 0;
+    std::optional<QPageLayout> paper_;
+    QString title_;
+    QAction* closeSeparator_ = nullptr;  // the tool bar's separator before "退出"
 
   private:
     enum class ZoomMode { Percent, PageWidth, WholePage };
@@ -121,20 +135,15 @@ class TfrmNetScapePreview : public QDialog {
     void pageAvailable(const PreparedPage& page);
     void progressUpdate(int percent);
     void setReportCaption();
-    void refresh();
-    void refreshStatus();
     void pressZoomButton(QToolButton* button);
     void procMenuClick(int tag);
     void scrollBy(Qt::Orientation axis, int direction);
 
-    PreparedReport report_;
-    QString title_;
     ReportGenerator generate_;
     Status status_ = Status::Finished;
     bool busy_ = false;
     bool stopAsked_ = false;
     bool firstPage_ = true;
-    int page_ = 0;
     int zoom_ = 100;
     ZoomMode mode_ = ZoomMode::Percent;
     QString statusText_;
@@ -142,11 +151,37 @@ class TfrmNetScapePreview : public QDialog {
     QLabel* statusPanel_ = nullptr;
     QLabel* pagePanel_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
+};
+
+// The standard preview of the reports: the grid print preview with "查找" (a text of the
+// pages) and "页面设置" (the paper it prints on).
+class ReportPreview : public TfrmNetScapePreview {
+    Q_OBJECT
+  public:
+    explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
+    ReportPreview(QString title, ReportGenerator generate, QWidget* parent = nullptr);
+
+    // "查找": asks the text (TFindTextForm) and finds it.
+    void btnFindClick();
+    // The next text of the pages after the one found last (the first: from the
+    // current page) that holds `text`, letter case ignored: the preview turns to
+    // its page and marks it. False, and the user told, when no further text holds it.
+    bool FindText(const QString& text);
+    // "页面设置": the paper the preview prints on, each page scaled to fit
+    // inside its margins (the pages' own paper until it is set up).
+    void btnPageSetupClick();
+
+    QToolButton *btnFind = nullptr, *btnPageSetup = nullptr;
+
+  protected:
+    void markPage(QImage& image, double dpi) override;
+
+  private:
+    void addButtons();
     // The text found last: its page (0: none) and its item on the page.
     QString findText_;
     int foundPage_ = 0;
     int foundItem_ = -1;
-    std::optional<QPageLayout> paper_;
 };
 
 // The preview's find dialog "查找": the text (EditText) and "查找"/"取消".
@@ -159,9 +194,6 @@ class TFindTextForm : public QDialog {
     QPushButton *BtFind = nullptr, *BtCancel = nullptr;
 };
 
-// Kept for the callers that know the preview by its former name.
-using ReportPreview = TfrmNetScapePreview;
-
 // The print dialog: the printer, the pages and the copies.
 class TRptPrintForm : public QDialog {
     Q_OBJECT
@@ -170,6 +202,8 @@ class TRptPrintForm : public QDialog {
 
     // The answer once the dialog closed with OK.
     PrintRequest request() const { return request_; }
+    // The paper, orientation and margins chosen with "属性(&P)"; none until then.
+    const std::optional<QPageLayout>& setupLayout() const { return setup_; }
     // The printer set up for the chosen entry (a PDF file for the file entry).
     QPrinter& printer() { return *printer_; }
     // The entry that prints into a PDF file instead of a printer.
@@ -200,11 +234,14 @@ class TRptPrintForm : public QDialog {
     int currentPage_;
     PrintRequest request_;
     std::unique_ptr<QPrinter> printer_;
+    std::optional<QPageLayout> setup_;
     int openedIndex_ = 0;
 };
 
-// The window shown while pages go to the printer without a preview; "取 消" stops
-// the print after the page being printed.
+// The window shown while pages go to the printer without a preview: once it shows it
+// prints the pages, letting events run between them; "取 消" stops the print after the
+// page being printed. Timer1 looks at the print every 100 ms and shows its share in
+// steps of 5; when it is done the window shows "100 %" and closes half a second later.
 class TPrintProgressForm : public QDialog {
     Q_OBJECT
   public:
@@ -212,11 +249,13 @@ class TPrintProgressForm : public QDialog {
                        QWidget* parent = nullptr);
     ~TPrintProgressForm() override;
 
-    // Prints every page left at once (what the window's timer does step by step).
+    // Prints every page left at once (what the window does once it shows).
     void PrintAll();
     bool Done() const { return done_; }
     bool Cancelled() const { return cancelled_; }
     QString Failure() const { return failure_; }
+    int Progress() const { return progress_; }
+    QPrinter& printer() { return printer_; }
 
     QProgressBar* Gauge = nullptr;
     QLabel* Info = nullptr;
@@ -227,23 +266,53 @@ class TPrintProgressForm : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    bool printNext();
-    void finish();
+    void print();
+    void timer1Timer();
 
     const PreparedReport& report_;
     QPrinter& printer_;
     QList<int> pages_;
-    int printed_ = 0;
-    bool started_ = false, done_ = false, cancelled_ = false;
+    bool started_ = false, done_ = false, cancelled_ = false, closing_ = false;
+    int progress_ = 0;
     QString failure_;
-    struct Painting;
-    std::unique_ptr<Painting> painting_;
 };
 
-// Shows the preview without waiting for it to close (through the dialog facade): its pages
-// are made with the window on screen, which then stays over `parent` until the user closes
-// it and frees itself. Throws ReportError when the report cannot be made. Returns the window,
-// null when it is closed already.
+// How reports are previewed: the first operation shows the preview without waiting for
+// it (its pages made with the window on screen), the second shows it modally; both
+// return the window (null when it is closed already). Throws ReportError when the report
+// cannot be made.
+class TQRPreviewInterface {
+  public:
+    virtual ~TQRPreviewInterface() = default;
+    virtual QWidget* Show(const QString& title, ReportGenerator generate, QWidget* parent);
+    virtual QWidget* ShowModal(const QString& title, ReportGenerator generate, QWidget* parent);
+
+  protected:
+    // The window of this kind of preview, not shown yet.
+    virtual TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                            QWidget* parent) = 0;
+};
+// The standard preview (ReportPreview).
+class TQRStandardPreviewInterface : public TQRPreviewInterface {
+  protected:
+    TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                    QWidget* parent) override;
+};
+// The grid print preview (TfrmNetScapePreview).
+class TQRMDIPreviewInterface : public TQRPreviewInterface {
+  protected:
+    TfrmNetScapePreview* NewPreview(const QString& title, ReportGenerator generate,
+                                    QWidget* parent) override;
+};
+// The preview of reports: the standard one unless another is set (nullptr: the standard
+// one again). The interface is not owned.
+TQRPreviewInterface& reportPreviewInterface();
+void setReportPreviewInterface(TQRPreviewInterface* preview);
+
+// Shows the standard preview without waiting for it to close (through the dialog facade):
+// its pages are made with the window on screen, which then stays over `parent` until the
+// user closes it and frees itself. Throws ReportError when the report cannot be made.
+// Returns the window, null when it is closed already.
 QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr);
 // The same for pages made already.
 void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
@@ -253,7 +322,8 @@ void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
 bool printReportWithDialog(const PreparedReport& report, QWidget* parent = nullptr,
                            int currentPage = 0);
 
-// Prints every page behind the progress window. True when all pages went out.
+// Prints every page behind the progress window. True when all pages went out, false when
+// the user cancelled or there is no page; throws ReportError when the print failed.
 bool printReportWithProgress(const PreparedReport& report, QPrinter& printer,
                              QWidget* parent = nullptr);
 

@@ -18,7 +18,7 @@
 #include "tests/frame/MainWinFixture.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdPrintGrid.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp::test {
 namespace nav_alert {

@@ -25,7 +25,7 @@
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/QueryForms.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdPrintGrid.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp::test {
 namespace {

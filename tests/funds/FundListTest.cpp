@@ -22,7 +22,7 @@
 #include "tests/funds/core/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdPrintGrid.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp::funds_test {
 namespace {
@@ -134,9 +134,9 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
     // the list's title centred, an empty fourth line and the dates.
     EXPECT_EQ(f.DBGridEh1->FooterRowCount(), 0);
     {
-        const std::unique_ptr<TZdPrintGrid> report = f.listReport();
+        const std::unique_ptr<TRMFormReport> report = f.listReport();
         QStringList head;
-        for (const TZdPrintGrid::TextLine& l : report->PageHeader) head << l.Text;
+        for (const TRMFormReport::TextLine& l : report->PageHeader) head << l.Text;
         EXPECT_EQ(head,
                   (QStringList{Rt().ReportTitle, QStringLiteral("单据查询--销售收款单"), QString(),
                                QString(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14")}));

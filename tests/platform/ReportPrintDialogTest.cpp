@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,7 +140,7 @@ TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("打印范围应为 1 到 3 页之间的页码。")});
 
-    // typed letters empty the first bound and pick the range; the defaults are 1 and the count
+    // typed letters empty the first bound and do nothing more; the defaults are 1 and the count
     TRptPrintForm form(3, 1);
     EXPECT_EQ(form.FromEdt->text(), "1");
     EXPECT_EQ(form.ToEdt->text(), "3");
@@ -147,10 +148,20 @@ TEST(ReportPrintDialog, ARangeHoldingNoPagePrintsNothingAndSaysSo) {
     QTest::mouseClick(form.ToEdt, Qt::LeftButton);  // a click into a bound picks the range
     EXPECT_TRUE(form.RB3->isChecked());
     form.RB1->setChecked(true);
-    form.FromEdt->clear();
-    QTest::keyClicks(form.FromEdt, "2x");
-    EXPECT_TRUE(form.FromEdt->text().isEmpty());
-    EXPECT_TRUE(form.RB3->isChecked());
+    for (const QString& typed : {QStringLiteral("2x"), QStringLiteral("１")}) {  // a wide digit
+        form.FromEdt->clear();
+        for (const QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(form.FromEdt, &key);
+        }
+        EXPECT_TRUE(form.FromEdt->text().isEmpty()) << typed.toStdString();
+        EXPECT_TRUE(form.RB1->isChecked()) << typed.toStdString();
+    }
+    QTest::keyClicks(form.FromEdt, "12");
+    EXPECT_EQ(form.FromEdt->text(), "12");
+    EXPECT_TRUE(form.RB1->isChecked()) << "a change of the first bound picks nothing";
+    QTest::keyClicks(form.ToEdt, "3");
+    EXPECT_TRUE(form.RB3->isChecked()) << "a change of the last bound picks the range";
     EXPECT_EQ(form.CB1->itemText(form.CB1->count() - 1), QStringLiteral("打印到 PDF 文件"));
     // Each printer of the list has the printer picture before its name.
     for (int i = 0; i < form.CB1->count(); ++i) EXPECT_FALSE(form.CB1->itemIcon(i).isNull()) << i;
@@ -216,6 +227,10 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_FALSE(preview.btnPrint->isEnabled());
         EXPECT_EQ(preview.btnClose->text(), QStringLiteral("停止"));
         EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("终止预览处理"));
+        // "停止" shows picture 12 of the tool bar's pictures, "退出" picture 10.
+        const auto picture = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+        EXPECT_EQ(picture(preview.btnClose->icon()),
+                  picture(TfrmNetScapePreview::ImageList1().value(12)));
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单"));
         preview.show();
         preview.Generate();
@@ -235,6 +250,8 @@ TEST(ReportPreviewWindow, MakesItsPagesOnScreenAndStopKeepsThePagesMade) {
         EXPECT_EQ(preview.statusText(), QStringLiteral(" 用户终止"));
         EXPECT_EQ(preview.btnClose->text(), QStringLiteral("退出"));
         EXPECT_EQ(preview.btnClose->toolTip(), QStringLiteral("关闭预览窗口"));
+        EXPECT_EQ(picture(preview.btnClose->icon()),
+                  picture(TfrmNetScapePreview::ImageList1().value(10)));
         EXPECT_TRUE(preview.btnPrint->isEnabled());
         EXPECT_FALSE(preview.Busy());
         EXPECT_EQ(preview.report().pageCount(), 3);
@@ -477,6 +494,27 @@ TEST(ReportPreviewWindow, ProgressWindowPrintsEveryPageAndCancelStops) {
     cancelled.PrintAll();
     EXPECT_TRUE(cancelled.Cancelled());
     EXPECT_FALSE(cancelled.Done());
+
+    // On screen: the pages go out once it shows, Timer1 looks every 100 ms, "100 %" at the
+    // end and the window closes by itself.
+    printer.setOutputFileName(dir.filePath("shown.pdf"));
+    TPrintProgressForm shown(prepared, printer, {1, 2, 3});
+    EXPECT_EQ(shown.Timer1->interval(), 100);
+    EXPECT_EQ(shown.exec(), int(QDialog::Accepted));
+    EXPECT_TRUE(shown.Done());
+    EXPECT_EQ(shown.Gauge->value(), 100);
+    EXPECT_EQ(shown.Info->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(printedPages(dir.filePath("shown.pdf")), QList<int>({1, 2, 3}));
+
+    // A printer that cannot start: the failure reaches the caller.
+    QPrinter broken(QPrinter::HighResolution);
+    broken.setOutputFormat(QPrinter::PdfFormat);
+    broken.setOutputFileName(dir.filePath("no/such/folder/x.pdf"));
+    dialogs.onDialog([](QDialog* d) {
+        qobject_cast<TPrintProgressForm*>(d)->PrintAll();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_THROW(printReportWithProgress(prepared, broken), ReportError);
 }
 
 }  // namespace erp::report

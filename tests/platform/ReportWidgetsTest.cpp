@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -162,7 +163,7 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
     ReportFixture fx(26);
     Report report(fx.receiptTemplate());
     fx.bindAll(report);
-    TfrmNetScapePreview preview(report.prepare());
+    ReportPreview preview(report.prepare());
     erp::test::ScriptedDialogs dialogs;
     dialogs.onDialog([](QDialog* d) {
         auto* find = qobject_cast<TFindTextForm*>(d);
@@ -217,6 +218,67 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
         ASSERT_TRUE(m.hasMatch()) << info.toStdString();
         EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble()) << info.toStdString();
         EXPECT_EQ(reportPdfPageCount(dir.filePath("portrait.pdf")), 3);
+    }
+}
+
+// The grid print preview has no "查找" and no "页面设置"; the paper chosen with the print
+// dialog's "属性(&P)" is the one the pages print on, each scaled into its margins.
+TEST(ReportPreview, ThePrinterSetUpOfThePrintDialogGovernsThePrint) {
+    TfrmNetScapePreview preview(ReportFixture(26).receiptPages());
+    QStringList captions;
+    for (auto* b : preview.ToolBar1->findChildren<QToolButton*>()) captions << b->text();
+    for (const char* absent : {"查找", "页面设置"})
+        EXPECT_FALSE(captions.contains(QString::fromUtf8(absent))) << absent;
+    ReportPreview standard(PreparedReport{});
+    QStringList standardCaptions;
+    for (auto* b : standard.ToolBar1->findChildren<QToolButton*>()) standardCaptions << b->text();
+    for (const char* present : {"查找", "页面设置"})
+        EXPECT_TRUE(standardCaptions.contains(QString::fromUtf8(present))) << present;
+
+    erp::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    for (const bool setUp : {false, true}) {
+        SCOPED_TRACE(setUp);
+        const QString pdf = dir.filePath(setUp ? "portrait.pdf" : "own.pdf");
+        dialogs.onDialog([&](QDialog* d) {
+            auto* form = qobject_cast<TRptPrintForm*>(d);
+            EXPECT_NE(form, nullptr);
+            if (!form) return int(QDialog::Rejected);
+            form->CB1->setCurrentIndex(form->CB1->count() - 1);
+            form->EdtFileName->setText(pdf);
+            if (setUp) {
+                dialogs.onDialog([](QDialog* s) {
+                    auto* setup = qobject_cast<QPageSetupDialog*>(s);
+                    EXPECT_NE(setup, nullptr);
+                    if (!setup) return int(QDialog::Rejected);
+                    setup->printer()->setPageOrientation(QPageLayout::Portrait);
+                    return int(QDialog::Accepted);
+                });
+                form->PropButton->click();
+                EXPECT_TRUE(form->setupLayout().has_value());
+                EXPECT_EQ(form->lblCommon->text(), QStringLiteral("连接正常"));
+            }
+            form->Button1->click();
+            return form->result();
+        });
+        preview.btnPrint->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) continue;
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        // The A5 landscape pages on their own paper, or on the portrait paper set up.
+        EXPECT_EQ(m.captured(1).toDouble() < m.captured(2).toDouble(), setUp) << info.toStdString();
+        EXPECT_EQ(reportPdfPageCount(pdf), 3);
+        if (reportHasPdfTools()) {
+            EXPECT_TRUE(
+                squeeze(reportPdfPages(pdf).value(0)).contains(QStringLiteral("第1页共3页")));
+        }
     }
 }
 

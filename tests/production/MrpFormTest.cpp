@@ -349,7 +349,7 @@ TEST_P(MrpFormTest, TheWholeTreeFillsExpandedAndTheGridsTakeWhatIsTyped) {
     EXPECT_DOUBLE_EQ(w->MrpGsRpt->fieldByName(QStringLiteral("jQty")).asFloat(), 99);
 
     // The foot of every printed page: the business date, no clock time added.
-    const std::unique_ptr<TZdPrintGrid> printout = w->GridReport(report);
+    const std::unique_ptr<TRMFormReport> printout = w->GridReport(report);
     ASSERT_EQ(printout->PageFooter.size(), 1);
     EXPECT_EQ(printout->PageFooter.first().Text,
               QStringLiteral("操作员:") + Rt().UseName +

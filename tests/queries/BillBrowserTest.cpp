@@ -34,8 +34,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/uZdDBGridColumns.h"
-#include "zdlib/uZdPrintGrid.h"
 
 namespace erp::trade_core_test {
 namespace {

@@ -38,7 +38,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "trade/TradeForms.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdPrintGrid.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp::queries_test {
 namespace {

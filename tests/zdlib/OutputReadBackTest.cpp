@@ -131,7 +131,7 @@ TEST(OutputReadBackTest, DbaseAndTextFilesReadStrictlyAndSayWhatTheyChanged) {
     TZdDataSetToDBF dbf;
     dbf.DataSet = t.get();
     const QString table = dir.filePath(QStringLiteral("out.dbf"));
-    dbf.Execute(Columns(), table);
+    dbf.Execute(table);
     const QString stored = Python(
         "import sys\n"
         "from dbfread import DBF\n"

@@ -38,6 +38,7 @@
 #include "platform/office/OfficeFile.h"
 #include "platform/office/RtfWriter.h"
 #include "platform/office/SheetReader.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGDlg.h"
@@ -46,6 +47,7 @@
 #include "zdlib/uZdEdits.h"
 #include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdExcelExport1.h"
+#include "zdlib/uZdPrintGrid.h"
 #include "zdlib/uZdStdCtrls.h"
 #include "zdlib/uZdTranOut.h"
 #include "zdlib/uZddbTrans.h"
@@ -170,36 +172,41 @@ TEST(ZdOutputText, WritesVisibleColumnsQuotedInGbkAndBinaryBytesBeside) {
     EXPECT_TRUE(t->eof());
 }
 
-// A memo is text: the .txt and .csv files carry it, quoted like any text; only raw bytes go to
-// the ".mem" file, counted in the line.
-TEST(ZdOutputText, MemoWritesItsTextRawBytesTheirCount) {
+// Every binary-object kind, a memo too, writes the byte count of its content in the line and
+// the content in the ".mem" file, one after another in record and column order; a memo in the
+// code page of the lines. Other bytes write their text.
+TEST(ZdOutputText, BinaryObjectsWriteTheirByteCountsAndTheirContentBeside) {
     TZdMemTable t;
     t.fieldDefs().add("Code", FieldType::String, 10);
     t.fieldDefs().add("Remark", FieldType::Memo);
     t.fieldDefs().add("Pic", FieldType::Blob);
+    t.fieldDefs().add("Raw", FieldType::VarBytes, 10);
     t.open();
-    const QString remark = QStringLiteral("第一行\"说明\"") + QString(600, u'长');
-    t.appendRecord({"G01", remark, QByteArray("\x01\x02", 2)});
-    t.appendRecord({"G02", QVariant(), QVariant()});
+    const QString remark = QStringLiteral("第一行\"说明\"");
+    t.appendRecord({"G01", remark, QByteArray("\x01\x02", 2), QByteArray("ab")});
+    t.appendRecord({"G02", QVariant(), QVariant(), QVariant()});
+    t.appendRecord({"G03", QStringLiteral("乙"), QByteArray("\x03"), QVariant()});
     Form f(&t, false);
     f.g->BeginLayout();
     f.g->Columns()->Clear();
-    for (const char* field : {"Code", "Remark", "Pic"})
+    for (const char* field : {"Code", "Remark", "Pic", "Raw"})
         f.g->Columns()->Add()->SetFieldName(QString::fromLatin1(field));
     f.g->EndLayout();
-    QString quoted = remark;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    for (const QString& name : {QStringLiteral("memo.txt"), QStringLiteral("memo.csv")}) {
-        SCOPED_TRACE(name.toStdString());
+    for (const auto encoding : {office::TextEncoding::Gbk, office::TextEncoding::Utf8}) {
+        SCOPED_TRACE(int(encoding));
         TZdDatasetToText w;
-        w.Encoding = office::TextEncoding::Utf8;
+        w.Encoding = encoding;
         w.Delimiter = u',';
-        const QString path = ExportGridToText(w, f.g, TempDir().filePath(name));
-        EXPECT_EQ(path, TempDir().filePath(name));
-        EXPECT_EQ(office::decodeText(ReadAll(path), office::TextEncoding::Utf8),
-                  QStringLiteral("\"G01\",\"") + quoted +
-                      QStringLiteral("\",\"2\"\r\n\"G02\",\"\",\"0\"\r\n"));
-        EXPECT_EQ(ReadAll(TempDir().filePath("memo.mem")), QByteArray("\x01\x02", 2));
+        const QString path = ExportGridToText(w, f.g, TempDir().filePath("memo"));
+        const QByteArray memo = office::encodeText(remark, encoding);
+        const QByteArray second = office::encodeText(QStringLiteral("乙"), encoding);
+        EXPECT_EQ(office::decodeText(ReadAll(path), encoding),
+                  QStringLiteral("\"G01\",\"%1\",\"2\",\"ab\"\r\n\"G02\",\"0\",\"0\",\"\"\r\n"
+                                 "\"G03\",\"%2\",\"1\",\"\"\r\n")
+                      .arg(memo.size())
+                      .arg(second.size()));
+        EXPECT_EQ(ReadAll(TempDir().filePath("memo.mem")),
+                  memo + QByteArray("\x01\x02", 2) + second + QByteArray("\x03"));
     }
 }
 
@@ -227,7 +234,7 @@ TEST(ZdOutputText, EmptyDatasetAndErrors) {
 
 // ---------------------------------------------------------------- HTML
 
-TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
+TEST(ZdOutputHtml, EscapesMarksItsEncodingAndShowsEmptyCells) {
     auto t = MakeFixture();
     Form f(t.get());
     t->setRecNo(1);
@@ -238,10 +245,7 @@ TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
     const QString money1 = loc.toCurrencyString(1234.5, loc.currencySymbol(), 2);
     const QString money2 = loc.toCurrencyString(20.0, loc.currencySymbol(), 2);
     QStringList lines = {
-        "<html>",
-        "<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"> <title> "
-        "DataSet </title> </head>",
-        "<body>",
+        "<html>", "<head> <title> DataSet </title> </head>", "<body>",
         "<table border = \"1\" rows = \"3\" bordercolor=\"#000000\" cellspacing=\"0\" "
         "cellpadding=\"2\">",
         "<tr>"};
@@ -253,15 +257,19 @@ TEST(ZdOutputHtml, EscapesDeclaresEncodingAndShowsEmptyCells) {
         for (const QString& c : cells) lines << QStringLiteral("<td nowrap  >%1 </td>").arg(c);
         lines << "</tr>";
     };
+    // A binary column shows its field's text.
     row({"00123", QStringLiteral("苹果 红富士"), QStringLiteral("他说&quot;好&quot;"), "1.5",
-         money1.toHtmlEscaped(), "2024-01-02", "2024-01-02 08:30:00", "True", "&nbsp"});
+         money1.toHtmlEscaped(), "2024-01-02", "2024-01-02 08:30:00", "True",
+         QString::fromUtf8("\x01\x02\x03")});
     row({"G02", "&lt;&amp;&gt;", "=SUM(A1:A2)", "2", money2.toHtmlEscaped(), "2024-02-29",
-         "2024-02-29 23:59:58", "False", "&nbsp"});
+         "2024-02-29 23:59:58", "False", "xy"});
     row({"G03", "&nbsp", "&nbsp", "3", "&nbsp", "&nbsp", "&nbsp", "&nbsp", "&nbsp"});
     lines << "</table>"
           << "</body>"
           << "</html>";
-    EXPECT_EQ(ReadAll(path).toStdString(), (lines.join("\r\n") + "\r\n").toStdString());
+    // UTF-8 marked at the file's start, the head declaring nothing.
+    EXPECT_EQ(ReadAll(path).toStdString(),
+              ("\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toUtf8()).toStdString());
     EXPECT_EQ(t->recNo(), 3);
 }
 
@@ -270,7 +278,9 @@ TEST(ZdOutputHtml, EmptyDatasetGivesTheCaptionRowOnlyAndFormatCellSeesRows) {
     Form f(t.get());
     TZdDataSetToHTML w;
     QStringList seen;
-    w.OnFormatCell = [&](QObject*, int r, int c, const QString& name, QString& attrs, QString&) {
+    w.OnFormatCell = [&](TZdDataSetToHTML* sender, int r, int c, const QString& name,
+                         QString& attrs, QString&) {
+        EXPECT_EQ(sender, &w);
         seen << QStringLiteral("%1/%2/%3").arg(r).arg(c).arg(name);
         if (c == 1) attrs = QStringLiteral("align=\"center\"");
     };
@@ -286,21 +296,29 @@ TEST(ZdOutputHtml, EmptyDatasetGivesTheCaptionRowOnlyAndFormatCellSeesRows) {
 
 // ---------------------------------------------------------------- dBASE
 
-TEST(ZdOutputDbf, VisibleColumnsTypedAndReadBack) {
+// All the dataset's fields, hidden ones too, in their order: typed, a date-time as its date,
+// a picture's bytes in the memo file; the values copied by position.
+TEST(ZdOutputDbf, AllFieldsTypedAndReadBack) {
     auto t = MakeFixture();
     Form f(t.get());
     t->setRecNo(2);
     TZdDataSetToDBF w;
     w.DataSet = t.get();
     const QString path = TempDir().filePath("out.dbf");
-    w.Execute(ZdGridOutputColumns(f.g), path);
+    w.Execute(path);
     EXPECT_EQ(t->recNo(), 3) << "left after the last record";
     const office::DbfTable d = office::readDbf(path);
     QStringList names;
-    for (const auto& fd : d.fields) names << fd.name;
-    // The hidden cost is not written; the picture has no dBASE form.
-    EXPECT_EQ(names,
-              QStringList({"Code", "Name", "Note", "Qty", "Amount", "Day", "Stamp", "Done"}));
+    std::vector<office::DbfType> types;
+    for (const auto& fd : d.fields) {
+        names << fd.name;
+        types.push_back(fd.type);
+    }
+    EXPECT_EQ(names, QStringList({"Code", "Name", "Note", "Qty", "Amount", "Day", "Stamp", "Done",
+                                  "Cost", "Pic"}));
+    using T = office::DbfType;
+    EXPECT_EQ(types, (std::vector<T>{T::Text, T::Text, T::Text, T::Number, T::Number, T::Date,
+                                     T::Date, T::Logical, T::Number, T::Binary}));
     ASSERT_EQ(d.rows.size(), 3u);
     EXPECT_EQ(d.rows[0][0].toString(), "00123");
     EXPECT_EQ(d.rows[0][1].toString(), QStringLiteral("苹果 红富士"));
@@ -308,12 +326,32 @@ TEST(ZdOutputDbf, VisibleColumnsTypedAndReadBack) {
     EXPECT_DOUBLE_EQ(d.rows[0][3].toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(d.rows[0][4].toDouble(), 1234.5);
     EXPECT_EQ(d.rows[0][5].toDate(), QDate(2024, 1, 2));
-    EXPECT_EQ(d.rows[0][6].toString(), "2024-01-02 08:30:00");
+    EXPECT_EQ(d.rows[0][6].toDate(), QDate(2024, 1, 2));
     EXPECT_EQ(d.rows[0][7].toBool(), true);
+    EXPECT_DOUBLE_EQ(d.rows[0][8].toDouble(), 0.75);
+    EXPECT_EQ(d.rows[0][9].toByteArray(), QByteArray("\x01\x02\x03", 3));
     EXPECT_EQ(d.rows[1][1].toString(), "<&>");
     EXPECT_EQ(d.rows[1][2].toString(), "=SUM(A1:A2)");
+    EXPECT_EQ(d.rows[1][6].toDate(), QDate(2024, 2, 29));
     EXPECT_EQ(d.rows[1][7].toBool(), false);
-    for (int c : {1, 2, 4, 5, 6, 7}) EXPECT_TRUE(d.rows[2][size_t(c)].isNull()) << c;
+    EXPECT_EQ(d.rows[1][9].toByteArray(), QByteArray("xy"));
+    for (int c : {1, 2, 4, 5, 6, 7, 8, 9}) EXPECT_TRUE(d.rows[2][size_t(c)].isNull()) << c;
+
+    // A table without such a column leaves no memo file of an earlier one behind.
+    TZdMemTable plain;
+    plain.fieldDefs().add("Code", FieldType::String, 10);
+    plain.open();
+    plain.appendRecord({"A"});
+    w.DataSet = &plain;
+    w.Execute(path);
+    EXPECT_FALSE(QFile::exists(TempDir().filePath("out.dbt")));
+    // The dataset goes: the writer lets go of it.
+    {
+        TZdMemTable gone;
+        w.DataSet = &gone;
+    }
+    EXPECT_EQ(w.DataSet.get(), nullptr);
+    EXPECT_THROW(w.Execute(path), TZdDBToTextError);
 }
 
 // ---------------------------------------------------------------- Word
@@ -589,6 +627,36 @@ TEST(ZdOutputDialog, ExcelItemAsksForTheNameAndCancelOutputsNothing) {
     }
     EXPECT_EQ(f.opened.value(0), chosen + "x") << "saved as .xlsx under the chosen name";
     EXPECT_TRUE(QFile::exists(chosen + "x"));
+}
+
+// The dialog's print of the grid (no item offers it): the grid print preview of the grid's
+// rows, without page titles and page foot lines; the report is gone once it is closed.
+TEST(ZdOutputDialog, PrintGridPreviewsTheGridWithoutTitlesAndPageFoot) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    TFrmTranOut dlg;
+    dlg.SetGrid(f.g);
+    QString caption;
+    QStringList texts;
+    bool gridPreview = false;
+    f.dialogs.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<erp::report::TfrmNetScapePreview*>(d);
+        gridPreview = preview && !qobject_cast<erp::report::ReportPreview*>(d);
+        if (!preview) return 0;
+        caption = d->windowTitle();
+        for (const auto& page : preview->report().pages)
+            for (const auto& it : page.items) texts << it.text;
+        return 0;
+    });
+    dlg.PrintGrid();
+    EXPECT_TRUE(f.dialogs.allAnswersUsed());
+    EXPECT_TRUE(gridPreview);
+    EXPECT_EQ(caption, QStringLiteral("无标题 - 共 1 页"));
+    for (const char* text : {"编码", "苹果 红富士", "G03", "第 1 页 "})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(texts.contains(QStringLiteral("成本"))) << "the hidden column";
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_FALSE(ZdPrintGridBusy());
 }
 
 // ---------------------------------------------------------------- tools menu

@@ -3,15 +3,18 @@
 // text and RTF outputs, and an empty source; read back from the prepared pages and files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,8 +22,10 @@
 #include "platform/db/DataSetOwner.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportText.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdPrintGrid.h"
@@ -33,7 +38,8 @@ using erp::zdlib::TZdMemTable;
 
 namespace zdprintgridtest {
 
-// Staff of three departments: Dept, Name, N (a whole number), Amt and eight wide note columns.
+// Staff of three departments: Dept, Name, N (a whole number), Amt and eight wide note columns,
+// labelled as they print.
 std::unique_ptr<TZdMemTable> Staff(int rows) {
     auto t = std::make_unique<TZdMemTable>();
     t->fieldDefs().add("Dept", FieldType::String, 10);
@@ -43,6 +49,9 @@ std::unique_ptr<TZdMemTable> Staff(int rows) {
     for (int i = 1; i <= 8; ++i)
         t->fieldDefs().add(QStringLiteral("Note%1").arg(i), FieldType::String, 20);
     t->open();
+    const char* labels[] = {"部门", "姓名", "数量", "金额"};
+    for (int i = 0; i < 4; ++i) t->field(i).setDisplayLabel(QString::fromUtf8(labels[i]));
+    for (int i = 1; i <= 8; ++i) t->field(3 + i).setDisplayLabel(QStringLiteral("备注%1").arg(i));
     for (int r = 0; r < rows; ++r) {
         QVariantList v{QStringLiteral("部门%1").arg(r / 4 + 1), QStringLiteral("员工%1").arg(r + 1),
                        r + 1, (r + 1) * 1.5};
@@ -56,14 +65,9 @@ std::unique_ptr<TZdMemTable> Staff(int rows) {
 // A report over the dataset's columns Dept, Name, N, Amt (widths in pixels) and notes.
 TZdPrintGrid Report(TZdMemTable* t, int notes = 0) {
     TZdPrintGrid p;
-    p.DataSet = t;
-    p.Columns = {{QStringLiteral("部门"), "Dept", 80},
-                 {QStringLiteral("姓名"), "Name", 100},
-                 {QStringLiteral("数量"), "N", 60},
-                 {QStringLiteral("金额"), "Amt", 80}};
-    for (int i = 1; i <= notes; ++i)
-        p.Columns.push_back(
-            {QStringLiteral("备注%1").arg(i), QStringLiteral("Note%1").arg(i), 150});
+    p.SetDataSet(t);
+    p.ColumnsLayout = QStringList{"Dept,80", "Name,100", "N,60", "Amt,80"};
+    for (int i = 1; i <= notes; ++i) p.ColumnsLayout << QStringLiteral("Note%1,150").arg(i);
     return p;
 }
 
@@ -77,7 +81,7 @@ QString PageText(const erp::report::PreparedPage& page) {
 // The pages and progress a preview is told while the report is made: the pages in the order
 // of the report, each as it reads once finished, all of them but a last page that a following
 // record goes on with; the progress rising to 100.
-void ExpectToldInOrder(const TZdPrintGrid& p, int spans) {
+void ExpectToldInOrder(TZdPrintGrid& p, int spans) {
     struct Told : erp::report::PrepareObserver {
         QList<erp::report::PreparedPage> pages;
         QList<int> shares;
@@ -190,7 +194,7 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     auto t = Staff(3);
     TZdPrintGrid p = Report(t.get());
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210) << "fits a portrait page";
-    p.Columns.push_back({QStringLiteral("宽"), "Note1", 1000});  // wider than any page alone
+    p.ColumnsLayout << "Note1,1000";  // wider than any page alone
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 297);
     p.Page.SetPaperSize(0);  // the printer's default paper never turns
     EXPECT_DOUBLE_EQ(p.BuildTemplate().page.width, 210);
@@ -202,7 +206,7 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     ASSERT_EQ(wide.size(), 2) << "the over-wide column on a span of its own, shrunk";
     EXPECT_NEAR(wide[1].x + wide[1].w, 297 - 15 - 15, 0.3);
     // Fixed columns that do not fit print as ordinary columns for this output only.
-    p.Columns = {{"A", "Note1", 1050}, {"B", "Note2", 100}};
+    p.ColumnsLayout = QStringList{"Note1,1050", "Note2,100"};
     p.FixedCols = 1;
     spans = p.BuildTemplates();
     EXPECT_EQ(spans.size(), 2);
@@ -268,6 +272,50 @@ TEST(ZdPrintGrid, PaperSizesSetTheirMeasuresAndOnlyACustomSizeTakesOthers) {
     EXPECT_DOUBLE_EQ(tpl.page.top, 20);
 }
 
+// A grid or a dataset is the source: setting one clears the other; the grid, the dataset and
+// the master dataset are let go when they are destroyed. A dataset's visible fields print at
+// their display width in characters as wide as "X" in the data font and one pixel more.
+TEST(ZdPrintGrid, SourcesClearEachOtherAndGoWithTheirObjects) {
+    auto t = Staff(3);
+    TZdPrintGrid p;
+    p.SetDataSet(t.get());
+    erp::db::DataSource src(t.get());
+    auto grid = std::make_unique<TZdDBGrid>();
+    grid->SetDataSource(&src);
+    p.SetDBGrid(grid.get());
+    EXPECT_EQ(p.DataSet(), nullptr);
+    p.SetDataSet(t.get());
+    EXPECT_EQ(p.DBGrid(), nullptr);
+    p.SetDBGrid(nullptr);
+    EXPECT_EQ(p.DataSet(), t.get()) << "an empty source clears nothing";
+    p.SetDBGrid(grid.get());
+    grid.reset();
+    EXPECT_EQ(p.DBGrid(), nullptr);
+
+    auto master = Staff(1);
+    auto detail = Staff(2);
+    p.SetDataSet(detail.get());
+    p.MasterDataSet = master.get();
+    TZdPrintGrid copy = p;
+    master.reset();
+    detail.reset();
+    for (const TZdPrintGrid* each : {&p, &copy}) {
+        EXPECT_EQ(each->DataSet(), nullptr);
+        EXPECT_EQ(each->MasterDataSet.get(), nullptr);
+    }
+
+    for (int i = 0; i < t->fieldCount(); ++i) t->field(i).setVisible(i == 1);
+    t->field(1).setDisplayWidth(10);
+    p.SetDataSet(t.get());
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    const int c = QFontMetrics(font).horizontalAdvance(QLatin1Char('X')) + 1;
+    const auto cells = p.BuildTemplate().band(BandType::Detail)->objects;
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(cells[0].text, "[Grid.Name]");
+    EXPECT_NEAR(cells[0].w, 10 * c * 0.265, 1e-6);
+}
+
 TEST(ZdPrintGrid, TheLastPageFooterCanBeLeftOut) {
     auto t = Staff(120);
     TZdPrintGrid p = Report(t.get());
@@ -289,7 +337,7 @@ TEST(ZdPrintGrid, ASourceWithoutAColumnToPrintPrintsNothing) {
     TZdPrintGrid p = Report(t.get());
     p.ColumnsLayout = QStringList{"Nobody,50", "Name"};
     EXPECT_EQ(p.Prepare().pageCount(), 0);
-    EXPECT_FALSE(p.Print());
+    EXPECT_FALSE(p.PrintOrPreview(false));
     QTemporaryDir dir;
     p.ExportToText(dir.filePath("n.txt"));
     EXPECT_FALSE(QFile::exists(dir.filePath("n.txt")));
@@ -338,20 +386,57 @@ TEST(ZdPrintGrid, TitleGroupsAndTotals) {
     EXPECT_NEAR(deptH, 2 * nameH, 1e-9);
 }
 
+// A group opens with its title and the column titles; its sum lines print once, under the
+// span's data (opaque on the first span), then the grid's foot and a grey line under the table.
 TEST(ZdPrintGrid, GroupsWithTitlesAndSums) {
     auto t = Staff(10);  // departments of 4, 4 and 2
     TZdPrintGrid p = Report(t.get());
     p.GroupExpr = "Grid.Dept";
     p.GroupTitleExpr = "'部门：'+Grid.Dept";
-    p.GroupSumExpr = QStringList{"<<'小计 '+SUM(Grid.N)"};
+    p.GroupSumExpr = QStringList{"'小计 '+SUM(Grid.N)"};
     p.SumTotalColumn = QStringList{"N,SUM(Grid.N)"};  // a group with sums has no totals
     const PreparedReport r = p.Prepare();
     ASSERT_EQ(r.pageCount(), 1);
     const QString text = PageText(r.pages[0]);
-    for (const char* s : {"部门：部门1", "部门：部门3", "小计 10", "小计 26", "小计 19"})
+    for (const char* s : {"部门：部门1", "部门：部门3", "小计 55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("小计")), 1) << "not under every group";
     EXPECT_EQ(text.count(QStringLiteral("姓名")), 3) << "the column titles head every group";
     EXPECT_FALSE(text.contains(QStringLiteral("|55|")));
+    const auto* sum = Find(r.pages[0], QStringLiteral("小计 55"));
+    const auto* last = Find(r.pages[0], QStringLiteral("员工10"));
+    const auto* foot = Find(r.pages[0], QStringLiteral("第 1 页 "));
+    ASSERT_TRUE(sum && last && foot);
+    EXPECT_GT(sum->rect.top(), last->rect.top());
+    EXPECT_GT(foot->rect.top(), sum->rect.top()) << "the grid's foot under the sums";
+    EXPECT_EQ(sum->style->fill, QStringLiteral("#ffffff")) << "opaque on the first span";
+
+    // The summary band: the sum line, the foot line, 20 pixels more and the grey line as wide
+    // as the table; without grid lines no line.
+    const auto tpl = p.BuildTemplate();
+    const auto& summary = *tpl.band(BandType::Summary);
+    const auto* rule = [&]() -> const erp::report::ReportObject* {
+        for (const auto& o : summary.objects)
+            if (o.kind == erp::report::ObjectKind::Line) return &o;
+        return nullptr;
+    }();
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->color, QColor(Qt::gray).name());
+    EXPECT_NEAR(rule->w, (80 + 100 + 60 + 80 + 1) * 0.265, 0.3);
+    double bottom = 0;
+    for (const auto& o : summary.objects) bottom = std::max(bottom, o.y + o.h);
+    EXPECT_NEAR(summary.height, bottom + 20 * 0.265, 1.5);
+    p.PrintGridLine = false;
+    const auto plain = p.BuildTemplate();
+    for (const auto& o : plain.band(BandType::Summary)->objects)
+        EXPECT_NE(o.kind, erp::report::ObjectKind::Line);
+
+    // On a later span the sum line is transparent.
+    p.PrintGridLine = true;
+    p.ColumnsLayout = QStringList{"Dept,400", "Name,400", "N,400"};
+    const auto spans = p.BuildTemplates();
+    ASSERT_GE(spans.size(), 2);
+    EXPECT_TRUE(spans[1].band(BandType::Summary)->objects.first().fill.isEmpty());
 }
 
 TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
@@ -383,6 +468,13 @@ TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
         EXPECT_EQ(emptyRows(r.pages[2]), padded) << "totals " << totals;
     }
     EXPECT_EQ(p.RowsPerPage, 10);
+    // Empty rows take their height from the first full page: when all the rows fit the first
+    // page, they take none and print nothing.
+    auto few = Staff(5);
+    p.SetDataSet(few.get());
+    const PreparedReport one = p.Prepare();
+    ASSERT_EQ(one.pageCount(), 1);
+    EXPECT_EQ(emptyRows(one.pages[0]), 0);
 }
 
 TEST(ZdPrintGrid, PageSumsFollowEachPage) {
@@ -412,6 +504,18 @@ TEST(ZdPrintGrid, PageSumsFollowEachPage) {
     }
     EXPECT_EQ(total, 60 * 61 / 2);
     EXPECT_EQ(p.RowsPerPage, 0);
+    // The rows per page are what the page holds, one less; the last page is padded to them.
+    const int perPage = p.BuildTemplate().band(BandType::Detail)->rowsPerPage;
+    ASSERT_GT(perPage, 0);
+    for (int n = 0; n < r.pageCount(); ++n) {
+        int rows = 0, empty = 0;
+        for (const auto& it : r.pages[n].items) {
+            rows += it.text.startsWith(QStringLiteral("员工"));
+            empty += it.text == " " && std::abs(it.rect.x() - (15 + 80 * 0.265)) < 1e-6;
+        }
+        EXPECT_EQ(rows + empty, perPage) << "page " << n + 1;
+        if (n + 1 < r.pageCount()) EXPECT_EQ(empty, 0) << "page " << n + 1;
+    }
 }
 
 // An expression may name any dataset the report's form holds, also one held by a panel of the
@@ -508,7 +612,7 @@ TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheDataSetEndsOnItsFirstRecord) {
     auto empty = Staff(0);
     TZdPrintGrid p = Report(empty.get());
     EXPECT_EQ(p.Prepare().pageCount(), 0);
-    EXPECT_FALSE(p.Print());
+    EXPECT_FALSE(p.PrintOrPreview(false));
     QTemporaryDir dir;
     p.ExportToText(dir.filePath("e.txt"));
     p.ExportToRtf(dir.filePath("e.rtf"));
@@ -524,33 +628,162 @@ TEST(ZdPrintGrid, EmptySourcePrintsNothingAndTheDataSetEndsOnItsFirstRecord) {
     EXPECT_FALSE(t->controlsDisabled());
 }
 
-// A preview holds its visible form disabled and refuses a second print until it is closed; a
-// report that cannot be built is told in the error box with the one message.
-TEST(ZdPrintGrid, APreviewHoldsItsFormAndABuildErrorIsTold) {
+// The preview is the grid print preview (no "查找", no "页面设置"); the call waits until it is
+// closed, its visible form held disabled and the data's controls off meanwhile, and refuses a
+// second print; afterwards the form is back and the data on its first record.
+TEST(ZdPrintGrid, APreviewHoldsItsFormAndItsDataUntilItCloses) {
     erp::test::ScriptedDialogs dialogs;
     auto t = Staff(5);
+    t->moveBy(2);
     TZdPrintGrid p = Report(t.get());
     p.PageTitle1 = QStringLiteral("人员名单");
     EXPECT_EQ(p.Prepare().name, QStringLiteral("人员名单")) << "the report is named by its title";
     QWidget form;
     form.show();
-    bool held = false, refused = false;
+    p.Owner = &form;
+    bool held = false, refused = false, controlsOff = false, gridPreview = false;
     dialogs.onDialog([&](QDialog* preview) {
         held = !form.isEnabled() && preview->isEnabled();
-        refused = !p.PrintOrPreview(true, &form);
+        controlsOff = t->controlsDisabled();
+        refused = !p.PrintOrPreview(true);
+        auto* w = qobject_cast<erp::report::TfrmNetScapePreview*>(preview);
+        gridPreview = w && !qobject_cast<erp::report::ReportPreview*>(preview) &&
+                      !preview->findChild<QToolButton*>(QStringLiteral("btnFind")) &&
+                      !preview->findChild<QToolButton*>(QStringLiteral("btnPageSetup")) &&
+                      w->report().pageCount() == 1;
         return 0;
     });
-    EXPECT_TRUE(p.PrintOrPreview(true, &form));
+    EXPECT_TRUE(p.PrintOrPreview(true));
     EXPECT_TRUE(held) << "the form waits for its preview";
+    EXPECT_TRUE(controlsOff) << "the data's controls are off while the preview is open";
     EXPECT_TRUE(refused) << "a second print while the preview is open";
+    EXPECT_TRUE(gridPreview);
     EXPECT_TRUE(form.isEnabled()) << "closing the preview gives the form back";
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_FALSE(t->controlsDisabled());
+    EXPECT_FALSE(ZdPrintGridBusy());
     EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_FALSE(p.ReportActive()) << "the report is freed";
+}
 
-    p.SumTotalColumn = QStringList{"N,TOTAL(Grid.N)"};  // no such function
-    EXPECT_FALSE(p.Print(&form));
+// A report that cannot be built is told with the one message; an error while the preview
+// makes its pages reaches the caller, everything released (no message).
+TEST(ZdPrintGrid, BuildErrorsAreToldPreviewErrorsReachTheCaller) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    struct FailingBuild : TZdPrintGrid {
+        bool BuildReport() override { throw erp::report::ReportError(QStringLiteral("坏")); }
+    } failing;
+    failing.SetDataSet(t.get());
+    EXPECT_FALSE(failing.PrintOrPreview(true));
     ASSERT_EQ(dialogs.messages(), QStringList{QStringLiteral("建立报表时，发生错误！")});
     EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+    EXPECT_FALSE(ZdPrintGridBusy());
+
+    dialogs.clear();
+    QWidget form;
+    form.show();
+    TZdPrintGrid p = Report(t.get());
+    p.Owner = &form;
+    p.SumTotalColumn = QStringList{"N,TOTAL(Grid.N)"};  // no such function
+    dialogs.onDialog([](QDialog*) { return 0; });
+    EXPECT_THROW(p.PrintOrPreview(true), erp::report::ReportError);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(t->recNo(), 1);
+    EXPECT_FALSE(t->controlsDisabled());
+    EXPECT_FALSE(ZdPrintGridBusy());
+    EXPECT_FALSE(p.ReportActive());
+}
+
+// PAGECOUNT (not SPANPAGECOUNT) in any expression makes the pages once first, behind the
+// window "信息" "正在预处理报表..."; an error there is told and everything released.
+TEST(ZdPrintGrid, PageCountMakesTheReportTwice) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    TZdPrintGrid p = Report(t.get());
+    struct Seen {
+        QString title, label;
+        QSize size;
+    } seen;
+    t->AfterScroll = [&](erp::db::DataSet&) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("PreprocessForm")) {
+                seen.title = w->windowTitle();
+                seen.size = w->size();
+                if (auto* l = w->findChild<QLabel*>()) seen.label = l->text();
+            }
+    };
+    const struct {
+        QStringList foot;
+        QStringList sums;
+        bool twoPass;
+    } cases[] = {
+        {{"'第 '+PAGENUM+' 页'"}, {}, false},
+        {{"'共 '+SPANPAGECOUNT+' 段'"}, {}, false},
+        {{"'共 '+pagecount+' 页'"}, {}, true},
+        {{}, {"N,'页数 '+PAGECOUNT"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.foot.join(' ').toStdString() + c.sums.join(' ').toStdString());
+        seen = {};
+        p.GridFootExpr = c.foot;
+        p.SumTotalColumn = c.sums;
+        QString told;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* w = qobject_cast<erp::report::TfrmNetScapePreview*>(d);
+            if (w && w->report().pageCount() > 0)
+                for (const auto& it : w->report().pages[0].items) told += it.text + u'|';
+            return 0;
+        });
+        EXPECT_TRUE(p.PrintOrPreview(true));
+        EXPECT_EQ(p.TwoPassReport, c.twoPass);
+        EXPECT_EQ(seen.title, c.twoPass ? QStringLiteral("信息") : QString());
+        EXPECT_EQ(seen.label, c.twoPass ? QStringLiteral("正在预处理报表...") : QString());
+        if (c.twoPass) {
+            EXPECT_EQ(seen.size, QSize(180, 70));
+            EXPECT_TRUE(told.contains(QStringLiteral("1"))) << told.toStdString();
+        }
+    }
+    p.SumTotalColumn = QStringList{"N,TOTAL(Grid.N)+PAGECOUNT"};  // no such function
+    EXPECT_FALSE(p.PrintOrPreview(true));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("预处理报表时，发生错误！")});
+    EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+    EXPECT_FALSE(t->controlsDisabled());
+    EXPECT_FALSE(ZdPrintGridBusy());
+    EXPECT_FALSE(p.ReportActive());
+    t->AfterScroll = nullptr;
+}
+
+// Without preview the grid goes to the program's printer behind the progress window "正在打
+// 印...", no print dialog first; the printed page reads back.
+TEST(ZdPrintGrid, PrintingWithoutPreviewShowsTheProgressWindow) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    TZdPrintGrid p = Report(t.get());
+    p.PageTitle1 = QStringLiteral("人员名单");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("printed.pdf");
+    QString shownInfo;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* progress = qobject_cast<erp::report::TPrintProgressForm*>(d);
+        EXPECT_NE(progress, nullptr) << d->metaObject()->className();
+        if (!progress) return 0;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("正在打印..."));
+        EXPECT_EQ(progress->Timer1->interval(), 100);
+        progress->printer().setOutputFormat(QPrinter::PdfFormat);
+        progress->printer().setOutputFileName(pdf);
+        progress->PrintAll();
+        shownInfo = progress->Info->text();
+        return progress->Done() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(p.PrintOrPreview(false));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(dialogs.shown().size(), 1) << "no print dialog";
+    EXPECT_EQ(shownInfo, QStringLiteral("100 %"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     EXPECT_FALSE(t->controlsDisabled());
 }
 
@@ -628,7 +861,7 @@ TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
     g.SetDataSource(&src);
     g.ColumnByFieldName("Note3")->SetVisible(false);
     g.ColumnByFieldName("Amt")->SetAlignment(taCenter);
-    TZdPrintGrid p(&g);
+    TRMFormReport p(&g);
     p.RowNumbers = true;
     const auto spans = p.BuildTemplates();
     const auto& cells = spans[0].band(BandType::Detail)->objects;
@@ -739,6 +972,17 @@ TEST(ZdPrintGrid, FormPanelsPrintTheirControlsTexts) {
         at = found;
     }
     EXPECT_EQ(lines[1].trimmed(), QStringLiteral("第二行"));
+    {
+        // A text gets one blank before it where the line already reaches its column (also the
+        // first text at column 0), else blanks up to one past its column.
+        QWidget row;
+        row.resize(400, 30);
+        const int cell = QFontMetrics(row.font()).boundingRect(u'H').height();
+        for (const auto& [text, column] :
+             {std::pair{"甲", 0}, std::pair{"乙", 0}, std::pair{"丙", 6}})
+            (new QLabel(QString::fromUtf8(text), &row))->move(column * cell, 0);
+        EXPECT_EQ(ZdPanelToLines(&row, 0, 0), QStringList{QStringLiteral(" 甲 乙   丙")});
+    }
     EXPECT_EQ(ZdPanelToLines(&head, 40, 60), QStringList{lines[1]});
     EXPECT_TRUE(ZdPanelToLines(&head, 60, 40).isEmpty());
     QTemporaryDir dir;

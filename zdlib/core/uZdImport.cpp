@@ -57,6 +57,12 @@ void ImportDbfTable(const QString& path, TZdCustomMemTable& table) {
             case office::DbfType::Logical:
                 table.fieldDefs().add(f.name, FieldType::Boolean);
                 break;
+            case office::DbfType::Memo:
+                table.fieldDefs().add(f.name, FieldType::Memo);
+                break;
+            case office::DbfType::Binary:
+                table.fieldDefs().add(f.name, FieldType::Blob);
+                break;
         }
     }
     table.createTable();

@@ -142,6 +142,39 @@ TEST(OfficeDbf, LogicalsWidthsAndOddNamesRoundTrip) {
     EXPECT_EQ(readDbf(dir.filePath(QStringLiteral("flags.dat"))).rows.size(), 3u);
 }
 
+// Memo texts and binary contents go whole to a dBASE IV memo file beside the table, each from a
+// block of its own, also those longer than a block; an empty one stays null.
+TEST(OfficeDbf, MemosAndBinaryContentsRoundTripThroughTheMemoFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memo.dbf"));
+    const QString longText = QStringLiteral("说明") + QString(700, u'长');
+    QByteArray bytes(1030, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 256);
+    writeDbf(path,
+             {{QStringLiteral("Code"), DbfType::Text, 4},
+              {QStringLiteral("Remark"), DbfType::Memo},
+              {QStringLiteral("Pic"), DbfType::Binary}},
+             {{QStringLiteral("A"), longText, bytes},
+              {QStringLiteral("B"), QString(), QVariant()},
+              {QStringLiteral("C"), QStringLiteral("短"), QByteArray("\x1A\x1A")}});
+    const QByteArray table = fileBytes(path);
+    ASSERT_FALSE(table.isEmpty());
+    EXPECT_EQ(quint8(table[0]), 0x8B) << "a dBASE IV table with a memo file";
+    const QByteArray memo = fileBytes(dir.filePath(QStringLiteral("memo.dbt")));
+    EXPECT_EQ(memo.size() % 512, 0);
+    const DbfTable t = readDbf(path);
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.fields[1].type, DbfType::Memo);
+    EXPECT_EQ(t.fields[2].type, DbfType::Binary);
+    EXPECT_EQ(t.fields[1].width, 10);
+    EXPECT_EQ(t.rows[0][1], QVariant(longText));
+    EXPECT_EQ(t.rows[0][2], QVariant(bytes));
+    EXPECT_TRUE(t.rows[1][1].isNull());
+    EXPECT_TRUE(t.rows[1][2].isNull());
+    EXPECT_EQ(t.rows[2][1], QVariant(QStringLiteral("短")));
+    EXPECT_EQ(t.rows[2][2], QVariant(QByteArray("\x1A\x1A")));
+}
+
 TEST(OfficeDbf, BadValuesFailBeforeAnyFileIsWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.dbf"));

@@ -79,8 +79,7 @@ TEST(OfficeDocument, HtmlTableIsExactAndEscaped) {
     }
     const QString expected = QStringLiteral(
         "<html>\r\n"
-        "<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"> <title> "
-        "DataSet </title> </head>\r\n"
+        "<head> <title> DataSet </title> </head>\r\n"
         "<body>\r\n"
         "<table border = \"1\" rows = \"3\" bordercolor=\"#000000\" cellspacing=\"0\" "
         "cellpadding=\"2\">\r\n"
@@ -106,19 +105,20 @@ TEST(OfficeDocument, HtmlTableIsExactAndEscaped) {
         "</html>\r\n");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.htm"));
+    // UTF-8 begins with its byte-order mark, the head declaring no encoding; GBK as it is.
     writeHtmlTable(path, table, TextEncoding::Utf8);
-    EXPECT_EQ(readAllBytes(path), expected.toUtf8());
-
-    // In GBK the declaration says so; own head, foot and attributes are used as given.
+    EXPECT_EQ(readAllBytes(path), "\xEF\xBB\xBF" + expected.toUtf8());
     writeHtmlTable(path, table, TextEncoding::Gbk);
-    EXPECT_TRUE(readAllBytes(path).contains("charset=gbk"));
+    EXPECT_FALSE(readAllBytes(path).contains("charset"));
+    EXPECT_TRUE(readAllBytes(path).startsWith("<html>"));
     EXPECT_TRUE(readAllBytes(path).contains("<td nowrap  >\xC2\xDD\xCB\xBF &quot;M6&quot; </td>"));
+    // Own head, foot and attributes are used as given.
     HtmlTable own;
     own.header = {QStringLiteral("<html><body>")};
     own.footer = {QStringLiteral("</body></html>")};
     own.captions = {{QStringLiteral("a<b"), QStringLiteral("align=\"left\"")}};
     EXPECT_EQ(
-        htmlTableLines(own, TextEncoding::Utf8),
+        htmlTableLines(own),
         QStringList({QStringLiteral("<html><body>"),
                      QStringLiteral("<table border = \"1\" rows = \"0\" bordercolor=\"#000000\" "
                                     "cellspacing=\"0\" cellpadding=\"2\">"),

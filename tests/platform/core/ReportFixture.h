@@ -53,6 +53,13 @@ class ReportFixture {
         r.bind("RTitle", &title);
     }
 
+    // The receipt's pages.
+    erp::report::PreparedReport receiptPages() {
+        erp::report::Report r(receiptTemplate());
+        bindAll(r);
+        return r.prepare();
+    }
+
     static QString chineseNumber(int n) {  // 1 .. 99
         static const QString digits = QStringLiteral("零一二三四五六七八九");
         QString s;
