@@ -87,6 +87,8 @@ class TMDIBaseBill::WindowPosting : public BillPosting {
                                           return w_.LineCaption(table, column);
                                       });
             } catch (const BillRefused& e) {
+                // The check stopped on the refused line: the cursor goes to its cell.
+                w_.focusRefusedCell(e.field());
                 return DocRefusal{RefusalKind::Info, e.message()};
             }
         }

@@ -338,6 +338,9 @@ class TMDIBaseBill : public TMDIBase {
     // another table or a column the grid does not show).
     QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
+    // The keyboard into the cell of the current line that a refusal names
+    // (nothing for a refusal that names no line field).
+    void focusRefusedCell(const QString& fieldName);
     QString barcodeGoods_;        // the goods taken from the barcode box
     QString stockLabelKey_;       // goods and storage whose stock the label shows
     QSet<QObject*> headerKeyed_;  // the controls whose keys go to HeaderKey

@@ -184,6 +184,12 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
         }
 }
 
+void TMDIBaseBill::focusRefusedCell(const QString& fieldName) {
+    if (fieldName.isEmpty() || !AdoqBillDlt->active() || !AdoqBillDlt->findField(fieldName)) return;
+    LineGrid->setFocus(Qt::OtherFocusReason);
+    goToColumn(fieldName);
+}
+
 void TMDIBaseBill::FocusGoodsColumn() {
     LineGrid->setFocus(Qt::OtherFocusReason);
     goToColumn(QStringLiteral("GoodsId"));

@@ -147,6 +147,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         KeyboardClerk clerk(f);
         clerk.activate();
         dialogs_.clear();
+        EXPECT_TRUE(clerk.focusShown()) << "an opened window shows where the keyboard is, on "
+                                        << clerk.focusName().toStdString();
 
         clerk.press(Qt::Key_A, Qt::AltModifier);  // "新增(&A)"
         ASSERT_EQ(f->EditState, TMDIBase::Add);
@@ -356,6 +358,41 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
         EXPECT_EQ(shown.join(QLatin1Char('/')).toStdString(), told);
         clerk.activate();
     }
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    f->hide();
+}
+
+// A figure refused at the save takes the keyboard to its cell: 1e20 typed
+// as the second line's quantity, the save asked for from the first line's
+// price is refused naming "数量", and the cursor is then in the second
+// line's quantity, not where the save was asked for.
+TEST_P(KeyboardEntryTest, ARefusedFigureTakesTheCursorToItsCell) {
+    trade::TTradeBillForm* f = open(forms::TFrmBillIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, kPurchase);
+    clerk.typeEnter(QStringLiteral("G001"));
+    test::EnterThroughLine(*f, clerk,
+                           {{QStringLiteral("Quantity"), QStringLiteral("3")},
+                            {QStringLiteral("Price"), QStringLiteral("12")}});
+    clerk.typeEnter(QStringLiteral("G002"));
+    test::EnterThroughLine(*f, clerk,
+                           {{QStringLiteral("Quantity"), QStringLiteral("1e20")},
+                            {QStringLiteral("Price"), QStringLiteral("1")}});
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Price"), 0);
+    dialogs_.clear();
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_NE(f->EditState, TMDIBase::Browse) << "refused";
+    ASSERT_EQ(dialogs_.messages().size(), 1) << dialogs_.messages().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("“数量”")))
+        << dialogs_.lastMessage().toStdString();
+    clerk.activate();
+    EXPECT_TRUE(clerk.focus() &&
+                (clerk.focus() == f->LineGrid || f->LineGrid->isAncestorOf(clerk.focus())))
+        << "the keyboard is in the lines, not on " << clerk.focusName().toStdString();
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().toStdString(),
+              "G002");
+    EXPECT_EQ(KeyboardClerk::currentField(f->LineGrid).toStdString(), "Quantity");
     clerk.press(Qt::Key_C, Qt::AltModifier);
     f->hide();
 }
