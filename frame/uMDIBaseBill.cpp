@@ -608,8 +608,8 @@ bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
         if (auto* combo = qobject_cast<QComboBox*>(w);
             combo && combo->view() && combo->view()->isVisible())
             return false;
-        // The lookups open on the numeric keypad's plus: a typed plus is a character.
-        if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier))
+        // A plus that opens no lookup here is a character.
+        if (key == Qt::Key_Plus && !IsLookupKey(*keyEvent, watched))
             return TMDIBase::eventFilter(watched, event);
         bool handled = false;
         runAction([&] { handled = HeaderKey(w, key); });

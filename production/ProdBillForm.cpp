@@ -207,6 +207,11 @@ void TProdBillForm::buildHeader() {
         };
     }
     for (QWidget* w : g.placed()) WatchHeaderKeys({w});
+    // The boxes whose lookups open by key take either "+", as F5.
+    if (planned)
+        PlusOpensLookup({deptEdit(), kind_ == ProdKind::ProdTask ? EditProcGoods : nullptr});
+    else
+        PlusOpensLookup({EditStorage, EditClerk});
     ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { DeptLookup(); });
     QToolButton* clerkButton = SpeedButton5 ? SpeedButton5 : SpeedButton2;
     ConnectAction(this, clerkButton, &QToolButton::clicked, [this] { ClerkLookup(); });

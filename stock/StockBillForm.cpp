@@ -238,6 +238,7 @@ void TStockBillForm::buildHeader() {
                 NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
                   SpeedButton3);
+            PlusOpensLookup({EditStorage});  // either "+", as F5
             EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
             EditRemark->setMaxLength(200);
             place(QStringLiteral("LbRemark"), QStringLiteral("备  注:"), EditRemark);

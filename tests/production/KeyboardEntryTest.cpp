@@ -101,10 +101,11 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
     }
 }
 
-// F5 opens the lookups the documents name by key: a plan's department, a
-// task's product and department, an issue's and a return's warehouse and
-// clerk; the other boxes have their buttons only.
-TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
+// F5 and "+" (of either keyboard) open the lookups the documents name by
+// key: a plan's department, a task's product and department, an issue's, a
+// return's and a product stock-in's warehouse and clerk; the other boxes
+// have their buttons only, and a "+" of the main keyboard is typed there.
+TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
     struct Case {
         const char* form;
         const char* edit;
@@ -119,7 +120,11 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
         {forms::TFrmBillMatOut, "EditStorage", true},
         {forms::TFrmBillMatOut, "EditClerk", true},
         {forms::TFrmBillMatOut, "EditDept", false},
+        {forms::TFrmBillMatIn, "EditStorage", true},
         {forms::TFrmBillMatIn, "EditDept", false},
+        {forms::TFrmBillProdIn, "EditStorage", true},
+        {forms::TFrmBillProdIn, "EditClerk", true},
+        {forms::TFrmBillProdIn, "EditDept", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
@@ -132,18 +137,28 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
         ASSERT_EQ(f->EditState, TMDIBase::Add);
         auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_NE(box, nullptr);
-        KeyboardClerk::click(box);
-        dialogs_.clear();
-        int opened = 0;
-        if (c.opens)
-            dialogs_.onDialog([&opened](QDialog*) {
-                ++opened;
-                return int(QDialog::Rejected);
-            });
-        clerk.press(Qt::Key_F5);
-        EXPECT_EQ(opened, c.opens ? 1 : 0);
-        EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
-        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_Plus, Qt::KeypadModifier},
+              std::pair{Qt::Key_Plus, Qt::NoModifier}}) {
+            SCOPED_TRACE(std::to_string(key) + (mods ? " keypad" : ""));
+            KeyboardClerk::click(box);
+            const QString before = box->text();
+            dialogs_.clear();
+            int opened = 0;
+            if (c.opens)
+                dialogs_.onDialog([&opened](QDialog*) {
+                    ++opened;
+                    return int(QDialog::Rejected);
+                });
+            clerk.press(key, mods);
+            clerk.activate();
+            EXPECT_EQ(opened, c.opens ? 1 : 0);
+            EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
+            EXPECT_TRUE(dialogs_.allAnswersUsed());
+            const bool typed = !c.opens && key == Qt::Key_Plus && !box->isReadOnly();
+            EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
+            if (typed) box->setText(before);
+        }
         f->hide();
     }
 }

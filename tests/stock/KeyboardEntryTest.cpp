@@ -195,10 +195,11 @@ TEST_P(StockKeyboardTest, StocktakingCountedByKeyboardUnderNewAndModify) {
               (QStringList{"G001 6", "G002 7"}));
 }
 
-// A warehouse chosen with F5 shows its code until its edit is left; saved
-// with Alt+S at once, the code still standing in the edit, the revaluation
-// stores the chosen code and its journal names the warehouse, not the code.
-TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
+// A warehouse chosen with "+" of the main keyboard (as with F5 and the
+// keypad's "+") shows its code until its edit is left; saved with Alt+S at
+// once, the code still standing in the edit, the revaluation stores the
+// chosen code and its journal names the warehouse, not the code.
+TEST_P(StockKeyboardTest, WarehouseChosenByPlusAndSavedAtOnce) {
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
     std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillChgPrice);
     auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
@@ -212,7 +213,7 @@ TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
 
     KeyboardClerk::click(f->EditStorage);
     test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
-    clerk.press(Qt::Key_F5);
+    clerk.press(Qt::Key_Plus);
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(clerk.focus(), f->EditStorage);

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <functional>
 
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
@@ -25,6 +26,7 @@
 #include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
+#include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -360,6 +362,64 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     }
     clerk.press(Qt::Key_C, Qt::AltModifier);
     f->hide();
+}
+
+// The source-bill and un-invoiced line pickers by keyboard: F5 or the
+// keypad's "+" in the partner box and in the goods box opens their lookups
+// (the partner lookup of the kind: suppliers or customers), answered by keys;
+// the chosen row's name comes back into the box, its code kept, the keyboard
+// back in the box and no "+" typed. The main keyboard's "+" is a character
+// there.
+TEST_P(KeyboardEntryTest, SourcePickersOpenTheirLookupsByKeyboard) {
+    const struct {
+        const char* what;
+        std::function<TFrmBaseD*()> make;
+        const char* partner;
+        const char* partnerName;
+    } pickers[] = {
+        {"receipts to return", [] { return new trade::TFrmFindInBill; }, "S01",
+         "宁波精工轴承制造厂"},
+        {"issues to return", [] { return new trade::TFrmFindOutBill; }, "K01", "上海机电设备公司"},
+        {"receipts to invoice", [] { return new trade::TFrmFindInPiaoBill; }, "S01",
+         "宁波精工轴承制造厂"},
+        {"issues to invoice", [] { return new trade::TFrmFindOutPiaoBill; }, "K01",
+         "上海机电设备公司"},
+    };
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.what);
+        std::unique_ptr<TFrmBaseD> owner(p.make());
+        auto* picker = dynamic_cast<trade::TFrmFindSourceBill*>(owner.get());
+        ASSERT_NE(picker, nullptr);
+        picker->show();
+        const KeyboardClerk clerk(picker);
+        clerk.activate();
+        const struct {
+            QLineEdit* box;
+            const char* code;
+            const char* name;
+        } boxes[] = {{picker->EditObj, p.partner, p.partnerName},
+                     {picker->EditGoods, "G001", "深沟球轴承"}};
+        for (const auto& b : boxes) {
+            for (const auto& [key, mods] : {std::pair{Qt::Key_F5, Qt::NoModifier},
+                                            std::pair{Qt::Key_Plus, Qt::KeypadModifier}}) {
+                SCOPED_TRACE(b.box->objectName().toStdString() + " " + std::to_string(key));
+                b.box->clear();
+                b.box->setFocus();
+                test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QString::fromUtf8(b.code));
+                clerk.press(key, mods);
+                clerk.activate();
+                EXPECT_TRUE(dialogs_.allAnswersUsed()) << "the key opens the lookup";
+                EXPECT_EQ(b.box->text(), QString::fromUtf8(b.name));
+                EXPECT_EQ(b.box->property("code").toString(), QString::fromUtf8(b.code));
+                EXPECT_EQ(clerk.focus(), b.box);
+            }
+            b.box->clear();
+            b.box->setFocus();
+            QTest::keyClick(b.box, Qt::Key_Plus, Qt::NoModifier);
+            EXPECT_EQ(b.box->text(), QStringLiteral("+")) << "the main keyboard's plus is typed";
+        }
+        picker->hide();
+    }
 }
 
 // A figure refused at the save takes the keyboard to its cell: 1e20 typed
