@@ -198,6 +198,7 @@ void TMDIBaseBill::buildBillForm() {
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     PopupMenu4->addAction(QStringLiteral("库存数量:"))->setObjectName(QStringLiteral("NStock"));
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
 
     // Datasets: the forms set the statements before the set-up opens them.
     AdoqBillMast = std::make_unique<SqlQuery>();

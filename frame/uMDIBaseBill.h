@@ -237,6 +237,13 @@ class TMDIBaseBill : public TMDIBase {
     void RefreshStockLabel(bool reread = false);
     // "库存数量:" alone (a new document, no document shown).
     void ClearStockLabel();
+    // The stock menu of the quantity column as it comes up: its item reads
+    // "库存数量:" and the stock of the current line's goods in the line's
+    // warehouse (StorageNo1 in the transfer's lines, StorageNo elsewhere),
+    // over every warehouse for lines that name none; a line without goods,
+    // or whose warehouse is still empty, leaves it as it reads. A form whose
+    // lines take their warehouse elsewhere, or that names more, replaces it.
+    virtual void PopupMenu4Popup();
     // ItemIndex := position, from 1.
     void RenumberLines();
     // The keyboard into the lines, on the goods column of the current line

@@ -515,6 +515,20 @@ void TMDIBaseBill::RefreshStockLabel(bool reread) {
     lbkcqty->setText(text);
 }
 
+void TMDIBaseBill::PopupMenu4Popup() {
+    QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    const db::DataSet& ds = *AdoqBillDlt;
+    if (!item || !ExportStock || !ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const db::Field* st =
+        ds.findField(linesSameText(DetailTable, "DetailGsM") ? QStringLiteral("StorageNo1")
+                                                             : QStringLiteral("StorageNo"));
+    const QString storage = st ? st->asString().trimmed() : QString();
+    if (st && storage.isEmpty()) return;
+    item->setText(StockQuantityCaption(*ExportStock, goods, storage));
+}
+
 void TMDIBaseBill::ClearStockLabel() {
     stockLabelKey_.clear();
     lbkcqty->setText(QStringLiteral("库存数量:"));

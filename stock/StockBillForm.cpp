@@ -124,7 +124,6 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     if (kind == StockKind::Check) HideBarPrice();
     // A goods code typed into a count that names no one goods is chosen singly.
     if (kind == StockKind::Check) TypedGoodsSelectMode = 2;
-    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
         LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
             runAction([this] { DBGrid1ColExit(); });
@@ -476,6 +475,9 @@ void TStockBillForm::DeptLookup() {
 bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
+    // A revaluation's header moves on Enter only: Up and Down are the
+    // fields' own keys there, not the header's.
+    if (kind_ == StockKind::ChgPrice && (key == Qt::Key_Up || key == Qt::Key_Down)) return false;
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
         // The department has its button only.
         if (edit == EditClerk)

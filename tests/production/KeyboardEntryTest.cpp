@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -158,6 +160,56 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
             const bool typed = !c.opens && key == Qt::Key_Plus && !box->isReadOnly();
             EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
             if (typed) box->setText(before);
+        }
+        f->hide();
+    }
+}
+
+// The stock menu of the quantity column names the stock of the line's goods
+// in every production document, and comes up on the 数量 cell by the menu
+// key or Shift+F10 as by the right button: the stock in the line's
+// warehouse, over every warehouse where the lines name none (plans, tasks,
+// acceptances).
+TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
+    const struct {
+        const char* form;
+        const char* caption;
+    } cases[] = {
+        {forms::TFrmBillProject, "库存数量:60"},   {forms::TFrmBillProdTask, "库存数量:60"},
+        {forms::TFrmBillProdCheck, "库存数量:60"}, {forms::TFrmBillMatOut, "库存数量:50"},
+        {forms::TFrmBillMatIn, "库存数量:50"},     {forms::TFrmBillProdIn, "库存数量:50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = showForm(form, c.form);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        db::DataSet& lines = *f->AdoqBillDlt;
+        if (lines.isEmpty())
+            lines.append();
+        else
+            lines.edit();
+        lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G001"));
+        if (db::Field* storage = lines.findField(QStringLiteral("StorageNo")))
+            storage->setValue(QStringLiteral("CK01"));
+        lines.post();
+        QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        ASSERT_NE(item, nullptr);
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(key);
+            item->setText(QStringLiteral("库存数量:"));
+            KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+            clerk.press(key, mods);
+            EXPECT_TRUE(f->PopupMenu4->isVisible()) << "the key brings the cell's menu up";
+            EXPECT_EQ(item->text().toStdString(), c.caption);
+            f->PopupMenu4->hide();
+            clerk.activate();
         }
         f->hide();
     }

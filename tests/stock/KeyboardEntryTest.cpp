@@ -236,6 +236,28 @@ TEST_P(StockKeyboardTest, WarehouseChosenByPlusAndSavedAtOnce) {
         150);
 }
 
+// The revaluation's header moves on with Enter only: Up and Down leave the
+// date, the warehouse and the remark where they are; Enter leaves the date
+// for the warehouse.
+TEST_P(StockKeyboardTest, RevaluationHeaderMovesOnWithEnterOnly) {
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillChgPrice);
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(clerk.focus(), f->EditStorage);
+    for (QWidget* box : std::initializer_list<QWidget*>{f->DateTime, f->EditStorage, f->EditRemark})
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            KeyboardClerk::click(box);
+            clerk.press(key);
+            EXPECT_EQ(clerk.focus(), box) << box->objectName().toStdString() << " " << key;
+        }
+    KeyboardClerk::click(f->DateTime);
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(clerk.focus(), f->EditStorage);
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+}
+
 // The opening stock by keyboard: the warehouse typed with Enter shows its
 // name and moves on, Enter in the remark goes to the goods; the lines as in
 // every document; saved with Alt+S.
