@@ -60,6 +60,20 @@ class ProdKeyboardTest : public TradeFormTest {
         }
         return f;
     }
+    // The window of `name` with the keyboard in it and a new document
+    // started ("新增(&A)").
+    TMDIBaseBill* startNew(std::unique_ptr<TFrmBaseD>& form, const char* name) {
+        TMDIBaseBill* f = showForm(form, name);
+        if (!f) {
+            ADD_FAILURE() << "no window " << name;
+            return nullptr;
+        }
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(f->EditState, TMDIBase::Add);
+        return f;
+    }
 };
 
 struct ProdByKeys {
@@ -131,12 +145,9 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
         std::unique_ptr<TFrmBaseD> form;
-        TMDIBaseBill* f = showForm(form, c.form);
-        ASSERT_NE(f, nullptr);
+        TMDIBaseBill* f = startNew(form, c.form);
+        ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
         KeyboardClerk clerk(f);
-        clerk.activate();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(f->EditState, TMDIBase::Add);
         auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_NE(box, nullptr);
         for (const auto& [key, mods] :
@@ -183,12 +194,9 @@ TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         std::unique_ptr<TFrmBaseD> form;
-        TMDIBaseBill* f = showForm(form, c.form);
-        ASSERT_NE(f, nullptr);
+        TMDIBaseBill* f = startNew(form, c.form);
+        ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
         KeyboardClerk clerk(f);
-        clerk.activate();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(f->EditState, TMDIBase::Add);
         db::DataSet& lines = *f->AdoqBillDlt;
         if (lines.isEmpty())
             lines.append();

@@ -100,6 +100,14 @@ class KeyboardEntryTest : public TradeFormTest {
         test::TypeHeaderByKeyboard(f, clerk, header);
         KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
     }
+    // A line typed into the goods cell the cursor is on: the goods code with
+    // Enter, then its quantity and price where Enter brings the cursor.
+    static void typeLine(trade::TTradeBillForm& f, const KeyboardClerk& clerk, const QString& goods,
+                         const QString& quantity, const QString& price) {
+        clerk.typeEnter(goods);
+        test::EnterThroughLine(
+            f, clerk, {{QStringLiteral("Quantity"), quantity}, {QStringLiteral("Price"), price}});
+    }
     std::unique_ptr<TFrmBaseD> form_;
 };
 
@@ -342,10 +350,7 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     startNew(f, kSales);
-    clerk.typeEnter(QStringLiteral("G001"));
-    test::EnterThroughLine(*f, clerk,
-                           {{QStringLiteral("Quantity"), QStringLiteral("3")},
-                            {QStringLiteral("Price"), QStringLiteral("12")}});
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
     test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
     clerk.press(Qt::Key_M, Qt::AltModifier);
     ASSERT_EQ(f->EditState, TMDIBase::Modify);
@@ -431,14 +436,8 @@ TEST_P(KeyboardEntryTest, ARefusedFigureTakesTheCursorToItsCell) {
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     startNew(f, kPurchase);
-    clerk.typeEnter(QStringLiteral("G001"));
-    test::EnterThroughLine(*f, clerk,
-                           {{QStringLiteral("Quantity"), QStringLiteral("3")},
-                            {QStringLiteral("Price"), QStringLiteral("12")}});
-    clerk.typeEnter(QStringLiteral("G002"));
-    test::EnterThroughLine(*f, clerk,
-                           {{QStringLiteral("Quantity"), QStringLiteral("1e20")},
-                            {QStringLiteral("Price"), QStringLiteral("1")}});
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+    typeLine(*f, clerk, QStringLiteral("G002"), QStringLiteral("1e20"), QStringLiteral("1"));
     KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Price"), 0);
     dialogs_.clear();
     clerk.press(Qt::Key_S, Qt::AltModifier);
