@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariant>
+#include <initializer_list>
 
 namespace erp {
 
@@ -77,6 +79,21 @@ inline void ShowTotalText(QLineEdit* edit, const QString& text) {
 // alone (the marks and colours a document window sets at every add and move).
 inline void ApplyStyleSheet(QWidget* widget, const QString& sheet) {
     if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
+// The keys that open a box's lookup: F5 and the numeric keypad's "+" in
+// every lookup box; the main keyboard's "+" too in a box marked with
+// PlusOpensLookup (a box whose code is never typed with a "+"). Elsewhere a
+// "+" of the main keyboard is a character.
+inline void PlusOpensLookup(std::initializer_list<QWidget*> boxes) {
+    for (QWidget* box : boxes)
+        if (box) box->setProperty("plusOpensLookup", true);
+}
+inline bool IsLookupKey(const QKeyEvent& key, const QObject* box) {
+    if (key.key() == Qt::Key_F5) return true;
+    if (key.key() != Qt::Key_Plus) return false;
+    return (key.modifiers() & Qt::KeypadModifier) ||
+           (box && box->property("plusOpensLookup").toBool());
 }
 
 // The tool tip of a code lookup's edit and of its "…" button.

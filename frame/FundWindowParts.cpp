@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame/Abort.h"
+#include "frame/FormHelpers.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/BillNumber.h"
@@ -45,8 +46,8 @@ bool FundHeaderKeyPress(TFrmBaseD& form, QObject* watched, QEvent* event,
     auto* w = qobject_cast<QWidget*>(watched);
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     const int key = keyEvent->key();
-    // The lookups open on the numeric keypad's plus: a typed plus is a character.
-    if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier)) return false;
+    // A plus that opens no lookup here is a character.
+    if (key == Qt::Key_Plus && !IsLookupKey(*keyEvent, watched)) return false;
     bool handled = false;
     form.runAction([&] { handled = headerKey(w, key); });
     return handled;

@@ -101,7 +101,7 @@ QWidget* TFrmBaseD::OpeningFocus() const {
 }
 
 TFrmBaseD::TFrmBaseD(QWidget* parent) : QDialog(parent) {
-    ui::EnterPressesFocusedButton();
+    ui::InstallKeyboardRules();
 }
 
 TFrmBaseD::~TFrmBaseD() = default;

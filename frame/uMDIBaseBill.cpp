@@ -87,6 +87,8 @@ class TMDIBaseBill::WindowPosting : public BillPosting {
                                           return w_.LineCaption(table, column);
                                       });
             } catch (const BillRefused& e) {
+                // The check stopped on the refused line: the cursor goes to its cell.
+                w_.focusRefusedCell(e.field());
                 return DocRefusal{RefusalKind::Info, e.message()};
             }
         }
@@ -195,6 +197,7 @@ void TMDIBaseBill::buildBillForm() {
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     PopupMenu4->addAction(QStringLiteral("库存数量:"))->setObjectName(QStringLiteral("NStock"));
+    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
 
     // Datasets: the forms set the statements before the set-up opens them.
     AdoqBillMast = std::make_unique<SqlQuery>();
@@ -619,8 +622,8 @@ bool TMDIBaseBill::eventFilter(QObject* watched, QEvent* event) {
         if (auto* combo = qobject_cast<QComboBox*>(w);
             combo && combo->view() && combo->view()->isVisible())
             return false;
-        // The lookups open on the numeric keypad's plus: a typed plus is a character.
-        if (key == Qt::Key_Plus && !(keyEvent->modifiers() & Qt::KeypadModifier))
+        // A plus that opens no lookup here is a character.
+        if (key == Qt::Key_Plus && !IsLookupKey(*keyEvent, watched))
             return TMDIBase::eventFilter(watched, event);
         bool handled = false;
         runAction([&] { handled = HeaderKey(w, key); });

@@ -258,6 +258,13 @@ class TMDIBaseBill : public TMDIBase {
     void RefreshStockLabel(bool reread = false);
     // "库存数量:" alone (a new document, no document shown).
     void ClearStockLabel();
+    // The stock menu of the quantity column as it comes up: its item reads
+    // "库存数量:" and the stock of the current line's goods in the line's
+    // warehouse (StorageNo1 in the transfer's lines, StorageNo elsewhere),
+    // over every warehouse for lines that name none; a line without goods,
+    // or whose warehouse is still empty, leaves it as it reads. A form whose
+    // lines take their warehouse elsewhere, or that names more, replaces it.
+    virtual void PopupMenu4Popup();
     // ItemIndex := position, from 1.
     void RenumberLines();
     // The keyboard into the lines, on the goods column of the current line
@@ -359,6 +366,9 @@ class TMDIBaseBill : public TMDIBase {
     // another table or a column the grid does not show).
     QString LineCaption(const QString& table, const QString& column) const;
     void goToColumn(const QString& fieldName);
+    // The keyboard into the cell of the current line that a refusal names
+    // (nothing for a refusal that names no line field).
+    void focusRefusedCell(const QString& fieldName);
     QString barcodeGoods_;        // the goods taken from the barcode box
     QString stockLabelKey_;       // goods and storage whose stock the label shows
     QSet<QObject*> headerKeyed_;  // the controls whose keys go to HeaderKey

@@ -174,6 +174,12 @@ void TMDIBaseBill::goToColumn(const QString& fieldName) {
         }
 }
 
+void TMDIBaseBill::focusRefusedCell(const QString& fieldName) {
+    if (fieldName.isEmpty() || !AdoqBillDlt->active() || !AdoqBillDlt->findField(fieldName)) return;
+    LineGrid->setFocus(Qt::OtherFocusReason);
+    goToColumn(fieldName);
+}
+
 void TMDIBaseBill::FocusGoodsColumn() {
     LineGrid->setFocus(Qt::OtherFocusReason);
     goToColumn(QStringLiteral("GoodsId"));
@@ -512,6 +518,20 @@ void TMDIBaseBill::RefreshStockLabel(bool reread) {
         if (row.found) text += QString::number(row.quantity, 'g', 15);
     }
     lbkcqty->setText(text);
+}
+
+void TMDIBaseBill::PopupMenu4Popup() {
+    QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    const db::DataSet& ds = *AdoqBillDlt;
+    if (!item || !ExportStock || !ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty()) return;
+    const db::Field* st =
+        ds.findField(linesSameText(DetailTable, "DetailGsM") ? QStringLiteral("StorageNo1")
+                                                             : QStringLiteral("StorageNo"));
+    const QString storage = st ? st->asString().trimmed() : QString();
+    if (st && storage.isEmpty()) return;
+    item->setText(StockQuantityCaption(*ExportStock, goods, storage));
 }
 
 void TMDIBaseBill::ClearStockLabel() {

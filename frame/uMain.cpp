@@ -574,7 +574,7 @@ QIcon AppIcon() {
 }
 
 void ApplyAppStyle() {
-    ui::EnterPressesFocusedButton();
+    ui::InstallKeyboardRules();
     QApplication::setWindowIcon(AppIcon());
     QApplication::setApplicationVersion(QStringLiteral(ERP_VERSION));
     // The toolkit's own texts in Chinese (Debian: qt6-translations-l10n).
@@ -590,7 +590,8 @@ void ApplyAppStyle() {
     font.setPixelSize(12);  // the forms' "宋体" of 12 pixels
     QApplication::setFont(font);
     // The menus and buttons of the system's look: a plain menu with a 24-pixel
-    // icon column and a drawn selection, rounded buttons.
+    // icon column and a drawn selection, rounded buttons; the button or list that
+    // has the keyboard framed in the selection's blue.
     qApp->setStyleSheet(QStringLiteral(
         "QMenuBar { background: #ece9d8; }"
         "QMenuBar::item { padding: 3px 8px; background: transparent; }"
@@ -602,6 +603,8 @@ void ApplyAppStyle() {
         "QMenu::separator { height: 1px; background: #c5c2b2; margin: 3px 4px 3px 28px; }"
         "QPushButton { border: 1px solid #7a7a7a; border-radius: 5px; padding: 4px 10px;"
         " background: #f6f6f2; }"
+        "QPushButton:focus { border: 2px solid #316ac5; padding: 3px 9px; }"
+        "QTableView:focus, QTreeView:focus { border: 1px solid #316ac5; }"
         "QPushButton:hover { background: #fdf0c8; }"
         "QPushButton:pressed { background: #e2ddc8; }"
         "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));

@@ -97,6 +97,8 @@ void TFundItemForm::buildHeader() {
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     for (QWidget* w : order) w->installEventFilter(this);
     DateTime->installEventFilter(this);
+    // The account and the clerk open their lookups on either "+" and on F5.
+    PlusOpensLookup({EditAccount, EditClerk});
 
     ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });

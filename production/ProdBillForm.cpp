@@ -82,8 +82,6 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
     }
     // Leaving an issued quantity warns of the warehouse's stock.
     if (kind_ == ProdKind::MatOut) WatchIssueQuantity();
-    if (kind_ == ProdKind::MatOut || kind_ == ProdKind::MatIn)
-        ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -93,16 +91,6 @@ TProdBillForm::TProdBillForm(ProdKind kind, QWidget* parent) : TMDIBaseBill(pare
 
 TProdBillForm::~TProdBillForm() {
     if (LineGrid) LineGrid->OnColExit = nullptr;
-}
-
-void TProdBillForm::PopupMenu4Popup() {
-    QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-    if (!nstock || !ExportStock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
-    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage =
-        AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    if (goods.isEmpty() || storage.isEmpty()) return;
-    nstock->setText(stock::StockQuantityCaption(*ExportStock, goods, storage));
 }
 
 // ---------------------------------------------------------------- layout
@@ -207,6 +195,11 @@ void TProdBillForm::buildHeader() {
         };
     }
     for (QWidget* w : g.placed()) WatchHeaderKeys({w});
+    // The boxes whose lookups open by key take either "+", as F5.
+    if (planned)
+        PlusOpensLookup({deptEdit(), kind_ == ProdKind::ProdTask ? EditProcGoods : nullptr});
+    else
+        PlusOpensLookup({EditStorage, EditClerk});
     ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { DeptLookup(); });
     QToolButton* clerkButton = SpeedButton5 ? SpeedButton5 : SpeedButton2;
     ConnectAction(this, clerkButton, &QToolButton::clicked, [this] { ClerkLookup(); });

@@ -83,9 +83,6 @@ class TProdBillForm : public TMDIBaseBill {
     void BtOrderClick();
     // Issue "调任务单(&R)".
     void BtProdTaskClick();
-    // The stock menu of the issue's and the return's quantity column: the
-    // stock of the line's goods in the line's warehouse.
-    void PopupMenu4Popup();
     // Task: the plan picker of SpeedButton4.
     void PlanLookup();
     void StorageLookup();

@@ -665,6 +665,7 @@ TFrmBillProdIn::TFrmBillProdIn(QWidget* parent) : TProdCostBillForm(parent) {
     g.place("LbRemark", QStringLiteral("备注:"), EditRemark);
     WatchHeaderKeys(
         {EditStorage, EditDept, EditOriginal, EditProjNo, EditClerk, DateTime, EditRemark});
+    PlusOpensLookup({EditStorage, EditClerk});  // either "+", as F5
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->setToolTip(QStringLiteral("调验收单,快捷键[Alt+O]"));
     ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });

@@ -122,7 +122,6 @@ TStockBillForm::TStockBillForm(StockKind kind, QWidget* parent)
     if (kind == StockKind::Check) HideBarPrice();
     // A goods code typed into a count that names no one goods is chosen singly.
     if (kind == StockKind::Check) TypedGoodsSelectMode = 2;
-    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     if (kind == StockKind::OtherOut || kind == StockKind::Move)
         LineGrid->OnColExit = [this](QObject*, bool&, QString&) {
             runAction([this] { DBGrid1ColExit(); });
@@ -236,6 +235,7 @@ void TStockBillForm::buildHeader() {
                 NewLookupEdit(Panel2, QStringLiteral("EditStorage"), QStringLiteral("Storage"));
             place(QStringLiteral("LbStorage"), QStringLiteral("仓  库:"), EditStorage,
                   SpeedButton3);
+            PlusOpensLookup({EditStorage});  // either "+", as F5
             EditRemark = stockEdit(Panel2, QStringLiteral("EditRemark"), 200);
             EditRemark->setMaxLength(200);
             place(QStringLiteral("LbRemark"), QStringLiteral("备  注:"), EditRemark);
@@ -477,6 +477,9 @@ void TStockBillForm::DeptLookup() {
 bool TStockBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* edit = qobject_cast<TMyEdit*>(w);
+    // A revaluation's header moves on Enter only: Up and Down are the
+    // fields' own keys there, not the header's.
+    if (kind_ == StockKind::ChgPrice && (key == Qt::Key_Up || key == Qt::Key_Down)) return false;
     if (key == Qt::Key_Plus || key == Qt::Key_F5) {
         // The department has its button only.
         if (edit == EditClerk)

@@ -84,7 +84,9 @@ class TStockBillForm : public TMDIBaseBill {
     void BtFindClick() override;
     // Stocktaking: the fill from stock through TFrmStockCheckCond.
     void BtFindGoodsClick();
-    void PopupMenu4Popup();
+    // The transfer's source, a count's and a revaluation's header warehouse
+    // (a revaluation names only a stock above 0).
+    void PopupMenu4Popup() override;
     // Issue and transfer: the stock warning on leaving a line's quantity
     // (the issue's warehouse, a transfer's source); nothing is refused.
     void DBGrid1ColExit();

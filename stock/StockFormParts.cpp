@@ -67,14 +67,6 @@ QString StockNumberText(double v, int decimals) {
     return QString::number(RoundDigits(decimals, v), 'f', decimals);
 }
 
-QString StockQuantityCaption(TVQExportStock& stock, const QString& goods, const QString& storage,
-                             bool aboveZeroOnly) {
-    const TVQExportStock::Stock row = stock.ReadStock(goods, storage);
-    const bool shown = row.found && (!aboveZeroOnly || row.quantity > 0);
-    return QStringLiteral("库存数量:") +
-           (shown ? StockNumberText(row.quantity, Rt().QuantDeci) : QStringLiteral("0"));
-}
-
 DocAsk StockDocAsk(QWidget* parent) {
     DocAsk ask;
     ask.confirmLaterDate = [parent](const QString& question) {

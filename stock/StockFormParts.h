@@ -67,11 +67,6 @@ void ReadDocHeader(const DocHeaderEdits& e, Header& h) {
 }
 // `v` rounded to `decimals` places, with that many shown.
 QString StockNumberText(double v, int decimals);
-// The stock item of a quantity column's pop-up: "库存数量:" and the goods'
-// quantity in the warehouse at the quantity decimals, "库存数量:0" without a
-// stock row (and, with `aboveZeroOnly`, for a stock at or below 0).
-QString StockQuantityCaption(TVQExportStock& stock, const QString& goods, const QString& storage,
-                             bool aboveZeroOnly = false);
 // The questions of a document's checks, asked over `parent`: the later date
 // ("提示！", default No) and the cost prompt TFrmInputCostPrice.
 DocAsk StockDocAsk(QWidget* parent);

@@ -87,18 +87,6 @@ TFrmBillComb::TFrmBillComb(QWidget* parent) : TMDIBaseBill(parent) {
     buildHeader();
     buildOutGrid();
     ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
-    // The stock menu of either grid names the stock of the given-out line's
-    // goods in its warehouse.
-    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] {
-        QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-        if (!item || !outLineHasGoods()) return;
-        const QString storage =
-            AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-        if (storage.isEmpty()) return;
-        item->setText(StockQuantityCaption(
-            *ExportStock, AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(),
-            storage, true));
-    });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
@@ -267,6 +255,19 @@ void TFrmBillComb::buildOutColumns() {
 }
 
 // ---------------------------------------------------------------- set-up and states
+
+void TFrmBillComb::PopupMenu4Popup() {
+    // The stock menu of either grid names the stock of the given-out line's
+    // goods in its warehouse.
+    QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    if (!item || !outLineHasGoods()) return;
+    const QString storage =
+        AdoqBillDlt1->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
+    if (storage.isEmpty()) return;
+    item->setText(StockQuantityCaption(
+        *ExportStock, AdoqBillDlt1->fieldByName(QStringLiteral("GoodsId")).asString().trimmed(),
+        storage, true));
+}
 
 void TFrmBillComb::InitForm() {
     const QDate d = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();

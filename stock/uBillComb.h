@@ -90,6 +90,7 @@ class TFrmBillComb : public TMDIBaseBill {
     void OpenOutLines(const QString& billNo);
 
     bool HeaderKey(QWidget* control, int key) override;
+    void PopupMenu4Popup() override;
 
   protected:
     void InitForm() override;

@@ -100,20 +100,20 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     ConnectAction(this, BtFindGoods, &QPushButton::clicked, [this] { BtFindGoodsClick(); });
     EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
     WatchHeaderKeys({EditStorage, EditRemark});
-    // The stock of the line's goods in the header's warehouse.
-    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] {
-        QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-        const db::DataSet& ds = *AdoqBillDlt;
-        if (!item || !ds.active() || ds.isEmpty()) return;
-        const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-        if (goods.isEmpty() || EditStorage->text().trimmed().isEmpty()) return;
-        item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
-    });
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);
         bindLineHandlers(ds);
     };
+}
+
+void TFrmBillFirstStock::PopupMenu4Popup() {
+    QAction* item = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    const db::DataSet& ds = *AdoqBillDlt;
+    if (!item || !ds.active() || ds.isEmpty()) return;
+    const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+    if (goods.isEmpty() || EditStorage->text().trimmed().isEmpty()) return;
+    item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
 }
 
 void TFrmBillFirstStock::InitForm() {

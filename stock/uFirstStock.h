@@ -49,6 +49,8 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     void EditQtyKeyPress() override;
     void EditPriceKeyPress() override;
     void BtFindGoodsClick();
+    // The stock of the line's goods in the header's warehouse.
+    void PopupMenu4Popup() override;
     // Appends one line per goods of `where` over Goods (the fill).
     int AppendGoodsLines(const QueryCondition& where, const QString& storage);
 

@@ -228,7 +228,6 @@ TTradeBillForm::TTradeBillForm(TradeDoc doc, QWidget* parent)
         if (totals) totals(list);
         ShowTotalText(Edit3, tradeNumberText(list.SumOf(QStringLiteral("TaxSums")), Rt().SumDeci));
     };
-    ConnectAction(this, PopupMenu4, &QMenu::aboutToShow, [this] { PopupMenu4Popup(); });
     if (!isPosting() && doc != TradeDoc::ReturnIn && doc != TradeDoc::ReturnOut) {
         // Orders, quotations and invoices: the stock menu names the
         // quantities on order too, and the price column has a menu of prices.
@@ -914,18 +913,6 @@ void TTradeBillForm::BtAllPayClick() {
     const double total = editValue(Edit2);
     EditPay->setText(QString::number(RoundDigits(Rt().SumDeci, total - editValue(EditDecSum)), 'f',
                                      Rt().SumDeci));
-}
-
-void TTradeBillForm::PopupMenu4Popup() {
-    // The quotations' and invoices' lines name no warehouse: the menu stays as it reads.
-    if (!texts_.storage) return;
-    QAction* nstock = PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
-    if (!nstock || !AdoqBillDlt->active() || AdoqBillDlt->isEmpty()) return;
-    const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storage =
-        AdoqBillDlt->fieldByName(QStringLiteral("StorageNo")).asString().trimmed();
-    if (goods.isEmpty() || storage.isEmpty()) return;
-    nstock->setText(StockQuantityText(*ExportStock, goods, storage));
 }
 
 void TTradeBillForm::BtPayProcClick() {

@@ -161,7 +161,6 @@ class TTradeBillForm : public TMDIBaseBill {
     void BtDataClick();
     void BtpriceClick();
     void BtAllPayClick();
-    void PopupMenu4Popup();
     // Header lookups (the buttons, also "+"/F5 in their edits).
     void SpeedButton1Click();  // clerk
     void SpeedButton2Click();  // partner

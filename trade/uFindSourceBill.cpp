@@ -147,6 +147,24 @@ void TFrmFindSourceBill::Chosen(db::SqlQuery* row) {
     ChosenBillNo = row->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
 }
 
+bool TFrmFindSourceBill::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == EditObj || watched == EditGoods) &&
+        IsLookupKey(*static_cast<QKeyEvent*>(event), watched)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        // The box is read-only while its lookup is open: the key types nothing.
+        box->setReadOnly(true);
+        runAction([&] {
+            if (box == EditObj)
+                SBtObjClick();
+            else
+                SpeedButton1Click();
+        });
+        box->setReadOnly(false);
+        return true;
+    }
+    return TFrmPickLinesBase::eventFilter(watched, event);
+}
+
 void TFrmFindSourceBill::SBtObjClick() {
     std::unique_ptr<TFrmBaseD> form(
         CreateForm(purchase() ? forms::TFrmFindSupplier : forms::TFrmFindClient));

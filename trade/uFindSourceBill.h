@@ -52,6 +52,8 @@ class TFrmFindSourceBill : public TFrmPickLinesBase {
     TradeStatement ListStatement() override;
     void Chosen(db::SqlQuery* row) override;
     void ClearAnswer() override { ChosenBillNo.clear(); }
+    // F5 or the keypad's "+" in the partner or the goods box opens its lookup.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     bool purchase() const;

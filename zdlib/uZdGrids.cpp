@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -85,6 +86,13 @@ int zdGridKeyOfChar(QChar c) {
 
 // Puts the grids' Ctrl+Tab filter in front of the application's filters (defined below).
 void zdGridLeaveKeysToFront();
+
+// The keys that ask for a context menu.
+bool zdIsMenuKey(const QKeyEvent* k) {
+    return k->key() == Qt::Key_Menu ||
+           (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier);
+}
+
 }  // namespace
 
 // =============================================================================================
@@ -355,6 +363,10 @@ bool TZdInplaceEdit::event(QEvent* e) {
     }
     if (m_grid && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (zdIsMenuKey(k)) {  // the cell's menu, not the edit's
+            m_grid->CellContextMenu();
+            return true;
+        }
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
             (k->modifiers() & Qt::ControlModifier))
             return m_grid->event(e);  // leaves the grid
@@ -368,6 +380,11 @@ bool TZdInplaceEdit::event(QEvent* e) {
 }
 
 void TZdInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
+    // By keyboard the cell's menu comes up, as in the grid.
+    if (m_grid && e->reason() == QContextMenuEvent::Keyboard) {
+        m_grid->CellContextMenu();
+        return;
+    }
     // Paste, cut and clear only when the grid lets the text change.
     QMenu* menu = createStandardContextMenu();
     if (m_grid && !m_grid->CanEditModify()) {
@@ -1627,10 +1644,28 @@ void zdGridLeaveKeysToFront() {
 }
 }  // namespace
 
+void TZdCustomGrid::CellContextMenu() {
+    const QRect cell = CellRect(Col(), Row());
+    const QPoint at = cell.isEmpty() ? QPoint(1, 1) : cell.center();
+    // Through the viewport, where a click of the right button arrives: the
+    // grid's menu policy decides what comes up.
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    QAbstractScrollArea::viewportEvent(&menu);
+}
+
 bool TZdCustomGrid::event(QEvent* e) {
     if (e->type() == QEvent::FocusIn) zdGridLeaveKeysToFront();
+    if (e->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+        CellContextMenu();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (zdIsMenuKey(k)) {
+            CellContextMenu();
+            return true;
+        }
         // Ctrl+Tab leaves a grid whose Tab moves between its cells (Ctrl+Shift+Tab backwards).
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
             (k->modifiers() & Qt::ControlModifier)) {

@@ -133,6 +133,10 @@ class TZdCustomGrid : public QAbstractScrollArea {
     void SetCol(int value);
     int Row() const { return m_m.Current.Y; }
     void SetRow(int value);
+    // The context menu by keyboard (the menu key, Shift+F10, in the grid or
+    // its editor): the grid's menu as a right click on the current cell
+    // brings it up.
+    void CellContextMenu();
     int LeftCol() const { return m_m.TopLeft.X; }
     void SetLeftCol(int value);
     int TopRow() const { return m_m.TopLeft.Y; }

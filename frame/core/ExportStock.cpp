@@ -309,6 +309,21 @@ TVQExportStock::Stock TVQExportStock::ReadStock(const QString& goodsId, const QS
     return {row.found, row.quantity, row.costSum, row.costPrice};
 }
 
+TVQExportStock::Stock TVQExportStock::ReadGoodsStock(const QString& goodsId) {
+    QSqlQuery& q = read(QStringLiteral("SELECT COUNT(*), SUM(Quantity), SUM(CostSum) FROM %1 "
+                                       "WHERE GoodsId = ?")
+                            .arg(table()),
+                        {goodsId});
+    Stock stock;
+    if (q.next() && q.value(0).toLongLong() > 0) {
+        stock.found = true;
+        stock.quantity = stockDouble(q.value(1));
+        stock.costSum = stockDouble(q.value(2));
+    }
+    q.finish();
+    return stock;
+}
+
 QHash<QPair<QString, QString>, TVQExportStock::Stock> TVQExportStock::ReadStocks(
     QList<QPair<QString, QString>> goodsAndStorages) {
     QHash<QPair<QString, QString>, Stock> stocks;
@@ -517,6 +532,17 @@ void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorag
     if (goodsAndStorages.isEmpty() || !c.inTransaction()) return;
     locked_ = readStockRows(std::move(goodsAndStorages), c.dialect().isPostgres());
     lockedIn_ = c.transactionId();
+}
+
+QString StockQuantityCaption(TVQExportStock& stock, const QString& goodsId,
+                             const QString& storageNo, bool aboveZeroOnly) {
+    const TVQExportStock::Stock row =
+        storageNo.isEmpty() ? stock.ReadGoodsStock(goodsId) : stock.ReadStock(goodsId, storageNo);
+    const bool shown = row.found && (!aboveZeroOnly || row.quantity > 0);
+    // The number as a figure reads: rounded, without trailing zeros.
+    return QStringLiteral("库存数量:") +
+           (shown ? QString::number(RoundDigits(stock.settings().QuantDeci, row.quantity), 'g', 15)
+                  : QStringLiteral("0"));
 }
 
 }  // namespace erp

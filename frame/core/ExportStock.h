@@ -177,6 +177,9 @@ class TVQExportStock {
     };
     // The stock row of a goods in a storage, as it stands (not locked).
     Stock ReadStock(const QString& goodsId, const QString& storageNo);
+    // The stock of a goods over every storage, as it stands (found when the
+    // goods has a row in any storage).
+    Stock ReadGoodsStock(const QString& goodsId);
     // The stock rows of several goods and storages in one read (not locked);
     // a pair without a row maps to a Stock that is not found.
     QHash<QPair<QString, QString>, Stock> ReadStocks(
@@ -299,5 +302,12 @@ class TVQExportStock {
     PostingSettings settings_;
     std::function<PostingSettings()> source_;
 };
+
+// The caption of the stock item of a quantity column's menu: "库存数量:"
+// and the stock quantity of `goodsId` in `storageNo` (in every storage when
+// that is empty) rounded to the quantity decimals; "库存数量:0" without a
+// stock row, and, with `aboveZeroOnly`, for a stock of 0 or below.
+QString StockQuantityCaption(TVQExportStock& stock, const QString& goodsId,
+                             const QString& storageNo, bool aboveZeroOnly = false);
 
 }  // namespace erp

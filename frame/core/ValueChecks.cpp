@@ -62,7 +62,7 @@ void checkText(db::Connection& conn, const QString& table, const QString& column
     const int length = db::textLength(value.toString());
     if (length > size)
         throw Refusal(
-            TextTooLongMessage(FieldCaptionOf(conn, table, column, caption), size, length));
+            TextTooLongMessage(FieldCaptionOf(conn, table, column, caption), size, length), column);
 }
 
 // The number a value of a figure column stands for: NaN for a text that is
@@ -94,7 +94,8 @@ void checkFigure(db::Connection& conn, const QString& table, const QString& colu
     const std::optional<double> number = figureOf(value);
     if (!number || db::FigureFits(*number, limit)) return;
     throw Refusal(
-        db::FigureRefusalText(FieldCaptionOf(conn, table, column, caption), *number, limit));
+        db::FigureRefusalText(FieldCaptionOf(conn, table, column, caption), *number, limit),
+        column);
 }
 
 }  // namespace

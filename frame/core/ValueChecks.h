@@ -26,7 +26,8 @@ namespace erp {
 
 // Raises Refusal when `value` cannot be written into the column of `table`:
 // a text too long for it, a figure beyond its limit or no finite number. The
-// field is named as FieldCaptionOf names it.
+// message names the field as FieldCaptionOf names it; the refusal's field()
+// is the column, where a window puts the cursor.
 void CheckValue(db::Connection& conn, const QString& table, const QString& column,
                 const QVariant& value, const FieldCaption& caption = {});
 

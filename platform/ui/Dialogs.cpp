@@ -165,7 +165,7 @@ int AskYesNoCancel(const QString& title, const QString& text, QWidget* parent) {
 }
 
 int ExecModal(QDialog* dialog) {
-    EnterPressesFocusedButton();
+    InstallKeyboardRules();
     const QPointer<QWidget> before = QApplication::activeWindow();
     const int result = dialogHost().exec(dialog);
     // The window that had the keyboard takes it back when nothing else did:
@@ -178,7 +178,7 @@ int ExecModal(QDialog* dialog) {
 }
 
 void ShowNonModal(QDialog* dialog, const std::function<void()>& work) {
-    EnterPressesFocusedButton();
+    InstallKeyboardRules();
     dialogHost().showNonModal(dialog, work);
 }
 

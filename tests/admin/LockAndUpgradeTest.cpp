@@ -21,6 +21,7 @@
 #include "platform/db/Connection.h"
 #include "platform/server/AccountServer.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/KeyboardClerk.h"
 
 namespace erp::admin_test {
 namespace lock_upgrade {
@@ -104,6 +105,11 @@ TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
     admin::TFrmBackupExit exit;
     exit.show();
     EXPECT_EQ(exit.windowTitle(), QStringLiteral("备份数据"));
+    // It starts on "备份退出" and shows that it does.
+    const test::KeyboardClerk clerk(&exit);
+    clerk.activate();
+    EXPECT_EQ(clerk.focus(), exit.BtBackup);
+    EXPECT_TRUE(clerk.focusShown());
     // Cancelling the file choice ends without a backup.
     dialogs.onDialog([](QDialog* d) {
         auto* fd = qobject_cast<QFileDialog*>(d);

@@ -83,7 +83,7 @@ TEST_P(ReportFormTest, EveryReportClassHasAnInstalledLayout) {
 
 TEST_P(ReportFormTest, TemplatesOfAClassAreNumberedAndRenumbered) {
     ScriptedDialogs dialogs;
-    erp::ui::EnterPressesFocusedButton();  // as the application does at start
+    erp::ui::InstallKeyboardRules();  // as the application does at start
     {
         TFrmReport empty;
         empty.ReportClass = QStringLiteral("GoodsNone");

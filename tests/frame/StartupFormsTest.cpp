@@ -28,6 +28,7 @@
 #include "frame/uSysDate.h"
 #include "platform/ini/IniFile.h"
 #include "tests/frame/StartupFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 
 using namespace erp;
@@ -760,6 +761,12 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
+        // Each window shows where the keyboard is from its start: here
+        // "连接(&C)", which connects with the settings read.
+        const test::KeyboardClerk clerk(dlg);
+        clerk.activate();
+        EXPECT_EQ(clerk.focus(), dlg->btnConnectDb);
+        EXPECT_TRUE(clerk.focusShown());
         EXPECT_EQ(dlg->CmbEngine->currentIndex(), pg ? 1 : 0);
         if (pg && !settings_.password.isEmpty()) dlg->edtPassword->setText(settings_.password);
         QTest::mouseClick(dlg->btnConnectDb, Qt::LeftButton);
@@ -770,6 +777,10 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
         dlg->show();
+        const test::KeyboardClerk clerk(dlg);
+        clerk.activate();
+        EXPECT_EQ(clerk.focus(), dlg->DBGrid1);
+        EXPECT_TRUE(clerk.focusShown());
         // A server reached through its socket folder is this computer: the
         // chooser offers "新建" there as on the embedded engine. (A server
         // named otherwise gets the set made by other means, listed again.)
@@ -819,6 +830,13 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         auto* date = qobject_cast<TFrmSysDate*>(d);
         EXPECT_NE(date, nullptr);
         if (!date) return int(QDialog::Rejected);
+        // Enter in the date goes on to "确认", which shows that it has the keyboard.
+        const test::KeyboardClerk clerk(date);
+        clerk.activate();
+        EXPECT_EQ(clerk.focus(), date->DTPDate);
+        clerk.press(Qt::Key_Return);
+        EXPECT_EQ(clerk.focus(), date->BitBtn1);
+        EXPECT_TRUE(clerk.focusShown());
         date->DTPDate->setDate(QDate(2023, 12, 31));
         date->BitBtn1->click();  // before the start month: refused, the dialog stays
         EXPECT_TRUE(date->isVisible());

@@ -625,16 +625,19 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
 }
 
 // The header keys of the item vouchers: Enter moves on from the partner
-// except on the other expense; "+" and F5 open the account's lookup, not the
-// partner's or the department's.
+// except on the other expense; "+" (of either keyboard) and F5 open the
+// account's and the clerk's lookups, not the partner's or the department's;
+// elsewhere the main keyboard's "+" is typed.
 TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
     RegisterForm(forms::TFrmFindCliSup, [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindOperationer, [] { return new TFrmFindCode; });
     struct Case {
         bool outcome;
         const char* edit;
         Qt::Key key;
         const char* focusAfter;
         int lookups;
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
     };
     const Case cases[] = {
         {false, "EditClient", Qt::Key_Return, "EditFareSum", 0},
@@ -643,6 +646,11 @@ TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
         {false, "EditClient", Qt::Key_F5, "EditClient", 0},
         {false, "EditDept", Qt::Key_F5, "EditDept", 0},
         {true, "EditAccount", Qt::Key_F5, "", 1},
+        {false, "EditAccount", Qt::Key_Plus, "", 1},
+        {true, "EditAccount", Qt::Key_Plus, "", 1, Qt::KeypadModifier},
+        {false, "EditClerk", Qt::Key_Plus, "", 1},
+        {true, "EditClerk", Qt::Key_F5, "", 1},
+        {false, "EditRemarks", Qt::Key_Plus, "EditRemarks", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + (c.outcome ? " outcome" : " expense"));
@@ -665,9 +673,11 @@ TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
         auto* edit = f->findChild<QWidget*>(QString::fromLatin1(c.edit));
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
-        QTest::keyClick(edit, c.key);
+        QTest::keyClick(edit, c.key, c.mods);
         QApplication::processEvents();
         EXPECT_EQ(lookups, c.lookups);
+        if (auto* box = qobject_cast<QLineEdit*>(edit); box && c.key == Qt::Key_Plus)
+            EXPECT_EQ(box->text(), c.lookups ? QString() : QStringLiteral("+"));
         if (*c.focusAfter) {  // (a scripted lookup leaves no focus behind)
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter));

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -58,6 +60,20 @@ class ProdKeyboardTest : public TradeFormTest {
         }
         return f;
     }
+    // The window of `name` with the keyboard in it and a new document
+    // started ("新增(&A)").
+    TMDIBaseBill* startNew(std::unique_ptr<TFrmBaseD>& form, const char* name) {
+        TMDIBaseBill* f = showForm(form, name);
+        if (!f) {
+            ADD_FAILURE() << "no window " << name;
+            return nullptr;
+        }
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(f->EditState, TMDIBase::Add);
+        return f;
+    }
 };
 
 struct ProdByKeys {
@@ -101,10 +117,11 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
     }
 }
 
-// F5 opens the lookups the documents name by key: a plan's department, a
-// task's product and department, an issue's and a return's warehouse and
-// clerk; the other boxes have their buttons only.
-TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
+// F5 and "+" (of either keyboard) open the lookups the documents name by
+// key: a plan's department, a task's product and department, an issue's, a
+// return's and a product stock-in's warehouse and clerk; the other boxes
+// have their buttons only, and a "+" of the main keyboard is typed there.
+TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
     struct Case {
         const char* form;
         const char* edit;
@@ -119,31 +136,89 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
         {forms::TFrmBillMatOut, "EditStorage", true},
         {forms::TFrmBillMatOut, "EditClerk", true},
         {forms::TFrmBillMatOut, "EditDept", false},
+        {forms::TFrmBillMatIn, "EditStorage", true},
         {forms::TFrmBillMatIn, "EditDept", false},
+        {forms::TFrmBillProdIn, "EditStorage", true},
+        {forms::TFrmBillProdIn, "EditClerk", true},
+        {forms::TFrmBillProdIn, "EditDept", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
         std::unique_ptr<TFrmBaseD> form;
-        TMDIBaseBill* f = showForm(form, c.form);
-        ASSERT_NE(f, nullptr);
+        TMDIBaseBill* f = startNew(form, c.form);
+        ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
         KeyboardClerk clerk(f);
-        clerk.activate();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(f->EditState, TMDIBase::Add);
         auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_NE(box, nullptr);
-        KeyboardClerk::click(box);
-        dialogs_.clear();
-        int opened = 0;
-        if (c.opens)
-            dialogs_.onDialog([&opened](QDialog*) {
-                ++opened;
-                return int(QDialog::Rejected);
-            });
-        clerk.press(Qt::Key_F5);
-        EXPECT_EQ(opened, c.opens ? 1 : 0);
-        EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
-        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_Plus, Qt::KeypadModifier},
+              std::pair{Qt::Key_Plus, Qt::NoModifier}}) {
+            SCOPED_TRACE(std::to_string(key) + (mods ? " keypad" : ""));
+            KeyboardClerk::click(box);
+            const QString before = box->text();
+            dialogs_.clear();
+            int opened = 0;
+            if (c.opens)
+                dialogs_.onDialog([&opened](QDialog*) {
+                    ++opened;
+                    return int(QDialog::Rejected);
+                });
+            clerk.press(key, mods);
+            clerk.activate();
+            EXPECT_EQ(opened, c.opens ? 1 : 0);
+            EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
+            EXPECT_TRUE(dialogs_.allAnswersUsed());
+            const bool typed = !c.opens && key == Qt::Key_Plus && !box->isReadOnly();
+            EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
+            if (typed) box->setText(before);
+        }
+        f->hide();
+    }
+}
+
+// The stock menu of the quantity column names the stock of the line's goods
+// in every production document, and comes up on the 数量 cell by the menu
+// key or Shift+F10 as by the right button: the stock in the line's
+// warehouse, over every warehouse where the lines name none (plans, tasks,
+// acceptances).
+TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
+    const struct {
+        const char* form;
+        const char* caption;
+    } cases[] = {
+        {forms::TFrmBillProject, "库存数量:60"},   {forms::TFrmBillProdTask, "库存数量:60"},
+        {forms::TFrmBillProdCheck, "库存数量:60"}, {forms::TFrmBillMatOut, "库存数量:50"},
+        {forms::TFrmBillMatIn, "库存数量:50"},     {forms::TFrmBillProdIn, "库存数量:50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = startNew(form, c.form);
+        ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
+        KeyboardClerk clerk(f);
+        db::DataSet& lines = *f->AdoqBillDlt;
+        if (lines.isEmpty())
+            lines.append();
+        else
+            lines.edit();
+        lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G001"));
+        if (db::Field* storage = lines.findField(QStringLiteral("StorageNo")))
+            storage->setValue(QStringLiteral("CK01"));
+        lines.post();
+        QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        ASSERT_NE(item, nullptr);
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+            SCOPED_TRACE(key);
+            item->setText(QStringLiteral("库存数量:"));
+            KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+            clerk.press(key, mods);
+            EXPECT_TRUE(f->PopupMenu4->isVisible()) << "the key brings the cell's menu up";
+            EXPECT_EQ(item->text().toStdString(), c.caption);
+            f->PopupMenu4->hide();
+            clerk.activate();
+        }
         f->hide();
     }
 }

@@ -35,7 +35,7 @@
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGridColumns.h"
-#include "zdlib/uZdPrintGrid.h"
+include "zdlib/RMFormReport.h"
 
 namespace erp::trade_form_test {
 namespace {

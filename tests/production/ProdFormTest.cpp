@@ -267,7 +267,7 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     // The quantity's stock menu names the warehouse's stock of the line's goods.
     emit issueForm.PopupMenu4->aboutToShow();
     EXPECT_EQ(issueForm.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
-              QStringLiteral("库存数量:50.00"));
+              QStringLiteral("库存数量:50"));
     issueForm.BtSave->click();
     const QString issueNo = issueForm.EditNo->text();
     EXPECT_EQ(issueNo, QStringLiteral("LC261214001"));
@@ -304,7 +304,7 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     type(returnLines, "Quantity", QStringLiteral("4"));
     emit returnForm.PopupMenu4->aboutToShow();
     EXPECT_EQ(returnForm.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"))->text(),
-              QStringLiteral("库存数量:38.00"));
+              QStringLiteral("库存数量:38"));
     returnForm.BtSave->click();
     EXPECT_EQ(returnForm.EditNo->text(), QStringLiteral("LR261214001"));
     EXPECT_DOUBLE_EQ(

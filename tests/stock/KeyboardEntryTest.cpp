@@ -287,10 +287,11 @@ TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLi
     EXPECT_EQ(f->LineCount(), 1);
 }
 
-// A warehouse chosen with F5 shows its code until its edit is left; saved
-// with Alt+S at once, the code still standing in the edit, the revaluation
-// stores the chosen code and its journal names the warehouse, not the code.
-TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
+// A warehouse chosen with "+" of the main keyboard (as with F5 and the
+// keypad's "+") shows its code until its edit is left; saved with Alt+S at
+// once, the code still standing in the edit, the revaluation stores the
+// chosen code and its journal names the warehouse, not the code.
+TEST_P(StockKeyboardTest, WarehouseChosenByPlusAndSavedAtOnce) {
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
     std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillChgPrice);
     auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
@@ -304,7 +305,7 @@ TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
 
     KeyboardClerk::click(f->EditStorage);
     test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
-    clerk.press(Qt::Key_F5);
+    clerk.press(Qt::Key_Plus);
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(clerk.focus(), f->EditStorage);
@@ -325,6 +326,28 @@ TEST_P(StockKeyboardTest, WarehouseChosenByF5AndSavedAtOnce) {
                              "StorageNo = 'CK02'"))
             .toDouble(),
         150);
+}
+
+// The revaluation's header moves on with Enter only: Up and Down leave the
+// date, the warehouse and the remark where they are; Enter leaves the date
+// for the warehouse.
+TEST_P(StockKeyboardTest, RevaluationHeaderMovesOnWithEnterOnly) {
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillChgPrice);
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(clerk.focus(), f->EditStorage);
+    for (QWidget* box : std::initializer_list<QWidget*>{f->DateTime, f->EditStorage, f->EditRemark})
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            KeyboardClerk::click(box);
+            clerk.press(key);
+            EXPECT_EQ(clerk.focus(), box) << box->objectName().toStdString() << " " << key;
+        }
+    KeyboardClerk::click(f->DateTime);
+    clerk.press(Qt::Key_Return);
+    EXPECT_EQ(clerk.focus(), f->EditStorage);
+    clerk.press(Qt::Key_C, Qt::AltModifier);
 }
 
 // The opening stock by keyboard: the warehouse typed with Enter shows its

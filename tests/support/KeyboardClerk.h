@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -84,6 +85,16 @@ class KeyboardClerk {
     }
     QWidget* focus() const { return w_->focusWidget(); }
     QString focusName() const { return focus() ? focus()->objectName() : QString(); }
+    // The window draws where its keyboard is: the style is told that the
+    // focus widget has the keyboard and that the keyboard put it there (a
+    // button's frame, a list's current row are drawn only then).
+    bool focusShown() const {
+        if (!focus()) return false;
+        QStyleOption option;
+        option.initFrom(focus());
+        return (option.state & QStyle::State_HasFocus) &&
+               (option.state & QStyle::State_KeyboardFocusChange);
+    }
 
     // A mouse click (two: a double click) on the cell of `field` in the
     // grid's visible line `row` (0 the first shown).

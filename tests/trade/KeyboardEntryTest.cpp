@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <functional>
 
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
@@ -25,6 +26,7 @@
 #include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
+#include "trade/uFindSourceBill.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -98,6 +100,14 @@ class KeyboardEntryTest : public TradeFormTest {
         test::TypeHeaderByKeyboard(f, clerk, header);
         KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
     }
+    // A line typed into the goods cell the cursor is on: the goods code with
+    // Enter, then its quantity and price where Enter brings the cursor.
+    static void typeLine(trade::TTradeBillForm& f, const KeyboardClerk& clerk, const QString& goods,
+                         const QString& quantity, const QString& price) {
+        clerk.typeEnter(goods);
+        test::EnterThroughLine(
+            f, clerk, {{QStringLiteral("Quantity"), quantity}, {QStringLiteral("Price"), price}});
+    }
     std::unique_ptr<TFrmBaseD> form_;
 };
 
@@ -147,6 +157,8 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
         KeyboardClerk clerk(f);
         clerk.activate();
         dialogs_.clear();
+        EXPECT_TRUE(clerk.focusShown()) << "an opened window shows where the keyboard is, on "
+                                        << clerk.focusName().toStdString();
 
         clerk.press(Qt::Key_A, Qt::AltModifier);  // "新增(&A)"
         ASSERT_EQ(f->EditState, TMDIBase::Add);
@@ -338,10 +350,7 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
     startNew(f, kSales);
-    clerk.typeEnter(QStringLiteral("G001"));
-    test::EnterThroughLine(*f, clerk,
-                           {{QStringLiteral("Quantity"), QStringLiteral("3")},
-                            {QStringLiteral("Price"), QStringLiteral("12")}});
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
     test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
     clerk.press(Qt::Key_M, Qt::AltModifier);
     ASSERT_EQ(f->EditState, TMDIBase::Modify);
@@ -356,6 +365,93 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
         EXPECT_EQ(shown.join(QLatin1Char('/')).toStdString(), told);
         clerk.activate();
     }
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    f->hide();
+}
+
+// The source-bill and un-invoiced line pickers by keyboard: F5 or the
+// keypad's "+" in the partner box and in the goods box opens their lookups
+// (the partner lookup of the kind: suppliers or customers), answered by keys;
+// the chosen row's name comes back into the box, its code kept, the keyboard
+// back in the box and no "+" typed. The main keyboard's "+" is a character
+// there.
+TEST_P(KeyboardEntryTest, SourcePickersOpenTheirLookupsByKeyboard) {
+    const struct {
+        const char* what;
+        std::function<TFrmBaseD*()> make;
+        const char* partner;
+        const char* partnerName;
+    } pickers[] = {
+        {"receipts to return", [] { return new trade::TFrmFindInBill; }, "S01",
+         "宁波精工轴承制造厂"},
+        {"issues to return", [] { return new trade::TFrmFindOutBill; }, "K01", "上海机电设备公司"},
+        {"receipts to invoice", [] { return new trade::TFrmFindInPiaoBill; }, "S01",
+         "宁波精工轴承制造厂"},
+        {"issues to invoice", [] { return new trade::TFrmFindOutPiaoBill; }, "K01",
+         "上海机电设备公司"},
+    };
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.what);
+        std::unique_ptr<TFrmBaseD> owner(p.make());
+        auto* picker = dynamic_cast<trade::TFrmFindSourceBill*>(owner.get());
+        ASSERT_NE(picker, nullptr);
+        picker->show();
+        const KeyboardClerk clerk(picker);
+        clerk.activate();
+        const struct {
+            QLineEdit* box;
+            const char* code;
+            const char* name;
+        } boxes[] = {{picker->EditObj, p.partner, p.partnerName},
+                     {picker->EditGoods, "G001", "深沟球轴承"}};
+        for (const auto& b : boxes) {
+            for (const auto& [key, mods] : {std::pair{Qt::Key_F5, Qt::NoModifier},
+                                            std::pair{Qt::Key_Plus, Qt::KeypadModifier}}) {
+                SCOPED_TRACE(b.box->objectName().toStdString() + " " + std::to_string(key));
+                b.box->clear();
+                b.box->setFocus();
+                test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QString::fromUtf8(b.code));
+                clerk.press(key, mods);
+                clerk.activate();
+                EXPECT_TRUE(dialogs_.allAnswersUsed()) << "the key opens the lookup";
+                EXPECT_EQ(b.box->text(), QString::fromUtf8(b.name));
+                EXPECT_EQ(b.box->property("code").toString(), QString::fromUtf8(b.code));
+                EXPECT_EQ(clerk.focus(), b.box);
+            }
+            b.box->clear();
+            b.box->setFocus();
+            QTest::keyClick(b.box, Qt::Key_Plus, Qt::NoModifier);
+            EXPECT_EQ(b.box->text(), QStringLiteral("+")) << "the main keyboard's plus is typed";
+        }
+        picker->hide();
+    }
+}
+
+// A figure refused at the save takes the keyboard to its cell: 1e20 typed
+// as the second line's quantity, the save asked for from the first line's
+// price is refused naming "数量", and the cursor is then in the second
+// line's quantity, not where the save was asked for.
+TEST_P(KeyboardEntryTest, ARefusedFigureTakesTheCursorToItsCell) {
+    trade::TTradeBillForm* f = open(forms::TFrmBillIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, kPurchase);
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+    typeLine(*f, clerk, QStringLiteral("G002"), QStringLiteral("1e20"), QStringLiteral("1"));
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Price"), 0);
+    dialogs_.clear();
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_NE(f->EditState, TMDIBase::Browse) << "refused";
+    ASSERT_EQ(dialogs_.messages().size(), 1) << dialogs_.messages().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("“数量”")))
+        << dialogs_.lastMessage().toStdString();
+    clerk.activate();
+    EXPECT_TRUE(clerk.focus() &&
+                (clerk.focus() == f->LineGrid || f->LineGrid->isAncestorOf(clerk.focus())))
+        << "the keyboard is in the lines, not on " << clerk.focusName().toStdString();
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().toStdString(),
+              "G002");
+    EXPECT_EQ(KeyboardClerk::currentField(f->LineGrid).toStdString(), "Quantity");
     clerk.press(Qt::Key_C, Qt::AltModifier);
     f->hide();
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
@@ -382,6 +383,52 @@ TEST(ZdDBGrid, EditingACellPostsWhenTheRecordIsLeft) {
     f.key(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(t->fieldByName("Qty").asFloat(), 7.0);
     EXPECT_EQ(f.g->GetSelectedIndex(), 3);
+}
+
+// The context menu by keyboard (the menu key, Shift+F10, a keyboard menu
+// request of the window system), in the grid and in its cell editor: the
+// grid's menu comes up as for a right click on the current cell, so that
+// its owner offers the cell's own menu.
+TEST(ZdDBGrid, TheMenuKeysAskForTheCurrentCellsMenu) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> asked;
+    QObject::connect(f.g, &QWidget::customContextMenuRequested,
+                     [&](const QPoint& p) { asked << p; });
+    f.g->SetSelectedIndex(2);  // Qty
+    f.key(Qt::Key_Down);
+    const QRect cell = f.g->CellRect(f.g->Col(), f.g->Row());
+    const auto request = [](QWidget* w) {
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QApplication::sendEvent(w, &e);
+    };
+    const struct {
+        const char* what;
+        bool inEditor;
+        std::function<void(QWidget*)> ask;
+    } cases[] = {
+        {"menu key", false, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Menu); }},
+        {"Shift+F10", false,
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier); }},
+        {"keyboard request", false, request},
+        {"menu key in the editor", true, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Menu); }},
+        {"Shift+F10 in the editor", true,
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier); }},
+        {"keyboard request in the editor", true, request},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.inEditor) {
+            f.key(Qt::Key_F2);
+            ASSERT_TRUE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+        }
+        asked.clear();
+        c.ask(c.inEditor ? static_cast<QWidget*>(f.g->InplaceEditor()) : f.g);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(cell.contains(asked.first())) << "at the current cell";
+        if (c.inEditor) f.key(Qt::Key_Escape);
+    }
 }
 
 // A paste longer than the field keeps what fits and says so, naming the column.

@@ -43,11 +43,6 @@ const TradeNames& TradeNames::Of(TradeKind kind) {
 
 namespace {
 
-// The number as the messages show it (no trailing zeros).
-QString tpNumberText(double v) {
-    return QString::number(v, 'g', 15);
-}
-
 struct TpStoredMaster {
     bool found = false;
     QString fundBillNo;
@@ -569,13 +564,6 @@ QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const Q
     if (price < lastIn) return QStringLiteral("注意:销售价低于上次进货价!");
     if (inPrice > 0 && price < inPrice) return QStringLiteral("注意:销售价低于进货参考价!");
     return {};
-}
-
-QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo) {
-    const TVQExportStock::Stock row = stock.ReadStock(goodsId, storageNo);
-    return QStringLiteral("库存数量:") +
-           (row.found ? tpNumberText(RoundDigits(stock.settings().QuantDeci, row.quantity))
-                      : QStringLiteral("0"));
 }
 
 }  // namespace erp

@@ -204,8 +204,4 @@ double PartnerOwed(db::Connection& conn, TradeKind kind, const QString& code, co
 QString SalesPriceWarning(TVQExportStock& stock, const QString& goodsId, const QString& storageNo,
                           double price);
 
-// "库存数量:" + the stock of the goods in the warehouse (QuantDeci), or
-// "库存数量:0" without a row.
-QString StockQuantityText(TVQExportStock& stock, const QString& goodsId, const QString& storageNo);
-
 }  // namespace erp

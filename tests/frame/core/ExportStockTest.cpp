@@ -242,6 +242,35 @@ TEST_P(ExportStockTest, CurrentCostPrice) {
     EXPECT_EQ(stock_.CurrentCostPrice("NEG", "S1"), 3);
 }
 
+// The stock item of a quantity column's menu, with QuantDeci 2: the stock in
+// the line's storage, or over every storage for a line that names none,
+// rounded and without trailing zeros; "0" without a row, and for a stock of
+// 0 or below where only a stock above 0 counts (the cost revaluation).
+TEST_P(ExportStockTest, StockMenuCaption) {
+    addOpeningStock("G1", "S1", 5.126, 0, 0);
+    addOpeningStock("G1", "S2", 4, 0, 0);
+    addOpeningStock("G2", "S1", 0, 0, 0);
+    addOpeningStock("G3", "S1", -3, 0, 0);
+    const struct {
+        const char* goods;
+        const char* storage;
+        bool aboveZeroOnly;
+        const char* caption;
+    } cases[] = {
+        {"G1", "S1", false, "库存数量:5.13"}, {"G1", "S2", false, "库存数量:4"},
+        {"G1", "", false, "库存数量:9.13"},   {"G1", "S3", false, "库存数量:0"},
+        {"G9", "", false, "库存数量:0"},      {"G2", "S1", false, "库存数量:0"},
+        {"G3", "S1", false, "库存数量:-3"},   {"G3", "S1", true, "库存数量:0"},
+        {"G1", "S2", true, "库存数量:4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(erp::StockQuantityCaption(stock_, QString::fromLatin1(c.goods),
+                                            QString::fromLatin1(c.storage), c.aboveZeroOnly)
+                      .toStdString(),
+                  c.caption)
+            << c.goods << " " << c.storage << " " << c.aboveZeroOnly;
+}
+
 TEST_P(ExportStockTest, StockJournalRows) {
     conn().transact([&] {
         stock_.PostAtAmount(StockMove::In, "G", "S1", 4, 10);

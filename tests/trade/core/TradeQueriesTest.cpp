@@ -240,9 +240,6 @@ TEST_P(TradeQueriesTest, SalesPriceWarningsAndStockTexts) {
     EXPECT_FALSE(IssueStockWarning(stock, "G1", "01", 7, 2, false, false));
     EXPECT_EQ(IssueStockWarning(stock, "G1", "02", 3, 2, false, false).message,
               QStringLiteral("G1 库存数量不足!\n库存为:0,少了1"));
-
-    EXPECT_EQ(StockQuantityText(stock, "G1", "01"), QStringLiteral("库存数量:5"));
-    EXPECT_EQ(StockQuantityText(stock, "G1", "02"), QStringLiteral("库存数量:0"));
 }
 
 ERP_ON_BOTH_ENGINES(TradeQueriesTest);
