@@ -209,9 +209,11 @@ TEST_P(ClearAndYearCloseTest, AStockRowClearedSinceTheMonthComesBackEmpty) {
                                   "GoodsStock WHERE GoodsId = 'G2'")),
               QStringList{"3.00|100.00|300.00|0.00|0.00"});
     const auto december = schema::StkPrdStock(conn(), 2026, 12);
-    for (december->first(); !december->eof(); december->next())
-        if (december->fieldByName(QStringLiteral("GoodsId")).asString() == QStringLiteral("G2"))
+    for (december->first(); !december->eof(); december->next()) {
+        if (december->fieldByName(QStringLiteral("GoodsId")).asString() == QStringLiteral("G2")) {
             EXPECT_EQ(december->fieldByName(QStringLiteral("StkQty")).asFloat(), 0);
+        }
+    }
     // The books check of the fixture runs last.
 }
 

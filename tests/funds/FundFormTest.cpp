@@ -676,8 +676,9 @@ TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
         QTest::keyClick(edit, c.key, c.mods);
         QApplication::processEvents();
         EXPECT_EQ(lookups, c.lookups);
-        if (auto* box = qobject_cast<QLineEdit*>(edit); box && c.key == Qt::Key_Plus)
+        if (auto* box = qobject_cast<QLineEdit*>(edit); box && c.key == Qt::Key_Plus) {
             EXPECT_EQ(box->text(), c.lookups ? QString() : QStringLiteral("+"));
+        }
         if (*c.focusAfter) {  // (a scripted lookup leaves no focus behind)
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter));

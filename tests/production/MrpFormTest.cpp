@@ -33,9 +33,9 @@
 #include "trade/OrderBillForm.h"
 #include "trade/TradeForms.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGridColumns.h"
-include "zdlib/RMFormReport.h"
 
 namespace erp::trade_form_test {
 namespace {
