@@ -520,16 +520,16 @@ void TZdDBGridInplaceEdit::CloseUp(bool accept) {
         }
         g->InvalidateEditor();
         selectAll();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), g);
+    } catch (...) {
+        erp::ReportCurrentFailure(g);
     }
 }
 
 void TZdDBGridInplaceEdit::ButtonClick() {
     try {
         m_dbGrid->EditButtonClick();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), m_dbGrid);
+    } catch (...) {
+        erp::ReportCurrentFailure(m_dbGrid);
     }
 }
 
@@ -601,8 +601,8 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-    } catch (const std::exception& ex) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), g);
+    } catch (...) {
+        erp::ReportCurrentFailure(g);
         return;
     }
     TZdInplaceEdit::keyPressEvent(e);
@@ -647,8 +647,8 @@ void TZdDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && IsBooleanField()) {
         try {
             ToggleBoolean();
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), m_dbGrid);
+        } catch (...) {
+            erp::ReportCurrentFailure(m_dbGrid);
         }
         e->accept();
         return;
@@ -770,9 +770,9 @@ void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
     if (leavesGrid && now != g->FindEditWidget()) {
         try {
             g->DoGridExit();
-        } catch (const std::exception& ex) {
+        } catch (...) {
             g->setFocus(Qt::OtherFocusReason);
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), g);
+            erp::ReportCurrentFailure(g);
         }
     }
 }
@@ -1101,8 +1101,8 @@ void TZdCustomDataGrid::CandidatePicked() {
                     f->setText(code);
                 m_dataLink->Modified(false);
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         if (ed) ed->setText(code);
     }
@@ -1974,8 +1974,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
                 if (InplaceEditor() && InplaceEditor()->isVisible()) InplaceEditor()->setText({});
                 ticked = true;
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
             ticked = true;
         }
         if (ticked) {
@@ -1998,8 +1998,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
                 else
                     m_bookmarks->Toggle(DataSet()->bookmark());
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2008,8 +2008,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
         int k = Qt::Key_F;
         try {
             KeyDown(k, Qt::ControlModifier);
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2020,8 +2020,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
         int k = Qt::Key_Return;
         try {
             KeyDown(k, e->modifiers() & ~Qt::KeypadModifier);
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2580,8 +2580,8 @@ void TZdCustomDBGrid::OnRecordScrollAction(int action) {
                 break;
         }
         UpdateScrollBar();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+    } catch (...) {
+        erp::ReportCurrentFailure(this);
     }
 }
 
@@ -2603,9 +2603,9 @@ void TZdCustomDBGrid::focusOutEvent(QFocusEvent* e) {
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     try {
         DoGridExit();
-    } catch (const std::exception& ex) {
+    } catch (...) {
         setFocus(Qt::OtherFocusReason);
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        erp::ReportCurrentFailure(this);
     }
 }
 

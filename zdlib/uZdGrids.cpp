@@ -102,8 +102,8 @@ TZdInplaceEdit::TZdInplaceEdit(TZdCustomGrid* owner)
         if (!m_grid || m_loading) return;
         try {
             m_grid->UpdateText();
-        } catch (const std::exception& e) {
-            m_grid->ReportFailure(e);
+        } catch (...) {
+            m_grid->ReportFailure();
         }
     });
 }
@@ -256,8 +256,8 @@ void TZdInplaceEdit::TypeChar(QChar ch) {
         if (c.isNull()) return;
         QKeyEvent ev(QEvent::KeyPress, zdGridKeyOfChar(c), Qt::NoModifier, QString(c));
         QLineEdit::keyPressEvent(&ev);
-    } catch (const std::exception& e) {
-        m_grid->ReportFailure(e);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -285,8 +285,8 @@ void TZdInplaceEdit::keyPressEvent(QKeyEvent* e) {
             }
         }
         QLineEdit::keyPressEvent(e);
-    } catch (const std::exception& ex) {
-        m_grid->ReportFailure(ex);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -332,8 +332,8 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
     // the focus left the grid for another control: the grid's exit
     try {
         m_grid->DoExit();
-    } catch (const std::exception& ex) {
-        m_grid->ReportFailure(ex);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -348,8 +348,8 @@ bool TZdInplaceEdit::event(QEvent* e) {
                 e->accept();
                 return true;
             }
-        } catch (const std::exception& ex) {
-            m_grid->ReportFailure(ex);
+        } catch (...) {
+            m_grid->ReportFailure();
             return true;
         }
     }
@@ -621,9 +621,9 @@ void TZdCustomGrid::paintEvent(QPaintEvent* e) {
     m_canvas = &p;
     try {
         Paint(p, e->region());
-    } catch (const std::exception& ex) {
+    } catch (...) {
         m_canvas = nullptr;
-        ReportFailure(ex);
+        ReportFailure();
         return;
     }
     m_canvas = nullptr;
@@ -1059,8 +1059,8 @@ void TZdCustomGrid::OnScrollAction(Qt::Orientation axis, int action) {
     }
     try {
         ModifyScrollBar(axis, code, sb->sliderPosition());
-    } catch (const std::exception& e) {
-        ReportFailure(e);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1068,8 +1068,8 @@ void TZdCustomGrid::OnSliderReleased(Qt::Orientation axis) {
     QScrollBar* sb = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     try {
         ModifyScrollBar(axis, scPosition, sb->sliderPosition());
-    } catch (const std::exception& e) {
-        ReportFailure(e);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1471,8 +1471,8 @@ void TZdCustomGrid::CancelMode() {
     m_gridState = gsNormal;
 }
 
-void TZdCustomGrid::ReportFailure(const std::exception& e) {
-    erp::ui::ShowInfo(erp::db::UserTextOf(e), this);
+void TZdCustomGrid::ReportFailure() {
+    erp::ReportCurrentFailure(this);
 }
 
 // =============================================================================================
@@ -1536,8 +1536,8 @@ void TZdCustomGrid::keyPressEvent(QKeyEvent* e) {
         KeyDown(key, shift);
         const QChar ch = zdGridCharOf(e);
         if (!ch.isNull()) GridChar(ch);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1545,8 +1545,8 @@ void TZdCustomGrid::keyReleaseEvent(QKeyEvent* e) {
     try {
         int key = e->key();
         KeyUp(key, e->modifiers());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1560,8 +1560,8 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
             else
                 GridChar(ch);
         }
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
     e->accept();
 }
@@ -1865,8 +1865,8 @@ void TZdCustomGrid::timerEvent(QTimerEvent* e) {
                 m_timer.stop();
                 break;
         }
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1890,8 +1890,8 @@ void TZdCustomGrid::mousePressEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), false);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1901,8 +1901,8 @@ void TZdCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), true);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1911,8 +1911,8 @@ void TZdCustomGrid::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     try {
         MouseMove(e->modifiers(), p.x(), p.y());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1922,8 +1922,8 @@ void TZdCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseUp(e->button(), e->modifiers(), p.x(), p.y());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1941,8 +1941,8 @@ void TZdCustomGrid::wheelEvent(QWheelEvent* e) {
     e->accept();
     try {
         DoMouseWheel(e->modifiers(), e->angleDelta().y(), e->position().toPoint());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1957,8 +1957,8 @@ void TZdCustomGrid::focusInEvent(QFocusEvent* e) {
         InvalidateGridRect(Selection());
         InvalidateCell(Col(), Row());
         UpdateEdit();
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1973,8 +1973,8 @@ void TZdCustomGrid::focusOutEvent(QFocusEvent* e) {
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
             now != this)
             DoExit();
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
