@@ -96,4 +96,33 @@ inline int OpenStatementRows(db::Connection& conn, const QString& sql,
     return q.recordCount();
 }
 
+// Opens `sql` as OpenStatementRows does and returns its rows as "a|b|c"
+// lines of trimmed texts: the values of `columns` (names in any letter case;
+// every column when empty), in the statement's order of rows.
+inline QStringList StatementRows(db::Connection& conn, const QString& sql,
+                                 const QVariantMap& params = {},
+                                 const QVariantList& positional = {},
+                                 const QStringList& columns = {}) {
+    db::SqlQuery q(&conn);
+    detail::PrepareLikeDataset(
+        q, sql, positional.isEmpty() ? std::nullopt : std::optional<QVariantList>(positional),
+        [&](const QString& name) -> std::optional<QVariant> {
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+            return QVariant(QStringLiteral("X"));
+        });
+    q.open();
+    QList<db::Field*> fields;
+    for (const QString& c : columns) fields << &q.fieldByName(c);
+    if (columns.isEmpty())
+        for (int i = 0; i < q.fieldCount(); ++i) fields << &q.field(i);
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (const db::Field* f : std::as_const(fields)) cells << f->asString().trimmed();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 }  // namespace erp::test
