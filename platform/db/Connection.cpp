@@ -36,15 +36,18 @@ QAtomicInteger<int> g_connectionSerial;
 constexpr int kConnectTimeoutSeconds = 10;
 
 // PostgreSQL: what every session asks of the server and of libpq. Both ends
-// find a peer that stopped answering on the network: keepalives on an idle
-// connection (after 15 s, then every 5 s, three times), and data sent but
-// not acknowledged for 30 s. The server then ends the session and releases
-// its locks; a session that idles inside its transaction is ended after
-// `idleInTransactionMs`, and a lock is waited for at most `lockTimeoutMs`.
+// find a peer that stopped answering on the network. The workstation, which
+// waits for the answer to a statement without a word meanwhile, gives up on
+// data the server has not acknowledged for 10 s, and on a connection that
+// stays silent for 10 s and then answers no keepalive in 10 s more. The
+// server ends the session, and so releases its locks, once the workstation
+// has answered no keepalive for 30 s or acknowledged nothing for 30 s; a
+// session that idles inside its transaction is ended after
+// `idleInTransactionMs`. A lock is waited for at most `lockTimeoutMs`.
 QString postgresConnectOptions(const ConnectionSettings& settings) {
     return QStringLiteral(
-               "connect_timeout=%1;keepalives=1;keepalives_idle=15;keepalives_interval=5;"
-               "keepalives_count=3;tcp_user_timeout=30000;options='-c lock_timeout=%2 "
+               "connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+               "keepalives_count=2;tcp_user_timeout=10000;options='-c lock_timeout=%2 "
                "-c idle_in_transaction_session_timeout=%3 -c tcp_keepalives_idle=15 "
                "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 "
                "-c tcp_user_timeout=30000'")

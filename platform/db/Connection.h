@@ -40,7 +40,9 @@ struct ConnectionSettings {
     // statement this long is ended by the server and its locks released (a
     // workstation lost in the middle of a save). The server also ends a
     // session whose workstation stops answering on the network (keepalives,
-    // the time its sent data may go unacknowledged) after about 30 seconds.
+    // the time its sent data may go unacknowledged) after about 30 seconds,
+    // and the workstation gives up on a server that stopped answering after
+    // 10 to 20 seconds.
     int idleInTransactionMs = 60000;
     // How long a unit of work goes on running again while other users hold
     // what it needs (busy attempts), before it fails busy.
