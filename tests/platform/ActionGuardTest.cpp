@@ -93,13 +93,7 @@ TEST(ActionGuard, TheReporterTellsEachClassOfFailureItsOwnWay) {
         } catch (...) {
             ReportCurrentFailure(nullptr, c.heading);
         }
-        if (*c.title == 0) {
-            EXPECT_TRUE(dialogs.shown().isEmpty());
-            continue;
-        }
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown()[0].title, QString::fromUtf8(c.title));
-        EXPECT_EQ(dialogs.shown()[0].text, c.text);
+        dialogs.expectTold(QString::fromUtf8(c.title), c.text);
     }
 }
 

@@ -78,13 +78,14 @@ inline void ExpectStatementsOpen(db::Connection& conn, const QList<StatementCase
     }
 }
 
-// Opens `sql` on `conn` with each named parameter (":Name") bound to its value
-// in `params` (any letter case), or else to the text "X", and returns the rows
-// it read. A statement with '?' marks takes `positional` instead.
-inline int OpenStatementRows(db::Connection& conn, const QString& sql,
-                             const QVariantMap& params = {}, const QVariantList& positional = {}) {
-    db::SqlQuery q(&conn);
-    detail::PrepareLikeDataset(
+namespace detail {
+
+// Opens `q` on `sql` with each named parameter (":Name") bound to its value in
+// `params` (any letter case), or else to the text "X"; a statement with '?'
+// marks takes `positional` instead.
+inline void OpenWithValues(db::SqlQuery& q, const QString& sql, const QVariantMap& params,
+                           const QVariantList& positional) {
+    PrepareLikeDataset(
         q, sql, positional.isEmpty() ? std::nullopt : std::optional<QVariantList>(positional),
         [&](const QString& name) -> std::optional<QVariant> {
             for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -92,6 +93,17 @@ inline int OpenStatementRows(db::Connection& conn, const QString& sql,
             return QVariant(QStringLiteral("X"));
         });
     q.open();
+}
+
+}  // namespace detail
+
+// Opens `sql` on `conn` with each named parameter (":Name") bound to its value
+// in `params` (any letter case), or else to the text "X", and returns the rows
+// it read. A statement with '?' marks takes `positional` instead.
+inline int OpenStatementRows(db::Connection& conn, const QString& sql,
+                             const QVariantMap& params = {}, const QVariantList& positional = {}) {
+    db::SqlQuery q(&conn);
+    detail::OpenWithValues(q, sql, params, positional);
     q.fetchAll();
     return q.recordCount();
 }
@@ -104,14 +116,7 @@ inline QStringList StatementRows(db::Connection& conn, const QString& sql,
                                  const QVariantList& positional = {},
                                  const QStringList& columns = {}) {
     db::SqlQuery q(&conn);
-    detail::PrepareLikeDataset(
-        q, sql, positional.isEmpty() ? std::nullopt : std::optional<QVariantList>(positional),
-        [&](const QString& name) -> std::optional<QVariant> {
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-            return QVariant(QStringLiteral("X"));
-        });
-    q.open();
+    detail::OpenWithValues(q, sql, params, positional);
     QList<db::Field*> fields;
     for (const QString& c : columns) fields << &q.fieldByName(c);
     if (columns.isEmpty())

@@ -523,13 +523,7 @@ TEST(ZdGrids, AFailedEditIsToldByTheClassOfItsFailure) {
         s.g->failSetEdit = c.fail;
         s.key(Qt::Key_Return);
         EXPECT_FALSE(s.editorShown());
-        if (*c.title == 0) {
-            EXPECT_TRUE(dialogs.shown().isEmpty());
-            continue;
-        }
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown()[0].title, QString::fromUtf8(c.title));
-        EXPECT_EQ(dialogs.shown()[0].text, c.text);
+        dialogs.expectTold(QString::fromUtf8(c.title), c.text);
         EXPECT_FALSE(c.text.contains(QStringLiteral("server closed")));
     }
 }
