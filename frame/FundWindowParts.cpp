@@ -27,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
@@ -211,11 +212,8 @@ void ShowFundTransactionError(const std::exception_ptr& error, const QString& fa
                               QWidget* parent) {
     try {
         std::rethrow_exception(error);
-    } catch (const SilentAbort&) {
-    } catch (const Refusal& e) {
-        ShowInfo(e.message(), parent);
-    } catch (const std::exception& e) {
-        ShowInfo(db::FailureText(failure, e), parent);
+    } catch (...) {
+        ReportCurrentFailure(parent, failure);
     }
 }
 

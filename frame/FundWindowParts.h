@@ -51,9 +51,8 @@ QString FundBrowseRange(db::Connection& conn, const QString& masterTable, const 
 // "已审核" in red or "未审核" in navy.
 void ShowFundReviewMark(QLabel* label, bool reviewed);
 
-// Shows what ended a transaction: a refusal or a numbering refusal with its
-// own message, a silent abort with none, anything else with `failure`
-// ("存盘失败！", "删除失败！").
+// Shows what ended a transaction, as ReportCurrentFailure tells it
+// (platform/ui/ActionGuard.h) under `failure` ("存盘失败！", "删除失败！").
 void ShowFundTransactionError(const std::exception_ptr& error, const QString& failure,
                               QWidget* parent);
 

@@ -98,7 +98,6 @@ bool TMyEdit::Resolve() {
         return true;
     }
     QString code, name;
-    QString failure;
     try {
         if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
             ShowRow(code, name);
@@ -107,16 +106,14 @@ bool TMyEdit::Resolve() {
         // No row of that code or name: the field empties, without a message.
         ShowRow(QString(), QString());
         return false;
-    } catch (const db::DbError& e) {
-        failure = e.message();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        // The table could not be read: the code goes (it no longer matches
+        // the text), the typed text stays for correction, and the user is
+        // told why in the system's words.
+        hint_.clear();
+        shownName_.clear();
+        ReportCurrentFailure(window());
     }
-    // The table could not be read: the code goes (it no longer matches the
-    // text), the typed text stays for correction, and the user is told.
-    hint_.clear();
-    shownName_.clear();
-    ui::ShowInfo(failure, window());
     return false;
 }
 

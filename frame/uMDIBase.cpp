@@ -23,6 +23,7 @@
 #include "frame/Paths.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/OperationLog.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/db/DataSet.h"
@@ -232,6 +233,7 @@ void TMDIBase::SetLineGrid(QWidget* grid) {
 
 void TMDIBase::SetState(int value) {
     EditState = value;
+    saveKey_ = value == Add ? NewSaveKey() : QString();
     LbState->setText(value == Add      ? QStringLiteral("(新增)")
                      : value == Modify ? QStringLiteral("(修改)")
                                        : QStringLiteral("(浏览)"));

@@ -82,7 +82,12 @@ class TMDIBase : public TFrmBaseD {
     bool WritesEntryLog = true;
 
     // EditState := value; the state label shows "(新增)", "(修改)" or "(浏览)".
+    // Each entry into Add starts a new document: its save key.
     void SetState(int value);
+    // The save key of the new document being typed (frame/core/SaveKeys.h):
+    // made when it was started, kept while the window stays in Add (a save
+    // whose outcome was unknown included), none in the other states.
+    const QString& SaveKey() const { return saveKey_; }
     // The lines of a line grid, a line being appended counted.
     static int LineCountOf(const db::DataSet& lines);
 
@@ -216,6 +221,7 @@ class TMDIBase : public TFrmBaseD {
 
   private:
     bool typedLookupCancelled_ = false;  // the lookup of a typed code was cancelled
+    QString saveKey_;
     void buildForm();
     void wire(QAbstractButton* button, void (TMDIBase::*handler)());
     QVBoxLayout* headerLayout_ = nullptr;

@@ -32,6 +32,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -497,7 +498,8 @@ void TMDIBaseBill::BtSaveClick() {
     BillSaved saved;
     try {
         try {
-            saved = SaveBill(*store_, *posting_, isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt);
+            saved = SaveBill(*store_, *posting_, isNew, EditNo->text(), *ADOqBill, *AdoqBillDlt,
+                             QDate(), isNew ? SaveKey() : QString());
         } catch (...) {
             posting_->Release();
             throw;
@@ -511,8 +513,9 @@ void TMDIBaseBill::BtSaveClick() {
         return;
     } catch (const std::exception& e) {
         if (!posting_->Saving()) throw;
-        // Rolled back; the user reads why, in the system's words.
-        ShowInfo(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        // Rolled back, or not known to be stored: the user reads which, in
+        // the system's words; the document stays as typed, under its key.
+        ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
         return;
     }
     if (saved.refusal) {
@@ -520,6 +523,8 @@ void TMDIBaseBill::BtSaveClick() {
         return;
     }
     AfterSaveCommitted(saved.number);
+    // Stored by the save whose outcome was unknown: shown as it is stored.
+    if (saved.storedBefore) ShowBill();
 }
 
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
@@ -579,7 +584,7 @@ void TMDIBaseBill::BtDeleteClick() {
         return;
     } catch (const std::exception& e) {
         // Rolled back: the document stays on screen as it is stored.
-        ShowInfo(db::FailureText(QStringLiteral("删除失败！"), e), this);
+        ReportActionFailure(e, this, QStringLiteral("删除失败！"));
         return;
     }
     browse_->removed(no);

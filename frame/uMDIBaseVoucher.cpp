@@ -67,7 +67,7 @@ void TMDIBaseVoucher::BtSaveClick() {
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
             number = SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(),
-                                 Rt().SysDate, isNew ? db::RowStamp() : ShownStamp());
+                                 Rt().SysDate, isNew ? db::RowStamp() : ShownStamp(), SaveKey());
         })) {
         FocusRefused();
         return;

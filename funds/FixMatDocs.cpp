@@ -23,6 +23,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/OperationLog.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -232,6 +233,7 @@ void TFixMatDocForm::BtAddClick() {
     CurrentBillNo.clear();
     Editcode->setFocus();
     DocState = 1;
+    saveKey_ = NewSaveKey();
 }
 
 void TFixMatDocForm::BtSaveClick() {
@@ -253,7 +255,7 @@ void TFixMatDocForm::BtSaveClick() {
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
             number = SaveVoucher(posting_->store(), *posting_, true, QString(),
-                                 posting_->settings().SysDate);
+                                 posting_->settings().SysDate, {}, saveKey_);
         })) {
         // The checks refused: the cursor goes by what they found.
         const FixMatDocProblem problem = posting_->Refused().problem;

@@ -90,6 +90,7 @@ class TFixMatDocForm : public TFrmBaseD {
     // The change stamp of the document on show, read with it: its delete is
     // refused when another workstation changed or deleted it since.
     db::RowStamp shownStamp_;
+    QString saveKey_;  // of the new document entered (frame/core/SaveKeys.h)
 };
 
 class TFrmOtherMatIn : public TFixMatDocForm {

@@ -186,7 +186,7 @@ void TFrmOtherMatZj::BtSaveClick() {
     QString number;
     try {
         number = SaveVoucher(posting_->store(), *posting_, stored.isEmpty(), stored, Rt().SysDate,
-                             isNew ? db::RowStamp::NotGuarded() : ShownStamp());
+                             isNew ? db::RowStamp::NotGuarded() : ShownStamp(), SaveKey());
     } catch (...) {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         // The checks refused: the cursor goes to the lines or the date.

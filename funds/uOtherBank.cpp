@@ -23,6 +23,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/OperationLog.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
@@ -192,6 +193,7 @@ void TFrmOtherBank::BtAddClick() {
     CurrentBillNo.clear();
     EditSum->setFocus();
     EntryState = 1;
+    saveKey_ = NewSaveKey();
     BtCheck->setEnabled(true);
     BtReCheck->setEnabled(false);
     ShowFundReviewMark(Lbcheck, false);
@@ -214,7 +216,7 @@ void TFrmOtherBank::BtSaveClick() {
     QString number;
     if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
             number = SaveVoucher(posting_->store(), *posting_, true, QString(),
-                                 posting_->settings().SysDate);
+                                 posting_->settings().SysDate, {}, saveKey_);
         })) {
         // The checks refused: the cursor goes to the field they name.
         const QString& field = posting_->Refused().field;

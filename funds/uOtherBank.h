@@ -88,6 +88,7 @@ class TFrmOtherBank : public TFrmBaseD {
     std::unique_ptr<TVQExportStock> stock_;
     std::unique_ptr<BankPosting> posting_;
     db::RowStamp shownStamp_;  // of the transfer shown, read with it
+    QString saveKey_;          // of the new transfer entered (frame/core/SaveKeys.h)
 };
 
 }  // namespace erp::funds

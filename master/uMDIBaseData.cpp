@@ -41,6 +41,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
@@ -411,12 +412,12 @@ void TMDIBaseData::BtDeleteClick() {
     } catch (const BaseDataInUse& e) {
         ShowInfo(e.message, this);
         return;
-    } catch (const db::RowChanged& e) {
-        ShowInfo(e.message(), this);
-        return;
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("删除出错！"), this);
-        return;
+    } catch (const std::exception& e) {
+        // Refused, failed (and told why) or not known to be done.
+        ReportActionFailure(e, this, QStringLiteral("删除出错！"));
+        const auto* db = dynamic_cast<const db::DbError*>(&e);
+        // Not known to be done: the list shows what is stored.
+        if (!db || db->kind() != db::DbError::Kind::CommitUnknown) return;
     }
     LastId = nextId;
     const QString sort = ADOqData->sort();

@@ -6,13 +6,39 @@
 // product's bill of materials, whose lines are saved under its header, and
 // the piece-work entries.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 #include "platform/db/RowStamp.h"
 #include "schema/Schema.h"
 
 namespace erp::schema {
+
+namespace {
+
+// Whether a table of the account set keeps the stamp; none for a table the
+// schema does not know.
+std::optional<bool> accountSetStamped(const QString& table) {
+    static const QHash<QString, bool> stamped = [] {
+        QHash<QString, bool> out;
+        for (const Table& t : Schema::accountSet().tables())
+            out.insert(t.name.toLower(), t.column(db::RowStampColumn()) != nullptr);
+        return out;
+    }();
+    const auto it = stamped.constFind(table.toLower());
+    if (it == stamped.cend()) return std::nullopt;
+    return it.value();
+}
+
+// The database layer asks the schema which tables keep the stamp.
+const bool g_rowStampsTold = [] {
+    db::SetStampedTables(&accountSetStamped);
+    return true;
+}();
+
+}  // namespace
 
 void addRowStamps(Schema& s) {
     QStringList tables;

@@ -174,7 +174,8 @@ class Schema {
     //     months read from them alone).
     // 31: the query windows' grid tables registered as their modules' own
     //     (ModuleTable IsMaster 0), where their column dialog finds them.
-    static constexpr int kVersion = 31;
+    // 32: the save keys of new documents (SaveKeys).
+    static constexpr int kVersion = 32;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

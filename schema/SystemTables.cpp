@@ -185,6 +185,16 @@ void addSystemTables(Schema& s) {
     sysColumn(ms, QStringLiteral("Dates"), [](Table& t) { t.date(QStringLiteral("Dates")); });
     if (ms.primaryKey.isEmpty()) ms.key({QStringLiteral("Years"), QStringLiteral("Months")});
 
+    // The save key of each new document (frame/core/SaveKeys.h): a save whose
+    // outcome the window could not learn, made again, finds the document it
+    // stored instead of storing it twice.
+    s.table(QStringLiteral("SaveKeys"))
+        .text(QStringLiteral("SaveKey"), 40, true)
+        .text(QStringLiteral("TableCode"), 30, true)
+        .text(QStringLiteral("BillNo"), 30, true)
+        .dateTime(QStringLiteral("SavedAt"))
+        .key({QStringLiteral("SaveKey")});
+
     // The built-in super user "Admin" (no password until one is set).
     s.seed(QStringLiteral("SystemUser"), {QStringLiteral("UseCode"), QStringLiteral("UseName"),
                                           QStringLiteral("Duty"), QStringLiteral("Passwords")})

@@ -340,11 +340,11 @@ void TZdDBComboBox::focusOutEvent(QFocusEvent* e) {
     if (e->reason() != Qt::PopupFocusReason && m_link->editing() && m_link->modified()) {
         try {
             m_link->updateRecord();
-        } catch (const std::exception& ex) {
+        } catch (...) {
             TZdComboBox::focusOutEvent(e);
             if (QLineEdit* edit = lineEdit()) edit->selectAll();
             setFocus();
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+            erp::ReportCurrentFailure(this);
             return;
         }
     }

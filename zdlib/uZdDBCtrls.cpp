@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/TextLimit.h"
 #include "zdlib/uZdServices.h"
 
@@ -100,12 +101,12 @@ void TZdDBEDIT::focusOutEvent(QFocusEvent* e) {
     if (e->reason() != Qt::PopupFocusReason && m_link->editing() && m_link->modified()) {
         try {
             m_link->updateRecord();
-        } catch (const std::exception& ex) {
+        } catch (...) {
             // The record cannot take the text: the focus stays, the text selected.
             TZdEdit::focusOutEvent(e);
             selectAll();
             setFocus();
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+            erp::ReportCurrentFailure(this);
             return;
         }
     }

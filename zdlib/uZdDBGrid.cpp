@@ -524,16 +524,16 @@ void TZdDBGridInplaceEdit::CloseUp(bool accept) {
         }
         g->InvalidateEditor();
         selectAll();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), g);
+    } catch (...) {
+        erp::ReportCurrentFailure(g);
     }
 }
 
 void TZdDBGridInplaceEdit::ButtonClick() {
     try {
         m_dbGrid->EditButtonClick();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), m_dbGrid);
+    } catch (...) {
+        erp::ReportCurrentFailure(m_dbGrid);
     }
 }
 
@@ -614,8 +614,8 @@ void TZdDBGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-    } catch (const std::exception& ex) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), g);
+    } catch (...) {
+        erp::ReportCurrentFailure(g);
         return;
     }
     TZdInplaceEdit::keyPressEvent(e);
@@ -660,8 +660,8 @@ void TZdDBGridInplaceEdit::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && IsBooleanField()) {
         try {
             ToggleBoolean();
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), m_dbGrid);
+        } catch (...) {
+            erp::ReportCurrentFailure(m_dbGrid);
         }
         e->accept();
         return;
@@ -783,9 +783,9 @@ void TZdDBGridInplaceEdit::focusOutEvent(QFocusEvent* e) {
     if (leavesGrid && now != g->FindEditWidget()) {
         try {
             g->DoGridExit();
-        } catch (const std::exception& ex) {
+        } catch (...) {
             g->setFocus(Qt::OtherFocusReason);
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), g);
+            erp::ReportCurrentFailure(g);
         }
     }
 }
@@ -1116,8 +1116,8 @@ void TZdCustomDataGrid::CandidatePicked() {
                     f->setText(code);
                 m_dataLink->Modified(false);
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         if (ed) ed->setText(code);
     }
@@ -1991,8 +1991,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
                 if (InplaceEditor() && InplaceEditor()->isVisible()) InplaceEditor()->setText({});
                 ticked = true;
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
             ticked = true;
         }
         if (ticked) {
@@ -2015,8 +2015,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
                 else
                     m_bookmarks->Toggle(DataSet()->bookmark());
             }
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2025,8 +2025,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
         int k = Qt::Key_F;
         try {
             KeyDown(k, Qt::ControlModifier);
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2037,8 +2037,8 @@ void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
         int k = Qt::Key_Return;
         try {
             KeyDown(k, e->modifiers() & ~Qt::KeypadModifier);
-        } catch (const std::exception& ex) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
         }
         return;
     }
@@ -2597,8 +2597,8 @@ void TZdCustomDBGrid::OnRecordScrollAction(int action) {
                 break;
         }
         UpdateScrollBar();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+    } catch (...) {
+        erp::ReportCurrentFailure(this);
     }
 }
 
@@ -2620,9 +2620,9 @@ void TZdCustomDBGrid::focusOutEvent(QFocusEvent* e) {
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     try {
         DoGridExit();
-    } catch (const std::exception& ex) {
+    } catch (...) {
         setFocus(Qt::OtherFocusReason);
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        erp::ReportCurrentFailure(this);
     }
 }
 

@@ -124,8 +124,8 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
                 pad->Candidates().clear();
             }
         }
-    } catch (const std::exception& ex) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), g);
+    } catch (...) {
+        erp::ReportCurrentFailure(g);
         return;
     }
     TZdDBGridInplaceEdit::keyPressEvent(e);
@@ -393,8 +393,8 @@ void TZdCustomDBVGrid::OnRecordScrollAction(int action) {
                 break;
         }
         UpdateRecordBar();
-    } catch (const std::exception& e) {
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+    } catch (...) {
+        erp::ReportCurrentFailure(this);
     }
 }
 
@@ -905,8 +905,8 @@ void TZdCustomDBVGrid::focusOutEvent(QFocusEvent* e) {
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
     try {
         DoGridExit();
-    } catch (const std::exception& ex) {
+    } catch (...) {
         setFocus(Qt::OtherFocusReason);
-        ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(ex.what()), this);
+        erp::ReportCurrentFailure(this);
     }
 }

@@ -110,8 +110,8 @@ TZdInplaceEdit::TZdInplaceEdit(TZdCustomGrid* owner)
         if (!m_grid || m_loading) return;
         try {
             m_grid->UpdateText();
-        } catch (const std::exception& e) {
-            m_grid->ReportFailure(e);
+        } catch (...) {
+            m_grid->ReportFailure();
         }
     });
 }
@@ -264,8 +264,8 @@ void TZdInplaceEdit::TypeChar(QChar ch) {
         if (c.isNull()) return;
         QKeyEvent ev(QEvent::KeyPress, zdGridKeyOfChar(c), Qt::NoModifier, QString(c));
         QLineEdit::keyPressEvent(&ev);
-    } catch (const std::exception& e) {
-        m_grid->ReportFailure(e);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -293,8 +293,8 @@ void TZdInplaceEdit::keyPressEvent(QKeyEvent* e) {
             }
         }
         QLineEdit::keyPressEvent(e);
-    } catch (const std::exception& ex) {
-        m_grid->ReportFailure(ex);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -340,8 +340,8 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
     // the focus left the grid for another control: the grid's exit
     try {
         m_grid->DoExit();
-    } catch (const std::exception& ex) {
-        m_grid->ReportFailure(ex);
+    } catch (...) {
+        m_grid->ReportFailure();
     }
 }
 
@@ -356,8 +356,8 @@ bool TZdInplaceEdit::event(QEvent* e) {
                 e->accept();
                 return true;
             }
-        } catch (const std::exception& ex) {
-            m_grid->ReportFailure(ex);
+        } catch (...) {
+            m_grid->ReportFailure();
             return true;
         }
     }
@@ -638,9 +638,9 @@ void TZdCustomGrid::paintEvent(QPaintEvent* e) {
     m_canvas = &p;
     try {
         Paint(p, e->region());
-    } catch (const std::exception& ex) {
+    } catch (...) {
         m_canvas = nullptr;
-        ReportFailure(ex);
+        ReportFailure();
         return;
     }
     m_canvas = nullptr;
@@ -1076,8 +1076,8 @@ void TZdCustomGrid::OnScrollAction(Qt::Orientation axis, int action) {
     }
     try {
         ModifyScrollBar(axis, code, sb->sliderPosition());
-    } catch (const std::exception& e) {
-        ReportFailure(e);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1085,8 +1085,8 @@ void TZdCustomGrid::OnSliderReleased(Qt::Orientation axis) {
     QScrollBar* sb = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     try {
         ModifyScrollBar(axis, scPosition, sb->sliderPosition());
-    } catch (const std::exception& e) {
-        ReportFailure(e);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1488,8 +1488,8 @@ void TZdCustomGrid::CancelMode() {
     m_gridState = gsNormal;
 }
 
-void TZdCustomGrid::ReportFailure(const std::exception& e) {
-    erp::ui::ShowInfo(erp::db::UserTextOf(e), this);
+void TZdCustomGrid::ReportFailure() {
+    erp::ReportCurrentFailure(this);
 }
 
 // =============================================================================================
@@ -1553,8 +1553,8 @@ void TZdCustomGrid::keyPressEvent(QKeyEvent* e) {
         KeyDown(key, shift);
         const QChar ch = zdGridCharOf(e);
         if (!ch.isNull()) GridChar(ch);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1562,8 +1562,8 @@ void TZdCustomGrid::keyReleaseEvent(QKeyEvent* e) {
     try {
         int key = e->key();
         KeyUp(key, e->modifiers());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1577,8 +1577,8 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
             else
                 GridChar(ch);
         }
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
     e->accept();
 }
@@ -1900,8 +1900,8 @@ void TZdCustomGrid::timerEvent(QTimerEvent* e) {
                 m_timer.stop();
                 break;
         }
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1925,8 +1925,8 @@ void TZdCustomGrid::mousePressEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), false);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1936,8 +1936,8 @@ void TZdCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), true);
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1946,8 +1946,8 @@ void TZdCustomGrid::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     try {
         MouseMove(e->modifiers(), p.x(), p.y());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1957,8 +1957,8 @@ void TZdCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
     m_lastMouse = p;
     try {
         MouseUp(e->button(), e->modifiers(), p.x(), p.y());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1976,8 +1976,8 @@ void TZdCustomGrid::wheelEvent(QWheelEvent* e) {
     e->accept();
     try {
         DoMouseWheel(e->modifiers(), e->angleDelta().y(), e->position().toPoint());
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -1992,8 +1992,8 @@ void TZdCustomGrid::focusInEvent(QFocusEvent* e) {
         InvalidateGridRect(Selection());
         InvalidateCell(Col(), Row());
         UpdateEdit();
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 
@@ -2008,8 +2008,8 @@ void TZdCustomGrid::focusOutEvent(QFocusEvent* e) {
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
             now != this)
             DoExit();
-    } catch (const std::exception& ex) {
-        ReportFailure(ex);
+    } catch (...) {
+        ReportFailure();
     }
 }
 

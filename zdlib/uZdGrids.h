@@ -348,6 +348,9 @@ class TZdCustomGrid : public QAbstractScrollArea {
     void GridChar(QChar ch);
     // The focus left the grid and its editor for another control.
     void DoExit();
-    void ReportFailure(const std::exception& e);
+    // Tells the failure being handled (inside a catch block) the one way
+    // every action tells it (erp::ReportCurrentFailure): nothing for a silent
+    // abort, a refusal in the information box, a failure in the error box.
+    void ReportFailure();
     bool m_focusFromEditor = false;
 };

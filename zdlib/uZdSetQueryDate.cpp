@@ -48,8 +48,8 @@ void TFrmSetQueryDate::PickDate() {
                 ds->edit();
             DateField->setText(
                 Calendar->selectedDate().toString(erp::zdlib::SysControl().ShortDateFormat));
-        } catch (const std::exception& e) {
-            ShowMsgBox(icError, QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+        } catch (...) {
+            erp::ReportCurrentFailure(this);
             return;
         }
     }

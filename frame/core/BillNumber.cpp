@@ -57,7 +57,10 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     // SQLite the write transaction, begun IMMEDIATE, already holds them.
     if (d.isPostgres()) {
         const QString key = QStringLiteral("billno|%1|%2").arg(table.toLower(), day);
-        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {key});
+        db::WaitingFor(QStringLiteral("其他用户正在保存同类单据"), [&] {
+            conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                        {key});
+        });
     }
 
     // The day's highest number of the kind, whatever its shape: the range

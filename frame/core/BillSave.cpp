@@ -7,11 +7,20 @@
 namespace erp {
 
 BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
-                   db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate) {
+                   db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate,
+                   const QString& saveKey) {
     BillSaved saved;
+    // Stored already by a save whose outcome was unknown: shown, not checked
+    // against the stock it has moved.
+    if (isNew && !saveKey.isEmpty()) {
+        saved.number = store.SavedUnder(saveKey);
+        saved.storedBefore = !saved.number.isEmpty();
+        if (saved.storedBefore) return saved;
+    }
     saved.refusal = posting.Validate();
     if (saved.refusal) return saved;
-    const BillSteps steps = posting.Steps();
+    BillSteps steps = posting.Steps();
+    if (isNew) steps.SaveKey = saveKey;
     saved.number = store.Save(isNew, billNo, masterRow, lines, steps, businessDate);
     return saved;
 }
@@ -32,10 +41,14 @@ FundSteps voucherSteps(VoucherPosting& posting, const db::RowStamp& read) {
 }  // namespace
 
 QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
-                    const QDate& businessDate, const db::RowStamp& read) {
+                    const QDate& businessDate, const db::RowStamp& read, const QString& saveKey) {
+    if (isNew && !saveKey.isEmpty())
+        if (const QString stored = store.SavedUnder(saveKey); !stored.isEmpty()) return stored;
     if (const QString refused = posting.Checks(); !refused.isEmpty()) throw Refusal(refused);
+    FundSteps steps = voucherSteps(posting, read);
+    if (isNew) steps.SaveKey = saveKey;
     return store.Save(isNew, number, businessDate, posting.MasterValues(), posting.LineValues(),
-                      voucherSteps(posting, read));
+                      steps);
 }
 
 void DeleteVoucher(VoucherStore& store, VoucherPosting& posting, const QString& number,

@@ -60,15 +60,19 @@ class BillPosting {
 struct BillSaved {
     DocRefusal refusal;
     QString number;
+    // Stored before under the save key, by a save whose outcome was unknown:
+    // nothing was saved now.
+    bool storedBefore = false;
 };
 
 // Saves a goods document: the posting's checks and, only when they pass, its
 // steps in the store's save transaction (BillStore::Save with `isNew`,
-// `billNo`, `masterRow`, `lines` and `businessDate`). A refusal or failure of
-// the transaction raises as BillStore::Save does, and nothing is written.
+// `billNo`, `masterRow`, `lines` and `businessDate`; a new document under
+// `saveKey`, see frame/core/SaveKeys.h). A refusal or failure of the
+// transaction raises as BillStore::Save does, and nothing is written.
 BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
-                   db::SqlQuery& masterRow, db::DataSet& lines,
-                   const QDate& businessDate = QDate());
+                   db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate = QDate(),
+                   const QString& saveKey = {});
 
 // Deletes the stored document `billNo` with the posting's steps
 // (BillStore::Delete); raises as Delete does.
@@ -95,12 +99,13 @@ class VoucherPosting {
 };
 
 // Saves a money voucher: the posting's checks (a refusal raises Refusal with
-// its message), then a new voucher numbered on `businessDate`, or the stored
-// `number` as `read` was read with it (VoucherStore::Save), with the
-// posting's columns and steps. Returns the number; raises as Save does, and
-// nothing is written.
+// its message), then a new voucher numbered on `businessDate` under
+// `saveKey` (frame/core/SaveKeys.h), or the stored `number` as `read` was
+// read with it (VoucherStore::Save), with the posting's columns and steps.
+// Returns the number; raises as Save does, and nothing is written.
 QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
-                    const QDate& businessDate, const db::RowStamp& read = {});
+                    const QDate& businessDate, const db::RowStamp& read = {},
+                    const QString& saveKey = {});
 
 // Deletes the stored voucher `number` as `read` was read with it, with the
 // posting's steps (VoucherStore::Delete); raises as Delete does.

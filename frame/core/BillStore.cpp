@@ -11,6 +11,7 @@
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/ReviewMark.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ControlsOff.h"
@@ -344,79 +345,100 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                                       lines.fieldByName(s).asString());
         }
 
-    return conn_.transact([&] {
-        if (stock_) stock_->BeginDocument();
-        QString number = billNo;
-        QDate storedDate;
-        QList<QPair<QString, QString>> keys = lineKeys;
-        if (isNew) {
-            LockMonthsShared(conn_);  // before any row lock of the transaction
-            // The kind's prefix is read once per store, inside its first save.
-            if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
-            number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_,
-                                businessDate.isValid() ? businessDate
-                                : stock_               ? stock_->settings().SysDate
-                                                       : QDate());
-            if (steps.StockKeys) keys += steps.StockKeys(QString());
-            lockStock(keys);
-            openNewMasterRow(masterRow, number);
-        } else {
-            storedDate = CheckStoredBill(number, Action::Modify, steps.ReadStamp);
-            keys += storedStockKeys(number);
-            if (steps.StockKeys) keys += steps.StockKeys(number);
-            lockStock(keys);
-            openStoredMasterRow(masterRow, number);
-        }
-        if (steps.SaveMaster) steps.SaveMaster(masterRow);
-        CheckRowValues(conn_, tables_.MasterTable, masterRow, steps.Caption);
-        // A dated kind is saved with a real date, checked as the month
-        // guard checks it (a kind closing leaves open: the date alone).
-        if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable))) {
-            if (monthGuarded())
-                GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, storedDate,
-                           date->asDate());
-            else if (!IsDocumentDate(date->asDate()))
-                throw BillRefused(DocumentDateMessage());
-        }
-        // The master row is written before the lines, new or stored: the
-        // line steps find their document in the table.
-        masterRow.post();
-        if (!isNew)
-            conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
-                          {number});
-        if (lines.active()) {
-            db::Field* key = lines.findField(tables_.KeyField);
-            // The lines are written after the last one is posted, lines of the
-            // same columns several to a statement, in their order.
-            QByteArray runMask;
-            QVariantList runParams;
-            int run = 0;
-            auto flush = [&] {
-                if (run > 0) insertDetailRows(runMask, run, runParams);
-                runParams.clear();
-                run = 0;
-            };
-            for (lines.first(); !lines.eof(); lines.next()) {
-                lines.edit();
-                if (key) key->setValue(number);
-                if (steps.PostLine) steps.PostLine(lines);
-                // What the posting computed into the line (its cost) as well.
-                lineChecks().check(conn_, lines, steps.Caption);
-                QVariantList params;
-                const QByteArray mask = detailRowValues(lines, number, params);
-                if (run > 0 && (mask != runMask || run == kDetailRowsPerInsert)) flush();
-                runMask = mask;
-                runParams += params;
-                ++run;
-                lines.post();
+    // Each attempt starts from the lines as shown: what PostLine set in them
+    // during an attempt the engine rolled back is put back first.
+    const QList<db::RecordValues> shownLines =
+        lines.active() ? lines.keepRecords() : QList<db::RecordValues>();
+    int attempts = 0;
+    QString prefix = prefix_;
+    const QString saved = RunKeyedSave(steps.SaveKey, [&] {
+        return conn_.transact([&] {
+            if (++attempts > 1 && lines.active()) lines.restoreRecords(shownLines);
+            if (stock_) stock_->BeginDocument();
+            QString number = billNo;
+            QDate storedDate;
+            QList<QPair<QString, QString>> keys = lineKeys;
+            if (isNew) {
+                LockMonthsShared(conn_);  // before any row lock of the transaction
+                // The kind's prefix is read once per store, inside its first save.
+                if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
+                number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix,
+                                    businessDate.isValid() ? businessDate
+                                    : stock_               ? stock_->settings().SysDate
+                                                           : QDate());
+                // Saved before, its outcome unknown to the window: that document.
+                if (const QString stored = ClaimSaveKey(conn_, steps.SaveKey, tables_.MasterTable,
+                                                        tables_.KeyField, number);
+                    !stored.isEmpty())
+                    return stored;
+                if (steps.StockKeys) keys += steps.StockKeys(QString());
+                lockStock(keys);
+                openNewMasterRow(masterRow, number);
+            } else {
+                storedDate = CheckStoredBill(number, Action::Modify, steps.ReadStamp);
+                keys += storedStockKeys(number);
+                if (steps.StockKeys) keys += steps.StockKeys(number);
+                lockStock(keys);
+                openStoredMasterRow(masterRow, number);
             }
-            flush();
-        }
-        if (steps.LinesPosted) steps.LinesPosted();
-        if (steps.AfterSaveLines) steps.AfterSaveLines();
-        checkStock();
-        return number;
+            if (steps.SaveMaster) steps.SaveMaster(masterRow);
+            CheckRowValues(conn_, tables_.MasterTable, masterRow, steps.Caption);
+            // A dated kind is saved with a real date, checked as the month
+            // guard checks it (a kind closing leaves open: the date alone).
+            if (db::Field* date = masterRow.findField(billDateColumn(tables_.MasterTable))) {
+                if (monthGuarded())
+                    GuardMonth(conn_, isNew ? MonthWrite::New : MonthWrite::Modify, storedDate,
+                               date->asDate());
+                else if (!IsDocumentDate(date->asDate()))
+                    throw BillRefused(DocumentDateMessage());
+            }
+            // The master row is written before the lines, new or stored: the
+            // line steps find their document in the table.
+            masterRow.post();
+            if (!isNew)
+                conn_.execute(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                    {number});
+            if (lines.active()) {
+                db::Field* key = lines.findField(tables_.KeyField);
+                // The lines are written after the last one is posted, lines of the
+                // same columns several to a statement, in their order.
+                QByteArray runMask;
+                QVariantList runParams;
+                int run = 0;
+                auto flush = [&] {
+                    if (run > 0) insertDetailRows(runMask, run, runParams);
+                    runParams.clear();
+                    run = 0;
+                };
+                for (lines.first(); !lines.eof(); lines.next()) {
+                    lines.edit();
+                    if (key) key->setValue(number);
+                    if (steps.PostLine) steps.PostLine(lines);
+                    // What the posting computed into the line (its cost) as well.
+                    lineChecks().check(conn_, lines, steps.Caption);
+                    QVariantList params;
+                    const QByteArray mask = detailRowValues(lines, number, params);
+                    if (run > 0 && (mask != runMask || run == kDetailRowsPerInsert)) flush();
+                    runMask = mask;
+                    runParams += params;
+                    ++run;
+                    lines.post();
+                }
+                flush();
+            }
+            if (steps.LinesPosted) steps.LinesPosted();
+            if (steps.AfterSaveLines) steps.AfterSaveLines();
+            checkStock();
+            return number;
+        });
     });
+    prefix_ = prefix;
+    return saved;
+}
+
+QString BillStore::SavedUnder(const QString& saveKey) {
+    return StoredUnderSaveKey(conn_, saveKey, tables_.MasterTable, tables_.KeyField);
 }
 
 void BillStore::Delete(const QString& billNo, const BillSteps& steps) {

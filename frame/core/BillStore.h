@@ -117,6 +117,10 @@ struct BillSteps {
     // modification or delete fails (db::RowStamp); a caller that guards
     // nothing sets db::RowStamp::NotGuarded().
     db::RowStamp ReadStamp;
+    // The save key of a new document (frame/core/SaveKeys.h): saved again
+    // after its outcome was unknown, the document stored under it is
+    // returned and nothing is stored twice. Empty: none.
+    QString SaveKey;
 };
 
 class BillStore {
@@ -147,11 +151,17 @@ class BillStore {
     // Saves the document: a new one when `isNew` (numbered on `businessDate`,
     // the run-time SysDate when invalid), else the stored document `billNo`.
     // `masterRow` is the form's ADOqBill (reopened here on the key); `lines`
-    // the form's lines, walked from the first. Returns the number. Runs its
-    // own transaction; raises BillRefused,
-    // PostingError or DbError, and then nothing is written.
+    // the form's lines, walked from the first; an attempt the engine runs
+    // again starts from the lines as they were given. Returns the number
+    // (a new document's already stored under steps.SaveKey: that one's).
+    // Runs its own transaction; raises BillRefused, PostingError or DbError,
+    // and then nothing is written.
     QString Save(bool isNew, const QString& billNo, db::SqlQuery& masterRow, db::DataSet& lines,
                  const BillSteps& steps, const QDate& businessDate = QDate());
+
+    // The number of the document stored under the save key `saveKey`
+    // (frame/core/SaveKeys.h); empty when none is.
+    QString SavedUnder(const QString& saveKey);
 
     // Deletes the stored document `billNo` with its lines in one transaction.
     void Delete(const QString& billNo, const BillSteps& steps);

@@ -530,7 +530,9 @@ void TVQExportStock::LockStockRows(QList<QPair<QString, QString>> goodsAndStorag
     locked_.clear();
     lockedIn_ = 0;
     if (goodsAndStorages.isEmpty() || !c.inTransaction()) return;
-    locked_ = readStockRows(std::move(goodsAndStorages), c.dialect().isPostgres());
+    locked_ = db::WaitingFor(QStringLiteral("其他用户正在保存同样商品的单据"), [&] {
+        return readStockRows(std::move(goodsAndStorages), c.dialect().isPostgres());
+    });
     lockedIn_ = c.transactionId();
 }
 

@@ -6,6 +6,7 @@
 #include "frame/core/BillNumber.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/ReviewMark.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -245,49 +246,64 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
                     CheckValue(conn_, tables_.DetailTable, column, line.value(column),
                                steps.Caption);
     const QDate newDate = master.date(QStringLiteral("Dates"));
-    return conn_.transact([&] {
-        LockMonthsShared(conn_);  // before any row lock of the transaction
-        QString no = number;
-        FundStored stored;
-        if (isNew) {
-            if (prefix_.isEmpty()) prefix_ = BillPrefix(conn_, tables_.MasterTable);
-            no = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix_, businessDate);
-            GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
-        } else {
-            db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {no}, steps.ReadStamp,
-                         db::StampedRow::Document, db::StampedWrite::Modify);
-            stored = ReadStored(no, true);
-            CheckStored(stored, BillStore::Action::Modify, steps);
-            GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
-                       newDate);
-        }
-        if (steps.LockRows) steps.LockRows(isNew ? nullptr : &stored);
-        if (!isNew) {
-            if (steps.UndoStored) steps.UndoStored(stored);
-            if (!tables_.DetailTable.isEmpty())
-                conn_.execute(
-                    QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()), {no});
-        }
-        FundRow row = master;
-        row.set(tables_.KeyField, no);
-        if (isNew)
-            insertRow(tables_.MasterTable, masterColumns(), row);
-        else
-            updateMaster(no, row);
-        if (steps.SaveMaster) steps.SaveMaster(no);
-        if (!tables_.DetailTable.isEmpty()) {
-            QList<FundRow> written;
-            written.reserve(lines.size());
-            for (const FundRow& line : lines) {
-                FundRow l = line;
-                l.set(tables_.KeyField, no);
-                if (steps.PostLine) steps.PostLine(l, no);
-                written << l;
+    QString prefix = prefix_;
+    const QString saved = RunKeyedSave(steps.SaveKey, [&] {
+        return conn_.transact([&] {
+            LockMonthsShared(conn_);  // before any row lock of the transaction
+            QString no = number;
+            FundStored stored;
+            if (isNew) {
+                if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
+                no = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix, businessDate);
+                // Saved before, its outcome unknown to the window: that voucher.
+                if (const QString before = ClaimSaveKey(conn_, steps.SaveKey, tables_.MasterTable,
+                                                        tables_.KeyField, no);
+                    !before.isEmpty())
+                    return before;
+                GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
+            } else {
+                db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {no}, steps.ReadStamp,
+                             db::StampedRow::Document, db::StampedWrite::Modify);
+                stored = ReadStored(no, true);
+                CheckStored(stored, BillStore::Action::Modify, steps);
+                GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
+                           newDate);
             }
-            insertRows(tables_.DetailTable, detailColumns(), written);
-        }
-        return no;
+            if (steps.LockRows) steps.LockRows(isNew ? nullptr : &stored);
+            if (!isNew) {
+                if (steps.UndoStored) steps.UndoStored(stored);
+                if (!tables_.DetailTable.isEmpty())
+                    conn_.execute(
+                        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(detailId(), keyId()),
+                        {no});
+            }
+            FundRow row = master;
+            row.set(tables_.KeyField, no);
+            if (isNew)
+                insertRow(tables_.MasterTable, masterColumns(), row);
+            else
+                updateMaster(no, row);
+            if (steps.SaveMaster) steps.SaveMaster(no);
+            if (!tables_.DetailTable.isEmpty()) {
+                QList<FundRow> written;
+                written.reserve(lines.size());
+                for (const FundRow& line : lines) {
+                    FundRow l = line;
+                    l.set(tables_.KeyField, no);
+                    if (steps.PostLine) steps.PostLine(l, no);
+                    written << l;
+                }
+                insertRows(tables_.DetailTable, detailColumns(), written);
+            }
+            return no;
+        });
     });
+    prefix_ = prefix;
+    return saved;
+}
+
+QString FundBillStore::SavedUnder(const QString& saveKey) {
+    return StoredUnderSaveKey(conn_, saveKey, tables_.MasterTable, tables_.KeyField);
 }
 
 void FundBillStore::Delete(const QString& number, const FundSteps& steps) {

@@ -122,6 +122,10 @@ struct FundSteps {
     // modification or delete fails (db::RowStamp); a caller that guards
     // nothing sets db::RowStamp::NotGuarded().
     db::RowStamp ReadStamp;
+    // The save key of a new voucher (frame/core/SaveKeys.h): saved again
+    // after its outcome was unknown, the voucher stored under it is returned
+    // and nothing is stored twice. Empty: none.
+    QString SaveKey;
 };
 
 // Where the road of a money voucher (SaveVoucher, DeleteVoucher in
@@ -133,12 +137,16 @@ class VoucherStore {
   public:
     virtual ~VoucherStore() = default;
     // Saves a new voucher (numbered on `businessDate`) or the stored voucher
-    // `number` with the columns in `master` and `lines`; returns the number.
+    // `number` with the columns in `master` and `lines`; returns the number
+    // (a new voucher's already stored under steps.SaveKey: that one's).
     virtual QString Save(bool isNew, const QString& number, const QDate& businessDate,
                          const FundRow& master, const QList<FundRow>& lines,
                          const FundSteps& steps) = 0;
     // Deletes the stored voucher.
     virtual void Delete(const QString& number, const FundSteps& steps) = 0;
+    // The number of the voucher stored under the save key `saveKey`
+    // (frame/core/SaveKeys.h); empty when none is.
+    virtual QString SavedUnder(const QString& saveKey) = 0;
 };
 
 class FundBillStore : public VoucherStore {
@@ -172,6 +180,7 @@ class FundBillStore : public VoucherStore {
                  const FundSteps& steps) override;
     // Deletes the stored voucher with its lines.
     void Delete(const QString& number, const FundSteps& steps) override;
+    QString SavedUnder(const QString& saveKey) override;
     // Writes the reversing copy of the stored voucher `number` on
     // `businessDate`: the master columns in `negatedMaster` and the line
     // columns in `negatedLines` are negated. Returns the copy's number.

@@ -43,15 +43,20 @@ void LockMonthsShared(db::Connection& conn) {
     requireTransaction(conn);
     // Once per transaction: the lock is held until it ends.
     if (conn.dialect().isPostgres() && conn.firstInTransaction(kMonthLockKey))
-        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock_shared(hashtextextended(?, 0))"),
-                    {kMonthLockKey});
+        db::WaitingFor(QStringLiteral("其他用户正在月结"), [&] {
+            conn.scalar(
+                QStringLiteral("SELECT pg_advisory_xact_lock_shared(hashtextextended(?, 0))"),
+                {kMonthLockKey});
+        });
 }
 
 void LockMonthsExclusive(db::Connection& conn) {
     requireTransaction(conn);
     if (conn.dialect().isPostgres())
-        conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
-                    {kMonthLockKey});
+        db::WaitingFor(QStringLiteral("其他用户正在保存单据"), [&] {
+            conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
+                        {kMonthLockKey});
+        });
 }
 
 QString MonthClosedNewDateMessage(MonthWrite write) {

@@ -10,6 +10,7 @@
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
@@ -169,53 +170,69 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
         rows << row;
     }
     const QDate newDate = master.date(QStringLiteral("Dates"));
-    return conn_.transact([&] {
-        LockMonthsShared(conn_);  // before the stored rows are locked
-        QString no = number;
-        qint64 stamp = 0;  // the rows' change stamp
-        if (isNew) {
-            GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
-        } else {
-            stamp = claimFixMat(conn_, no, steps.ReadStamp, db::StampedWrite::Modify).value_or(0);
-            const FundStored stored = ReadStored(no, true);
-            CheckStored(stored, BillStore::Action::Modify, steps);
-            GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
-                       newDate);
-            conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
-        }
-        for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
-        if (isNew)
-            no = NextBillNo(conn_, table, QStringLiteral("FundBillNo"), FixMatKindOf(kind_).prefix,
-                            businessDate);
-        const db::Dialect& d = conn_.dialect();
-        for (FundRow row : rows) {
-            const QString code = row.text(QStringLiteral("Code"));
-            if (row.text(QStringLiteral("Name")).isEmpty())
-                row.set(QStringLiteral("Name"), assetName(conn_, code));
-            row.set(QStringLiteral("FundBillNo"), no);
-            row.set(QStringLiteral("Operator"), settings_.UseName);
-            row.set(db::RowStampColumn(), stamp);
-            QStringList ids, marks;
-            QVariantList values;
-            for (const QString& column : columns()) {
-                if (!row.has(column)) continue;
-                const QVariant v = row.value(column);
-                // A depreciation line writes the columns that hold a value.
-                if (kind_ == FixMatKind::Zj &&
-                    (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
-                    continue;
-                ids << d.identifier(column);
-                marks << QStringLiteral("?");
-                values << (v.typeId() == QMetaType::Double ? QVariant(fixMoney(v.toDouble())) : v);
+    return RunKeyedSave(steps.SaveKey, [&] {
+        return conn_.transact([&] {
+            LockMonthsShared(conn_);  // before the stored rows are locked
+            QString no = number;
+            qint64 stamp = 0;  // the rows' change stamp
+            if (isNew) {
+                GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
+            } else {
+                stamp =
+                    claimFixMat(conn_, no, steps.ReadStamp, db::StampedWrite::Modify).value_or(0);
+                const FundStored stored = ReadStored(no, true);
+                CheckStored(stored, BillStore::Action::Modify, steps);
+                GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
+                           newDate);
+                conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
             }
-            conn_.execute(
-                QStringLiteral("INSERT INTO FixMat (%1) VALUES (%2)")
-                    .arg(ids.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                values);
-        }
-        if (steps.SaveMaster) steps.SaveMaster(no);
-        return no;
+            for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
+            if (isNew) {
+                no = NextBillNo(conn_, table, QStringLiteral("FundBillNo"),
+                                FixMatKindOf(kind_).prefix, businessDate);
+                // Saved before, its outcome unknown to the window: that document.
+                if (const QString before =
+                        ClaimSaveKey(conn_, steps.SaveKey, table, QStringLiteral("FundBillNo"), no);
+                    !before.isEmpty())
+                    return before;
+            }
+            const db::Dialect& d = conn_.dialect();
+            for (FundRow row : rows) {
+                const QString code = row.text(QStringLiteral("Code"));
+                if (row.text(QStringLiteral("Name")).isEmpty())
+                    row.set(QStringLiteral("Name"), assetName(conn_, code));
+                row.set(QStringLiteral("FundBillNo"), no);
+                row.set(QStringLiteral("Operator"), settings_.UseName);
+                row.set(db::RowStampColumn(), stamp);
+                QStringList ids, marks;
+                QVariantList values;
+                for (const QString& column : columns()) {
+                    if (!row.has(column)) continue;
+                    const QVariant v = row.value(column);
+                    // A depreciation line writes the columns that hold a value.
+                    if (kind_ == FixMatKind::Zj &&
+                        (v.isNull() ||
+                         (v.typeId() == QMetaType::QString && v.toString().isEmpty())))
+                        continue;
+                    ids << d.identifier(column);
+                    marks << QStringLiteral("?");
+                    values << (v.typeId() == QMetaType::Double ? QVariant(fixMoney(v.toDouble()))
+                                                               : v);
+                }
+                conn_.execute(
+                    QStringLiteral("INSERT INTO FixMat (%1) VALUES (%2)")
+                        .arg(ids.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values);
+            }
+            if (steps.SaveMaster) steps.SaveMaster(no);
+            return no;
+        });
     });
+}
+
+QString FixMatStore::SavedUnder(const QString& saveKey) {
+    return StoredUnderSaveKey(conn_, saveKey, QStringLiteral("FixMat"),
+                              QStringLiteral("FundBillNo"));
 }
 
 void FixMatStore::Delete(const QString& number, const FundSteps& steps) {

@@ -102,6 +102,7 @@ class FixMatStore : public VoucherStore {
                  const FundRow& master, const QList<FundRow>& lines,
                  const FundSteps& steps) override;
     void Delete(const QString& number, const FundSteps& steps) override;
+    QString SavedUnder(const QString& saveKey) override;
 
   private:
     const QStringList& columns();

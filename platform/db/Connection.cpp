@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <QAtomicInteger>
@@ -12,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QThread>
 #include <QTime>
 #include <atomic>
 #include <vector>
@@ -31,6 +31,30 @@ bool changesSchema(const QString& sql) {
 }
 
 QAtomicInteger<int> g_connectionSerial;
+
+// How long libpq waits for a server to accept a connection, in seconds.
+constexpr int kConnectTimeoutSeconds = 10;
+
+// PostgreSQL: what every session asks of the server and of libpq. Both ends
+// find a peer that stopped answering on the network. The workstation, which
+// waits for the answer to a statement without a word meanwhile, gives up on
+// data the server has not acknowledged for 10 s, and on a connection that
+// stays silent for 10 s and then answers no keepalive in 10 s more. The
+// server ends the session, and so releases its locks, once the workstation
+// has answered no keepalive for 30 s or acknowledged nothing for 30 s; a
+// session that idles inside its transaction is ended after
+// `idleInTransactionMs`. A lock is waited for at most `lockTimeoutMs`.
+QString postgresConnectOptions(const ConnectionSettings& settings) {
+    return QStringLiteral(
+               "connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+               "keepalives_count=2;tcp_user_timeout=10000;options='-c lock_timeout=%2 "
+               "-c idle_in_transaction_session_timeout=%3 -c tcp_keepalives_idle=15 "
+               "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 "
+               "-c tcp_user_timeout=30000'")
+        .arg(kConnectTimeoutSeconds)
+        .arg(std::max(settings.lockTimeoutMs, 1))
+        .arg(std::max(settings.idleInTransactionMs, 0));
+}
 
 }  // namespace
 
@@ -126,8 +150,9 @@ DbError::Kind openFailureKind(const ConnectionSettings& settings, const QSqlErro
     const QByteArray port = QByteArray::number(settings.port > 0 ? settings.port : 5432);
     const QByteArray database = settings.database.toUtf8();
     const QByteArray user = settings.user.toUtf8();
+    const QByteArray timeout = QByteArray::number(kConnectTimeoutSeconds);
     std::vector<const char*> keys{"port", "dbname", "connect_timeout"};
-    std::vector<const char*> values{port.constData(), database.constData(), "10"};
+    std::vector<const char*> values{port.constData(), database.constData(), timeout.constData()};
     if (!host.isEmpty()) {
         keys.push_back("host");
         values.push_back(host.constData());
@@ -174,7 +199,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
                 db.setUserName(settings.user);
                 db.setPassword(settings.password);
             }
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(postgresConnectOptions(settings));
         }
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!db.open()) {
@@ -201,6 +226,12 @@ void Connection::setUpSession() {
                 sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             }
         }
+        // A write that finds the file locked waits through db::Waiting, not
+        // blind inside the engine.
+        const QVariant h = database().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
+                sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery q = select(QStringLiteral("PRAGMA journal_mode = WAL"));
         q.finish();
@@ -264,7 +295,7 @@ void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     throw DbError(kind, message, err.nativeErrorCode(), sql);
 }
 
-void Connection::reviveIfLost() {
+void Connection::reviveIfLost(int waitMs) {
     if (!lost_) return;
     // A transaction the loss cut off is gone on the server: none of its
     // statements may run outside it, so it fails whole until rolled back.
@@ -272,6 +303,12 @@ void Connection::reviveIfLost() {
         failedInTransaction_ = true;
         throw DbError(DbError::Kind::Connection,
                       QStringLiteral("the connection was lost during the transaction"));
+    }
+    // The server is waited for where the wait can be seen; the driver's own
+    // connect would block without a word.
+    {
+        Waiting waiting(WaitFor::Server);
+        awaitServer(waiting, waitMs < 0 ? kConnectTimeoutSeconds * 1000 : waitMs);
     }
     // The new session gets a driver connection of its own: statements that
     // others prepared on the ended one release themselves there, where the
@@ -297,6 +334,59 @@ void Connection::reviveIfLost() {
     lost_ = false;
     ++session_;
     setUpSession();
+}
+
+void Connection::awaitServer(Waiting& waiting, int timeoutMs) const {
+    if (!dialect_.isPostgres()) return;
+    const QByteArray host = settings_.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings_.port > 0 ? settings_.port : 5432);
+    const QByteArray database = settings_.database.toUtf8();
+    const QByteArray user = settings_.user.toUtf8();
+    const QByteArray password = settings_.password.toUtf8();
+    std::vector<const char*> keys{"port", "dbname"};
+    std::vector<const char*> values{port.constData(), database.constData()};
+    if (!host.isEmpty()) {
+        keys.push_back("host");
+        values.push_back(host.constData());
+    }
+    if (!settings_.integratedLogin) {
+        if (!user.isEmpty()) {
+            keys.push_back("user");
+            values.push_back(user.constData());
+        }
+        if (!password.isEmpty()) {
+            keys.push_back("password");
+            values.push_back(password.constData());
+        }
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    // A session begun without waiting: its progress is polled, the wait
+    // going on between polls, until it is up, refused or out of time.
+    PGconn* probe = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!probe) return;  // no memory for it: the driver's own connect tells
+    PostgresPollingStatusType status =
+        PQstatus(probe) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    QElapsedTimer waited;
+    waited.start();
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd ready{PQsocket(probe), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (ready.fd < 0 || ::poll(&ready, 1, 0) != 0) {
+            status = PQconnectPoll(probe);
+            continue;
+        }
+        if (waited.elapsed() >= timeoutMs) {
+            const QString why = QString::fromUtf8(PQerrorMessage(probe)).trimmed();
+            PQfinish(probe);
+            throw DbError(
+                DbError::Kind::Connection,
+                why.isEmpty() ? QStringLiteral("the server did not answer in time") : why);
+        }
+        waiting.pause(25);
+    }
+    // Refused at once (no server listening, a login it refuses): the
+    // driver's own connect says which, without a wait.
+    PQfinish(probe);
 }
 
 namespace {
@@ -328,7 +418,9 @@ void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& p
         for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
     }
     ++statementsSent_;
-    if (!query.exec()) raise(query, sql);
+    const bool ran = query.exec();
+    statementRan();
+    if (!ran) raise(query, sql);
 }
 
 void Connection::runPrepared(QSqlQuery& query, const QString& sql, const QVariantList& params) {
@@ -360,7 +452,9 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
         if (changesSchema(sql)) columnsOf_.clear();
         QSqlQuery direct(database());
         ++statementsSent_;
-        if (!direct.exec(sql)) raise(direct, sql);
+        const bool ran = direct.exec(sql);
+        statementRan();
+        if (!ran) raise(direct, sql);
         const int affected = direct.numRowsAffected();
         direct.finish();
         return affected;
@@ -387,7 +481,9 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
         q.setForwardOnly(dialect_.isSQLite());
         if (params.isEmpty()) {
             ++statementsSent_;
-            if (!q.exec(sql)) raise(q, sql);
+            const bool ran = q.exec(sql);
+            statementRan();
+            if (!ran) raise(q, sql);
             return q;
         }
         if (!q.prepare(sql)) raise(q, sql);
@@ -396,28 +492,30 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     });
 }
 
-QSqlQuery& Connection::keptRead(const QString& sql, const QVariantList& params) {
-    return againIfFoundLost([&]() -> QSqlQuery& { return keptReadOnce(sql, params); });
+std::shared_ptr<QSqlQuery> Connection::keptRead(const QString& sql, const QVariantList& params) {
+    return againIfFoundLost([&] { return keptReadOnce(sql, params); });
 }
 
-QSqlQuery& Connection::keptReadOnce(const QString& sql, const QVariantList& params) {
+std::shared_ptr<QSqlQuery> Connection::keptReadOnce(const QString& sql,
+                                                    const QVariantList& params) {
     reviveIfLost();
     // Prepared once and kept: a kept read always finishes its statement, so
-    // it never holds a read snapshot open between calls.
+    // it never holds a read snapshot open between calls. The reader's share
+    // outlives the statement's place here, which later reads may clear.
     auto it = scalars_.find(sql);
     if (it == scalars_.end()) {
         if (scalars_.size() > 256) scalars_.clear();
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) raise(q, sql);
+        auto q = std::make_shared<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) raise(*q, sql);
         it = scalars_.insert(sql, q);
     }
-    QSqlQuery& q = it.value();
-    if (q.isActive()) q.finish();
+    std::shared_ptr<QSqlQuery> q = it.value();
+    if (q->isActive()) q->finish();
     try {
-        run(q, sql, params);
+        run(*q, sql, params);
     } catch (...) {
-        q.finish();
+        q->finish();
         throw;
     }
     return q;
@@ -430,9 +528,9 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
         q.finish();
         return v;
     }
-    QSqlQuery& q = keptRead(sql, params);
-    QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
+    const std::shared_ptr<QSqlQuery> q = keptRead(sql, params);
+    QVariant v = q->next() ? q->value(0) : QVariant();
+    q->finish();
     return v;
 }
 
@@ -448,8 +546,10 @@ QList<QVariantList> Connection::rows(const QString& sql, const QVariantList& par
 
 QList<QVariantList> Connection::rowsOnce(const QString& sql, const QVariantList& params) {
     QList<QVariantList> out;
-    QSqlQuery q = params.isEmpty() ? select(sql, params) : QSqlQuery();
-    QSqlQuery& read = params.isEmpty() ? q : keptRead(sql, params);
+    QSqlQuery unprepared;
+    std::shared_ptr<QSqlQuery> kept;
+    QSqlQuery& read =
+        params.isEmpty() ? (unprepared = select(sql, params)) : *(kept = keptRead(sql, params));
     const int columns = read.record().count();
     while (read.next()) {
         QVariantList values;
@@ -568,11 +668,10 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
     failedInTransaction_ = false;
     lost_ = true;
     if (xid.isNull()) return true;  // it wrote nothing
-    QElapsedTimer waited;
-    waited.start();
+    Waiting waited(WaitFor::Server);
     for (int attempt = 0;; ++attempt) {
         try {
-            reviveIfLost();
+            reviveIfLost(int(std::max<qint64>(settings_.commitCheckMs - waited.elapsed(), 500)));
             const QVariant status =
                 scalar(QStringLiteral("SELECT txid_status(?)"), {xid.toLongLong()});
             if (status.toString() == QLatin1String("committed")) return true;
@@ -584,7 +683,7 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
             LogFailure(e);  // the server is not back yet
         }
         if (waited.elapsed() >= settings_.commitCheckMs) break;
-        QThread::msleep(std::min(100 << std::min(attempt, 5), 2000));
+        waited.pause(std::min(100 << std::min(attempt, 5), 2000));
     }
     throw DbError(DbError::Kind::CommitUnknown,
                   QStringLiteral("the connection was lost during the commit and the server did "
@@ -592,6 +691,7 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
 }
 
 void Connection::rollback() {
+    statementRan();
     if (!inTransaction_) return;
     inTransaction_ = false;
     failedInTransaction_ = false;
@@ -638,11 +738,32 @@ QStringList Connection::columnNames(const QString& table) const {
     return names;
 }
 
-void Connection::backoff(int attempt) const {
+bool Connection::runAgain(const DbError& e, int attempt, int maxAttempts,
+                          std::optional<Waiting>& waiting) {
+    if (!e.retryable()) return false;
+    if (!waiting) waiting.emplace(WaitFor::OtherUsers);
+    // Others holding what the work needs are waited for a while; a deadlock
+    // or a serialisation failure is tried a few times.
+    const bool stillWaiting =
+        e.kind() == DbError::Kind::Busy && waiting->elapsed() < settings_.busyWaitMs;
+    if (attempt >= maxAttempts && !stillWaiting) return false;
     // Grows with each attempt and is jittered, so that two workstations that
     // collided do not collide again in step.
     const int base = 10 << std::min(attempt, 6);
-    QThread::msleep(base + QRandomGenerator::global()->bounded(base));
+    waiting->pause(base + QRandomGenerator::global()->bounded(base));
+    return true;
+}
+
+int Connection::sqliteBusy(void* self, int count) {
+    auto* c = static_cast<Connection*>(self);
+    if (count == 0 || !c->busyWait_) {
+        c->busyWait_.emplace(WaitFor::OtherUsers);
+        c->busySince_.start();
+    }
+    const qint64 left = c->settings_.busyTimeoutMs - c->busySince_.elapsed();
+    if (left <= 0) return 0;  // SQLITE_BUSY: the unit of work may run again
+    c->busyWait_->pause(int(std::min<qint64>(left, std::min(5 << std::min(count, 3), 40))));
+    return 1;
 }
 
 }  // namespace erp::db

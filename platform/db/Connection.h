@@ -10,11 +10,13 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Waits.h"
 
 namespace erp::db {
 
@@ -30,6 +32,21 @@ struct ConnectionSettings {
     // PostgreSQL: how long a commit whose reply was lost waits for the server
     // to answer whether it committed.
     int commitCheckMs = 15000;
+    // PostgreSQL: how long a statement waits for a lock another session holds
+    // before it fails busy; the unit of work is then run again (transact), so
+    // that the wait is shown and the screen painted between attempts.
+    int lockTimeoutMs = 1000;
+    // PostgreSQL: a session that stays inside a transaction without sending a
+    // statement this long is ended by the server and its locks released (a
+    // workstation lost in the middle of a save). The server also ends a
+    // session whose workstation stops answering on the network (keepalives,
+    // the time its sent data may go unacknowledged) after about 30 seconds,
+    // and the workstation gives up on a server that stopped answering after
+    // 10 to 20 seconds.
+    int idleInTransactionMs = 60000;
+    // How long a unit of work goes on running again while other users hold
+    // what it needs (busy attempts), before it fails busy.
+    int busyWaitMs = 20000;
 };
 
 // The kind of a failure as the engine reports it: SQLite's result code or
@@ -58,6 +75,12 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
 // connection whether the transaction was committed: commit() returns when it
 // was, raises Connection when it was not, and CommitUnknown when the server
 // gave no answer in time.
+//
+// Waits for the server or for other users go through db::Waiting
+// (platform/db/Waits.h): opening a lost connection again, asking after a lost
+// commit, the pause before a busy unit of work runs again and SQLite's wait
+// for a locked file; none of them blocks the thread for long without telling
+// the watcher. A PostgreSQL statement waits for a lock at most lockTimeoutMs.
 class Connection {
   public:
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
@@ -102,9 +125,11 @@ class Connection {
     // prepared once and kept like scalar's, and finished before it returns.
     QList<QVariantList> rows(const QString& sql, const QVariantList& params);
     // Runs a SELECT with parameters on a statement prepared once and kept like
-    // scalar's, and returns it executed: the caller walks its rows at once,
-    // sending no other statement meanwhile, and finishes it.
-    QSqlQuery& selectKept(const QString& sql, const QVariantList& params) {
+    // scalar's, and returns it executed (a handle on the kept statement, valid
+    // however many statements are kept meanwhile): the caller walks its rows
+    // at once, running no other statement of the same text meanwhile, and
+    // finishes it.
+    std::shared_ptr<QSqlQuery> selectKept(const QString& sql, const QVariantList& params) {
         return keptRead(sql, params);
     }
     // Forgets the statements and the table columns kept on this connection
@@ -124,18 +149,21 @@ class Connection {
 
     // Runs `work` as one unit of work inside a transaction and commits it.
     // Any exception rolls back. A busy, deadlocked or serialisation-failed
-    // attempt is rerun whole, at most `maxAttempts` times; then the last error
-    // is raised. `work` must be safe to rerun: it may only change the database.
+    // attempt is rerun whole, at most `maxAttempts` times, and a busy one
+    // (other users hold what it needs) also as long as the wait lasted less
+    // than busyWaitMs; then the last error is raised. The reruns wait for
+    // other users through db::Waiting. `work` must be safe to rerun: it may
+    // only change the database, or start each attempt from the same inputs.
     template <typename F>
     auto transact(F&& work, int maxAttempts = 6) -> std::invoke_result_t<F&> {
+        std::optional<Waiting> waiting;  // from the first failed attempt on
         for (int attempt = 1;; ++attempt) {
             // A failed begin owns no transaction: above all not the caller's
             // own, when the unit of work was started inside one.
             try {
                 begin();
             } catch (const DbError& e) {
-                if (!e.retryable() || attempt >= maxAttempts) throw;
-                backoff(attempt);
+                if (!runAgain(e, attempt, maxAttempts, waiting)) throw;
                 continue;
             }
             try {
@@ -150,8 +178,7 @@ class Connection {
                 }
             } catch (const DbError& e) {
                 rollback();
-                if (!e.retryable() || attempt >= maxAttempts) throw;
-                backoff(attempt);
+                if (!runAgain(e, attempt, maxAttempts, waiting)) throw;
             } catch (...) {
                 rollback();
                 throw;
@@ -190,11 +217,15 @@ class Connection {
     Connection(const ConnectionSettings& settings, QString name);
     // What every session of the connection sets first.
     void setUpSession();
-    // Opens a lost connection again before a statement (outside a transaction).
-    void reviveIfLost();
+    // Opens a lost connection again before a statement (outside a transaction),
+    // waiting for the server at most `waitMs` (-1: the connect time-out).
+    void reviveIfLost(int waitMs = -1);
+    // PostgreSQL: waits, through `waiting`, until the server accepts a new
+    // session (at most `timeoutMs`); raises Connection when it did not answer.
+    void awaitServer(Waiting& waiting, int timeoutMs) const;
     QSqlQuery& prepared(const QString& sql);
-    QSqlQuery& keptRead(const QString& sql, const QVariantList& params);
-    QSqlQuery& keptReadOnce(const QString& sql, const QVariantList& params);
+    std::shared_ptr<QSqlQuery> keptRead(const QString& sql, const QVariantList& params);
+    std::shared_ptr<QSqlQuery> keptReadOnce(const QString& sql, const QVariantList& params);
     QList<QVariantList> rowsOnce(const QString& sql, const QVariantList& params);
     // Runs `statement` (a read, or BEGIN: nothing the server may have done
     // when its reply is lost) and, when it failed because it found a live
@@ -217,7 +248,13 @@ class Connection {
     // `xid` (PostgreSQL; null when it wrote nothing) was committed.
     bool committedDespiteLoss(const QVariant& xid);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
-    void backoff(int attempt) const;
+    // After attempt `attempt` of a unit of work failed with `e`: whether to
+    // run it again, after a pause that waits for the other users.
+    bool runAgain(const DbError& e, int attempt, int maxAttempts, std::optional<Waiting>& waiting);
+    // SQLite's busy handler: waits for the file through db::Waiting.
+    static int sqliteBusy(void* self, int count);
+    // Ends the wait of SQLite's busy handler once its statement has run.
+    void statementRan() { busyWait_.reset(); }
     void checkFigures(const QString& sql, const QVariantList& params) const;
     // The name the engine keeps for `table` (letter case as stored), or empty
     // when there is no such table or view.
@@ -234,13 +271,16 @@ class Connection {
     mutable bool failedInTransaction_ = false;
     mutable bool lost_ = false;  // the server cut the connection off
     quint64 session_ = 1;
-    QHash<QString, QSqlQuery> statements_;           // prepared non-SELECT statements
-    QHash<QString, QSqlQuery> scalars_;              // prepared single-value reads
+    QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
+    // Prepared reads; a reader holds its own share while it walks the rows.
+    QHash<QString, std::shared_ptr<QSqlQuery>> scalars_;
     mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name
     quint64 statementsSent_ = 0;
     quint64 transactionId_ = 0;
     QStringList transactionMarks_;
     std::function<void(CommitStage)> commitHook_;
+    std::optional<Waiting> busyWait_;  // SQLite: the file is locked by another connection
+    QElapsedTimer busySince_;
 };
 
 }  // namespace erp::db

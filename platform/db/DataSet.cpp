@@ -661,6 +661,32 @@ void DataSet::fetchAll() {
     fetchUpTo(std::numeric_limits<qint64>::max());
 }
 
+QList<RecordValues> DataSet::keepRecords() {
+    checkActive();
+    checkBrowseMode();
+    fetchAll();
+    QList<RecordValues> kept;
+    const int n = storeCount();
+    kept.reserve(n);
+    for (int p = 0; p < n; ++p) kept << storeValues(storeIdAt(p));
+    return kept;
+}
+
+void DataSet::restoreRecords(const QList<RecordValues>& kept) {
+    checkActive();
+    checkBrowseMode();
+    if (kept.size() != storeCount())
+        throw DataSetError(QStringLiteral("Records were added or deleted since they were kept."));
+    bool changed = false;
+    for (int p = 0; p < int(kept.size()); ++p) {
+        const RecordId id = storeIdAt(p);
+        if (storeValues(id) == kept[p]) continue;
+        storeRestore(id, kept[p]);
+        changed = true;
+    }
+    if (changed) resync();
+}
+
 void DataSet::visitRecords(const std::vector<const Field*>& fields,
                            const std::function<void(const QVariantList& values)>& visit) {
     checkActive();

@@ -201,6 +201,14 @@ class DataSet {
     // (no filter in effect); grids size their scroll bar from them.
     virtual bool isSequenced() const { return !filterInEffect(); }
     void updateRecord();  // links write their pending control values
+    // A unit of work that may run again (a save the engine retries) starts
+    // each attempt from the records as they were: keepRecords() gives the
+    // values of every stored record (a paged result read to its end), and
+    // restoreRecords() puts them back where an attempt changed them, without
+    // edit events and without writing to an update table. The records must
+    // be the same ones, none added or deleted meanwhile.
+    QList<RecordValues> keepRecords();
+    void restoreRecords(const QList<RecordValues>& kept);
     bool modified() const { return modified_; }
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool v) { readOnly_ = v; }
@@ -277,6 +285,11 @@ class DataSet {
     virtual void storeUpdate(RecordId id, const RecordValues& values,
                              const RecordValues& oldValues) = 0;
     virtual void storeDelete(RecordId id) = 0;
+    // Puts back what a record held (restoreRecords): in the store's own copy
+    // only. The default updates the store.
+    virtual void storeRestore(RecordId id, const RecordValues& values) {
+        storeUpdate(id, values, RecordValues(storeValues(id)));
+    }
 
     // ---- optional hooks
     // Defaults of a new record (before the master values and OnNewRecord).

@@ -60,6 +60,8 @@ QString DbError::userText() const {
                 "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
                 "网络畅通；服务器恢复后再做一次刚才的操作即可，窗口中已录入的内容仍然保留。");
         case Kind::CommitUnknown:
+            // A caller that knows what to do next says so in its own words.
+            if (nativeCode_.isEmpty() && dbSaysChinese(message_)) return message_;
             return QStringLiteral(
                 "提交时与数据库服务器的连接断开，无法确认刚才的操作是否已经保存。"
                 "请在服务器恢复后先查看（例如查找该单据）：已经保存的不要再做一次，"
@@ -79,8 +81,8 @@ QString DbError::userText() const {
         case Kind::Busy:
         case Kind::Deadlock:
         case Kind::Serialization:
-            return QStringLiteral(
-                "数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
+            return QStringLiteral("数据库正忙:%1,多次重试仍未成功,请稍后再试。")
+                .arg(subject_.isEmpty() ? QStringLiteral("其他用户正在修改同样的数据") : subject_);
         case Kind::ValueTooLong:
             return QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。");
         case Kind::OutOfRange:

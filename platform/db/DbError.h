@@ -39,6 +39,11 @@ class DbError : public std::runtime_error {
     // True for failures that a rerun of the whole unit of work may get past.
     bool retryable() const;
 
+    // What a busy, deadlocked or serialisation-failed statement waited for,
+    // in the user's words ("其他用户正在保存同类单据"); empty when unnamed.
+    const QString& subject() const { return subject_; }
+    void setSubject(const QString& subject) { subject_ = subject; }
+
     // What the user is told, in Chinese: the engine's own words (often
     // English) are for the log only. A message of this layer written in
     // Chinese is shown as it is.
@@ -49,7 +54,21 @@ class DbError : public std::runtime_error {
     QString message_;
     QString nativeCode_;
     QString sql_;
+    QString subject_;
 };
+
+// Runs `statement`, which waits for something other users may hold (a lock):
+// when it fails busy, deadlocked or unable to serialise, the failure names
+// `subject` (DbError::subject) unless a statement inside named it already.
+template <typename F>
+decltype(auto) WaitingFor(const QString& subject, F&& statement) {
+    try {
+        return statement();
+    } catch (DbError& e) {
+        if (e.retryable() && e.subject().isEmpty()) e.setSubject(subject);
+        throw;
+    }
+}
 
 // What the user is told of a failure that ends a command: a DbError's
 // userText(), another exception's own message (this system's exceptions speak

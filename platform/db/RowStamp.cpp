@@ -10,8 +10,11 @@ namespace erp::db {
 
 namespace {
 
-bool stampKept(Connection& conn, const QString& table) {
-    return conn.columnNames(table).contains(RowStampColumn(), Qt::CaseInsensitive);
+StampedTables g_stampedTables = nullptr;
+
+// A table asked to be guarded or raised must keep the stamp.
+void requireStamp(Connection& conn, const QString& table) {
+    if (!KeepsRowStamp(conn, table)) throw NotStamped(table);
 }
 
 // The condition on the key columns; a null key value matches a null column.
@@ -64,6 +67,25 @@ const QString& RowStampColumn() {
     return column;
 }
 
+StampedTables SetStampedTables(StampedTables stamped) {
+    const StampedTables before = g_stampedTables;
+    g_stampedTables = stamped;
+    return before;
+}
+
+bool KeepsRowStamp(Connection& conn, const QString& table) {
+    if (g_stampedTables)
+        if (const std::optional<bool> known = g_stampedTables(table)) return *known;
+    return conn.columnNames(table).contains(RowStampColumn(), Qt::CaseInsensitive);
+}
+
+NotStamped::NotStamped(const QString& table)
+    : std::logic_error(
+          QStringLiteral(
+              "a row of %1 was to be guarded by a change stamp, but the table keeps none")
+              .arg(table)
+              .toStdString()) {}
+
 bool IsRowStampColumn(const QString& column) {
     return column.compare(RowStampColumn(), Qt::CaseInsensitive) == 0;
 }
@@ -81,7 +103,7 @@ RowStamp RowStampOf(const DataSet& data) {
 
 RowStamp StoredRowStamp(Connection& conn, const QString& table, const QStringList& keyColumns,
                         const QVariantList& keyValues) {
-    if (!stampKept(conn, table)) return {};
+    requireStamp(conn, table);
     QVariantList params;
     const QString where = stampKeyCondition(conn.dialect(), keyColumns, keyValues, params);
     const StoredStamps s = storedStamps(conn, table, where, params);
@@ -107,7 +129,7 @@ RowChanged::RowChanged(StampedRow what, StampedWrite write, bool gone)
 std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
                                const QStringList& keyColumns, const QVariantList& keyValues,
                                const RowStamp& read, StampedRow what, StampedWrite write) {
-    if (!stampKept(conn, table)) return std::nullopt;
+    requireStamp(conn, table);
     const Dialect& d = conn.dialect();
     QVariantList params;
     const QString where = stampKeyCondition(d, keyColumns, keyValues, params);
@@ -126,9 +148,14 @@ std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
     // place, which the raise did not reach.
     qint64 raised = -1;
     if (conn.inTransaction())
-        raised = conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                  .arg(d.identifier(table), raiseAssignment(d, table), where),
-                              params);
+        raised = WaitingFor(what == StampedRow::Document ? QStringLiteral("其他用户正在修改此单")
+                                                         : QStringLiteral("其他用户正在修改此记录"),
+                            [&] {
+                                return conn.execute(
+                                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                        .arg(d.identifier(table), raiseAssignment(d, table), where),
+                                    params);
+                            });
     const StoredStamps s = storedStamps(conn, table, where, params);
     if (s.rows == 0) {
         if (read.isRead()) throw RowChanged(what, write, true);
@@ -143,7 +170,7 @@ std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
 }
 
 QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments) {
-    if (!stampKept(conn, table)) return assignments;
+    requireStamp(conn, table);
     if (assignments.isEmpty()) return raiseAssignment(conn.dialect(), table);
     return assignments + QStringLiteral(", ") + raiseAssignment(conn.dialect(), table);
 }

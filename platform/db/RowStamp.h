@@ -15,12 +15,20 @@
 // A new row starts at the column's default 0. The stamp is written by the
 // claim, and raised by every other writer of a stamped row
 // (RaisingRowStamp); code that copies a row's columns leaves it out.
+//
+// Which tables keep the stamp is the account-set schema's word
+// (schema/RowStamps.cpp tells it here through SetStampedTables); a table the
+// schema does not know keeps one when the database shows the column. A row
+// of a table that keeps none is never guarded: asking to is a fault of the
+// caller (a misspelt table, a stamp the schema lacks), raised rather than
+// passed unchecked.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Refusal.h"
 
@@ -60,6 +68,21 @@ class RowStamp {
 
 // The column that holds the stamp.
 const QString& RowStampColumn();
+
+// Whether a table keeps the stamp: true or false for a table the schema
+// knows, none for one it does not.
+using StampedTables = std::optional<bool> (*)(const QString& table);
+// Installs the schema's answer; returns the one before.
+StampedTables SetStampedTables(StampedTables stamped);
+// Whether `table` keeps the stamp: the installed answer, else the database's
+// columns.
+bool KeepsRowStamp(Connection& conn, const QString& table);
+
+// A row of a table that keeps no stamp was to be guarded by one.
+class NotStamped : public std::logic_error {
+  public:
+    explicit NotStamped(const QString& table);
+};
 bool IsRowStampColumn(const QString& column);
 
 // The stamp held by a value as read (a null stamp counts as 0).
@@ -99,18 +122,18 @@ class RowChanged : public Refusal {
 // checked is nothing allowed). Outside a transaction it only compares,
 // writing nothing (a window's check before it lets the user change what it
 // shows). Returns the rows' stamp after the claim; none when there is no
-// such row (and no stamp was read) or the table keeps no stamps (then nothing
-// is checked).
+// such row (and no stamp was read). A table that keeps no stamps raises
+// NotStamped.
 std::optional<qint64> ClaimRow(Connection& conn, const QString& table,
                                const QStringList& keyColumns, const QVariantList& keyValues,
                                const RowStamp& read, StampedRow what, StampedWrite write);
 
 // `assignments`, the SET list of a writer's own UPDATE of `table`, with the
-// stamp's raise added when the table keeps stamps: for a writer that changes
+// stamp's raise added (a table that keeps none raises NotStamped): for a writer that changes
 // a stamped row beside the window that edits it (a review mark, a
 // reversal's mark, a price or points kept on the row, a row its document
 // writes again), so that a window holding the row as it was read is refused.
-// Empty `assignments`: the raise alone (empty when the table keeps no stamps).
+// Empty `assignments`: the raise alone.
 QString RaisingRowStamp(Connection& conn, const QString& table, const QString& assignments);
 
 }  // namespace erp::db

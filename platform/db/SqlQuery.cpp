@@ -459,8 +459,9 @@ void SqlQuery::fetch(bool defineFields, bool append) {
     const QString text = statementText(append ? fetched_ : 0, count);
     const QVariantList bound = params_.bound();
     QSqlQuery unprepared;
+    std::shared_ptr<QSqlQuery> kept;  // held while the rows are walked
     QSqlQuery& q = bound.isEmpty() || plannedPerOpen_ ? (unprepared = conn_->select(text, bound))
-                                                      : conn_->selectKept(text, bound);
+                                                      : *(kept = conn_->selectKept(text, bound));
     const QSqlRecord rec = q.record();
     const int cols = rec.count();
     std::vector<FieldType> types(size_t(cols), FieldType::Unknown);
@@ -877,7 +878,8 @@ RecordId SqlQuery::storeInsert(const RecordValues& values, int position, bool ad
 }
 
 void SqlQuery::claimStoredRow(const RecordValues& read, StampedWrite write, RecordValues* values) {
-    if (!conn_->columnNames(updateTable_).contains(RowStampColumn(), Qt::CaseInsensitive)) return;
+    // A table without stamps is written back unguarded.
+    if (!KeepsRowStamp(*conn_, updateTable_)) return;
     const int stamp = fieldDefs().indexOf(RowStampColumn());
     QVariantList keys;
     for (const QString& k : keyFields_) keys << read.value(fieldDefs().indexOf(k));

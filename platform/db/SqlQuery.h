@@ -152,6 +152,9 @@ class SqlQuery : public DataSet {
     RecordId storeIdAt(int position) const override { return order_[size_t(position)]; }
     int storePositionOf(RecordId id) const override;
     const RecordValues& storeValues(RecordId id) const override { return rows_[size_t(id)]; }
+    void storeRestore(RecordId id, const RecordValues& values) override {
+        rows_[size_t(id)] = values;
+    }
     RecordId storeInsert(const RecordValues& values, int position, bool addRecord) override;
     void storeUpdate(RecordId id, const RecordValues& values,
                      const RecordValues& oldValues) override;

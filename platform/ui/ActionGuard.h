@@ -22,9 +22,18 @@ namespace erp {
 // Reports an unexpected error of a user action in the standard error box
 // (titled "错误", error icon).
 void ShowActionError(const QString& text, QWidget* parent = nullptr);
-// What a user action that ended in `error` tells: a refusal's message in the
-// information box, any other failure in the error box.
-void ReportActionFailure(const std::exception& error, QWidget* parent = nullptr);
+// The one reporter of a failed user action: what an action that ended in
+// `error` tells, decided by the failure's class. A refusal's message in the
+// information box; a commit whose outcome could not be learnt in its own
+// words in the information box, never as a failure (it may be stored); any
+// other failure with its reason in the system's words (the engine's own words
+// go to the log only): under `failure`, the action's heading ("存盘失败！"),
+// in the information box, without one in the error box.
+void ReportActionFailure(const std::exception& error, QWidget* parent = nullptr,
+                         const QString& failure = {});
+// The same for the exception being handled; call it inside a catch block. A
+// silent abort tells nothing (its step has said why).
+void ReportCurrentFailure(QWidget* parent = nullptr, const QString& failure = {});
 
 // Runs a user action of `owner` (the window whose boxes tell its errors): a
 // SilentAbort ends it quietly, any other error is reported as

@@ -13,6 +13,7 @@
 
 #include "platform/AppMessages.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/WaitNotice.h"
 
 namespace erp::ui {
 
@@ -91,6 +92,12 @@ class WidgetDialogHost final : public DialogHost {
 
 WidgetDialogHost g_widgetHost;
 DialogHost* g_host = nullptr;
+
+// The database layer's waits are shown (platform/ui/WaitNotice.h).
+const bool g_waitsShown = [] {
+    InstallWaitNotice();
+    return true;
+}();
 
 // The application's messages (platform/AppMessages.h) go to the boxes.
 const bool g_appMessagesShown = [] {

@@ -15,6 +15,7 @@
 #include "frame/uFindCode.h"
 #include "frame/uSetInterface.h"
 #include "frame/uSetInterfaceT.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
 #include "zdlib/DBGrid.h"
@@ -187,13 +188,17 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndEmptiesAnUnknownText) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     // a database error: the code goes, the typed text stays, the user is told
+    // why in the system's words (never the engine's) in the error box
     edit->ShowRow(QStringLiteral("D01"), QStringLiteral("采购部"));
     edit->SetTableName(QStringLiteral("NoSuchTable"));
     dialogs.clear();
     typeAndLeave(QStringLiteral("采购"));
     EXPECT_EQ(edit->Hint(), QString());
     EXPECT_EQ(edit->text(), QStringLiteral("采购"));
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              db::DbError(db::DbError::Kind::Damaged, QString()).userText());
 
     // a plain edit: entering and leaving change nothing
     auto* plain = new TMyEdit(&form);

@@ -1,13 +1,20 @@
 // The goods document window: add, save, copy, modify and delete through its
 // buttons on the test document kind, with what the user is told.
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 #include "frame/MainMenu.h"
 #include "frame/core/BookCheck.h"
+#include "frame/core/MonthGuard.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
@@ -254,6 +261,83 @@ TEST_P(MDIBaseBillTest, ASaveWhoseConnectionDropsDuringTheCommitIsToldHowItEnded
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 1);
     EXPECT_DOUBLE_EQ(stockQty(), 10);
     dm().setCommitHook({});
+
+    // The server committed and whether it did could not be learnt: the user
+    // is told so, never that the save failed; the document stays as typed,
+    // and saved again it is found stored and shown, posted once.
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    bool unknown = false;
+    dm().setCommitHook([&](Stage at) {
+        if (at != Stage::AfterCommit || unknown) return;
+        unknown = true;
+        throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+    });
+    dialogs_.clear();
+    f.BtSave->click();
+    dm().setCommitHook({});
+    EXPECT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
+    EXPECT_FALSE(dialogs_.lastMessage().startsWith(QStringLiteral("存盘失败")));
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_TRUE(f.BtSave->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 2);
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214002"));
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 2);
+    EXPECT_DOUBLE_EQ(stockQty(), 20);
+}
+
+// Another workstation holds what the save needs (the month closing's lock;
+// on SQLite the account set's write lock): the window shows the wait cursor
+// and, past a second, a window saying it waits for other users; once the
+// other lets go the document is saved, and nothing of the wait stays.
+TEST_P(MDIBaseBillTest, ASaveWaitingForAnotherUserSaysSoAndGoesThroughOnceFree) {
+    TFrmTestGoodsBill& f = *form_;
+    auto other = openAnother();
+    other->begin();
+    LockMonthsExclusive(*other);
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    const auto noticeText = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("WaitNotice") && w->isVisible())
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("LabelWait")))
+                    return label->text();
+        return QString();
+    };
+    QString told;
+    bool waitCursor = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor |= cursor && cursor->shape() == Qt::WaitCursor;
+        told = noticeText();
+        if (told.isEmpty() && since.elapsed() < 10000) return;
+        watch.stop();
+        other->commit();
+    });
+    watch.start();
+    dialogs_.clear();
+    f.BtSave->click();
+    watch.stop();
+    if (other->inTransaction()) other->rollback();
+    EXPECT_EQ(told, QStringLiteral("正在等待其他用户…"));
+    EXPECT_TRUE(waitCursor);
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_TRUE(noticeText().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A work window whose set-up fails (here its document kind has lost its

@@ -12,6 +12,7 @@
 
 #include "frame/Backups.h"
 #include "frame/MainMenu.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uMain.h"
 #include "platform/server/AccountServer.h"
@@ -225,8 +226,10 @@ TEST_F(ServerRestartTest, TheFirstWindowAndBackupAfterARestartGoThroughAndFailur
 
 // The connection goes after the server committed a new document and the
 // server stays down: the user is told that it cannot be said whether the
-// document was stored, never simply to save it again; it was stored.
-TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknown) {
+// document was stored, never that the save failed, and to save again once
+// the server is back; saved again, the document is found stored and shown,
+// stored once.
+TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknownAndStoredOnce) {
     auto* bill =
         static_cast<TFrmTestGoodsBill*>(main_->ShowMDIChild(QStringLiteral("TFrmTestGoodsBill")));
     ASSERT_NE(bill, nullptr);
@@ -245,14 +248,20 @@ TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknown) {
     f.BtSave->click();
     DMData().ADOConnection1().setCommitHook({});
     EXPECT_TRUE(dropped);
-    EXPECT_EQ(dialogs_.lastMessage(),
-              QStringLiteral("存盘失败！\n") +
-                  db::DbError(db::DbError::Kind::CommitUnknown, QString()).userText());
+    EXPECT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
     ASSERT_TRUE(server_.resume());
     auto c = check();
+    const QString stored = c->scalar(QStringLiteral("SELECT BillNo FROM TestBill")).toString();
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(f.EditNo->text(), stored);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
+    EXPECT_EQ(storedLines(stored), QStringList{QStringLiteral("10|100")});
     expectCleanBooks();
-    f.SetState(TMDIBase::Browse);
 }
 
 }  // namespace

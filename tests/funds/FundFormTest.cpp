@@ -16,6 +16,7 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uMDIBaseBill.h"
@@ -538,11 +539,27 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
         count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}), 2);
     EXPECT_EQ(f.ReportClass, QStringLiteral("GoodsFare"));
 
-    // A copy saved is a new voucher with the same lines.
+    // A copy saved is a new voucher with the same lines. The connection goes
+    // as the server commits it: the user is told that it cannot be said
+    // whether it was stored, the copy stays as typed, and saved again it is
+    // found stored, not stored twice.
     f.BtCopy->click();
     ASSERT_EQ(f.EditState, TMDIBase::Add);
+    bool dropped = false;
+    DMData().ADOConnection1().setCommitHook([&](db::Connection::CommitStage at) {
+        if (at != db::Connection::CommitStage::AfterCommit || dropped) return;
+        dropped = true;
+        throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+    });
+    f.BtSave->click();
+    DMData().ADOConnection1().setCommitHook({});
+    EXPECT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
+    dialogs_.clear();
     f.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("FY261214002"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 600);

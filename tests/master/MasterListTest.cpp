@@ -17,6 +17,7 @@
 #include "master/uAccountData.h"
 #include "master/uFareData.h"
 #include "master/uMasterLists.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
@@ -193,6 +194,23 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
     EXPECT_EQ(list.CurrentId(), QStringLiteral("11")) << "the next row is current";
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
+    // The connection goes as the server commits a delete: the user is told
+    // that it cannot be said whether it was done, never that it failed, and
+    // the list shows what is stored.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("03")));
+    bool dropped = false;
+    dm().setCommitHook([&](db::Connection::CommitStage at) {
+        if (at != db::Connection::CommitStage::AfterCommit || dropped) return;
+        dropped = true;
+        throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+    });
+    dialogs.answer(true);
+    list.BtDelete->click();
+    dm().setCommitHook({});
+    EXPECT_EQ(dialogs.lastMessage(),
+              db::DbError(db::DbError::Kind::CommitUnknown, QString()).userText());
+    EXPECT_FALSE(list.LocateId(QStringLiteral("03")));
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
 
     // "9" is the highest code in text order: its next code 10 is proposed though another
     // warehouse holds it, and the save then refuses it.
@@ -210,7 +228,7 @@ TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
         return d->result();
     });
     list.BtAdd->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Storage")), 4);
     list.closeForm();
 }
 

@@ -26,6 +26,16 @@ QString ScriptedDialogs::lastMessage() const {
     return m.isEmpty() ? QString() : m.last();
 }
 
+void ScriptedDialogs::expectTold(const QString& title, const QString& text) const {
+    if (title.isEmpty()) {
+        EXPECT_TRUE(shown_.isEmpty()) << shown_.value(0).text.toStdString();
+        return;
+    }
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_EQ(shown_[0].title, title);
+    EXPECT_EQ(shown_[0].text, text);
+}
+
 void ScriptedDialogs::message(QWidget*, const QString& title, const QString& text) {
     shown_ << Shown{QStringLiteral("message"), title, text};
 }

@@ -39,6 +39,9 @@ class ScriptedDialogs : public ui::DialogHost {
     QString lastMessage() const;
     void clear() { shown_.clear(); }
     bool allAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
+    // Expects what the user was told: nothing for an empty `title`, else one
+    // box of that title and text.
+    void expectTold(const QString& title, const QString& text) const;
 
     void message(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text,

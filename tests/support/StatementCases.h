@@ -78,13 +78,14 @@ inline void ExpectStatementsOpen(db::Connection& conn, const QList<StatementCase
     }
 }
 
-// Opens `sql` on `conn` with each named parameter (":Name") bound to its value
-// in `params` (any letter case), or else to the text "X", and returns the rows
-// it read. A statement with '?' marks takes `positional` instead.
-inline int OpenStatementRows(db::Connection& conn, const QString& sql,
-                             const QVariantMap& params = {}, const QVariantList& positional = {}) {
-    db::SqlQuery q(&conn);
-    detail::PrepareLikeDataset(
+namespace detail {
+
+// Opens `q` on `sql` with each named parameter (":Name") bound to its value in
+// `params` (any letter case), or else to the text "X"; a statement with '?'
+// marks takes `positional` instead.
+inline void OpenWithValues(db::SqlQuery& q, const QString& sql, const QVariantMap& params,
+                           const QVariantList& positional) {
+    PrepareLikeDataset(
         q, sql, positional.isEmpty() ? std::nullopt : std::optional<QVariantList>(positional),
         [&](const QString& name) -> std::optional<QVariant> {
             for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -92,8 +93,41 @@ inline int OpenStatementRows(db::Connection& conn, const QString& sql,
             return QVariant(QStringLiteral("X"));
         });
     q.open();
+}
+
+}  // namespace detail
+
+// Opens `sql` on `conn` with each named parameter (":Name") bound to its value
+// in `params` (any letter case), or else to the text "X", and returns the rows
+// it read. A statement with '?' marks takes `positional` instead.
+inline int OpenStatementRows(db::Connection& conn, const QString& sql,
+                             const QVariantMap& params = {}, const QVariantList& positional = {}) {
+    db::SqlQuery q(&conn);
+    detail::OpenWithValues(q, sql, params, positional);
     q.fetchAll();
     return q.recordCount();
+}
+
+// Opens `sql` as OpenStatementRows does and returns its rows as "a|b|c"
+// lines of trimmed texts: the values of `columns` (names in any letter case;
+// every column when empty), in the statement's order of rows.
+inline QStringList StatementRows(db::Connection& conn, const QString& sql,
+                                 const QVariantMap& params = {},
+                                 const QVariantList& positional = {},
+                                 const QStringList& columns = {}) {
+    db::SqlQuery q(&conn);
+    detail::OpenWithValues(q, sql, params, positional);
+    QList<db::Field*> fields;
+    for (const QString& c : columns) fields << &q.fieldByName(c);
+    if (columns.isEmpty())
+        for (int i = 0; i < q.fieldCount(); ++i) fields << &q.field(i);
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (const db::Field* f : std::as_const(fields)) cells << f->asString().trimmed();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 }  // namespace erp::test

@@ -14,8 +14,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
+#include "platform/Abort.h"
+#include "platform/Refusal.h"
+#include "platform/db/DbError.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/uZdGrids.h"
 
@@ -28,6 +32,7 @@ class TestGrid : public TZdCustomGrid {
     QStringList setEditCalls;
     QMap<QPair<int, int>, QPair<QRect, TKVGridDrawState>> drawn;  // the last paint of each cell
     bool refuseSetEdit = false;
+    std::function<void()> failSetEdit;  // how SetEditText fails, when set
     bool refuseSelect = false;
 
     using TZdCustomGrid::GridState;
@@ -44,6 +49,7 @@ class TestGrid : public TZdCustomGrid {
     }
     void SetEditText(int col, int row, const QString& value) override {
         if (refuseSetEdit) throw EInvalidGridOperation("不能修改");
+        if (failSetEdit) failSetEdit();
         texts[{col, row}] = value;
         setEditCalls << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(value);
     }
@@ -488,6 +494,38 @@ TEST(ZdGrids, AFailingSetEditTextStillHidesTheEditor) {
     s.key(Qt::Key_Return);
     EXPECT_FALSE(s.editorShown());
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("不能修改"));
+}
+
+// Whatever ends a grid's action is told the one way every action tells it:
+// a silent abort not at all (its step has said why) and without leaving the
+// handler, a refusal in the information box, a database failure in the error
+// box in the system's words, never the engine's.
+TEST(ZdGrids, AFailedEditIsToldByTheClassOfItsFailure) {
+    const erp::db::DbError lost(erp::db::DbError::Kind::Connection,
+                                QStringLiteral("server closed the connection unexpectedly"));
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* title;  // empty: nothing told
+        QString text;
+    } cases[] = {
+        {"silent abort", [] { erp::Abort(); }, "", {}},
+        {"refusal", [] { throw erp::Refusal(QStringLiteral("数量不能为零!")); }, "信息",
+         QStringLiteral("数量不能为零!")},
+        {"lost connection", [&] { throw lost; }, "错误", lost.userText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        erp::test::ScriptedDialogs dialogs;
+        Shown s(goEditing);
+        s.key(Qt::Key_Return);
+        ASSERT_TRUE(s.editorShown());
+        s.g->failSetEdit = c.fail;
+        s.key(Qt::Key_Return);
+        EXPECT_FALSE(s.editorShown());
+        dialogs.expectTold(QString::fromUtf8(c.title), c.text);
+        EXPECT_FALSE(c.text.contains(QStringLiteral("server closed")));
+    }
 }
 
 TEST(ZdGrids, WheelMovesTheRowAndIsHandledAtTheEnd) {

@@ -7,7 +7,7 @@ QString TradeMasterListSql(const QString& masterTable, bool businessMonth, bool 
                       .arg(masterTable);
     // The sales invoices start with all of them.
     if (!businessMonth)
-        sql = QStringLiteral("SELECT * FROM %1 WHERE Dates >= :DateFrom OR Dates <= :DateTo")
+        sql = QStringLiteral("SELECT * FROM %1 WHERE (Dates >= :DateFrom OR Dates <= :DateTo)")
                   .arg(masterTable);
     if (leftOut) sql += QStringLiteral(" AND BillNo NOT LIKE :LeftOut");
     sql += QStringLiteral(" ORDER BY Dates, BillNo");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/core/BillNumber.h"
+#include "frame/core/BillSave.h"
+#include "frame/core/SaveKeys.h"
+#include "platform/db/RowStamp.h"
 #include "schema/SchemaColumns.h"
 #include "tests/frame/core/BillKindFixture.h"
 #include "tests/frame/core/PostingFixture.h"
@@ -374,6 +377,156 @@ TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
     // A module without its tables is refused with a message.
     EXPECT_THROW(ReadBillTables(conn(), QStringLiteral("FrmNone")), BillRefused);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Goods"), 2);
+}
+
+// The connection goes as the server commits a new document: stored, but the
+// window cannot know. Its save made again under the document's key finds it
+// and posts nothing twice, before the checks (which read the stock it has
+// moved); a key whose document was deleted since is taken over.
+TEST_P(BillStoreTest, ASaveMadeAgainAfterAnUnknownOutcomeFindsWhatItStored) {
+    using Stage = db::Connection::CommitStage;
+    db::SqlQuery lines;
+    openLines(lines, conn(), QString());
+    appendLine(lines, 1, "G1", "S1", 10, 100);
+    TestReceiptPostings post{stock_, doc_date_};
+    // The window's road: its checks, then the store.
+    struct Road : BillPosting {
+        TestReceiptPostings& post;
+        BillStore& store;
+        int checked = 0;
+        Road(TestReceiptPostings& p, BillStore& s) : post(p), store(s) {}
+        DocRefusal Validate() override {
+            ++checked;
+            return {};
+        }
+        BillSteps Steps() override { return test::Unguarded(post.steps(store, false)); }
+    } road(post, *store_);
+    const QString key = NewSaveKey();
+    bool dropped = false;
+    conn().setCommitHook([&](Stage at) {
+        if (at != Stage::AfterCommit || dropped) return;
+        dropped = true;
+        throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+    });
+    try {
+        SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), key);
+        ADD_FAILURE() << "an unknown outcome reported as saved";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.kind(), db::DbError::Kind::CommitUnknown);
+        EXPECT_EQ(e.userText(), SaveOutcomeUnknownText());
+    }
+    conn().setCommitHook({});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+
+    const BillSaved again =
+        SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), key);
+    EXPECT_EQ(again.number, QStringLiteral("TB261214001"));
+    EXPECT_TRUE(again.storedBefore);
+    EXPECT_EQ(road.checked, 1);
+    // Inside the transaction too (a save still being committed when the
+    // second began): the store returns the stored number.
+    EXPECT_EQ(store_->Save(true, QString(), masterRow_, lines,
+                           [&] {
+                               BillSteps s = road.Steps();
+                               s.SaveKey = key;
+                               return s;
+                           }()),
+              QStringLiteral("TB261214001"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBillDlt"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+
+    // Another typed document takes the next number.
+    EXPECT_EQ(
+        SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), NewSaveKey()).number,
+        QStringLiteral("TB261214002"));
+    // Deleted since: the key's document is gone, and the save stores it anew.
+    remove(QStringLiteral("TB261214001"));
+    EXPECT_TRUE(store_->SavedUnder(key).isEmpty());
+    const BillSaved anew =
+        SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), key);
+    EXPECT_FALSE(anew.storedBefore);
+    EXPECT_EQ(anew.number, QStringLiteral("TB261214003"));
+    EXPECT_EQ(store_->SavedUnder(key), QStringLiteral("TB261214003"));
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 20);
+}
+
+// The engine fails the first attempt busy (after every line was posted): the
+// save runs again from the lines as they were shown, not as the failed
+// attempt left them, and stores and shows what a single attempt would.
+TEST_P(BillStoreTest, ARerunAfterABusyAttemptStartsFromTheLinesAsShown) {
+    using Stage = db::Connection::CommitStage;
+    db::SqlQuery lines;
+    openLines(lines, conn(), QString());
+    appendLine(lines, 1, "G1", "S1", 10, 100);
+    appendLine(lines, 2, "G2", "S1", 4, 30);
+    TestReceiptPostings post{stock_, doc_date_};
+    BillSteps steps = test::Unguarded(post.steps(*store_, false));
+    // A posting that builds on what the line holds.
+    steps.PostLine = [&post](db::DataSet& l) {
+        post.postLine(l);
+        db::Field& remark = l.fieldByName(QStringLiteral("Remarks"));
+        remark.setValue(remark.asString() + QStringLiteral("已记帐"));
+    };
+    int commits = 0;
+    conn().setCommitHook([&](Stage at) {
+        if (at == Stage::BeforeCommit && ++commits == 1)
+            throw db::DbError(db::DbError::Kind::Busy, QStringLiteral("forced busy"));
+    });
+    const QString no = store_->Save(true, QString(), masterRow_, lines, steps);
+    conn().setCommitHook({});
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(test::QueryRows(conn(),
+                              QStringLiteral("SELECT ItemIndex, Remarks, CostSum FROM TestBillDlt "
+                                             "WHERE BillNo = ? ORDER BY ItemIndex"),
+                              {no}),
+              (QStringList{QStringLiteral("1|已记帐|100"), QStringLiteral("2|已记帐|30")}));
+    for (lines.first(); !lines.eof(); lines.next())
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("Remarks")).asString(),
+                  QStringLiteral("已记帐"));
+    EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 2);
+}
+
+// Every table a store of the account set guards by its change stamp keeps
+// one, as the schema says: the modules' master tables (documents and master
+// data) and the tables the
+// stores of the wages, bills of materials, fixed assets and opening stock
+// guard. A table without one asked to be guarded (misspelt, or one the
+// schema gives no stamp) is a fault raised, never a write left unchecked.
+TEST_P(BillStoreTest, OnlyATableThatKeepsTheStampIsGuarded) {
+    // The modules' master tables that are tables (a query window's is a view).
+    QStringList guarded;
+    for (const QString& table :
+         test::QueryRows(conn(),
+                         QStringLiteral("SELECT DISTINCT TableCode FROM ModuleTable "
+                                        "WHERE IsMaster = 1 AND TableCode <> ?"),
+                         {kMaster}))
+        if (schema::Schema::accountSet().findTable(table)) guarded << table;
+    ASSERT_GT(guarded.size(), 30);
+    guarded << QStringLiteral("SalaTable") << QStringLiteral("GoodsBom")
+            << QStringLiteral("SalaPie") << QStringLiteral("FixMat")
+            << QStringLiteral("FirstStock");
+    for (const QString& table : std::as_const(guarded)) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_TRUE(db::KeepsRowStamp(conn(), table));
+        EXPECT_TRUE(conn().columnNames(table).contains(db::RowStampColumn(), Qt::CaseInsensitive));
+        EXPECT_NO_THROW(db::RaisingRowStamp(conn(), table, QString()));
+    }
+    for (const char* table : {"GoodsInn", "GsInOutDlt", "SaveKeys"}) {
+        SCOPED_TRACE(table);
+        EXPECT_FALSE(db::KeepsRowStamp(conn(), QString::fromLatin1(table)));
+        conn().transact([&] {
+            EXPECT_THROW(
+                db::ClaimRow(conn(), QString::fromLatin1(table), {QStringLiteral("BillNo")},
+                             {QStringLiteral("JH261214001")}, db::RowStamp(0),
+                             db::StampedRow::Document, db::StampedWrite::Modify),
+                db::NotStamped);
+        });
+        EXPECT_THROW(db::RaisingRowStamp(conn(), QString::fromLatin1(table), QString()),
+                     db::NotStamped);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(BillStoreTest);

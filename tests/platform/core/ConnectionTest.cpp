@@ -373,6 +373,131 @@ TEST_P(ConnectionTest, RetriedUnitOfWorkSucceedsAfterBusyFailure) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
 }
 
+// Records the waits the layer tells its watcher of.
+struct WaitsSeen : WaitWatcher {
+    QList<WaitFor> begun;
+    int passes = 0;
+    int open = 0;
+    WaitWatcher* before = SetWaitWatcher(this);
+    ~WaitsSeen() override { SetWaitWatcher(before); }
+    void begin(WaitFor what) override {
+        begun << what;
+        ++open;
+    }
+    void pass(int) override { ++passes; }
+    void end() override { --open; }
+};
+
+// Another workstation holds what a unit of work needs (a row on PostgreSQL,
+// the file on SQLite): the statement waits at most its time-out, the unit
+// runs again while the wait lasts, the wait told to the watcher all along,
+// and then fails busy, naming what it waited for where the statement said.
+// Once the holder lets go, the same unit goes through once.
+TEST_P(ConnectionTest, AWaitForOtherUsersIsToldAndEndsBusyNamingWhatItWaitedFor) {
+    const bool pg = engine() == Engine::PostgreSQL;
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    ConnectionSettings mine = database().settings();
+    mine.busyTimeoutMs = 50;
+    mine.lockTimeoutMs = 50;
+    mine.busyWaitMs = 400;
+    auto waiting = Connection::open(mine);
+    auto holder = openAnother();
+    holder->begin();
+    holder->execute(QStringLiteral("UPDATE Sample SET Qty = 5 WHERE Id = ?"), {1});
+    const QString subject = QStringLiteral("其他用户正在修改样品");
+    const auto addOne = [&] {
+        waiting->transact([&] {
+            WaitingFor(subject, [&] {
+                waiting->execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"),
+                                 {1});
+            });
+        });
+    };
+    {
+        WaitsSeen seen;
+        try {
+            addOne();
+            ADD_FAILURE() << "went through while another held the row";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+            // SQLite waits at BEGIN, before the statement that names it.
+            if (pg) {
+                EXPECT_EQ(e.subject(), subject);
+                EXPECT_TRUE(e.userText().contains(subject)) << e.userText().toStdString();
+            } else {
+                EXPECT_TRUE(e.userText().startsWith(QStringLiteral("数据库正忙")));
+            }
+        }
+        EXPECT_TRUE(seen.begun.contains(WaitFor::OtherUsers));
+        EXPECT_FALSE(seen.begun.contains(WaitFor::Server));
+        EXPECT_GT(seen.passes, 0);
+        EXPECT_EQ(seen.open, 0);
+    }
+    holder->rollback();
+    addOne();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+}
+
+// A workstation lost in the middle of its transaction (it never sends
+// another statement) holds a row: the server ends its session after the
+// session's idle time-out and releases the row, so another workstation's
+// save goes through instead of waiting for hours; the lost one, back, is
+// told that nothing of its transaction was written.
+TEST_P(ConnectionTest, ALostWorkstationsLocksAreReleasedWithinItsIdleTimeOut) {
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no session to lose";
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    ConnectionSettings lostSettings = database().settings();
+    lostSettings.idleInTransactionMs = 300;
+    auto lost = Connection::open(lostSettings);
+    const QVariant pid = lost->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    lost->begin();
+    lost->execute(QStringLiteral("UPDATE Sample SET Qty = 7 WHERE Id = ?"), {1});
+
+    conn().transact([&] {
+        conn().execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+    });
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid})
+            .toInt(),
+        0);
+    try {
+        lost->commit();
+        ADD_FAILURE() << "a transaction the server ended reported committed";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+    }
+    lost->rollback();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+    // The lost workstation's next statement opens a new session, the wait
+    // for the server told.
+    WaitsSeen seen;
+    EXPECT_EQ(lost->scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+    EXPECT_TRUE(seen.begun.contains(WaitFor::Server));
+    EXPECT_EQ(seen.open, 0);
+}
+
+// A reader of SQLite may run other reads while it walks a kept read's rows:
+// its statement stays its own however many reads are kept meanwhile.
+TEST_P(ConnectionTest, AKeptReadOutlivesTheReadsKeptWhileItIsWalked) {
+    if (engine() != Engine::SQLite)
+        GTEST_SKIP() << "PostgreSQL streams a kept read: no other statement runs meanwhile";
+    for (int id = 1; id <= 3; ++id)
+        conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {id, 0});
+    const auto kept =
+        conn().selectKept(QStringLiteral("SELECT Id FROM Sample WHERE Qty = ? ORDER BY Id"), {0});
+    QStringList ids;
+    ASSERT_TRUE(kept->next());
+    ids << kept->value(0).toString();
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toInt(), i + 1);
+    while (kept->next()) ids << kept->value(0).toString();
+    kept->finish();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
 TEST_P(ConnectionTest, RetriesAreBounded) {
     int calls = 0;
     EXPECT_THROW(conn().transact(

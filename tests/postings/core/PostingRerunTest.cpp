@@ -301,7 +301,24 @@ class Books {
             };
         }
         db::SqlQuery master(conn_.get());
-        return store.Save(isNew, billNo, master, lines, s, posts ? QDate() : settings.SysDate);
+        const QString number =
+            store.Save(isNew, billNo, master, lines, s, posts ? QDate() : settings.SysDate);
+        // The lines as the window shows them after the save: what the posting
+        // computed into them, from the lines as given however often it ran.
+        std::vector<const db::Field*> fields;
+        for (int i = 0; i < lines.fieldCount(); ++i) {
+            const db::Field& f = lines.field(i);
+            // Identities left out, as in the tables' rows.
+            if (f.fieldKind() == db::FieldKind::Data &&
+                f.fieldName().compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                fields.push_back(&f);
+        }
+        lines.visitRecords(fields, [&](const QVariantList& values) {
+            QStringList texts;
+            for (const QVariant& v : values) texts << v.toString();
+            shownLines << texts.join(QLatin1Char('|'));
+        });
+        return number;
     }
 
     // Deletes the stored document `billNo` of `module` with the posting's steps.
@@ -311,7 +328,11 @@ class Books {
         store.Delete(billNo, test::Unguarded(steps(store)));
     }
 
-    QMap<QString, QStringList> rows() { return tableRows(*conn_); }
+    QMap<QString, QStringList> rows() {
+        QMap<QString, QStringList> out = tableRows(*conn_);
+        if (!shownLines.isEmpty()) out.insert(QStringLiteral("(lines shown)"), shownLines);
+        return out;
+    }
     QStringList disagreements() {
         QStringList out;
         for (const BookDifference& d : CheckStockAndBalances(*conn_)) out << d.text();
@@ -319,6 +340,7 @@ class Books {
     }
 
     PostingSettings settings;
+    QStringList shownLines;          // every saved document's lines, as shown after its save
     QStringList numbers;             // what the case's preparation saved
     std::unique_ptr<BusyOnce> busy;  // the save under test meets a busy error
 

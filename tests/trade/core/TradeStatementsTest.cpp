@@ -1,12 +1,14 @@
 // The statements the trade windows open: every document kind's list, lines
-// and print row open on the sample account set on both engines, and the print
-// lines take the goods code column once.
+// and print row read their own rows of a few documents on the sample account
+// set on both engines, and the print lines take the goods code column once.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/MasterRows.h"
 #include "tests/support/StatementCases.h"
 #include "trade/core/InvoicePosting.h"
 #include "trade/core/ReturnPosting.h"
@@ -16,22 +18,68 @@ namespace erp::trade_core_test {
 namespace {
 
 using namespace erp::trade;
-using test::OpenStatementRows;
 
-class TradeStatementsTest : public test::SampleRowsTest {};
+// The documents of every trade kind, three of each on the sample account set:
+// "L1" of mid-March (a number the sales issue leaves out), "M1" of March's
+// last day with two lines in two warehouses, "A1" of April with one line;
+// each of another partner and clerk. A statement joining the wrong row,
+// summing the wrong lines or testing the wrong condition reads other rows.
+struct TradeKindRows {
+    const char* master;
+    const char* detail;
+    bool sales, storage;
+    std::optional<TradePrintColumns> print;
+    bool layoutColumns;
+};
 
-TEST_P(TradeStatementsTest, EveryDocumentStatementOpens) {
+class TradeStatementsTest : public test::SampleRowsTest {
+  protected:
+    void fill(const TradeKindRows& k) {
+        test::MasterRows rows(conn());
+        const QString master = QLatin1String(k.master), detail = QLatin1String(k.detail);
+        const QString partnerColumn =
+            k.sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
+        const QStringList masterColumns = conn().columnNames(master);
+        const QStringList detailColumns = conn().columnNames(detail);
+        const auto only = [](const QStringList& columns, QVariantMap values) {
+            for (const QString& key : values.keys())
+                if (!columns.contains(key, Qt::CaseInsensitive)) values.remove(key);
+            return values;
+        };
+        const struct {
+            const char *no, *date, *partner, *clerk;
+            QList<std::tuple<const char*, const char*, double, double>> lines;
+        } docs[] = {
+            {"L1", "2026-03-15", "C002", "002", {{"B0003", "01", 1, 6}}},
+            {"M1", "2026-03-31", "C001", "001", {{"B0001", "01", 2, 20}, {"B0002", "02", 3, 30}}},
+            {"A1", "2026-04-01", "S002", "003", {{"B0001", "03", 7, 70}}},
+        };
+        for (const auto& doc : docs) {
+            rows.row(master, only(masterColumns,
+                                  {{QStringLiteral("BillNo"), QString::fromLatin1(doc.no)},
+                                   {QStringLiteral("Dates"), QString::fromLatin1(doc.date)},
+                                   {partnerColumn, QString::fromLatin1(doc.partner)},
+                                   {QStringLiteral("Operationer"), QString::fromLatin1(doc.clerk)},
+                                   {QStringLiteral("Operator"), QStringLiteral("系统管理员")}}));
+            int item = 0;
+            for (const auto& [goods, storage, quantity, sums] : doc.lines)
+                rows.row(detail, only(detailColumns,
+                                      {{QStringLiteral("BillNo"), QString::fromLatin1(doc.no)},
+                                       {QStringLiteral("ItemIndex"), ++item},
+                                       {QStringLiteral("GoodsId"), QString::fromLatin1(goods)},
+                                       {QStringLiteral("StorageNo"), QString::fromLatin1(storage)},
+                                       {QStringLiteral("Quantity"), quantity},
+                                       {QStringLiteral("Sums"), sums}}));
+        }
+    }
+};
+
+TEST_P(TradeStatementsTest, EveryDocumentStatementReadsItsOwnRows) {
     const QString in = ReturnNames::Of(ReturnKind::Purchase).sourceColumn;
     const QString out = ReturnNames::Of(ReturnKind::Sales).sourceColumn;
     // As the windows open them: the print columns and whether the default
     // layout's columns come along; an invoice prints through its own row.
-    const struct {
-        const char* master;
-        const char* detail;
-        bool sales, storage;
-        std::optional<TradePrintColumns> print;
-        bool layoutColumns;
-    } docs[] = {
+    const TradeKindRows docs[] = {
         {"GoodsIn", "DetailGsIn", false, true, BillInPrintColumns(), false},
         {"GoodsOut", "DetailGsO", true, true, BillOutPrintColumns(), true},
         {"GoodsInOrder", "DetailInOrder", false, true, OrderPrintColumns(false, true), true},
@@ -44,29 +92,64 @@ TEST_P(TradeStatementsTest, EveryDocumentStatementOpens) {
         {"GoodsOutP", "DetailGsOP", true, false, std::nullopt, false},
     };
     db::Connection& c = conn();
+    using test::StatementRows;
+    const QStringList number{QStringLiteral("BillNo")};
+    const QVariantMap m1{{QStringLiteral("BillNo"), "M1"}};
     for (const auto& d : docs) {
         SCOPED_TRACE(d.master);
+        fill(d);
         const QString master = QLatin1String(d.master), detail = QLatin1String(d.detail);
         const QString partner = d.sales ? QStringLiteral("Client") : QStringLiteral("Supplier");
-        for (const bool month : {true, false})
-            for (const bool leftOut : {false, true})
-                EXPECT_EQ(OpenStatementRows(c, TradeMasterListSql(master, month, leftOut),
-                                            {{QStringLiteral("DateFrom"), "2026-03-01"},
-                                             {QStringLiteral("DateTo"), "2026-03-31"},
-                                             {QStringLiteral("LeftOut"), "L%"}}),
-                          0);
+        // March's documents, its last day included; or every one; with or
+        // without the "L" numbers, by date.
+        const struct {
+            bool month, leftOut;
+            QStringList expected;
+        } lists[] = {{true, false, {"L1", "M1"}},
+                     {true, true, {"M1"}},
+                     {false, false, {"L1", "M1", "A1"}},
+                     {false, true, {"M1", "A1"}}};
+        for (const auto& l : lists)
+            EXPECT_EQ(StatementRows(c, TradeMasterListSql(master, l.month, l.leftOut),
+                                    {{QStringLiteral("DateFrom"), "2026-03-01"},
+                                     {QStringLiteral("DateTo"), "2026-03-31"},
+                                     {QStringLiteral("LeftOut"), "L%"}},
+                                    {}, number),
+                      l.expected)
+                << l.month << l.leftOut;
+        // The lines of the one document, in their order, with their goods'
+        // (and warehouses') names.
+        const QStringList lineColumns =
+            d.storage ? QStringList{QStringLiteral("GoodsId"), QStringLiteral("GoodsName"),
+                                    QStringLiteral("StorageName")}
+                      : QStringList{QStringLiteral("GoodsId"), QStringLiteral("GoodsName")};
+        const QStringList lines = d.storage
+                                      ? QStringList{"B0001|冷轧钢板|成品仓", "B0002|铜线|原料仓"}
+                                      : QStringList{"B0001|冷轧钢板", "B0002|铜线"};
         for (const bool hot : {false, true})
-            EXPECT_EQ(OpenStatementRows(c, TradeLinesSql(detail, d.storage, hot)), 0);
-        EXPECT_EQ(OpenStatementRows(c, TradeInvoiceLinesSql(detail)), 0);
+            EXPECT_EQ(StatementRows(c, TradeLinesSql(detail, d.storage, hot), m1, {}, lineColumns),
+                      lines);
+        EXPECT_EQ(StatementRows(c, TradeInvoiceLinesSql(detail), m1, {},
+                                {QStringLiteral("GoodsId"), QStringLiteral("GoodsName")}),
+                  (QStringList{"B0001|冷轧钢板", "B0002|铜线"}));
+        // The print row sums the document's own lines under its partner.
         const QString print = d.print ? TradeMasterPrintSql(*d.print, master, detail, partner,
                                                             d.storage, d.layoutColumns)
                                       : InvoicePrintSql(d.sales, master, detail, partner);
-        EXPECT_EQ(OpenStatementRows(c, print), 0);
+        const QString partnerTitle = d.sales ? QStringLiteral("客户") : QStringLiteral("供应商");
+        EXPECT_EQ(StatementRows(c, print, m1, {},
+                                {QStringLiteral("单号"), partnerTitle, QStringLiteral("总数量"),
+                                 QStringLiteral("总金额")}),
+                  QStringList{"M1|华东电器商行|5|50"});
+        if (d.print && d.layoutColumns) {
+            EXPECT_EQ(StatementRows(c, print, m1, {}, {QStringLiteral("经办人")}),
+                      QStringList{"张三"});
+        }
     }
-    EXPECT_EQ(
-        OpenStatementRows(c, PartnerRowSql(),
-                          {{QStringLiteral("Text"), "华东"}, {QStringLiteral("Code"), "C001"}}),
-        1);
+    EXPECT_EQ(StatementRows(c, PartnerRowSql(),
+                            {{QStringLiteral("Text"), "华东"}, {QStringLiteral("Code"), "C001"}},
+                            {}, {QStringLiteral("Name")}),
+              QStringList{"华东电器商行"});
 }
 
 TEST(TradeStatements, PrintLinesTakeTheGoodsCodeOnce) {
