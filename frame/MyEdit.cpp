@@ -25,6 +25,14 @@ TMyEdit::TMyEdit(QWidget* parent) : QLineEdit(parent) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ConnectAction(this, app, &QApplication::focusChanged,
                       [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // Typing over a row's code or name leaves no row chosen: the code goes
+    // with the text that showed it, and the typed text is resolved on leaving
+    // (or by the save).
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (tableName_.isEmpty()) return;
+        hint_.clear();
+        shownName_.clear();
+    });
 }
 
 TMyEdit::~TMyEdit() = default;
@@ -78,35 +86,42 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
-void TMyEdit::ResolvePending() {
+bool TMyEdit::ResolvePending() {
     // A row chosen in the lookup shows its code until the edit is left (or
-    // again once the edit is entered); a typed text stays as typed, and a
-    // read-only edit shows what the form set.
-    if (tableName_.isEmpty() || isReadOnly() || hint_.isEmpty() || text().trimmed() != hint_)
-        return;
-    Resolve();
+    // again once the edit is entered), and a typed text has no row yet: both
+    // are resolved as leaving would. A read-only edit shows what the form set.
+    if (tableName_.isEmpty() || isReadOnly()) return true;
+    const QString typed = text().trimmed();
+    const bool chosenCode = !hint_.isEmpty() && typed == hint_;
+    const bool unresolved = hint_.isEmpty() && !typed.isEmpty();
+    if (!chosenCode && !unresolved) return true;
+    return resolveText() != Resolution::Failed;
 }
 
 bool TMyEdit::Resolve() {
-    if (tableName_.isEmpty()) return true;
+    return resolveText() == Resolution::Found;
+}
+
+TMyEdit::Resolution TMyEdit::resolveText() {
+    if (tableName_.isEmpty()) return Resolution::Found;
     const QString typed = text().trimmed();
     // The row shown is still what the edit holds: nothing to resolve (a name
     // that two rows share would otherwise find the first of them).
     const bool knowsName = !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_;
     if (knowsName && (typed == shownName_ || typed == hint_)) {
         setText(shownName_);
-        return true;
+        return Resolution::Found;
     }
     QString code, name;
     QString failure;
     try {
         if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
             ShowRow(code, name);
-            return true;
+            return Resolution::Found;
         }
         // No row of that code or name: the field empties, without a message.
         ShowRow(QString(), QString());
-        return false;
+        return Resolution::NoRow;
     } catch (const db::DbError& e) {
         failure = e.message();
     } catch (const std::exception& e) {
@@ -117,7 +132,7 @@ bool TMyEdit::Resolve() {
     hint_.clear();
     shownName_.clear();
     ui::ShowInfo(failure, window());
-    return false;
+    return Resolution::Failed;
 }
 
 void TMyEdit::enterField() {
@@ -157,6 +172,13 @@ void TMyEdit::focusMoved(QWidget* now) {
     if (!entered_ || !now || now == this || hasFocus()) return;
     if (now->window() != window()) return;  // a dialog, a menu: still in the field
     leaveField();
+}
+
+bool ResolvePendingLookups(QWidget* root) {
+    bool resolved = true;
+    for (TMyEdit* edit : root->findChildren<TMyEdit*>())
+        if (!edit->ResolvePending()) resolved = false;
+    return resolved;
 }
 
 TMyEdit* NewLookupEdit(QWidget* parent, const QString& name, const QString& table) {

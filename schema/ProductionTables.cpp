@@ -310,26 +310,27 @@ void addProductionTables(Schema& s) {
                         QStringLiteral("成品入仓单")};
 
     const QString all = QStringLiteral("√√√√√√√√√");
-    const QString prod = QStringLiteral("生产管理");
-    const QString system = QStringLiteral("进销存");
-    addModuleSeed(s, {QStringLiteral("FrmGoodsBomData3"), QStringLiteral("物料清单"), system, prod,
-                      401, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProject"), QStringLiteral("生产计划单"), system, prod,
-                      402, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdTask"), QStringLiteral("生产任务单"), system, prod,
-                      403, all});
+    // The rights editor's group "生产", which has no subgroups.
+    const QString prod = QStringLiteral("生产");
+    const QString none;
     addModuleSeed(
-        s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), system, prod, 404, all});
+        s, {QStringLiteral("FrmGoodsBomData3"), QStringLiteral("物料清单"), prod, none, 401, all});
     addModuleSeed(
-        s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), system, prod, 405, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdCheck"), QStringLiteral("完工验收单"), system,
-                      prod, 406, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdFare"), QStringLiteral("费用分配单"), system, prod,
-                      407, all});
+        s, {QStringLiteral("FrmBillProject"), QStringLiteral("生产计划单"), prod, none, 402, all});
     addModuleSeed(
-        s, {QStringLiteral("FrmMRPAlert"), QStringLiteral("物料需求计划"), system, prod, 408, all});
+        s, {QStringLiteral("FrmBillProdTask"), QStringLiteral("生产任务单"), prod, none, 403, all});
     addModuleSeed(
-        s, {QStringLiteral("FrmBillProdIn"), QStringLiteral("成品入仓单"), system, prod, 409, all});
+        s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), prod, none, 404, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), prod, none, 405, all});
+    addModuleSeed(s, {QStringLiteral("FrmBillProdCheck"), QStringLiteral("完工验收单"), prod, none,
+                      406, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillProdFare"), QStringLiteral("费用分配单"), prod, none, 407, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmMRPAlert"), QStringLiteral("物料需求计划"), prod, none, 408, all});
+    addModuleSeed(
+        s, {QStringLiteral("FrmBillProdIn"), QStringLiteral("成品入仓单"), prod, none, 409, all});
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
         {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});

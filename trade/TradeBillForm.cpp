@@ -678,15 +678,21 @@ void TTradeBillForm::ShowBill() {
     }
     EditOriginal->setText(text("OriginalNo"));
     CurrentBillNo = text("BillNo");
-    auto number = [&m](const char* name) {
+    // The stored figures whole: an edit that showed fewer digits would save
+    // the shortened figure back.
+    auto number = [&m](const char* name, int decimals) {
         db::Field* f = m.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? QString::number(f->asFloat()) : QString();
+        return f && !f->isNull() ? tradeNumberText(f->asFloat(), decimals) : QString();
     };
     if (EditAccount) EditAccount->setText(text("AccountNo"));
-    if (EditPay) EditPay->setText(number("PaySum"));
+    if (EditPay) EditPay->setText(number("PaySum", Rt().SumDeci));
     if (CmbPiao) CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
-    if (EditZhe) EditZhe->setText(number("AZhe"));
-    if (EditDecSum) EditDecSum->setText(number("DecSum"));
+    // The discount is the percentage as typed, not an amount of the set-up's decimals.
+    if (EditZhe) {
+        db::Field* f = m.findField(QStringLiteral("AZhe"));
+        EditZhe->setText(f && !f->isNull() ? QString::number(f->asFloat(), 'g', 15) : QString());
+    }
+    if (EditDecSum) EditDecSum->setText(number("DecSum", Rt().SumDeci));
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));

@@ -73,6 +73,8 @@ class TWageDataEdit : public TFrmBaseDataEdit {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
+    // The navigator moved to another row: the edits show it.
+    void RecordMoved() override { LoadControls(); }
     // After "保存增加(&A)" appended the new row.
     virtual void PrepareNewRow() { LoadControls(); }
     QFormLayout* form_ = nullptr;

@@ -60,11 +60,20 @@ TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
 
 void TFrmSalaBasicDataEdit::FormShow() {
     TWageDataEdit::FormShow();
+    showStopped();
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaBasicDataEdit::RecordMoved() {
+    TWageDataEdit::RecordMoved();
+    showStopped();
+}
+
+void TFrmSalaBasicDataEdit::showStopped() {
     db::DataSet* ds = EditDataSet();
     ChkStop->setChecked(EditMode == 2 && ds &&
                         ds->fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
                             QStringLiteral("停发"));
-    Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
 void TFrmSalaBasicDataEdit::PrepareNewRow() {

@@ -27,6 +27,11 @@ class TFrmSalaBasicDataEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
+    void RecordMoved() override;
+
+  private:
+    // "停发" ticked as the current row says.
+    void showStopped();
 };
 
 class TFrmSalaBasicData : public TWageList {

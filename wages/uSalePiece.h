@@ -46,6 +46,11 @@ class TFrmSalaPieceEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
+    void RecordMoved() override;
+
+  private:
+    // The date of the current row (today for a new one).
+    void showDate();
 };
 
 class TFrmSalaPieceCond : public TFrmBaseCond {

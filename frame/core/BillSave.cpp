@@ -9,6 +9,14 @@ namespace erp {
 BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QString& billNo,
                    db::SqlQuery& masterRow, db::DataSet& lines, const QDate& businessDate) {
     BillSaved saved;
+    // Lines that name no goods are refused before any check asks or writes
+    // anything for them (the cost prompt of an outgoing line).
+    try {
+        store.CheckLineGoods(lines);
+    } catch (const BillRefused& e) {
+        saved.refusal = {RefusalKind::Info, e.message()};
+        return saved;
+    }
     saved.refusal = posting.Validate();
     if (saved.refusal) return saved;
     const BillSteps steps = posting.Steps();
