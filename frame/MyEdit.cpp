@@ -88,21 +88,22 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
 
 bool TMyEdit::ResolvePending() {
     // A row chosen in the lookup shows its code until the edit is left (or
-    // again once the edit is entered), and a typed text has no row yet: both
-    // are resolved as leaving would. A read-only edit shows what the form set.
+    // again once the edit is entered): resolved as leaving would. A text
+    // typed since (its row's code forgotten) takes the code of the row it
+    // names; one that names no row stays as typed, without a code, as the
+    // document then shows it. A read-only edit shows what the form set.
     if (tableName_.isEmpty() || isReadOnly()) return true;
     const QString typed = text().trimmed();
-    const bool chosenCode = !hint_.isEmpty() && typed == hint_;
-    const bool unresolved = hint_.isEmpty() && !typed.isEmpty();
-    if (!chosenCode && !unresolved) return true;
-    return resolveText() != Resolution::Failed;
+    if (!hint_.isEmpty() && typed == hint_) return resolveText(true) != Resolution::Failed;
+    if (hint_.isEmpty() && !typed.isEmpty()) return resolveText(false) != Resolution::Failed;
+    return true;
 }
 
 bool TMyEdit::Resolve() {
-    return resolveText() == Resolution::Found;
+    return resolveText(true) == Resolution::Found;
 }
 
-TMyEdit::Resolution TMyEdit::resolveText() {
+TMyEdit::Resolution TMyEdit::resolveText(bool emptyWithoutRow) {
     if (tableName_.isEmpty()) return Resolution::Found;
     const QString typed = text().trimmed();
     // The row shown is still what the edit holds: nothing to resolve (a name
@@ -120,7 +121,7 @@ TMyEdit::Resolution TMyEdit::resolveText() {
             return Resolution::Found;
         }
         // No row of that code or name: the field empties, without a message.
-        ShowRow(QString(), QString());
+        if (emptyWithoutRow) ShowRow(QString(), QString());
         return Resolution::NoRow;
     } catch (const db::DbError& e) {
         failure = e.message();

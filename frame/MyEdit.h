@@ -72,9 +72,10 @@ class TMyEdit : public QLineEdit {
     // Plain edits return true.
     bool Resolve();
     // Resolve, when the edit shows the code of its row (chosen in its lookup,
-    // or shown again on entering) and not yet the name, or a typed text that
-    // no row was found for yet: for a save pressed before the edit is left.
-    // A read-only edit stays as the form set it. False only when the table
+    // or shown again on entering) and not yet the name: for a save pressed
+    // before the edit is left. A text typed since takes the code of the row
+    // it names, and stays as typed without a code when it names none. A
+    // read-only edit stays as the form set it. False only when the table
     // could not be read (the user was told): the edit holds no code then.
     bool ResolvePending();
 
@@ -86,7 +87,8 @@ class TMyEdit : public QLineEdit {
     QFrame* Shape1 = nullptr;
 
     // The form's enter and exit handlers; the exit handler runs before the
-    // resolution, so it sees the typed text and the old hint.
+    // resolution, so it sees the typed text and the hint held (none once a
+    // text was typed over the row).
     std::function<void(TMyEdit*)> OnEnter;
     std::function<void(TMyEdit*)> OnExit;
 
@@ -97,7 +99,8 @@ class TMyEdit : public QLineEdit {
 
   private:
     enum class Resolution { Found, NoRow, Failed };
-    Resolution resolveText();
+    // Resolve; a text that names no row is emptied only with `emptyWithoutRow`.
+    Resolution resolveText(bool emptyWithoutRow);
     void UpdateBorderShape(TBorderType type);
     void enterField();
     void leaveField();

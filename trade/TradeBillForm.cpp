@@ -518,6 +518,8 @@ void TTradeBillForm::BtAddClick() {
 void TTradeBillForm::BtSaveClick() {
     const bool editing = EditState != Browse;
     TMDIBaseBill::BtSaveClick();
+    // Saved: the figures as stored, as the document read again shows them.
+    if (editing && EditState == Browse) showStoredFigures();
     // The partner's balance as the accounts give it now: what this save
     // changed, and what other documents changed since it was last shown.
     if (editing && EditState == Browse && EditNotpay)
@@ -678,21 +680,9 @@ void TTradeBillForm::ShowBill() {
     }
     EditOriginal->setText(text("OriginalNo"));
     CurrentBillNo = text("BillNo");
-    // The stored figures whole: an edit that showed fewer digits would save
-    // the shortened figure back.
-    auto number = [&m](const char* name, int decimals) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? tradeNumberText(f->asFloat(), decimals) : QString();
-    };
     if (EditAccount) EditAccount->setText(text("AccountNo"));
-    if (EditPay) EditPay->setText(number("PaySum", Rt().SumDeci));
     if (CmbPiao) CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
-    // The discount is the percentage as typed, not an amount of the set-up's decimals.
-    if (EditZhe) {
-        db::Field* f = m.findField(QStringLiteral("AZhe"));
-        EditZhe->setText(f && !f->isNull() ? QString::number(f->asFloat(), 'g', 15) : QString());
-    }
-    if (EditDecSum) EditDecSum->setText(number("DecSum", Rt().SumDeci));
+    showStoredFigures();
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
@@ -715,6 +705,28 @@ void TTradeBillForm::ShowBill() {
     if (EditStorage) EditStorage->ShowRow(storage, name("Storage", storage));
     // The partner's balance goes with the document shown (after a save too).
     showPartnerBalance(partner, EditPartner->text().trimmed());
+}
+
+void TTradeBillForm::showStoredFigures() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    // The stored figures whole: an edit that showed fewer digits would save
+    // the shortened figure back.
+    const auto stored = [this](const char* name) -> std::optional<double> {
+        db::Field* f = AdoqBillMast->findField(QString::fromLatin1(name));
+        if (!f || f->isNull()) return std::nullopt;
+        return f->asFloat();
+    };
+    const auto amount = [&](const char* name) {
+        const std::optional<double> v = stored(name);
+        return v ? tradeNumberText(*v, Rt().SumDeci) : QString();
+    };
+    if (EditPay) EditPay->setText(amount("PaySum"));
+    if (EditDecSum) EditDecSum->setText(amount("DecSum"));
+    // The discount is the percentage as typed, not an amount of the set-up's decimals.
+    if (EditZhe) {
+        const std::optional<double> zhe = stored("AZhe");
+        EditZhe->setText(zhe ? QString::number(*zhe, 'g', 15) : QString());
+    }
 }
 
 void TTradeBillForm::BuildPrintSql() {

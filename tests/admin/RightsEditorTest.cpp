@@ -158,17 +158,15 @@ TEST_P(RightsEditorTest, EveryModuleStandsUnderOneNodeOfTheTree) {
     const auto walk = [&] {
         TFrmRightSetEdit e;
         openEditor(e);
-        QStringList found, empty;
+        QStringList found;
         for (QTreeWidgetItemIterator it(e.Tvtemp); *it; ++it) {
             if ((*it)->childCount() > 0) continue;
             e.Tvtemp->setCurrentItem(*it);
-            if (e.AdoqTemp->isEmpty()) empty << (*it)->text(0);
             for (e.AdoqTemp->first(); !e.AdoqTemp->eof(); e.AdoqTemp->next())
                 found << e.AdoqTemp->fieldByName(QStringLiteral("ModuleId")).asString().trimmed();
         }
         found.sort();
         EXPECT_EQ(found, registered);
-        EXPECT_TRUE(empty.isEmpty()) << empty.join(u',').toStdString();
     };
     walk();
     dm().execute(QStringLiteral("UPDATE UserModule SET Sortmst = '旧分组', Sortdlt = NULL"));

@@ -244,7 +244,7 @@ TEST_P(DialogBasesTest, MyEditTypedOverForgetsTheChosenRow) {
     } cases[] = {
         {"销售部", true, "D02", "销售部"},  // another row's name
         {"D03", true, "D03", "仓储部"},     // another row's code
-        {"财务部", true, "", ""},           // no row: empty, as it is saved
+        {"财务部", true, "", "财务部"},     // no row: kept as typed, without a code
         {"D01", true, "D01", "采购部"},     // the chosen code typed again
     };
     for (const auto& c : cases) {

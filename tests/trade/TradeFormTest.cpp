@@ -715,8 +715,12 @@ TEST_P(TradeFormsTest, LargeAmountsComeBackWholeAndASecondSaveChangesNothing) {
         EXPECT_TRUE(saved.contains(QStringLiteral("12345.6700")));
         f->ShowFoundBill(no);
         EXPECT_EQ(f->EditPay->text(), QStringLiteral("12345.67"));
-        if (f->EditDecSum) EXPECT_EQ(f->EditDecSum->text(), QStringLiteral("1234.56"));
-        if (f->EditZhe) EXPECT_EQ(f->EditZhe->text(), QStringLiteral("97.125"));
+        if (f->EditDecSum) {
+            EXPECT_EQ(f->EditDecSum->text(), QStringLiteral("1234.56"));
+        }
+        if (f->EditZhe) {
+            EXPECT_EQ(f->EditZhe->text(), QStringLiteral("97.125"));
+        }
         f->BtEdit->click();
         ASSERT_EQ(f->EditState, TMDIBase::Modify);
         f->BtSave->click();

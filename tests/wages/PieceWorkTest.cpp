@@ -191,20 +191,22 @@ TEST_P(PieceWorkTest, EveryEditDialogShowsTheRowItsNavigatorMovesTo) {
                 return out;
             };
             const auto expectShowsCurrentRow = [&] {
-                for (const WageEditField& f : e.config().fields)
-                    if (!f.number)
-                        EXPECT_EQ(e.Edit(f.field)->text(),
-                                  ds.fieldByName(f.field).asString().trimmed())
-                            << f.field.toStdString();
-                if (auto* piece = dynamic_cast<TFrmSalaPieceEdit*>(&e))
+                for (const WageEditField& f : e.config().fields) {
+                    if (f.number) continue;
+                    EXPECT_EQ(e.Edit(f.field)->text(), ds.fieldByName(f.field).asString().trimmed())
+                        << f.field.toStdString();
+                }
+                if (auto* piece = dynamic_cast<TFrmSalaPieceEdit*>(&e)) {
                     EXPECT_EQ(piece->DTPDate->date(),
                               QDate::fromString(
                                   ds.fieldByName(QStringLiteral("Dates")).asString().left(10),
                                   Qt::ISODate));
-                if (auto* basic = dynamic_cast<TFrmSalaBasicDataEdit*>(&e))
+                }
+                if (auto* basic = dynamic_cast<TFrmSalaBasicDataEdit*>(&e)) {
                     EXPECT_EQ(basic->ChkStop->isChecked(),
                               ds.fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
                                   QStringLiteral("停发"));
+                }
             };
             first = ds.fieldByName(key).value();
             firstBefore = stored(first);
