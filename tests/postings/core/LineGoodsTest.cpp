@@ -71,6 +71,22 @@ class LineGoodsTest : public test::PostingFixture {
         return q;
     }
 
+    // The save of a new document of `kind` with lines of the goods codes
+    // given, through the one road of the windows, its own checks (`ask`
+    // answering them) included; `header` fills the header beyond its date.
+    using Save = std::function<DocRefusal(const QStringList& goods)>;
+    template <class Posting, class Kind>
+    Save saving(Kind kind, std::function<void(decltype(Posting::Header)&)> header,
+                const DocAsk& ask) {
+        return [=, this](const QStringList& goods) {
+            Posting p(conn(), stock_, kind);
+            p.Header.Dates = QDate(2026, 12, 10);
+            header(p.Header);
+            auto l = lines(p.names().detailTable, goods);
+            return saveBill(p, *l, {}, [&] { return p.Validate(*l, true, {}, ask); });
+        };
+    }
+
     // What a refused save must leave as it was.
     QStringList written() {
         QStringList out;
@@ -96,61 +112,34 @@ TEST_P(LineGoodsTest, EveryStoreRefusesALineThatNamesNoGoodsAndAsksNothing) {
         asked << q;
         return true;
     };
-    const QDate day(2026, 12, 10);
-    // Each kind saved through the one road of the windows, its own checks included.
-    using Save = std::function<DocRefusal(const QStringList& goods)>;
-    const auto trade = [&](TradeKind kind) -> Save {
-        return [&, kind](const QStringList& goods) {
-            TradePosting p(conn(), stock_, kind);
-            p.Header.Dates = day;
-            p.Header.PartnerId = kind == TradeKind::Receipt ? "S01" : "C01";
-            p.Header.PartnerName = p.Header.PartnerId;
-            auto l = lines(p.names().detailTable, goods);
-            return saveBill(p, *l, {}, [&] { return p.Validate(*l, true, {}, ask); });
+    const auto partner = [](const char* id) {
+        return [id](auto& h) { h.PartnerId = h.PartnerName = QString::fromLatin1(id); };
+    };
+    const auto refund = [](const char* id) {
+        return [id](ReturnHeader& h) {
+            h.PartnerId = h.PartnerName = QString::fromLatin1(id);
+            h.AccountNo = QStringLiteral("A1");
         };
     };
-    const auto returned = [&](ReturnKind kind) -> Save {
-        return [&, kind](const QStringList& goods) {
-            ReturnPosting p(conn(), stock_, kind);
-            p.Header.Dates = day;
-            p.Header.PartnerId = kind == ReturnKind::Purchase ? "S01" : "C01";
-            p.Header.PartnerName = p.Header.PartnerId;
-            p.Header.AccountNo = QStringLiteral("A1");
-            auto l = lines(p.names().detailTable, goods);
-            return saveBill(p, *l, {}, [&] { return p.Validate(*l, true, {}, ask); });
-        };
-    };
-    const auto stocked = [&](StockKind kind) -> Save {
-        return [&, kind](const QStringList& goods) {
-            stock::StockPosting p(conn(), stock_, kind);
-            p.Header.Dates = day;
-            p.Header.StorageId = QStringLiteral("01");
-            auto l = lines(p.names().detailTable, goods);
-            return saveBill(p, *l, {}, [&] { return p.Validate(*l, true, {}, ask); });
-        };
-    };
-    const auto produced = [&](ProdKind kind) -> Save {
-        return [&, kind](const QStringList& goods) {
-            production::ProductionPosting p(conn(), stock_, kind);
-            p.Header.Dates = day;
-            p.Header.Department = QStringLiteral("生产部");
-            auto l = lines(p.names().detailTable, goods);
-            return saveBill(p, *l, {}, [&] { return p.Validate(*l, true, {}, ask); });
-        };
+    const auto storage = [](stock::StockHeader& h) { h.StorageId = QStringLiteral("01"); };
+    const auto department = [](production::ProdHeader& h) {
+        h.Department = QStringLiteral("生产部");
     };
     const struct {
         const char* kind;
         Save save;
     } kinds[] = {
-        {"purchase receipt", trade(TradeKind::Receipt)},
-        {"sales issue", trade(TradeKind::Issue)},
-        {"purchase return", returned(ReturnKind::Purchase)},
-        {"sales return", returned(ReturnKind::Sales)},
-        {"other receipt", stocked(StockKind::OtherIn)},
-        {"other issue", stocked(StockKind::OtherOut)},
-        {"transfer", stocked(StockKind::Move)},
-        {"material issue", produced(ProdKind::MatOut)},
-        {"material return", produced(ProdKind::MatIn)},
+        {"purchase receipt", saving<TradePosting>(TradeKind::Receipt, partner("S01"), ask)},
+        {"sales issue", saving<TradePosting>(TradeKind::Issue, partner("C01"), ask)},
+        {"purchase return", saving<ReturnPosting>(ReturnKind::Purchase, refund("S01"), ask)},
+        {"sales return", saving<ReturnPosting>(ReturnKind::Sales, refund("C01"), ask)},
+        {"other receipt", saving<stock::StockPosting>(StockKind::OtherIn, storage, ask)},
+        {"other issue", saving<stock::StockPosting>(StockKind::OtherOut, storage, ask)},
+        {"transfer", saving<stock::StockPosting>(StockKind::Move, storage, ask)},
+        {"material issue",
+         saving<production::ProductionPosting>(ProdKind::MatOut, department, ask)},
+        {"material return",
+         saving<production::ProductionPosting>(ProdKind::MatIn, department, ask)},
     };
     const struct {
         QStringList goods;

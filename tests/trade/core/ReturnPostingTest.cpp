@@ -29,6 +29,14 @@ class ReturnPostingTest : public ReturnInvoiceFixture {
         h.AccountNo = QStringLiteral("A1");
         return saveNew(rpReceipt, h, {{"G1", "01", qty, 10, 0, 0, {}}});
     }
+    // An issue of 10 of G1 from 01 (20 in stock at 8) at `price`, `pay` received into A1.
+    QString paidIssue(double price, double pay) {
+        openingStock("G1", "01", 20, 160, 8);
+        TradeHeader h = header(rpIssue);
+        h.Pay = pay;
+        h.AccountNo = QStringLiteral("A1");
+        return saveNew(rpIssue, h, {{"G1", "01", 10, price, 0, 0, {}}});
+    }
 };
 
 TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBackItsOwn) {
@@ -245,11 +253,7 @@ TEST_P(ReturnPostingTest, PurchaseReturnTakenBackToZeroKeepsTheCostPrice) {
 }
 
 TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
-    openingStock("G1", "01", 20, 160, 8);
-    TradeHeader h = header(rpIssue);
-    h.Pay = 120;
-    h.AccountNo = QStringLiteral("A1");
-    const QString xs = saveNew(rpIssue, h, {{"G1", "01", 10, 12, 0, 0, {}}});
+    const QString xs = paidIssue(12, 120);
     EXPECT_DOUBLE_EQ(balance("A1"), 1120);
     // Returning 5 at the sales price 16: back at the stock's cost 8.
     auto lines = returnLines(kSaleBack);
@@ -307,11 +311,7 @@ TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
 // refund voucher without an account, which moves no balance and writes no
 // cash or bank journal row, the customer's balance as before the issue.
 TEST_P(ReturnPostingTest, ARefundFromNoAccountIsRefusedOrRecordedWhole) {
-    openingStock("G1", "01", 20, 160, 8);
-    TradeHeader h = header(rpIssue);
-    h.Pay = 130;
-    h.AccountNo = QStringLiteral("A1");
-    const QString xs = saveNew(rpIssue, h, {{"G1", "01", 10, 13, 0, 0, {}}});
+    const QString xs = paidIssue(13, 130);
     const double a1 = balance("A1"), a2 = balance("A2");
     const int journal = count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt"));
     for (const bool selAcct : {true, false}) {
