@@ -309,28 +309,21 @@ void addProductionTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsProdIn"), QStringLiteral("CR"),
                         QStringLiteral("成品入仓单")};
 
-    const QString all = QStringLiteral("√√√√√√√√√");
-    // The rights editor's group "生产", which has no subgroups.
-    const QString prod = QStringLiteral("生产");
-    const QString none;
-    addModuleSeed(
-        s, {QStringLiteral("FrmGoodsBomData3"), QStringLiteral("物料清单"), prod, none, 401, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillProject"), QStringLiteral("生产计划单"), prod, none, 402, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillProdTask"), QStringLiteral("生产任务单"), prod, none, 403, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), prod, none, 404, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), prod, none, 405, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdCheck"), QStringLiteral("完工验收单"), prod, none,
-                      406, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillProdFare"), QStringLiteral("费用分配单"), prod, none, 407, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmMRPAlert"), QStringLiteral("物料需求计划"), prod, none, 408, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillProdIn"), QStringLiteral("成品入仓单"), prod, none, 409, all});
+    // In the rights editor's group "生产", which has no subgroups.
+    const struct {
+        const char* id;
+        const char* name;
+        int order;
+    } modules[] = {
+        {"FrmGoodsBomData3", "物料清单", 401},  {"FrmBillProject", "生产计划单", 402},
+        {"FrmBillProdTask", "生产任务单", 403}, {"FrmBillMatOut", "领料出仓单", 404},
+        {"FrmBillMatIn", "退料入仓单", 405},    {"FrmBillProdCheck", "完工验收单", 406},
+        {"FrmBillProdFare", "费用分配单", 407}, {"FrmMRPAlert", "物料需求计划", 408},
+        {"FrmBillProdIn", "成品入仓单", 409},
+    };
+    for (const auto& m : modules)
+        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
+                          QStringLiteral("生产"), QString(), m.order, QStringLiteral("√√√√√√√√√")});
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
         {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});

@@ -60,16 +60,10 @@ TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
 
 void TFrmSalaBasicDataEdit::FormShow() {
     TWageDataEdit::FormShow();
-    showStopped();
     Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
-void TFrmSalaBasicDataEdit::RecordMoved() {
-    TWageDataEdit::RecordMoved();
-    showStopped();
-}
-
-void TFrmSalaBasicDataEdit::showStopped() {
+void TFrmSalaBasicDataEdit::ShowRowExtras() {
     db::DataSet* ds = EditDataSet();
     ChkStop->setChecked(EditMode == 2 && ds &&
                         ds->fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==

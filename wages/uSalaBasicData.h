@@ -27,11 +27,8 @@ class TFrmSalaBasicDataEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
-    void RecordMoved() override;
-
-  private:
     // "停发" ticked as the current row says.
-    void showStopped();
+    void ShowRowExtras() override;
 };
 
 class TFrmSalaBasicData : public TWageList {

@@ -127,16 +127,10 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
 
 void TFrmSalaPieceEdit::FormShow() {
     TWageDataEdit::FormShow();
-    showDate();
     Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
-void TFrmSalaPieceEdit::RecordMoved() {
-    TWageDataEdit::RecordMoved();
-    showDate();
-}
-
-void TFrmSalaPieceEdit::showDate() {
+void TFrmSalaPieceEdit::ShowRowExtras() {
     db::DataSet* ds = EditDataSet();
     if (EditMode == 1 || !ds)
         DTPDate->setDate(pieceToday());

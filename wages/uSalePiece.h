@@ -46,11 +46,8 @@ class TFrmSalaPieceEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
-    void RecordMoved() override;
-
-  private:
     // The date of the current row (today for a new one).
-    void showDate();
+    void ShowRowExtras() override;
 };
 
 class TFrmSalaPieceCond : public TFrmBaseCond {

@@ -50,24 +50,16 @@ QString LineGoodsRefusal(db::Connection& conn, db::DataSet& lines) {
             codes << goods;
         }
     }
-    // The codes the Goods table has, a few hundred to a statement.
-    constexpr qsizetype kPerRead = 200;
+    // The codes the Goods table has, in one statement (a document holds a
+    // bounded number of lines).
     const QStringList distinct = QSet<QString>(codes.cbegin(), codes.cend()).values();
+    const QVariantList params(distinct.cbegin(), distinct.cend());
     QSet<QString> known;
-    for (qsizetype from = 0; from < distinct.size(); from += kPerRead) {
-        const QStringList part = distinct.mid(from, kPerRead);
-        QStringList marks;
-        QVariantList params;
-        for (const QString& code : part) {
-            marks << QStringLiteral("?");
-            params << code;
-        }
-        for (const QVariantList& row :
-             conn.rows(QStringLiteral("SELECT Id FROM Goods WHERE Id IN (%1)")
-                           .arg(marks.join(QLatin1Char(','))),
-                       params))
-            known.insert(row.value(0).toString().trimmed());
-    }
+    for (const QVariantList& row :
+         conn.rows(QStringLiteral("SELECT Id FROM Goods WHERE Id IN (%1)")
+                       .arg(QStringList(distinct.size(), QStringLiteral("?")).join(u',')),
+                   params))
+        known.insert(row.value(0).toString().trimmed());
     for (qsizetype i = 0; i < codes.size(); ++i)
         if (!known.contains(codes.at(i)))
             return QStringLiteral("第%1行商品编码%2不存在,不能存盘!").arg(i + 1).arg(codes.at(i));
