@@ -50,6 +50,8 @@ struct CheckedSet : BenchDatabase {
                 "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, FirstQty, "
                 "FirstSum) SELECT GoodsId, StorageNo, SUM(InQty - OutQty), "
                 "SUM(InCostSum - OutCostSum), 0, 0 FROM GsInOutDlt GROUP BY GoodsId, StorageNo"));
+            conn->execute(QStringLiteral(
+                "INSERT INTO Goods (Id, Name) SELECT DISTINCT GoodsId, GoodsId FROM GsInOutDlt"));
             conn->execute(QStringLiteral("PRAGMA cache_size = -2000"));
             analyze();
             conn->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

@@ -25,6 +25,14 @@ TMyEdit::TMyEdit(QWidget* parent) : QLineEdit(parent) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ConnectAction(this, app, &QApplication::focusChanged,
                       [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // Typing over a row's code or name leaves no row chosen: the code goes
+    // with the text that showed it, and the typed text is resolved on leaving
+    // (or by the save).
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (tableName_.isEmpty()) return;
+        hint_.clear();
+        shownName_.clear();
+    });
 }
 
 TMyEdit::~TMyEdit() = default;
@@ -78,34 +86,42 @@ bool TMyEdit::Lookup(const QString& text, QString* code, QString* name) const {
     return LookupMasterRow(*conn_, tableName_, text, code, name);
 }
 
-void TMyEdit::ResolvePending() {
+bool TMyEdit::ResolvePending() {
     // A row chosen in the lookup shows its code until the edit is left (or
-    // again once the edit is entered); a typed text stays as typed, and a
-    // read-only edit shows what the form set.
-    if (tableName_.isEmpty() || isReadOnly() || hint_.isEmpty() || text().trimmed() != hint_)
-        return;
-    Resolve();
+    // again once the edit is entered): resolved as leaving would. A text
+    // typed since (its row's code forgotten) takes the code of the row it
+    // names; one that names no row stays as typed, without a code, as the
+    // document then shows it. A read-only edit shows what the form set.
+    if (tableName_.isEmpty() || isReadOnly()) return true;
+    const QString typed = text().trimmed();
+    if (!hint_.isEmpty() && typed == hint_) return resolveText(true) != Resolution::Failed;
+    if (hint_.isEmpty() && !typed.isEmpty()) return resolveText(false) != Resolution::Failed;
+    return true;
 }
 
 bool TMyEdit::Resolve() {
-    if (tableName_.isEmpty()) return true;
+    return resolveText(true) == Resolution::Found;
+}
+
+TMyEdit::Resolution TMyEdit::resolveText(bool emptyWithoutRow) {
+    if (tableName_.isEmpty()) return Resolution::Found;
     const QString typed = text().trimmed();
     // The row shown is still what the edit holds: nothing to resolve (a name
     // that two rows share would otherwise find the first of them).
     const bool knowsName = !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_;
     if (knowsName && (typed == shownName_ || typed == hint_)) {
         setText(shownName_);
-        return true;
+        return Resolution::Found;
     }
     QString code, name;
     try {
         if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
             ShowRow(code, name);
-            return true;
+            return Resolution::Found;
         }
         // No row of that code or name: the field empties, without a message.
-        ShowRow(QString(), QString());
-        return false;
+        if (emptyWithoutRow) ShowRow(QString(), QString());
+        return Resolution::NoRow;
     } catch (...) {
         // The table could not be read: the code goes (it no longer matches
         // the text), the typed text stays for correction, and the user is
@@ -114,7 +130,7 @@ bool TMyEdit::Resolve() {
         shownName_.clear();
         ReportCurrentFailure(window());
     }
-    return false;
+    return Resolution::Failed;
 }
 
 void TMyEdit::enterField() {
@@ -154,6 +170,13 @@ void TMyEdit::focusMoved(QWidget* now) {
     if (!entered_ || !now || now == this || hasFocus()) return;
     if (now->window() != window()) return;  // a dialog, a menu: still in the field
     leaveField();
+}
+
+bool ResolvePendingLookups(QWidget* root) {
+    bool resolved = true;
+    for (TMyEdit* edit : root->findChildren<TMyEdit*>())
+        if (!edit->ResolvePending()) resolved = false;
+    return resolved;
 }
 
 TMyEdit* NewLookupEdit(QWidget* parent, const QString& name, const QString& table) {

@@ -7,6 +7,7 @@
 // the control's hint. Without a TableName it is a plain edit. It draws the
 // underlined (or framed) look of all header fields.
 //
+// Typing over the text forgets the row's code until the text is resolved.
 // A text that names no row empties the field (text and code). A database
 // error clears the code the edit holds, keeps the typed text and tells the
 // user, so a document cannot be saved with a code the text does not show.
@@ -72,9 +73,11 @@ class TMyEdit : public QLineEdit {
     bool Resolve();
     // Resolve, when the edit shows the code of its row (chosen in its lookup,
     // or shown again on entering) and not yet the name: for a save pressed
-    // before the edit is left. A typed text is left as typed, and a read-only
-    // edit as the form set it.
-    void ResolvePending();
+    // before the edit is left. A text typed since takes the code of the row
+    // it names, and stays as typed without a code when it names none. A
+    // read-only edit stays as the form set it. False only when the table
+    // could not be read (the user was told): the edit holds no code then.
+    bool ResolvePending();
 
     // True from entering the field to leaving it; a dialog or menu that takes
     // the focus meanwhile (a lookup, a message) is no exit.
@@ -84,7 +87,8 @@ class TMyEdit : public QLineEdit {
     QFrame* Shape1 = nullptr;
 
     // The form's enter and exit handlers; the exit handler runs before the
-    // resolution, so it sees the typed text and the old hint.
+    // resolution, so it sees the typed text and the hint held (none once a
+    // text was typed over the row).
     std::function<void(TMyEdit*)> OnEnter;
     std::function<void(TMyEdit*)> OnExit;
 
@@ -94,6 +98,9 @@ class TMyEdit : public QLineEdit {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    enum class Resolution { Found, NoRow, Failed };
+    // Resolve; a text that names no row is emptied only with `emptyWithoutRow`.
+    Resolution resolveText(bool emptyWithoutRow);
     void UpdateBorderShape(TBorderType type);
     void enterField();
     void leaveField();
@@ -113,6 +120,10 @@ class TMyEdit : public QLineEdit {
     QString shownName_;  // the name ShowRow showed for hint_
     bool entered_ = false;
 };
+
+// ResolvePending on every lookup edit under root; false when one of them
+// could not be resolved (its user was told), so the action stops.
+bool ResolvePendingLookups(QWidget* root);
 
 // A code lookup edit over a master table: key "Id", underlined, at least 130
 // pixels wide, the lookup hint as its tool tip.

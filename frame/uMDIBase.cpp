@@ -338,16 +338,18 @@ void TMDIBase::BtEditClick() {
     SetState(Modify);
 }
 
-void TMDIBase::ResolvePendingLookups() {
-    for (TMyEdit* edit : findChildren<TMyEdit*>()) edit->ResolvePending();
+bool TMDIBase::ResolvePendingLookups() {
+    return erp::ResolvePendingLookups(this);
 }
 
 void TMDIBase::BtSaveClick() {
     // Saved while a header lookup still shows the code just chosen in it (by
     // the access key, or by a click on the tool button, which takes no focus,
     // so the edit was never left): it turns into its row's name before the
-    // save reads the header, as leaving the edit would.
-    ResolvePendingLookups();
+    // save reads the header, as leaving the edit would; so does a text typed
+    // over its row. A lookup that could not be read stops the save (its
+    // message said why) rather than saving a header without its code.
+    if (!ResolvePendingLookups()) Abort();
     BeforeSave();
 }
 

@@ -128,7 +128,8 @@ class TMDIBase : public TFrmBaseD {
     // edit not left yet: an access key or a click on a tool button takes no
     // focus) turn into their rows' names, as leaving the edits would: for an
     // action that reads the header's names while an edit may still stand so.
-    void ResolvePendingLookups();
+    // False when a lookup could not be read (the user was told).
+    bool ResolvePendingLookups();
 
     // Replaces the line grid (a family's data grid) in the client panel; it
     // takes the name DBGrid1.

@@ -238,6 +238,7 @@ void TFixMatDocForm::BtAddClick() {
 
 void TFixMatDocForm::BtSaveClick() {
     if (DocState != 1) return;
+    if (!ResolvePendingLookups(this)) return;
     FixMatDoc doc;
     doc.Dates = DateTime->date();
     doc.Code = Editcode->text().trimmed();

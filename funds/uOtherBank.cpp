@@ -201,6 +201,7 @@ void TFrmOtherBank::BtAddClick() {
 
 void TFrmOtherBank::BtSaveClick() {
     if (EntryState != 1) return;
+    if (!ResolvePendingLookups(this)) return;
     posting_->settings() = FundSettingsFromRuntime();
     BankTransfer& t = posting_->Transfer;
     t = BankTransfer{};

@@ -19,13 +19,12 @@
 namespace erp::master {
 
 TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumnRows,
-                                 int sortMaxLength, QWidget* parent)
+                                 QWidget* parent)
     : TFrmMasterEdit(config, parent) {
     auto* form = static_cast<QFormLayout*>(Panel1->layout());
     auto* sortRow = new QHBoxLayout;
     EditSort = new QLineEdit(Panel1);
     EditSort->setObjectName(QStringLiteral("EditSort"));
-    if (sortMaxLength > 0) EditSort->setMaxLength(sortMaxLength);
     SpeedButton2 = new QToolButton(Panel1);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("..."));

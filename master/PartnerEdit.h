@@ -37,10 +37,9 @@ class TFrmPartnerEdit : public TFrmMasterEdit {
     bool SaveData() override;
 
   protected:
-    // `firstColumnRows`: the fields of the first column ("基本信息");
-    // `sortMaxLength`: the longest category name typed (0: no limit).
-    TFrmPartnerEdit(const MasterEditConfig& config, int firstColumnRows, int sortMaxLength,
-                    QWidget* parent);
+    // `firstColumnRows`: the fields of the first column ("基本信息"). The
+    // category shows the chosen category's whole name, as it is saved.
+    TFrmPartnerEdit(const MasterEditConfig& config, int firstColumnRows, QWidget* parent);
 
     void setCategory(const QString& code, const QString& name);
     void showRowCategory();

@@ -91,7 +91,7 @@ MasterEditConfig ClientEditConfig() {
 }
 
 TFrmClientDataEdit::TFrmClientDataEdit(QWidget* parent)
-    : TFrmPartnerEdit(ClientEditConfig(), 10, 0, parent) {
+    : TFrmPartnerEdit(ClientEditConfig(), 10, parent) {
     setObjectName(QStringLiteral("FrmClientDataEdit"));
 }
 

@@ -76,7 +76,7 @@ MasterEditConfig SupplierEditConfig() {
 }
 
 TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
-    : TFrmPartnerEdit(SupplierEditConfig(), 9, 20, parent) {
+    : TFrmPartnerEdit(SupplierEditConfig(), 9, parent) {
     setObjectName(QStringLiteral("FrmSupplierDataEdit"));
 }
 

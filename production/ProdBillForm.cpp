@@ -578,7 +578,7 @@ void TProdBillForm::BtProdTaskClick() {
     ClearProdLines(*AdoqBillDlt);
     // The lines take the warehouse's name, also when its code was just
     // chosen and the edit not left yet.
-    ResolvePendingLookups();
+    if (!ResolvePendingLookups()) return;
     const QString storage = EditStorage->Hint().trimmed();
     db::SqlQuery& picked = *picker.AdoqFindDlt;
     QList<std::pair<QString, double>> ticked;

@@ -295,7 +295,7 @@ void TFrmGoodsBom::BtEditClick() {
     edit.ParentId = code;
     std::optional<BomHeader> h = ReadBomHeader(bomConn(), code);
     if (!h) h = GoodsAsBomHeader(bomConn(), code);
-    edit.ReadStamp = h ? h->Stamp : db::RowStamp::NotGuarded();
+    edit.ReadStamp = h ? h->Stamp : BomStamp();
     if (h) {
         edit.Edit3->setText(h->GoodsId.isEmpty() ? code : h->GoodsId);
         edit.EditName->setText(h->GoodsName);

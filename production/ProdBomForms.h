@@ -16,6 +16,7 @@
 #include "frame/uBaseD.h"
 #include "master/uMDIBaseData.h"
 #include "platform/db/RowStamp.h"
+#include "production/core/Bom.h"
 
 class QLabel;
 class QMenu;
@@ -107,8 +108,9 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     ~TFrmBillGoodsBom() override;
 
     QString ParentId;  // in: the product whose BOM is edited
-    // in: the change stamp of its header as read (BomHeader::Stamp)
-    db::RowStamp ReadStamp;
+    // in: the change stamp of its header as read (BomHeader::Stamp; none for
+    // a product that had no BOM)
+    BomStamp ReadStamp;
     bool Saved = false;  // out
 
     QLabel* LbState = nullptr;      // "(新增)"

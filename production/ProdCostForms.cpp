@@ -788,7 +788,7 @@ void TFrmBillProdIn::BtOrderClick() {
     EditDept->setText(picker.Department);
     // The line takes the warehouse's name, also when its code was just chosen
     // and the edit not left yet.
-    ResolvePendingLookups();
+    if (!ResolvePendingLookups()) return;
     appendAcceptedProduct(picker.SelectedBillNo);
 }
 

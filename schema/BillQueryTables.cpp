@@ -42,9 +42,9 @@ void billListLayout(Schema& s, const char* table, std::initializer_list<BillList
 }  // namespace
 
 void addBillQueryTables(Schema& s) {
-    addModuleSeed(
-        s, {QStringLiteral("frmQryBill"), QStringLiteral("业务单据"), QStringLiteral("进销存"),
-            QStringLiteral("单据列表"), 901, QStringLiteral("√⊙⊙⊙⊙√⊙⊙⊙")});
+    addModuleSeed(s,
+                  {QStringLiteral("frmQryBill"), QStringLiteral("业务单据"), QStringLiteral("查帐"),
+                   QStringLiteral("单据查询"), 901, QStringLiteral("√⊙⊙⊙⊙√⊙⊙⊙")});
 
     for (const auto& [table, partner, caption] :
          {std::tuple{"GoodsOutOrder", "ClientName", "客户"},

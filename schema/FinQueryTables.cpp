@@ -126,21 +126,21 @@ void addFinQueryTables(Schema& s) {
         int order;
     };
     const FqModule modules[] = {
-        {"FrmGet", "客户应收款汇总", "应收帐", "QryGet", 1001},
-        {"FrmGetNot", "客户应收款(对单)", "应收帐", "QryGetNot", 1002},
-        {"FrmGetAge", "客户帐龄分析", "应收帐", "QryGetAge", 1003},
-        {"FrmGetClientDlt", "客户应收款明细", "应收帐", "QryGetClientDlt", 1004},
-        {"FrmPay", "供应商应付款汇总", "应付帐", "QryPay", 1011},
-        {"FrmPayNot", "供应商应付款(对单)", "应付帐", "QryPayNot", 1012},
-        {"FrmPayAge", "供应商帐龄分析", "应付帐", "QryPayAge", 1013},
-        {"FrmPaySupplierDlt", "供应商应付款明细", "应付帐", "QryPaySupplierDlt", 1014},
-        {"frmBankDlt", "现金银行日记帐", "现金银行", "QryBankDlt", 1021},
+        {"FrmGet", "客户应收款汇总", "应收款", "QryGet", 1001},
+        {"FrmGetNot", "客户应收款(对单)", "应收款", "QryGetNot", 1002},
+        {"FrmGetAge", "客户帐龄分析", "应收款", "QryGetAge", 1003},
+        {"FrmGetClientDlt", "客户应收款明细", "应收款", "QryGetClientDlt", 1004},
+        {"FrmPay", "供应商应付款汇总", "应付款", "QryPay", 1011},
+        {"FrmPayNot", "供应商应付款(对单)", "应付款", "QryPayNot", 1012},
+        {"FrmPayAge", "供应商帐龄分析", "应付款", "QryPayAge", 1013},
+        {"FrmPaySupplierDlt", "供应商应付款明细", "应付款", "QryPaySupplierDlt", 1014},
+        {"frmBankDlt", "现金银行日记帐", "流水帐", "QryBankDlt", 1021},
         {"FrmGetDlt", "销售收款明细", "流水帐", "QryGetDlt", 1031},
         {"FrmPayDlt", "进货付款明细", "流水帐", "QryPayDlt", 1032},
         {"FrmOtherBankDlt", "银行存取款", "流水帐", "QryOtherBankDlt", 1033},
         {"FrmClientAcct", "单位往来对账", "流水帐", "QryClientAcct", 1034},
         {"FrmSupplierAcct", "供应商往来对账", "流水帐", "QrySupplierAcct", 1035},
-        {"FrmOtherAccount", "现金银行余额", "现金银行", "QryOtherAccount", 1022},
+        {"FrmOtherAccount", "现金银行余额", "流水帐", "QryOtherAccount", 1022},
     };
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),

@@ -82,11 +82,11 @@ void addFixMatTables(Schema& s) {
     } modules[] = {
         {"frmFixMatData", "固定资产资料", "基础资料", 131, "√√√√√√⊙⊙⊙"},
         {"frmFirstFixMat", "期初固定资产", "基础资料", 132, "√√√√√√⊙⊙⊙"},
-        {"frmOtherMatIn", "固定资产购入", "固定资产", 851, "√√⊙√⊙√⊙⊙⊙"},
-        {"FrmOtherMatZj", "固定资产折旧", "固定资产", 852, "√√√√⊙√⊙√√"},
-        {"frmOtherMatOut", "固定资产清理", "固定资产", 853, "√√⊙√⊙√⊙⊙⊙"},
-        {"frmFixMat", "固定资产统计", "固定资产", 854, "√⊙⊙⊙⊙√⊙⊙⊙"},
-        {"FrmFixMatDlt", "固定资产明细", "固定资产", 855, "√⊙⊙⊙⊙√⊙⊙⊙"},
+        {"frmOtherMatIn", "固定资产购入", "工固", 851, "√√⊙√⊙√⊙⊙⊙"},
+        {"FrmOtherMatZj", "固定资产折旧", "工固", 852, "√√√√⊙√⊙√√"},
+        {"frmOtherMatOut", "固定资产清理", "工固", 853, "√√⊙√⊙√⊙⊙⊙"},
+        {"frmFixMat", "固定资产统计", "工固", 854, "√⊙⊙⊙⊙√⊙⊙⊙"},
+        {"FrmFixMatDlt", "固定资产明细", "工固", 855, "√⊙⊙⊙⊙√⊙⊙⊙"},
     };
     for (const auto& m : modules)
         addModuleSeed(

@@ -216,9 +216,8 @@ void addFundTables(Schema& s) {
          QStringLiteral("ColumnsLength"), QStringLiteral("DecimalLength"), QStringLiteral("IsKey"),
          QStringLiteral("IsVisible"), QStringLiteral("IsShow"), QStringLiteral("UseCode")});
     for (const FundModule& m : modules) {
-        addModuleSeed(
-            s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name), QStringLiteral("财务管理"),
-                QString(), m.order, QStringLiteral("√√√√√√√√√")});
+        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
+                          QStringLiteral("财务"), QString(), m.order, QStringLiteral("√√√√√√√√√")});
         if (m.master) {
             mt.rows << QVariantList{QString::fromLatin1(m.id), QString::fromLatin1(m.master), 1};
             // The key of the master table (read whatever the user).

@@ -309,27 +309,21 @@ void addProductionTables(Schema& s) {
         << QVariantList{QStringLiteral("GoodsProdIn"), QStringLiteral("CR"),
                         QStringLiteral("成品入仓单")};
 
-    const QString all = QStringLiteral("√√√√√√√√√");
-    const QString prod = QStringLiteral("生产管理");
-    const QString system = QStringLiteral("进销存");
-    addModuleSeed(s, {QStringLiteral("FrmGoodsBomData3"), QStringLiteral("物料清单"), system, prod,
-                      401, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProject"), QStringLiteral("生产计划单"), system, prod,
-                      402, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdTask"), QStringLiteral("生产任务单"), system, prod,
-                      403, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillMatOut"), QStringLiteral("领料出仓单"), system, prod, 404, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillMatIn"), QStringLiteral("退料入仓单"), system, prod, 405, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdCheck"), QStringLiteral("完工验收单"), system,
-                      prod, 406, all});
-    addModuleSeed(s, {QStringLiteral("FrmBillProdFare"), QStringLiteral("费用分配单"), system, prod,
-                      407, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmMRPAlert"), QStringLiteral("物料需求计划"), system, prod, 408, all});
-    addModuleSeed(
-        s, {QStringLiteral("FrmBillProdIn"), QStringLiteral("成品入仓单"), system, prod, 409, all});
+    // In the rights editor's group "生产", which has no subgroups.
+    const struct {
+        const char* id;
+        const char* name;
+        int order;
+    } modules[] = {
+        {"FrmGoodsBomData3", "物料清单", 401},  {"FrmBillProject", "生产计划单", 402},
+        {"FrmBillProdTask", "生产任务单", 403}, {"FrmBillMatOut", "领料出仓单", 404},
+        {"FrmBillMatIn", "退料入仓单", 405},    {"FrmBillProdCheck", "完工验收单", 406},
+        {"FrmBillProdFare", "费用分配单", 407}, {"FrmMRPAlert", "物料需求计划", 408},
+        {"FrmBillProdIn", "成品入仓单", 409},
+    };
+    for (const auto& m : modules)
+        addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
+                          QStringLiteral("生产"), QString(), m.order, QStringLiteral("√√√√√√√√√")});
     SeedRows& mt = s.seed(
         QStringLiteral("ModuleTable"),
         {QStringLiteral("ModuleCode"), QStringLiteral("TableCode"), QStringLiteral("IsMaster")});

@@ -386,6 +386,29 @@ void giveUsersMissingRows(Connection& conn, const Schema& schema) {
     copy(QStringLiteral("TableStructure"), admin, QStringLiteral("TableCode"));
 }
 
+// The group and subgroup of each module's rights rows, every user's, as the
+// template user's seed row gives them: the rights editor lists a module under
+// the tree node of that name, and a row of a group the tree does not have
+// could never be given or taken.
+void regroupUserModules(Connection& conn, const Schema& schema) {
+    if (!conn.tableExists(QStringLiteral("UserModule"))) return;
+    for (const SeedRows& seed : schema.seeds()) {
+        if (seed.table != QLatin1String("UserModule")) continue;
+        const qsizetype module = seed.columns.indexOf(QStringLiteral("ModuleId"));
+        const qsizetype mst = seed.columns.indexOf(QStringLiteral("Sortmst"));
+        const qsizetype dlt = seed.columns.indexOf(QStringLiteral("Sortdlt"));
+        if (module < 0 || mst < 0 || dlt < 0) continue;
+        for (const QVariantList& row : seed.rows) {
+            const QString group = row.value(mst).toString(), sub = row.value(dlt).toString();
+            conn.execute(
+                QStringLiteral("UPDATE UserModule SET Sortmst = ?, Sortdlt = ? WHERE "
+                               "ModuleId = ? AND (COALESCE(Sortmst, '') <> COALESCE(?, '') "
+                               "OR COALESCE(Sortdlt, '') <> COALESCE(?, ''))"),
+                {group, sub, row.value(module), group, sub});
+        }
+    }
+}
+
 // A red copy's lines carry the reversing sign in their cost and
 // tax-inclusive amount, as in their quantity and amount; copies written
 // before they did kept their source's signs there, so that every sum of the
@@ -496,6 +519,7 @@ int Schema::upgrade(Connection& conn) const {
         }
         added += writeMissingSeeds(conn, *this);
         giveUsersMissingRows(conn, *this);
+        regroupUserModules(conn, *this);
         signRedCopyLines(conn);
         if (!conn.tableExists(QStringLiteral("SchemaInfo")))
             conn.execute(QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));

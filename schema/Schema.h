@@ -175,7 +175,8 @@ class Schema {
     // 31: the query windows' grid tables registered as their modules' own
     //     (ModuleTable IsMaster 0), where their column dialog finds them.
     // 32: the save keys of new documents (SaveKeys).
-    static constexpr int kVersion = 32;
+    // 33: every module's rights row in a group of the rights editor's tree.
+    static constexpr int kVersion = 33;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

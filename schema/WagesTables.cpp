@@ -196,7 +196,7 @@ void addWagesTables(Schema& s) {
     };
     for (const auto& m : modules)
         addModuleSeed(s, {QString::fromLatin1(m.id), QString::fromUtf8(m.name),
-                          QStringLiteral("工资"), QString(), m.order, QString::fromUtf8(m.marks)});
+                          QStringLiteral("工固"), QString(), m.order, QString::fromUtf8(m.marks)});
 }
 
 }  // namespace erp::schema

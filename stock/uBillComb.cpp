@@ -676,7 +676,7 @@ void TFrmBillComb::BtOrderClick() {
     r.procPrice = picker.ProcPrice;
     // The product line takes the in-warehouse's name, also when its code was
     // just chosen and the edit not left yet.
-    ResolvePendingLookups();
+    if (!ResolvePendingLookups()) return;
     r.storageInId = EditStorageIn->Hint().trimmed();
     r.storageInName = EditStorageIn->text().trimmed();
     r.priceDeci = Rt().PriceDeci;

@@ -236,6 +236,7 @@ void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
 }
 
 void TFrmBillFirstStock::BtSaveClick() {
+    if (!ResolvePendingLookups()) return;
     BeforeSave();
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.active() && ds.state() != db::DataSetState::Browse) ds.post();

@@ -499,7 +499,10 @@ void TTradeBillForm::ClearHeader() {
 }
 
 void TTradeBillForm::BtSaveClick() {
+    const bool editing = EditState != Browse;
     TMDIBaseBill::BtSaveClick();
+    // Saved: the figures as stored, as the document read again shows them.
+    if (editing && EditState == Browse) showStoredFigures();
     // A saved document shows no balance of the partner edit's (see ShowBill).
     if (EditState == Browse && EditNotpay) EditNotpay->clear();
 }
@@ -674,15 +677,9 @@ void TTradeBillForm::ShowBill() {
     }
     EditOriginal->setText(text("OriginalNo"));
     CurrentBillNo = text("BillNo");
-    auto number = [&m](const char* name) {
-        db::Field* f = m.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? QString::number(f->asFloat()) : QString();
-    };
     if (EditAccount) EditAccount->setText(text("AccountNo"));
-    if (EditPay) EditPay->setText(number("PaySum"));
     if (CmbPiao) CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
-    if (EditZhe) EditZhe->setText(number("AZhe"));
-    if (EditDecSum) EditDecSum->setText(number("DecSum"));
+    showStoredFigures();
     EditDept->setText(text("Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
@@ -706,6 +703,28 @@ void TTradeBillForm::ShowBill() {
     // The balance is the partner edit's, shown when it is left: no figure of
     // an earlier partner stands beside a document shown.
     if (EditNotpay) EditNotpay->clear();
+}
+
+void TTradeBillForm::showStoredFigures() {
+    if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
+    // The stored figures whole: an edit that showed fewer digits would save
+    // the shortened figure back.
+    const auto stored = [this](const char* name) -> std::optional<double> {
+        db::Field* f = AdoqBillMast->findField(QString::fromLatin1(name));
+        if (!f || f->isNull()) return std::nullopt;
+        return f->asFloat();
+    };
+    const auto amount = [&](const char* name) {
+        const std::optional<double> v = stored(name);
+        return v ? tradeNumberText(*v, Rt().SumDeci) : QString();
+    };
+    if (EditPay) EditPay->setText(amount("PaySum"));
+    if (EditDecSum) EditDecSum->setText(amount("DecSum"));
+    // The discount is the percentage as typed, not an amount of the set-up's decimals.
+    if (EditZhe) {
+        const std::optional<double> zhe = stored("AZhe");
+        EditZhe->setText(zhe ? QString::number(*zhe, 'g', 15) : QString());
+    }
 }
 
 void TTradeBillForm::BuildPrintSql() {

@@ -281,6 +281,8 @@ class TTradeBillForm : public TMDIBaseBill {
     // A code chosen in the partner, clerk or warehouse lookup stays in the
     // edit's text and behind it; the edit shows the name once it is left.
     static void showChosenCode(TMyEdit* edit, const QString& id);
+    // The payment, the discount and its amount of the master row shown.
+    void showStoredFigures();
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(double owed);
     TradeDoc doc_;

@@ -115,6 +115,7 @@ void TWageDataEdit::FormShow() {
     }
     TFrmBaseDataEdit::FormShow();
     LoadControls();
+    ShowRowExtras();
     if (QLineEdit* code = Edit(config_.codeField))
         code->setFocus();
     else if (!config_.fields.isEmpty())

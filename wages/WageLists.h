@@ -73,6 +73,14 @@ class TWageDataEdit : public TFrmBaseDataEdit {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
+    // The navigator moved to another row: the dialog shows it.
+    void RecordMoved() override {
+        LoadControls();
+        ShowRowExtras();
+    }
+    // What the dialog shows of the current row beside its edits (after
+    // LoadControls, on showing and on every move).
+    virtual void ShowRowExtras() {}
     // After "保存增加(&A)" appended the new row.
     virtual void PrepareNewRow() { LoadControls(); }
     QFormLayout* form_ = nullptr;

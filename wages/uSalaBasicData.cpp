@@ -60,11 +60,14 @@ TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
 
 void TFrmSalaBasicDataEdit::FormShow() {
     TWageDataEdit::FormShow();
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaBasicDataEdit::ShowRowExtras() {
     db::DataSet* ds = EditDataSet();
     ChkStop->setChecked(EditMode == 2 && ds &&
                         ds->fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
                             QStringLiteral("停发"));
-    Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
 void TFrmSalaBasicDataEdit::PrepareNewRow() {

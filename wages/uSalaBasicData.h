@@ -27,6 +27,8 @@ class TFrmSalaBasicDataEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
+    // "停发" ticked as the current row says.
+    void ShowRowExtras() override;
 };
 
 class TFrmSalaBasicData : public TWageList {

@@ -127,13 +127,16 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
 
 void TFrmSalaPieceEdit::FormShow() {
     TWageDataEdit::FormShow();
+    Edit(QStringLiteral("ClerkId"))->setFocus();
+}
+
+void TFrmSalaPieceEdit::ShowRowExtras() {
     db::DataSet* ds = EditDataSet();
     if (EditMode == 1 || !ds)
         DTPDate->setDate(pieceToday());
     else
         DTPDate->setDate(QDate::fromString(
             ds->fieldByName(QStringLiteral("Dates")).asString().left(10), Qt::ISODate));
-    Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
 void TFrmSalaPieceEdit::EditcodeExit() {

@@ -46,6 +46,8 @@ class TFrmSalaPieceEdit : public TWageDataEdit {
   protected:
     void FormShow() override;
     void PrepareNewRow() override;
+    // The date of the current row (today for a new one).
+    void ShowRowExtras() override;
 };
 
 class TFrmSalaPieceCond : public TFrmBaseCond {

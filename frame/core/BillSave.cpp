@@ -17,6 +17,14 @@ BillSaved SaveBill(BillStore& store, BillPosting& posting, bool isNew, const QSt
         saved.storedBefore = !saved.number.isEmpty();
         if (saved.storedBefore) return saved;
     }
+    // Lines that name no goods are refused before any check asks or writes
+    // anything for them (the cost prompt of an outgoing line).
+    try {
+        store.CheckLineGoods(lines);
+    } catch (const BillRefused& e) {
+        saved.refusal = {RefusalKind::Info, e.message()};
+        return saved;
+    }
     saved.refusal = posting.Validate();
     if (saved.refusal) return saved;
     BillSteps steps = posting.Steps();

@@ -4,7 +4,8 @@
 // save transaction with the posting's steps. The document windows, the tests
 // and any batch job save through SaveBill, so that a save is followed from
 // the button to the transaction in one line of calls:
-//   TMDIBaseBill::BtSaveClick -> SaveBill -> BillPosting::Validate (the
+//   TMDIBaseBill::BtSaveClick -> SaveBill -> BillStore::CheckLineGoods (a
+//   line without a goods, refused first) -> BillPosting::Validate (the
 //   window's posting: the lines' checks and the form's ValidateBill) ->
 //   BillPosting::Steps (the window's posting: the form's SaveSteps, which
 //   hands over its headless posting's steps) -> BillStore::Save.
@@ -65,7 +66,8 @@ struct BillSaved {
     bool storedBefore = false;
 };
 
-// Saves a goods document: the posting's checks and, only when they pass, its
+// Saves a goods document: the lines' goods codes (BillStore::CheckLineGoods,
+// its refusal an Info), the posting's checks and, only when they pass, its
 // steps in the store's save transaction (BillStore::Save with `isNew`,
 // `billNo`, `masterRow`, `lines` and `businessDate`; a new document under
 // `saveKey`, see frame/core/SaveKeys.h). A refusal or failure of the

@@ -7,6 +7,7 @@
 
 #include "frame/core/BillNumber.h"
 #include "frame/core/ClosingTables.h"
+#include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
@@ -470,24 +471,28 @@ const RowChecks& BillStore::lineChecks() {
     return *lineChecks_;
 }
 
+bool BillStore::linesNameGoods(DataSet& lines) {
+    const db::Field* goods = lines.findField(QStringLiteral("GoodsId"));
+    return goods && goods->fieldKind() == db::FieldKind::Data &&
+           detailColumns().contains(QStringLiteral("GoodsId"), Qt::CaseInsensitive);
+}
+
+void BillStore::CheckLineGoods(DataSet& lines) {
+    if (!lines.active() || lines.isEmpty() || !linesNameGoods(lines)) return;
+    // A line moves the stock of its goods: one without a goods code, or with
+    // a code no goods has, would be posted under that code.
+    if (const QString refused = LineGoodsRefusal(conn_, lines); !refused.isEmpty())
+        throw BillRefused(refused);
+}
+
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
     if (!lines.active() || lines.isEmpty()) return;
-    // A line moves the stock of its goods: one without a goods code would be
-    // posted under the empty code.
-    const db::Field* goods = lines.findField(QStringLiteral("GoodsId"));
-    const bool goodsWritten =
-        goods && goods->fieldKind() == db::FieldKind::Data &&
-        detailColumns().contains(QStringLiteral("GoodsId"), Qt::CaseInsensitive);
-    if (!goodsWritten && lineChecks().isEmpty()) return;
+    CheckLineGoods(lines);
+    if (lineChecks().isEmpty()) return;
     // A pass of its own: what follows the cursor (the grid, the stock label
     // of the current line) does not follow it from line to line.
     db::ControlsOff still(lines);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (goodsWritten &&
-            lines.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
-            throw BillRefused(QStringLiteral("商品编码为空,不能存盘!"));
-        lineChecks().check(conn_, lines, caption);
-    }
+    for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
 }
 
 void BillStore::checkStock(bool deleting) {

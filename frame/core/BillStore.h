@@ -177,9 +177,13 @@ class BillStore {
     // Standard and except values that are empty as text.
     void InsertDetailRow(db::DataSet& line, const QString& billNo);
 
-    // Refuses (BillRefused) a line without a goods code when the detail table
-    // keeps one ("商品编码为空,不能存盘!"), and a line whose text or figure its
-    // detail column cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    // Refuses (BillRefused) a line without a goods code, or with a code that
+    // names no goods, when the detail table keeps one (LineGoodsRefusal).
+    // Reads only; SaveBill runs it before the posting's checks.
+    void CheckLineGoods(db::DataSet& lines);
+
+    // CheckLineGoods, then refuses a line whose text or figure its detail
+    // column cannot hold (frame/core/ValueChecks.h); Save runs it first.
     void CheckLines(db::DataSet& lines, const FieldCaption& caption);
 
     // The line columns that name a warehouse whose stock a line moves (a
@@ -196,6 +200,8 @@ class BillStore {
     QString masterId() const;
     QString detailId() const;
     QString keyId() const;
+    // Whether the lines carry a goods code the detail table keeps.
+    bool linesNameGoods(db::DataSet& lines);
     QList<QPair<QString, QString>> storedStockKeys(const QString& billNo);
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).

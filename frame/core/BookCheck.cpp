@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 #include <cmath>
 
@@ -70,6 +71,11 @@ QString BookDifference::text() const {
             .arg(where, journal ? QStringLiteral("流水合计 ") : QString(), table, column,
                  QString::number(journal ? fromJournal : stored, 'g', 15));
     }
+    if (table == QLatin1String("Goods"))
+        return QStringLiteral("%1: 商品档案中没有此商品，库存数量 %2，流水数量 %3")
+            .arg(where)
+            .arg(stored, 0, 'f', 4)
+            .arg(fromJournal, 0, 'f', 4);
     if (rowMissing)
         return QStringLiteral("%1: 没有 %2 行，按流水 %3 应为 %4")
             .arg(where, table, column)
@@ -111,8 +117,24 @@ QList<BookDifference> CheckStockAndBalances(db::Connection& conn) {
         f.journalQty += f.movedQty;
         f.journalSum += f.movedSum;
     }
+    // Stock and journal rows belong to a goods of the Goods table.
+    QSet<QString> goods;
+    for (const QVariantList& r :
+         conn.rows(QStringLiteral("SELECT Id FROM %1").arg(bookTable(conn, "Goods")), {}))
+        goods.insert(r[0].toString());
     for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
         const BookFigures& f = it.value();
+        if (!goods.contains(it.key().first)) {
+            BookDifference d;
+            d.table = QStringLiteral("Goods");
+            d.goodsId = it.key().first;
+            d.storageNo = it.key().second;
+            d.column = QStringLiteral("Id");
+            d.rowMissing = true;
+            d.stored = f.storedQty;
+            d.fromJournal = f.movedQty;
+            out << d;
+        }
         const auto figure = [&](const char* table, const char* column, double value) {
             if (db::FigureFits(value)) return;
             BookDifference d = badFigure(QLatin1String(table), QLatin1String(column), value);

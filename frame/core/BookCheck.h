@@ -7,7 +7,9 @@
 //   AccountSet.BalanceSum = FirstSum + sum(GetSum - PaySum)           of FundGetPayDlt
 // (per goods and storage, per account). Journal rows of a goods and storage
 // without a stock row, and of an account without an AccountSet row, are
-// differences too. So is a figure no document could have written: a stored
+// differences too, and so are stock and journal rows of a goods without a
+// Goods row (table "Goods": `stored` the stock's quantity, `fromJournal` the
+// journal's). So is a figure no document could have written: a stored
 // quantity, cost, cost price or balance, or a journal's sum of them, that is
 // not a finite number or lies beyond the figure limit (platform/db/
 // FigureLimits.h). The data repair and the tests use it.
@@ -22,7 +24,7 @@ class Connection;
 namespace erp {
 
 struct BookDifference {
-    QString table;            // "GoodsStock" or "AccountSet"
+    QString table;            // "GoodsStock", "AccountSet" or "Goods"
     QString goodsId;          // GoodsStock: the goods
     QString storageNo;        // GoodsStock: the storage
     QString accountNo;        // AccountSet: the account

@@ -1,8 +1,14 @@
 #include "frame/core/DocumentChecks.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/StockShortage.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ControlsOff.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/FigureLimits.h"
 
 namespace erp {
@@ -31,6 +37,32 @@ DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settin
             !ask.confirmLaterDate(LaterDateQuestion(date, settings.SysDate)))
             return {RefusalKind::Silent, {}};
     }
+    return {};
+}
+
+QString LineGoodsRefusal(db::Connection& conn, db::DataSet& lines) {
+    QStringList codes;
+    {
+        const db::ControlsOff still(lines);
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QString goods = lines.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
+            if (goods.isEmpty()) return QStringLiteral("商品编码为空,不能存盘!");
+            codes << goods;
+        }
+    }
+    // The codes the Goods table has, in one statement (a document holds a
+    // bounded number of lines).
+    const QStringList distinct = QSet<QString>(codes.cbegin(), codes.cend()).values();
+    const QVariantList params(distinct.cbegin(), distinct.cend());
+    QSet<QString> known;
+    for (const QVariantList& row :
+         conn.rows(QStringLiteral("SELECT Id FROM Goods WHERE Id IN (%1)")
+                       .arg(QStringList(distinct.size(), QStringLiteral("?")).join(u',')),
+                   params))
+        known.insert(row.value(0).toString().trimmed());
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        if (!known.contains(codes.at(i)))
+            return QStringLiteral("第%1行商品编码%2不存在,不能存盘!").arg(i + 1).arg(codes.at(i));
     return {};
 }
 

@@ -28,7 +28,8 @@
 
 namespace erp::db {
 class Connection;
-}
+class DataSet;
+}  // namespace erp::db
 
 namespace erp {
 
@@ -76,6 +77,12 @@ QString LaterDateQuestion(const QDate& date, const QDate& businessDate);
 // Reads only.
 DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settings,
                              const QDate& date, const DocAsk& ask, bool monthGuarded = true);
+
+// The refusal of a document's lines by their goods codes, empty when every
+// line names a goods: a line without a goods code ("商品编码为空,不能存盘!",
+// whichever line it is) before a code that no Goods row has ("第2行商品编码X
+// 不存在,不能存盘!", the first such line). Walks the lines; reads only.
+QString LineGoodsRefusal(db::Connection& conn, db::DataSet& lines);
 
 // The key of a goods in a warehouse (the cost prompt's prices, the stock test).
 QString StockKey(const QString& goodsId, const QString& storageNo);

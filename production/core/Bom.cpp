@@ -184,7 +184,7 @@ std::optional<BomHeader> GoodsAsBomHeader(Connection& conn, const QString& goods
                      q.value(4).toString(),
                      1,
                      0,
-                     db::RowStamp::NotGuarded()};
+                     std::nullopt};
 }
 
 QList<BomLine> ReadBomLines(Connection& conn, const QString& productId) {
@@ -234,7 +234,7 @@ std::optional<qint64> claimBom(Connection& conn, const QString& productId, const
 }  // namespace
 
 BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuantity,
-                   double labourTime, const QList<BomLine>& lines, const db::RowStamp& read) {
+                   double labourTime, const QList<BomLine>& lines, const BomStamp& read) {
     if (lines.isEmpty()) return {};
     if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
     return conn.transact([&]() -> BomRefusal {
@@ -242,7 +242,15 @@ BomRefusal SaveBom(Connection& conn, const QString& productId, double batchQuant
         // with ours: check again on what is stored now.
         lockBoms(conn);
         if (BomRefusal r = CheckBom(conn, productId, lines)) return r;
-        const qint64 stamp = claimBom(conn, productId, read, db::StampedWrite::Modify).value_or(0);
+        qint64 stamp = 0;
+        if (read) {
+            stamp = claimBom(conn, productId, *read, db::StampedWrite::Modify).value_or(0);
+        } else if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsBom WHERE GoodsId = ?"),
+                               {productId})
+                       .toInt() > 0) {
+            // Read without a BOM, and another workstation stored one since.
+            throw db::RowChanged(db::StampedRow::Record, db::StampedWrite::Modify, false);
+        }
         conn.execute(QStringLiteral("DELETE FROM DetailGsBom WHERE PGoodsId = ?"), {productId});
         conn.execute(QStringLiteral("DELETE FROM GoodsBom WHERE GoodsId = ?"), {productId});
         // The header written again keeps the raised stamp.

@@ -71,6 +71,12 @@ struct BomRefusal {
     explicit operator bool() const { return !message.isEmpty(); }
 };
 
+// What a window read of a product's BOM: the change stamp of its header, or
+// none when the product had no BOM then. A save of the BOM is checked against
+// it: one read without a BOM adds the first, and is refused like a stale
+// save when another workstation stored one meanwhile.
+using BomStamp = std::optional<db::RowStamp>;
+
 // The stored BOM of a product (none when it has no GoodsBom row).
 struct BomHeader {
     QString GoodsId;
@@ -80,10 +86,9 @@ struct BomHeader {
     QString Standard;
     double Quantity = 1;
     double lTime = 0;
-    // The header's change stamp as read; a product without a BOM (the header
-    // made from its goods row): not guarded, its new BOM replaces whatever
-    // is stored at the save.
-    db::RowStamp Stamp;
+    // The header's change stamp as read; none for a product without a BOM
+    // (the header made from its goods row).
+    BomStamp Stamp;
 };
 std::optional<BomHeader> ReadBomHeader(db::Connection& conn, const QString& productId);
 // The header a product without a BOM starts from: its goods row, batch 1,
@@ -103,10 +108,11 @@ BomRefusal CheckBom(db::Connection& conn, const QString& productId, const QList<
 // after CheckBom has passed again under the BOM lock. An empty list writes
 // nothing and returns no refusal (the dialog then only closes). Raises DbError
 // on a database failure and db::RowChanged when the BOM was changed or
-// deleted on another workstation since `read` was read with its header
-// (nothing written).
+// deleted on another workstation since `read` was read with its header, or,
+// read without a BOM (`read` none), when another workstation stored one
+// since (nothing written).
 BomRefusal SaveBom(db::Connection& conn, const QString& productId, double batchQuantity,
-                   double labourTime, const QList<BomLine>& lines, const db::RowStamp& read);
+                   double labourTime, const QList<BomLine>& lines, const BomStamp& read);
 
 // Deletes the BOM of `productId` (its lines and header) in one transaction;
 // the BOMs of its components stay. Refused like the save.

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "admin/UserAdmin.h"
 #include "admin/core/UserRights.h"
 #include "admin/uRightSetEdit.h"
 #include "platform/db/Field.h"
+#include "schema/Schema.h"
 #include "tests/admin/AdminFixture.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdMemTable.h"
@@ -144,6 +146,33 @@ TEST_P(RightsEditorTest, ExitDiscardsAndAFailedSaveKeepsTheRightsAndTheDialog) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE "
                                   "UseCode = '050' ORDER BY ModuleId")),
               before);
+}
+
+// Walking the tree's nodes without subnodes finds every registered module
+// exactly once, on a new account set and on an older one whose rows kept
+// groups the tree does not have (its upgrade puts them right).
+TEST_P(RightsEditorTest, EveryModuleStandsUnderOneNodeOfTheTree) {
+    const QStringList registered =
+        rows(QStringLiteral("SELECT ModuleCode FROM SystemModule ORDER BY ModuleCode"));
+    ASSERT_FALSE(registered.isEmpty());
+    const auto walk = [&] {
+        TFrmRightSetEdit e;
+        openEditor(e);
+        QStringList found;
+        for (QTreeWidgetItemIterator it(e.Tvtemp); *it; ++it) {
+            if ((*it)->childCount() > 0) continue;
+            e.Tvtemp->setCurrentItem(*it);
+            for (e.AdoqTemp->first(); !e.AdoqTemp->eof(); e.AdoqTemp->next())
+                found << e.AdoqTemp->fieldByName(QStringLiteral("ModuleId")).asString().trimmed();
+        }
+        found.sort();
+        EXPECT_EQ(found, registered);
+    };
+    walk();
+    dm().execute(QStringLiteral("UPDATE UserModule SET Sortmst = '旧分组', Sortdlt = NULL"));
+    dm().execute(QStringLiteral("UPDATE SchemaInfo SET Version = 30"));
+    ASSERT_TRUE(schema::Schema::accountSet().upgradeIfOlder(dm()));
+    walk();
 }
 
 TEST_P(RightsEditorTest, AUserWithoutRowsMayDoEverything) {

@@ -222,6 +222,65 @@ TEST_P(DialogBasesTest, MyEditResolvesCodeOrNameAndEmptiesAnUnknownText) {
     EXPECT_FALSE(edit->Shape1->isVisible());
 }
 
+// A row chosen in the lookup and typed over before the edit is left (a save
+// pressed by its key or tool button, which takes no focus): the typed text is
+// what the edit holds, resolved when the save asks; a lookup that cannot be
+// read stops the save, its code gone.
+TEST_P(DialogBasesTest, MyEditTypedOverForgetsTheChosenRow) {
+    QWidget form;
+    auto* lay = new QVBoxLayout(&form);
+    auto* edit = new TMyEdit(&form);
+    auto* other = new TMyEdit(&form);  // chosen, not typed over: kept
+    lay->addWidget(edit);
+    lay->addWidget(other);
+    for (TMyEdit* e : {edit, other}) {
+        e->SetAConnection(&dm());
+        e->SetTableName(QStringLiteral("TestDept"));
+    }
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ScriptedDialogs dialogs;
+    const struct {
+        const char* typed;
+        bool resolved;
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"销售部", true, "D02", "销售部"},  // another row's name
+        {"D03", true, "D03", "仓储部"},     // another row's code
+        {"财务部", true, "", "财务部"},     // no row: kept as typed, without a code
+        {"D01", true, "D01", "采购部"},     // the chosen code typed again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->ShowChosenCode(QStringLiteral("D01"), QStringLiteral("采购部"));
+        other->ShowChosenCode(QStringLiteral("D02"), QStringLiteral("销售部"));
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        dialogsTypeText(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->Hint(), QString()) << "typing forgets the chosen row";
+        EXPECT_EQ(ResolvePendingLookups(&form), c.resolved);
+        EXPECT_EQ(edit->Hint(), QString::fromUtf8(c.code));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(other->Hint(), QStringLiteral("D02"));
+        EXPECT_EQ(other->text(), QStringLiteral("销售部"));
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    // The table cannot be read: the save stops with the message, no code kept.
+    edit->ShowChosenCode(QStringLiteral("D01"), QStringLiteral("采购部"));
+    edit->SetTableName(QStringLiteral("NoSuchTable"));
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    dialogsTypeText(edit, QStringLiteral("销售部"));
+    EXPECT_FALSE(ResolvePendingLookups(&form));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(edit->Hint(), QString());
+    EXPECT_EQ(edit->text(), QStringLiteral("销售部"));
+    EXPECT_FALSE(ResolvePendingLookups(&form)) << "asked again, it stops again";
+}
+
 // ---------------------------------------------------------------- column layouts
 
 TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {

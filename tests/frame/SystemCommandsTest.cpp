@@ -234,7 +234,9 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
         "FROM n WHERE x < 3000) SELECT '2026-03-' || (10 + x % 10), 'JH' || x, '进货入仓', "
         "'G' || (x % 40), '01', 1 + x % 5, 10 * (1 + x % 5), 0, 0, "
         "'第' || x || '行：按合同到货，数量和金额已核对无误' FROM n"));
-    // The stock rows the journal gives.
+    // The goods and stock rows the journal gives.
+    dm().execute(QStringLiteral(
+        "INSERT INTO Goods (Id, Name) SELECT DISTINCT GoodsId, GoodsId FROM GsInOutDlt"));
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsStock (GoodsId, StorageNo, Quantity, CostSum, CostPrice) SELECT "
         "GoodsId, StorageNo, SUM(InQty - OutQty), SUM(InCostSum - OutCostSum), 10 FROM "

@@ -19,6 +19,7 @@
 #include "master/uFareData.h"
 #include "master/uGoodsData.h"
 #include "master/uMasterLists.h"
+#include "master/uSortData.h"
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
@@ -532,6 +533,49 @@ TEST_P(MasterEditDialogTest, APartnerCodeTakesThirtyCharactersOfAnyKind) {
 }
 
 }  // namespace
+
+// A category name as long as its column (60 characters) is picked, shown and
+// saved whole by the customer and the supplier dialogs.
+TEST_P(MasterEditDialogTest, APartnerTakesTheWholeNameOfItsCategory) {
+    ScriptedDialogs dialogs;
+    const QString name = QString(59, QChar(0x534e)) + QLatin1Char('X');  // 华…X
+    const struct {
+        std::function<std::unique_ptr<TFrmPartnerEdit>()> create;
+        const char* sortTable;
+        const char* table;
+    } cases[] = {
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, "ClientSort", "Client"},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, "SupplierSort", "Supplier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        dm().execute(QStringLiteral("INSERT INTO %1 (sKey, SortName, ParentKey) VALUES "
+                                    "('0009', ?, '00')")
+                         .arg(QLatin1String(c.sortTable)),
+                     {name});
+        std::unique_ptr<TFrmPartnerEdit> e = c.create();
+        e->EditMode = 1;
+        e->show();
+        QApplication::processEvents();
+        e->findChild<QLineEdit*>(QStringLiteral("EditCode"))->setText(QStringLiteral("P60"));
+        e->findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("长类别单位"));
+        dialogs.onDialog([](QDialog* picker) {
+            auto& sorts = *static_cast<TFrmSortData*>(picker);
+            sorts.Tvtemp->setCurrentItem(sorts.nodeOf(QStringLiteral("0009")));
+            sorts.TbtOk->click();
+            return picker->result();
+        });
+        e->SpeedButton2->click();
+        EXPECT_EQ(e->EditSort->text(), name);
+        dialogs.clear();
+        e->BtSaveExit->click();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(dm().scalar(QStringLiteral("SELECT SortName FROM %1 WHERE Id = 'P60'")
+                                  .arg(QLatin1String(c.table)))
+                      .toString(),
+                  name);
+    }
+}
 
 ERP_ON_BOTH_ENGINES(MasterEditDialogTest);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -510,6 +511,43 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsMove")).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK03"), 0);
+}
+
+// The clerk picked by the lookup button, then typed over with another
+// clerk's name without leaving the edit: the save (its tool button takes no
+// focus) stores the clerk the edit shows, not the one picked.
+TEST_P(StockFormsTest, AClerkTypedOverThePickedOneIsTheOneSaved) {
+    stock::RegisterStockForms();
+    dm().execute(QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK02', '二号仓库')"));
+    dm().execute(QStringLiteral("INSERT INTO Operationer (Id, Name) VALUES ('003', '王五')"));
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 40);
+    TFrmBillMove f;
+    f.resize(1240, 640);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    pick(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    f.SpeedButton3->click();
+    pick(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
+    f.SpeedButton1->click();
+    putGoods(f, {QStringLiteral("G001")});
+    type(*f.AdoqBillDlt, "Quantity", QStringLiteral("4"));
+    pick(QStringLiteral("Y01"), QStringLiteral("李明"));
+    f.SpeedButton2->click();
+    ASSERT_TRUE(f.EditClerk->hasFocus());
+    EXPECT_EQ(f.EditClerk->Hint(), QStringLiteral("Y01"));
+    f.EditClerk->selectAll();
+    for (const QChar ch : QStringLiteral("王五")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(f.EditClerk, &press);
+    }
+    f.BtSave->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("DB261214001"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Clerk FROM GoodsMove")).toString(),
+              QStringLiteral("003"));
+    EXPECT_EQ(f.EditClerk->text(), QStringLiteral("王五"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
 TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {

@@ -13,19 +13,24 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/MasterNames.h"
 #include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
 #include "tests/trade/TradeFormFixture.h"
+#include "trade/OrderBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
+#include "trade/core/TradePosting.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
 #include "trade/uInputCostPrice.h"
@@ -641,6 +646,88 @@ TEST_P(TradeFormsTest, SavedDocumentShowsAsReadAfresh) {
     saveAndCompare(QStringLiteral("JH261214001"));
     EXPECT_EQ(lines.recordCount(), 2);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE BillNo = 'JH261214001'").toInt(), 2);
+}
+
+// Amounts of more than six digits, the payment and the discount amount, come
+// back whole into the edits of a stored document, so that saving it again
+// unchanged changes nothing: not the document, its payment voucher and money
+// journal, nor the account's and the partner's balances.
+TEST_P(TradeFormsTest, LargeAmountsComeBackWholeAndASecondSaveChangesNothing) {
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 5000, 50000);
+    const struct {
+        const char* what;
+        std::function<TTradeBillForm*()> make;
+        const char* partner;
+        const char* master;
+        const char* figures;  // of its master row
+    } cases[] = {
+        {"purchase receipt", [] { return new TFrmBillIn; }, "S01", "GoodsIn",
+         "PaySum, DecSum, AZhe, TotalSum"},
+        {"sales issue", [] { return new TFrmBillOut; }, "K01", "GoodsOut",
+         "PaySum, DecSum, AZhe, TotalSum"},
+        {"purchase order", [] { return new trade::TFrmOrderIn; }, "S01", "GoodsInOrder",
+         "PaySum, TotalSum"},
+        {"sales order", [] { return new trade::TFrmOrderOut; }, "K01", "GoodsOutOrder",
+         "PaySum, TotalSum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TTradeBillForm> f(c.make());
+        f->resize(1240, 640);
+        f->show();
+        f->BtAdd->click();
+        const QString partner = QString::fromLatin1(c.partner);
+        f->EditPartner->ShowRow(partner, MasterName(dm(), "Client", partner));
+        if (f->EditStorage)
+            f->EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        f->DefaultStorage = QStringLiteral("CK01");
+        f->EditOperationer->ShowRow(QStringLiteral("Y01"), QStringLiteral("李明"));
+        putGoods(*f, {QStringLiteral("G001")});
+        db::SqlQuery& lines = *f->AdoqBillDlt;
+        if (lines.fieldByName(QStringLiteral("StorageNo")).asString().isEmpty())
+            type(lines, "StorageNo", QStringLiteral("CK01"));
+        type(lines, "Quantity", QStringLiteral("1000"));
+        type(lines, "Price", QStringLiteral("15"));
+        if (f->EditZhe) f->EditZhe->setText(QStringLiteral("97.125"));
+        if (f->EditDecSum) f->EditDecSum->setText(QStringLiteral("1234.56"));
+        f->EditPay->setText(QStringLiteral("12345.67"));
+        f->EditAccount->setText(QStringLiteral("A01"));
+        f->BtSave->click();
+        ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        const QString no = f->EditNo->text();
+        const auto books = [&] {
+            QStringList out;
+            const auto figures = [&](const QString& sql, const QVariantList& params) {
+                QSqlQuery q = dm().select(sql, params);
+                if (q.next())
+                    for (int i = 0; i < q.record().count(); ++i)
+                        out << QString::number(q.value(i).toDouble(), 'f', 4);
+            };
+            figures(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?")
+                        .arg(QLatin1String(c.figures), QLatin1String(c.master)),
+                    {no});
+            figures(QStringLiteral("SELECT SUM(GetSum), SUM(PaySum) FROM FundGetPayDlt"), {});
+            figures(QStringLiteral("SELECT BalanceSum FROM AccountSet WHERE Id = 'A01'"), {});
+            out << QString::number(PartnerOwed(dm(), f->kind(), partner, QString()), 'f', 4);
+            return out;
+        };
+        const QStringList saved = books();
+        EXPECT_TRUE(saved.contains(QStringLiteral("12345.6700")));
+        f->ShowFoundBill(no);
+        EXPECT_EQ(f->EditPay->text(), QStringLiteral("12345.67"));
+        if (f->EditDecSum) {
+            EXPECT_EQ(f->EditDecSum->text(), QStringLiteral("1234.56"));
+        }
+        if (f->EditZhe) {
+            EXPECT_EQ(f->EditZhe->text(), QStringLiteral("97.125"));
+        }
+        f->BtEdit->click();
+        ASSERT_EQ(f->EditState, TMDIBase::Modify);
+        f->BtSave->click();
+        ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        EXPECT_EQ(books(), saved);
+        f->close();
+    }
 }
 
 // What each document's header keys and line-column menus offer: the clerk's

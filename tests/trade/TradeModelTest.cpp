@@ -206,17 +206,18 @@ class TradeModel {
         if (stock.contains(k)) stock[k].lastInPrice = l.price;
         receiptCost(l, d.formType);
         followUp(l, +1, true);
+        // A new row, or one the line brings to 0, takes the line's unit cost.
+        const double unitCost = RoundPrice(l.costSum / l.qty);
         if (!stock.contains(k)) {
             ModelStock s;
             s.qty = l.qty;
-            s.costPrice = l.costPrice;
+            s.costPrice = unitCost;
             s.costSum = modelMoney(l.costSum);
             stock[k] = s;
         } else {
             ModelStock& s = stock[k];
             const double q = modelQty(s.qty + l.qty);
-            s.costPrice =
-                q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : l.costPrice;
+            s.costPrice = q != 0 ? RoundPrice((s.costSum + modelMoney(l.costSum)) / q) : unitCost;
             s.qty = q;
             s.costSum = modelMoney(s.costSum + modelMoney(l.costSum));
         }

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -18,6 +21,7 @@
 #include "wages/WagesForms.h"
 #include "wages/WorkLists.h"
 #include "wages/core/Wages.h"
+#include "wages/uSalaBasicData.h"
 #include "wages/uSalePiece.h"
 #include "zdlib/DBGridEh.h"
 
@@ -113,6 +117,138 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
     EXPECT_EQ(rows(QStringLiteral("SELECT GoodsName FROM QuerySalaPie")),
               QStringList{QStringLiteral("长袖衬衫")});
     goods.closeForm();
+}
+
+// The record navigator of every wage and piece-work edit dialog: the row it
+// moves to is the row the dialog shows, and what is typed there is saved into
+// that row only.
+TEST_P(PieceWorkTest, EveryEditDialogShowsTheRowItsNavigatorMovesTo) {
+    const auto exec = [&](const char* sql) { dm().execute(QString::fromUtf8(sql)); };
+    // Nothing priced among the first rows of the code lists.
+    exec("DELETE FROM WorkPrice");
+    exec("INSERT INTO WorkProc (ProcId, ProcName) VALUES ('P2', '熨烫')");
+    exec(
+        "INSERT INTO WorkPrice (GoodsId, GoodsName, ProcId, ProcName, Price) VALUES "
+        "('B', '西裤A1款', 'P2', '熨烫', 0.35), ('B', '西裤A1款', 'P2', '熨烫', 0.45)");
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    exec(
+        "INSERT INTO SalaPie (TableId, Dates, ClerkId, ClerkName, GoodsId, WorkSort, WorkProc, "
+        "Pqty, Pprice, Psum) VALUES ('三月', '2026-03-05', '001', '张三', 'A', 'S1', 'P1', 10, "
+        "0.35, 3.5), ('三月', '2026-03-09', '002', '李四', 'B', 'S2', 'P2', 4, 0.5, 2)");
+    exec(
+        "INSERT INTO SalaBasic (ClerkId, ClerkName, BasicPay, IfPay) VALUES "
+        "('001', '张三', 3000, '停发'), ('002', '李四', 2500, NULL)");
+    const struct {
+        const char* what;
+        std::function<TWageList*()> make;
+        const char* key;      // the column that tells the rows apart
+        const char* changed;  // the column typed over on the row moved to
+        const char* typed;
+    } cases[] = {
+        {"products", [] { return new TFrmWorkGoodsData; }, "GoodsId", "GoodsName", "新产品名"},
+        {"trades", [] { return new TFrmWorkSortData; }, "Id", "Name", "新工种名"},
+        {"procedures", [] { return new TFrmWorkProcData; }, "ProcId", "ProcName", "新工序名"},
+        {"prices", [] { return new TFrmWorkPrice; }, "Id", "Price", "0.9"},
+        {"piece work",
+         [] {
+             auto* w = new TFrmSalaPiece;
+             w->SetTable(QStringLiteral("三月"));
+             return w;
+         },
+         "Id", "ClerkName", "新名"},
+        {"basic pay", [] { return new TFrmSalaBasicData; }, "Id", "BasicPay", "3100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TWageList> list(c.make());
+        list->show();
+        QApplication::processEvents();
+        const QString key = QString::fromLatin1(c.key), changed = QString::fromLatin1(c.changed);
+        QString table;
+        // Every column the dialog shows, as stored, of the row keyed `k`.
+        const auto stored = [&](const QVariant& k) {
+            QStringList out;
+            QSqlQuery q =
+                dm().select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {k});
+            if (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    if (q.record().fieldName(i).compare(QStringLiteral("RowVer"),
+                                                        Qt::CaseInsensitive))  // raised by a save
+                        out << q.record().fieldName(i).toLower() + QLatin1Char('=') +
+                                   q.value(i).toString().trimmed();
+            return out;
+        };
+        QVariant first, second;
+        QStringList firstBefore, secondBefore;
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TWageDataEdit*>(d);
+            db::DataSet& ds = *e.EditDataSet();
+            table = e.config().table;
+            // What the edits show, and what the current row holds in the texts.
+            const auto shown = [&] {
+                QStringList out;
+                for (const WageEditField& f : e.config().fields) out << e.Edit(f.field)->text();
+                return out;
+            };
+            const auto expectShowsCurrentRow = [&] {
+                for (const WageEditField& f : e.config().fields) {
+                    if (f.number) continue;
+                    EXPECT_EQ(e.Edit(f.field)->text(), ds.fieldByName(f.field).asString().trimmed())
+                        << f.field.toStdString();
+                }
+                if (auto* piece = dynamic_cast<TFrmSalaPieceEdit*>(&e)) {
+                    EXPECT_EQ(piece->DTPDate->date(),
+                              QDate::fromString(
+                                  ds.fieldByName(QStringLiteral("Dates")).asString().left(10),
+                                  Qt::ISODate));
+                }
+                if (auto* basic = dynamic_cast<TFrmSalaBasicDataEdit*>(&e)) {
+                    EXPECT_EQ(basic->ChkStop->isChecked(),
+                              ds.fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
+                                  QStringLiteral("停发"));
+                }
+            };
+            first = ds.fieldByName(key).value();
+            firstBefore = stored(first);
+            const QStringList firstShown = shown();
+            e.NavNext->click();
+            second = ds.fieldByName(key).value();
+            EXPECT_NE(second.toString(), first.toString());
+            secondBefore = stored(second);
+            expectShowsCurrentRow();
+            EXPECT_NE(shown(), firstShown);
+            e.Edit(changed)->setText(QString::fromUtf8(c.typed));
+            e.NavPrior->click();
+            EXPECT_EQ(ds.fieldByName(key).value().toString(), first.toString());
+            expectShowsCurrentRow();
+            EXPECT_EQ(shown(), firstShown);
+            e.BtSaveExit->click();
+            EXPECT_TRUE(dialogs.messages().isEmpty())
+                << dialogs.messages().join(u'|').toStdString();
+            return e.result();
+        });
+        list->ADOqData->first();
+        list->BtEdit->click();
+        ASSERT_FALSE(table.isEmpty());
+        // The row moved to took what was typed there and nothing of the first.
+        QStringList secondNow = stored(second), expected = secondBefore;
+        for (QString& v : expected)
+            if (v.startsWith(changed.toLower() + QLatin1Char('=')))
+                v = changed.toLower() + QLatin1Char('=') + QString::fromUtf8(c.typed);
+        auto sameFigures = [](QStringList a) {
+            for (QString& v : a) {
+                const qsizetype at = v.indexOf(QLatin1Char('='));
+                bool ok = false;
+                const double d = v.mid(at + 1).toDouble(&ok);
+                if (ok) v = v.left(at + 1) + QString::number(d, 'g', 12);
+            }
+            return a;
+        };
+        EXPECT_EQ(sameFigures(secondNow), sameFigures(expected));
+        EXPECT_EQ(sameFigures(stored(first)), sameFigures(firstBefore));
+        dialogs.clear();
+        list->closeForm();
+    }
 }
 
 TEST_P(PieceWorkTest, CodeDialogsRefuseEmptyAndDuplicateCodes) {

@@ -319,9 +319,11 @@ void TradePosting::PostLine(DataSet& line) {
                         ? price
                         : RoundDigits(rt.PriceDeci, costSum / qty);
         // The warehouse's last purchase price goes with the movement; a new
-        // row, or a stock brought to 0, takes the line's cost price.
+        // row, or a stock brought to 0, takes the movement's unit cost (its
+        // cost amount over its quantity), so that the row's cost price and
+        // cost amount agree also for a line at a discount.
         stock_.PostAtAmount(StockMove::In, goods, storage, qty, costSum,
-                            TVQExportStock::AtZeroStock::TakeUnitPrice, price, costPrice);
+                            TVQExportStock::AtZeroStock::TakeUnitPrice, price);
         stock_.WriteStockJournal(
             {.move = StockMove::In,
              .opType = QStringLiteral("进货入仓"),

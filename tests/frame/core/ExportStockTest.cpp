@@ -453,6 +453,8 @@ TEST_P(ExportStockTest, AccountWithoutABalanceTakesTheChange) {
 // The check itself: every kind of difference is found, and only those.
 TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
     checkBooksAtEnd_ = false;
+    addGoods("G1", 0, 0);
+    addGoods("G2", 0, 0);
     addOpeningStock("G1", "S1", 5, 50, 10);
     addOpeningStock("G2", "S1", 5, 50, 10);
     addAccount("现金", 100);
@@ -502,10 +504,13 @@ TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
                           d.storageNo.isEmpty() ? "" : "/" + d.storageNo, d.column,
                           d.rowMissing ? "missing" : QString::number(d.stored))
                      .arg(d.fromJournal);
-    const QStringList expected = {
-        "GoodsStock G1/S1 Quantity 5.5 6",           "GoodsStock G2/S1 CostSum 49.99 50",
-        "GoodsStock G3/S9 Quantity missing 2",       "GoodsStock G3/S9 CostSum missing 4",
-        "AccountSet 无此帐户 BalanceSum missing -7", "AccountSet 现金 BalanceSum 130.01 130"};
+    const QStringList expected = {"GoodsStock G1/S1 Quantity 5.5 6",
+                                  "GoodsStock G2/S1 CostSum 49.99 50",
+                                  "Goods G3/S9 Id missing 2",
+                                  "GoodsStock G3/S9 Quantity missing 2",
+                                  "GoodsStock G3/S9 CostSum missing 4",
+                                  "AccountSet 无此帐户 BalanceSum missing -7",
+                                  "AccountSet 现金 BalanceSum 130.01 130"};
     EXPECT_EQ(found, expected) << found.join('\n').toStdString();
     for (const BookDifference& d : diffs) EXPECT_FALSE(d.text().isEmpty());
 }
@@ -514,6 +519,8 @@ TEST_P(ExportStockTest, CheckerReportsEveryDifference) {
 // cost price beyond the limit are damage the check finds (with the quantity's
 // difference from its journal), and the repair mends both from the journal.
 TEST_P(ExportStockTest, CheckerReportsFiguresNoPostingWrites) {
+    addGoods("G1", 0, 0);
+    addGoods("G2", 0, 0);
     addOpeningStock("G1", "S1", 5, 50, 10);
     addOpeningStock("G2", "S1", 5, 50, 10);
     ASSERT_TRUE(CheckStockAndBalances(conn()).isEmpty());

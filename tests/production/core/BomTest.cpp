@@ -199,7 +199,7 @@ TEST_P(BomTest, ExplosionScalesTheDirectComponentsByTheBatch) {
 TEST_P(BomTest, StaleSaveAndDeleteAreRefused) {
     store("P1", {{"A", 2}});
     const auto read = [&] {
-        return production::ReadBomHeader(conn(), QStringLiteral("P1"))->Stamp;
+        return *production::ReadBomHeader(conn(), QStringLiteral("P1"))->Stamp;
     };
     const db::RowStamp first = read();
     ASSERT_TRUE(first.isRead());
@@ -238,6 +238,32 @@ TEST_P(BomTest, StaleSaveAndDeleteAreRefused) {
     EXPECT_THROW(production::DeleteBom(conn(), QStringLiteral("P1"), db::RowStamp()),
                  std::logic_error);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsBom WHERE GoodsId = 'P1'"), 1);
+}
+
+// Two workstations start the BOM of a product that has none: the first save
+// stores it, the later one is refused as a stale save and writes nothing.
+TEST_P(BomTest, TheSecondNewBomOfAProductIsRefused) {
+    const auto readNew = [&] {
+        EXPECT_FALSE(production::ReadBomHeader(conn(), QStringLiteral("P1")));
+        return production::GoodsAsBomHeader(conn(), QStringLiteral("P1"))->Stamp;
+    };
+    const production::BomStamp first = readNew(), second = readNew();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(
+        production::SaveBom(conn(), QStringLiteral("P1"), 2, 0, {{"A", {}, 1, 0, {}}}, first));
+    try {
+        production::SaveBom(conn(), QStringLiteral("P1"), 5, 0, {{"B", {}, 3, 0, {}}}, second);
+        ADD_FAILURE() << "the later new BOM replaced the stored one";
+    } catch (const db::RowChanged& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("此记录已被其他用户修改，请重新调出后再修改。"));
+    }
+    EXPECT_EQ(production::ReadBomLines(conn(), QStringLiteral("P1")).size(), 1);
+    EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 2);
+    // Read again, the stored BOM is changed as any other.
+    EXPECT_FALSE(
+        production::SaveBom(conn(), QStringLiteral("P1"), 5, 0, {{"B", {}, 3, 0, {}}},
+                            production::ReadBomHeader(conn(), QStringLiteral("P1"))->Stamp));
+    EXPECT_DOUBLE_EQ(number("SELECT Quantity FROM GoodsBom WHERE GoodsId = 'P1'"), 5);
 }
 
 TEST_P(BomTest, TwoWorkstationsCannotCloseACycleBetweenThem) {

@@ -29,6 +29,14 @@ class ReturnPostingTest : public ReturnInvoiceFixture {
         h.AccountNo = QStringLiteral("A1");
         return saveNew(rpReceipt, h, {{"G1", "01", qty, 10, 0, 0, {}}});
     }
+    // An issue of 10 of G1 from 01 (20 in stock at 8) at `price`, `pay` received into A1.
+    QString paidIssue(double price, double pay) {
+        openingStock("G1", "01", 20, 160, 8);
+        TradeHeader h = header(rpIssue);
+        h.Pay = pay;
+        h.AccountNo = QStringLiteral("A1");
+        return saveNew(rpIssue, h, {{"G1", "01", 10, price, 0, 0, {}}});
+    }
 };
 
 TEST_P(ReturnPostingTest, RefundsAgainstThePaidReceiptAddUpAndEachDeleteTakesBackItsOwn) {
@@ -245,11 +253,7 @@ TEST_P(ReturnPostingTest, PurchaseReturnTakenBackToZeroKeepsTheCostPrice) {
 }
 
 TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
-    openingStock("G1", "01", 20, 160, 8);
-    TradeHeader h = header(rpIssue);
-    h.Pay = 120;
-    h.AccountNo = QStringLiteral("A1");
-    const QString xs = saveNew(rpIssue, h, {{"G1", "01", 10, 12, 0, 0, {}}});
+    const QString xs = paidIssue(12, 120);
     EXPECT_DOUBLE_EQ(balance("A1"), 1120);
     // Returning 5 at the sales price 16: back at the stock's cost 8.
     auto lines = returnLines(kSaleBack);
@@ -300,6 +304,42 @@ TEST_P(ReturnPostingTest, SalesReturnAtCurrentCostChangedAtItsStoredCost) {
     EXPECT_DOUBLE_EQ(balance("A1"), 1120);
     EXPECT_DOUBLE_EQ(followOf("DetailGsO", xs, "G1").backQty, 0);
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10);
+}
+
+// A sales return refunded from no account: refused while the set-up asks for
+// an account on every money movement; without that, recorded whole as a
+// refund voucher without an account, which moves no balance and writes no
+// cash or bank journal row, the customer's balance as before the issue.
+TEST_P(ReturnPostingTest, ARefundFromNoAccountIsRefusedOrRecordedWhole) {
+    const QString xs = paidIssue(13, 130);
+    const double a1 = balance("A1"), a2 = balance("A2");
+    const int journal = count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt"));
+    for (const bool selAcct : {true, false}) {
+        SCOPED_TRACE(selAcct ? "accounts asked for" : "accounts not asked for");
+        settings_.IsSelAcct = selAcct;
+        auto lines = returnLines(kSaleBack);
+        addRiLine(*lines, {"G1", "01", 10, 13, 0});
+        QString xt;
+        const DocRefusal r =
+            saveReturn(kSaleBack, returnHeader(kSaleBack, xs, true), *lines, {}, &xt);
+        EXPECT_EQ(r.message,
+                  selAcct ? QStringLiteral("请先选择退款帐号,否则不能保存!") : QString());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOutT")), selAcct ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt")), journal);
+        EXPECT_DOUBLE_EQ(balance("A1"), a1);
+        EXPECT_DOUBLE_EQ(balance("A2"), a2);
+    }
+    QSqlQuery g = conn().select(
+        QStringLiteral(
+            "SELECT PaySum, COALESCE(AccountNo, ''), PayType FROM GoodsGet WHERE FundBillNo = ?"),
+        {lastPaymentNo_});
+    ASSERT_TRUE(g.next());
+    EXPECT_DOUBLE_EQ(g.value(0).toDouble(), -130);
+    EXPECT_EQ(g.value(1).toString(), QString());
+    EXPECT_EQ(g.value(2).toString(), QStringLiteral("退货"));
+    g.finish();
+    EXPECT_DOUBLE_EQ(owed(rpIssue), 0);
+    settings_.IsSelAcct = false;
 }
 
 TEST_P(ReturnPostingTest, SalesReturnStockChecks) {

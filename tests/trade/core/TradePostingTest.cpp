@@ -232,23 +232,26 @@ TEST_P(TradePostingTest, ReceiptFromOrderWithVatInvoiceAndPaymentModifiedAndDele
 TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     struct Case {
         const char* formType;
-        double rebate, taxRate;
+        double quantity, price, rebate, taxRate;
         double sums, taxSums;
         double costSum;
         double costPrice;
+        double stockPrice;  // the new stock row's: its cost amount over its quantity
     };
-    const Case cases[] = {{"增值税发票", 0, 0.17, 117, 17, 100, 100},
-                          {"发票", 0, 0.17, 117, 17, 117, 117},
-                          {"", 0, 0.17, 117, 17, 117, 117},
-                          // Without tax the unit cost is the line's price.
-                          {"发票", 0.9, 0, 90, 0, 90, 100}};
+    const Case cases[] = {{"增值税发票", 1, 100, 0, 0.17, 117, 17, 100, 100, 100},
+                          {"发票", 1, 100, 0, 0.17, 117, 17, 117, 117, 117},
+                          {"", 1, 100, 0, 0.17, 117, 17, 117, 117, 117},
+                          // Without tax the line's unit cost is its price.
+                          {"发票", 1, 100, 0.9, 0, 90, 0, 90, 100, 90},
+                          {"发票", 5, -10, 1.5, 0, -75, 0, -75, -10, -15}};
     int storage = 0;
     for (const Case& c : cases) {
         const QString st = QStringLiteral("0%1").arg(++storage);
         if (storage > 2) exec("INSERT INTO Storage (Id, Name) VALUES (?, ?)", {st, st});
         TradeHeader h = header(kIn);
         h.FormType = QString::fromUtf8(c.formType);
-        const QString no = saveNew(kIn, h, {{"G2", st, 1, 100, c.rebate, c.taxRate, {}}});
+        const QString no =
+            saveNew(kIn, h, {{"G2", st, c.quantity, c.price, c.rebate, c.taxRate, {}}});
         QSqlQuery l =
             conn().select(QStringLiteral("SELECT Sums, TaxSums, CostSum, CostPrice FROM DetailGsIn "
                                          "WHERE BillNo = ?"),
@@ -260,9 +263,9 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
         EXPECT_DOUBLE_EQ(l.value(3).toDouble(), c.costPrice) << c.formType;
         l.finish();
         const TcStock s = *stockOf("G2", st);
-        EXPECT_DOUBLE_EQ(s.quantity, 1);
+        EXPECT_DOUBLE_EQ(s.quantity, c.quantity);
         EXPECT_DOUBLE_EQ(s.costSum, c.costSum);
-        EXPECT_DOUBLE_EQ(s.costPrice, c.costPrice);
+        EXPECT_DOUBLE_EQ(s.costPrice, c.stockPrice);
         EXPECT_DOUBLE_EQ(s.lastInPrice, 0) << "the row did not exist when the price was remembered";
     }
 
