@@ -138,8 +138,10 @@ bool TFrmFindGoods::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::ContextMenu) {
         // The menu key opens the menu; the right mouse button has opened the window.
         auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (menu->reason() != QContextMenuEvent::Mouse)
+        if (menu->reason() != QContextMenuEvent::Mouse) {
             PopupMenu2->popup(static_cast<QWidget*>(watched)->mapToGlobal(menu->pos()));
+            PopupMenu2->setActiveAction(PopupMenu2->actions().value(0));  // Enter takes it
+        }
         return true;
     }
     return TFrmFindGoodsBase::eventFilter(watched, event);

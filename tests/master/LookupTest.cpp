@@ -516,9 +516,8 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     QAction* look = header.PopupMenu2->findChild<QAction*>(QStringLiteral("N1"));
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->text(), QStringLiteral("查看仓库"));
-    header.PopupMenu2->hide();
     expectStock();
-    look->trigger();
+    QTest::keyClick(header.PopupMenu2, Qt::Key_Return);  // the item is the menu's first
     EXPECT_TRUE(dialogs.allAnswersUsed());
     header.BtConfirm->click();
     EXPECT_EQ(header.SelectedId, QStringLiteral("A0001"));
