@@ -139,8 +139,9 @@ void TFrmFindCode::chooseCurrentRow() {
     int shown = 0;
     for (int i = 0; i < DBGrid1->Columns()->Count(); ++i)
         if (DBGrid1->Columns()->GetColumn(i)->Visible()) ++shown;
-    SelectedName =
-        shown > 1 ? ADOQuery1->fieldByName(QStringLiteral("Name")).asString().trimmed() : QString();
+    // A table without names (the member grades) returns its code only.
+    const db::Field* name = shown > 1 ? ADOQuery1->findField(QStringLiteral("Name")) : nullptr;
+    SelectedName = name ? name->asString().trimmed() : QString();
     confirmed_ = true;
     accept();
 }

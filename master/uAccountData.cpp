@@ -72,6 +72,7 @@ TFrmAccountData::TFrmAccountData(QWidget* parent)
     HelpPage = QStringLiteral("other.htm");
     FixedColumns = {{"Id", "帐户名称", 224}, {"BalanceSum", "金额", 193}};
     BtPrint->hide();
+    EditsListRows = true;
     // The list's own set-up: no module name, no entry row.
     setWindowTitle(QStringLiteral("现金银行设置"));
     WritesEntryLog = false;

@@ -23,10 +23,9 @@ MasterEditConfig vocabularyConfig(const char* table, const char* caption, const 
     return c;
 }
 
-// "收入" or "支出"; `blankFirst` makes a new row start without a choice.
-MasterField typeChoice(bool blankFirst) {
-    QStringList items{QStringLiteral("收入"), QStringLiteral("支出")};
-    if (blankFirst) items.prepend(QString());
+// "收入" or "支出"; a new row starts without a choice.
+MasterField typeChoice() {
+    QStringList items{QString(), QStringLiteral("收入"), QStringLiteral("支出")};
     return {QStringLiteral("Type"), QStringLiteral("收支类型:"), MasterField::Choice, items,
             QStringLiteral("CbxType")};
 }
@@ -38,7 +37,7 @@ MasterEditConfig FareEditConfig() {
     MasterEditConfig c =
         vocabularyConfig("Fare", "费用设置", "费用摘要:", "", "该费用已重复！请重新录入");
     c.required.clear();
-    c.fields << typeChoice(false);
+    c.fields << typeChoice();
     return c;
 }
 
@@ -51,7 +50,7 @@ MasterEditConfig OtherTypeEditConfig() {
     MasterEditConfig c =
         vocabularyConfig("OtherType", "收支设置", "收支名称:", "支付方式和类型必须填写！",
                          "该支付方式已重复！请重新录入");
-    c.fields << typeChoice(true);
+    c.fields << typeChoice();
     c.required << QStringLiteral("Type");
     return c;
 }
@@ -62,6 +61,7 @@ TFrmFareData::TFrmFareData(QWidget* parent)
     setWindowTitle(QStringLiteral("费用设置"));
     HelpPage = QStringLiteral("other.htm");
     ReturnsToRow = false;
+    EditsListRows = true;
 }
 
 TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
@@ -70,6 +70,7 @@ TFrmBriefSetData::TFrmBriefSetData(QWidget* parent)
     setWindowTitle(QStringLiteral("摘要设置"));
     HelpPage = QStringLiteral("other.htm");
     ReturnsToRow = false;
+    EditsListRows = true;
     // Its own set-up: one fixed column, no module name, no entry row.
     FixedColumns = {{"Id", "摘要名称", 353}};
     WritesEntryLog = false;
@@ -82,6 +83,7 @@ TFrmOtherTypeData::TFrmOtherTypeData(QWidget* parent)
     setWindowTitle(QStringLiteral("其他收支设置"));
     HelpPage = QStringLiteral("other.htm");
     ReturnsToRow = false;
+    EditsListRows = true;
 }
 
 }  // namespace erp::master

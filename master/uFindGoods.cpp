@@ -1,6 +1,7 @@
 #include "master/uFindGoods.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
@@ -120,8 +121,30 @@ TFrmFindGoods::TFrmFindGoods(QWidget* parent) : TFrmFindGoodsBase(parent) {
     LayoutCode = QStringLiteral("FindGoods");
     BtAdd->hide();
     DBGrid1->setToolTip(QStringLiteral("点鼠标右键查看库存"));
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConnectAction(this, DBGrid1, &QWidget::customContextMenuRequested, [this] { ShowStock(); });
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* look = PopupMenu2->addAction(QStringLiteral("查看仓库"));
+    look->setObjectName(QStringLiteral("N1"));
+    ConnectAction(this, look, &QAction::triggered, [this] { ShowStock(); });
+    DBGrid1->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int,
+                                  int) {
+        if (button == Qt::RightButton) runAction([this] { ShowStock(); });
+    };
+    DBGrid1->viewport()->installEventFilter(this);
+}
+
+bool TFrmFindGoods::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == DBGrid1 || watched == DBGrid1->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
+        // The menu key opens the menu; the right mouse button has opened the window.
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() != QContextMenuEvent::Mouse) {
+            PopupMenu2->popup(static_cast<QWidget*>(watched)->mapToGlobal(menu->pos()));
+            PopupMenu2->setActiveAction(PopupMenu2->actions().value(0));  // Enter takes it
+        }
+        return true;
+    }
+    return TFrmFindGoodsBase::eventFilter(watched, event);
 }
 
 void TFrmFindGoods::InitForm() {

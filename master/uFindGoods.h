@@ -14,6 +14,7 @@
 #include "frame/uBaseD.h"
 #include "master/uFindData.h"
 
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class TDBGridEh;
@@ -55,8 +56,13 @@ class TFrmFindGoods : public TFrmFindGoodsBase {
   public:
     explicit TFrmFindGoods(QWidget* parent = nullptr);
 
+    // The grid's context menu: "查看仓库" (N1) opens the stock window. The
+    // right mouse button opens the stock window itself.
+    QMenu* PopupMenu2 = nullptr;
+
   protected:
     void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TFrmFindGoodsA : public TFrmFindGoodsBase {

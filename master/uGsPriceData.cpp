@@ -198,7 +198,6 @@ bool TFrmGsPriceEdit::ValidateData() {
     const QString partner = ds->fieldByName(side_.partner).asString().trimmed();
     if (goods.isEmpty() || partner.isEmpty()) {
         ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("输入资料不完整！"), this);
-        (goods.isEmpty() ? EditGoodsId : EditPartner)->setFocus();
         return false;
     }
     // One row per partner and goods, on a change as on an add.
@@ -248,6 +247,9 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
                        : side.caption);
     ReportFile = side.report;
     ChkAdd->hide();
+    // The look-up lists set themselves up: no module name, no entry row.
+    WritesEntryLog = !lookup;
+    ReadsModuleName = !lookup;
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());
     top->addWidget(
         new QLabel(side.supplier ? QStringLiteral("供应商:") : QStringLiteral("客户:"), PanelTop));

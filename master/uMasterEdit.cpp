@@ -273,7 +273,9 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
     OldCode.clear();
     for (const MasterField& f : config_.fields) {
         if (f.kind == MasterField::Check) ds->fieldByName(f.field).setAsInteger(0);
-        if (f.kind == MasterField::Number) ds->fieldByName(f.field).setAsFloat(0);
+        // The figures that are 0 when left empty start at 0; the others start empty.
+        if (f.kind == MasterField::Number && f.zeroWhenLeftEmpty)
+            ds->fieldByName(f.field).setAsFloat(0);
     }
     if (!config_.nextCode || !AutoCode) {
         ds->fieldByName(QStringLiteral("Id")).setAsString(QString());

@@ -126,6 +126,7 @@ TFrmMbGradeData::TFrmMbGradeData(QWidget* parent)
                      MbgradeEditConfig(), parent) {
     setWindowTitle(QStringLiteral("会员级别"));
     ReportFile = QStringLiteral("MbgradeData.rmf");
+    EditsListRows = true;
     HelpPage = QStringLiteral("ckzl.htm");
 }
 
@@ -155,6 +156,7 @@ TFrmMbData::TFrmMbData(QWidget* parent)
                      parent) {
     setWindowTitle(QStringLiteral("会员资料"));
     ReportFile = QStringLiteral("Mbdata.rmf");
+    EditsListRows = true;
     HelpPage = QStringLiteral("ckzl.htm");
 }
 
@@ -248,6 +250,7 @@ TFrmMbPresent::TFrmMbPresent(QWidget* parent)
                      MbPresentEditConfig(), parent) {
     setWindowTitle(QStringLiteral("礼品赠送"));
     ReportFile = QStringLiteral("MbPresent.rmf");
+    EditsListRows = true;
     HelpPage = QStringLiteral("ckzl.htm");
 }
 

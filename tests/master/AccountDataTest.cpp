@@ -142,7 +142,7 @@ TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
         auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
         auto* rate = e.findChild<QLineEdit*>(QStringLiteral("EditExRate"));
         code->setText(QStringLiteral("美元"));
-        rate->clear();
+        EXPECT_TRUE(rate->text().isEmpty()) << "a new currency starts without its rate";
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("币种和汇率必须填写！"));
         code->setText(QStringLiteral("人民币"));

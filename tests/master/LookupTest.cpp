@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -488,14 +489,35 @@ TEST_P(LookupTest, GoodsModesAndCategories) {
     chooseMenuMode(header, 2);
     header.Edit1->setText(QStringLiteral("上海"));
     EXPECT_EQ(listedIds(header), QStringList{QStringLiteral("A0001")});
-    // The stock window of the current goods: one row per storage.
-    dialogs.onDialog([](QDialog* d) {
-        auto& stock = *static_cast<TFrmShowStock*>(d);
-        EXPECT_EQ(stock.windowTitle(), QStringLiteral("查看库存"));
-        EXPECT_EQ(stock.ADOQuery1->recordCount(), 2);
-        return int(QDialog::Accepted);
-    });
-    emit header.DBGrid1->customContextMenuRequested(QPoint(5, 5));  // the right mouse button
+    // The stock window of the current goods, one row per storage: the right mouse
+    // button opens it; the menu key opens the grid's menu, whose "查看仓库" opens it.
+    const auto expectStock = [&] {
+        dialogs.onDialog([](QDialog* d) {
+            auto& stock = *static_cast<TFrmShowStock*>(d);
+            EXPECT_EQ(stock.windowTitle(), QStringLiteral("查看库存"));
+            EXPECT_EQ(stock.ADOQuery1->recordCount(), 2);
+            return int(QDialog::Accepted);
+        });
+    };
+    expectStock();
+    QTest::mousePress(header.DBGrid1->viewport(), Qt::RightButton, {},
+                      header.DBGrid1->CellRect(1, 1).center());
+    QTest::mouseRelease(header.DBGrid1->viewport(), Qt::RightButton, {},
+                        header.DBGrid1->CellRect(1, 1).center());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              header.DBGrid1->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(header.DBGrid1->viewport(), &byMouse);
+    EXPECT_FALSE(header.PopupMenu2->isVisible());
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              header.DBGrid1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(header.DBGrid1, &menuKey);
+    ASSERT_TRUE(header.PopupMenu2->isVisible());
+    QAction* look = header.PopupMenu2->findChild<QAction*>(QStringLiteral("N1"));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->text(), QStringLiteral("查看仓库"));
+    expectStock();
+    QTest::keyClick(header.PopupMenu2, Qt::Key_Return);  // the item is the menu's first
     EXPECT_TRUE(dialogs.allAnswersUsed());
     header.BtConfirm->click();
     EXPECT_EQ(header.SelectedId, QStringLiteral("A0001"));

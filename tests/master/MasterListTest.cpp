@@ -17,6 +17,7 @@
 #include "master/uAccountData.h"
 #include "master/uFareData.h"
 #include "master/uMasterLists.h"
+#include "master/uMbData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -443,6 +444,62 @@ TEST_P(MasterListTest, TitleClicksSortAndTheListExportsToExcel) {
     staff.BtPrint->click();
     EXPECT_FALSE(staff.PopupMenu2->isVisible());
     staff.closeForm();
+}
+
+// The edit dialogs work on their list's own rows: the navigator walks the rows
+// in the order the list shows them (here sorted down by a title click), and a
+// new row of those dialogs starts with its figures empty.
+TEST_P(MasterListTest, EditDialogsWalkTheListedRowsInTheListsOrder) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id) VALUES ('A'), ('B')"));
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name) VALUES ('M1', 'a'), ('M2', 'b')"));
+    dm().execute(QStringLiteral("INSERT INTO MbPresent (Id, DecVal) VALUES ('M2', 0), ('M1', 0)"));
+    struct Case {
+        const char* name;
+        std::function<TFrmMasterList*()> make;
+        const char* figure;  // a number edit of the dialog, or nullptr
+    };
+    const Case cases[] = {
+        {"accounts", [] { return new TFrmAccountData; }, "EditBalanceSum"},
+        {"expense items", [] { return new TFrmFareData; }, nullptr},
+        {"summary phrases", [] { return new TFrmBriefSetData; }, nullptr},
+        {"income and expense types", [] { return new TFrmOtherTypeData; }, nullptr},
+        {"grades", [] { return new TFrmMbGradeData; }, "EditSaleZhe"},
+        {"members", [] { return new TFrmMbData; }, "EditAddVal"},
+        {"gifts", [] { return new TFrmMbPresent; }, "EditDecVal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TFrmMasterList> list(c.make());
+        list->show();
+        QApplication::processEvents();
+        ASSERT_GE(list->ADOqData->recordCount(), 2);
+        list->DBGrid1TitleClick(QStringLiteral("Id"));
+        list->DBGrid1TitleClick(QStringLiteral("Id"));  // downwards
+        list->ADOqData->first();
+        const QString top = list->ADOqData->fieldByName(QStringLiteral("Id")).asString().trimmed();
+        list->ADOqData->last();
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmMasterEdit*>(d);
+            e.NavFirst->click();
+            EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(), top);
+            e.BtCancelExit->click();
+            return d->result();
+        });
+        list->BtEdit->click();
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        if (c.figure) {
+            dialogs.onDialog([&](QDialog* d) {
+                auto& e = *static_cast<TFrmMasterEdit*>(d);
+                EXPECT_TRUE(
+                    e.findChild<QLineEdit*>(QString::fromLatin1(c.figure))->text().isEmpty());
+                e.BtCancelExit->click();
+                return d->result();
+            });
+            list->BtAdd->click();
+        }
+        list->closeForm();
+    }
 }
 
 TEST(MasterCodes, NextCodeAndTheContainsCondition) {

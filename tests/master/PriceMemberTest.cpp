@@ -120,8 +120,12 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     dm().execute(
         QStringLiteral("INSERT INTO DetailGsIn (BillNo, GoodsId, Price, ItemIndex) VALUES "
                        "('JH0001', 'B0002', 62.5, 1)"));
+    const int logged = count(QStringLiteral("SELECT COUNT(*) FROM SystemLog"));
     TFrmSupplierGsPrice lookup;
     open(lookup);
+    // It sets itself up: its own caption, no module name read, no entry row.
+    EXPECT_EQ(lookup.windowTitle(), QStringLiteral("供应商查价"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog")), logged);
     EXPECT_FALSE(lookup.ShowsPrices());
     EXPECT_EQ(lookup.Editreco->text(), QStringLiteral("1"));
     lookup.BtDelete->click();
@@ -488,6 +492,22 @@ TEST_P(PriceMemberTest, GradesRefuseDuplicateNamesAndTheQueryStartsEmpty) {
             dm().scalar(QStringLiteral("SELECT Salezhe FROM Mbdata WHERE Id = 'M2'")).toDouble(),
             0.9);
         members.closeForm();
+    }
+    {
+        // The grade lookup: the typed beginning filters, Enter takes the grade, which
+        // has no name of its own.
+        dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES (?, 1, 0)"),
+                     {QStringLiteral("普通")});
+        TFrmFindMbgrade lookup;
+        open(lookup);
+        dialogs.clear();
+        lookup.Edit1->setText(QStringLiteral("金"));  // 普通 comes first unfiltered
+        QTest::keyClick(lookup.Edit1, Qt::Key_Return);
+        QTest::keyClick(lookup.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(lookup.result(), int(QDialog::Accepted));
+        EXPECT_EQ(lookup.SelectedId, QStringLiteral("金卡"));
+        EXPECT_TRUE(lookup.SelectedName.isEmpty());
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.lastMessage().toStdString();
     }
     TFrmQryMbData query;
     open(query);

@@ -67,7 +67,7 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
     const std::vector<VocabCase> cases = {
         vocab(
             "expense items", [] { return new TFrmFareData; }, "Fare", "费用设置", "运费",
-            {{"运费", 1, "该费用已重复！请重新录入"}, {"装卸费", 1, nullptr}},
+            {{"运费", 2, "该费用已重复！请重新录入"}, {"装卸费", 2, nullptr}},
             "该费用已重复！请重新录入"),
         vocab(
             "summary phrases", [] { return new TFrmBriefSetData; }, "BriefSet", "摘要设置",
@@ -158,6 +158,8 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
         e.show();
         QApplication::processEvents();
         dialogs.clear();
+        // A new item starts without a type, as an income type does.
+        EXPECT_TRUE(e.findChild<QComboBox*>(QStringLiteral("CbxType"))->currentText().isEmpty());
         e.findChild<QComboBox*>(QStringLiteral("CbxType"))->setCurrentIndex(1);
         e.BtSaveExit->click();
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.lastMessage().toStdString();
