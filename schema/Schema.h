@@ -172,7 +172,7 @@ class Schema {
     //     the documents that stand open (the aging reads it whole).
     // 30: the stock journal's month sums indexed by month (a period's whole
     //     months read from them alone).
-    static constexpr int kVersion = 30;
+    static constexpr int kVersion = 31;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

@@ -120,6 +120,9 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
         {forms::TFrmBillMatOut, "EditClerk", true},
         {forms::TFrmBillMatOut, "EditDept", false},
         {forms::TFrmBillMatIn, "EditDept", false},
+        {forms::TFrmBillProdCheck, "EditStorage", false},
+        {forms::TFrmBillProdFare, "EditDepart", true},
+        {forms::TFrmBillProdFare, "EditClerk", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
@@ -144,6 +147,65 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
         EXPECT_EQ(opened, c.opens ? 1 : 0);
         EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
         EXPECT_TRUE(dialogs_.allAnswersUsed());
+        f->hide();
+    }
+}
+
+// The headers of the plan, the task, the acceptance and the allocation move
+// on Enter alone: Up and Down leave the focus where it is. A plan's start and
+// end dates, the acceptance's warehouse, product and department keep Enter to
+// themselves.
+TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
+    struct Case {
+        const char* form;
+        QStringList moveOn;  // Enter goes on from these
+        QStringList stayOnEnter;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillProject,
+         {"DateTime", "EditOriginal", "EditDepart", "EditClerk"},
+         {"BeginDate", "EndDate"}},
+        {forms::TFrmBillProdTask,
+         {"EditOriginal", "EditDepart", "BeginDate", "EditBatchNo", "EditProjNo", "Edittime"},
+         {}},
+        {forms::TFrmBillProdCheck,
+         {"EditProjNo", "EditProdQty", "Edittime", "EditClerk", "EditBatchNo", "EditOriginal"},
+         {"EditStorage", "EditProcGoods", "EditDepart"}},
+        {forms::TFrmBillProdFare,
+         {"EditDepart", "EditClerk", "EditSum1", "EditSum2", "EditSum3", "EditSum4"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = showForm(form, c.form);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add);
+        const auto box = [f](const QString& name) {
+            auto* w = f->findChild<QWidget*>(name);
+            EXPECT_NE(w, nullptr) << name.toStdString();
+            return w;
+        };
+        const auto focusedIn = [](QWidget* w) {
+            QWidget* now = QApplication::focusWidget();
+            return now == w || w->isAncestorOf(now);
+        };
+        for (const QString& name : c.moveOn + c.stayOnEnter) {
+            QWidget* w = box(name);
+            if (!w) continue;
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+                w->setFocus(Qt::TabFocusReason);
+                clerk.press(key);
+                EXPECT_TRUE(focusedIn(w)) << name.toStdString() << ' ' << key;
+            }
+            w->setFocus(Qt::TabFocusReason);
+            clerk.press(Qt::Key_Return);
+            EXPECT_EQ(focusedIn(w), c.stayOnEnter.contains(name)) << name.toStdString();
+        }
+        dialogs_.clear();
         f->hide();
     }
 }
