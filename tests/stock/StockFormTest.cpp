@@ -119,6 +119,43 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// The fill takes the warehouse its dialog's lookup chose: a code typed there
+// without the lookup gives none, and the refusal leaves the count without a
+// warehouse; a chosen one is shown by its code.
+TEST_P(StockFormsTest, StocktakingFillTakesTheWarehouseOfItsLookup) {
+    stock::RegisterStockForms();
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+    TFrmBillCheck f;
+    f.resize(1240, 640);
+    f.show();
+    f.BtAdd->click();
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    struct Case {
+        const char* code;  // chosen through the lookup; nullptr: typed only
+        QString header;
+        int lines;
+    };
+    for (const Case& c : {Case{nullptr, QString(), 0}, Case{"CK01", QStringLiteral("CK01"), 1}}) {
+        SCOPED_TRACE(c.code ? c.code : "typed");
+        dialogs_.clear();
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* cond = dynamic_cast<stock::TFrmStockCheckCond*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            cond->EditStorage->setText(QStringLiteral("CK01"));
+            if (c.code) TFrmBaseCond::SetEditCode(cond->EditStorage, QString::fromLatin1(c.code));
+            cond->BtConfirmClick();
+            return int(QDialog::Accepted);
+        });
+        f.BtFindGoods->click();
+        EXPECT_EQ(dialogs_.messages(),
+                  c.code ? QStringList() : QStringList{QStringLiteral("仓库不能为空,请重新选择")});
+        EXPECT_EQ(f.EditStorage->Hint(), c.header);
+        EXPECT_EQ(f.EditStorage->text(), c.header);
+        EXPECT_EQ(f.LineCount(), c.lines);
+    }
+}
+
 TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     stock::RegisterStockForms();
     TFrmBillCheck f;
