@@ -58,6 +58,16 @@ class ProdKeyboardTest : public TradeFormTest {
         }
         return f;
     }
+    // The document window of the class `name` shown and put into add state by
+    // "新增(&A)" (nullptr when either fails).
+    TMDIBaseBill* addByKeyboard(std::unique_ptr<TFrmBaseD>& form, const char* name) {
+        TMDIBaseBill* f = showForm(form, name);
+        if (!f) return nullptr;
+        KeyboardClerk clerk(f);
+        clerk.activate();
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        return f->EditState == TMDIBase::Add ? f : nullptr;
+    }
 };
 
 struct ProdByKeys {
@@ -127,12 +137,9 @@ TEST_P(ProdKeyboardTest, F5OpensOnlyTheLookupsOfTheBoxesThatTakeIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
         std::unique_ptr<TFrmBaseD> form;
-        TMDIBaseBill* f = showForm(form, c.form);
+        TMDIBaseBill* f = addByKeyboard(form, c.form);
         ASSERT_NE(f, nullptr);
         KeyboardClerk clerk(f);
-        clerk.activate();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(f->EditState, TMDIBase::Add);
         auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_NE(box, nullptr);
         KeyboardClerk::click(box);
@@ -178,12 +185,9 @@ TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         std::unique_ptr<TFrmBaseD> form;
-        TMDIBaseBill* f = showForm(form, c.form);
+        TMDIBaseBill* f = addByKeyboard(form, c.form);
         ASSERT_NE(f, nullptr);
         KeyboardClerk clerk(f);
-        clerk.activate();
-        clerk.press(Qt::Key_A, Qt::AltModifier);
-        ASSERT_EQ(f->EditState, TMDIBase::Add);
         const auto box = [f](const QString& name) {
             auto* w = f->findChild<QWidget*>(name);
             EXPECT_NE(w, nullptr) << name.toStdString();
