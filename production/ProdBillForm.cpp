@@ -194,7 +194,9 @@ void TProdBillForm::buildHeader() {
             runAction([this] { DefaultStorage = EditStorage->Hint().trimmed(); });
         };
     }
-    for (QWidget* w : g.placed()) WatchHeaderKeys({w});
+    // A plan's start and end dates keep their own keys.
+    for (QWidget* w : g.placed())
+        if (kind_ != ProdKind::Project || (w != BeginDate && w != EndDate)) WatchHeaderKeys({w});
     // The boxes whose lookups open by key take either "+", as F5.
     if (planned)
         PlusOpensLookup({deptEdit(), kind_ == ProdKind::ProdTask ? EditProcGoods : nullptr});
@@ -650,6 +652,8 @@ bool TProdBillForm::HeaderKey(QWidget* w, int key) {
         FocusGoodsColumn();
         return true;
     }
+    // A plan's and a task's header moves on Enter only: Up and Down stay with the control.
+    if (planned && (key == Qt::Key_Up || key == Qt::Key_Down)) return false;
     if (enter && w == EditProdQty) {
         if (EditProdQty->text().trimmed().isEmpty()) EditProdQty->setText(QStringLiteral("1"));
         BeginDate->setFocus();

@@ -127,8 +127,9 @@ TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TProdCostBillForm(parent
     g.place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
     EditRemark = g.edit("EditRemark", 200);
     g.place("LbRemark", QStringLiteral("备  注:"), EditRemark);
-    WatchHeaderKeys({DateTime, EditProjNo, EditProcGoods, EditProdQty, EditStorage, Edittime,
-                     EditClerk, EditDepart, EditBatchNo, EditOriginal, EditRemark});
+    // The warehouse, the product and the department have no keys of their own.
+    WatchHeaderKeys({DateTime, EditProjNo, EditProdQty, Edittime, EditClerk, EditBatchNo,
+                     EditOriginal, EditRemark});
     BtOrder->setText(QStringLiteral("调任务单(&O)"));
     BtOrder->setToolTip(QStringLiteral("调计划单,快捷键[Alt+O]"));
     ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
@@ -241,7 +242,7 @@ void TFrmBillProdCheck::FillLineDefaults() {
 }
 
 void TFrmBillProdCheck::BtOrderClick() {
-    if (EditState == Browse) return;
+    // Wherever the button can be pressed, browse too (into the window, unsaved).
     TFrmSelectTaskBill picker(this);
     picker.CallerTable = QStringLiteral("GoodsProdCheck");
     ui::ExecModal(&picker);
@@ -318,23 +319,14 @@ void TFrmBillProdCheck::ClerkLookup() {
 
 bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && w == EditStorage) {
-        StorageLookup();
-        return true;
-    }
     if (enter && w == EditRemark) {
         FocusGoodsColumn();
         return true;
     }
-    if (enter && w == EditStorage) {
-        const QString typed = EditStorage->text().trimmed();
-        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed))
-            StorageLookup();
-        else if (!typed.isEmpty())
-            EditStorage->Resolve();
-    }
     if (enter && w == EditProdQty && EditProdQty->text().trimmed().isEmpty())
         EditProdQty->setText(QStringLiteral("1"));
+    // Enter moves on, Esc closes; Up and Down stay with the control.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return false;
     return TMDIBaseBill::HeaderKey(w, key);
 }
 
@@ -386,8 +378,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     QWidget* order[] = {EditClerk, EditSum1, EditSum2, EditSum3,  EditSum4,
                         Rb1,       Rb2,      Btautofp, EditRemark};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-    WatchHeaderKeys({DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3,
-                     EditSum4, Rb1, Rb2});
+    WatchHeaderKeys(
+        {DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4});
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->hide();
     // The footer: hours and the four shares in the row of the base's totals.
@@ -626,14 +618,12 @@ bool TFrmBillProdFare::HeaderKey(QWidget* w, int key) {
         EditDepart->setReadOnly(false);
         return true;
     }
-    if ((key == Qt::Key_Plus || key == Qt::Key_F5) && w == EditClerk) {
-        ClerkLookup();
-        return true;
-    }
     if (enter && w == EditRemark) {
         FocusGoodsColumn();
         return true;
     }
+    // Enter moves on, Esc closes; Up and Down stay with the control.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return false;
     return TMDIBaseBill::HeaderKey(w, key);
 }
 

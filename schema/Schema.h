@@ -176,7 +176,8 @@ class Schema {
     //     (ModuleTable IsMaster 0), where their column dialog finds them.
     // 32: the save keys of new documents (SaveKeys).
     // 33: every module's rights row in a group of the rights editor's tree.
-    static constexpr int kVersion = 33;
+    // 34: a mix bill's product no longer unique among the recipes.
+    static constexpr int kVersion = 34;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

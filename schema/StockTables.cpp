@@ -223,7 +223,9 @@ void addStockTables(Schema& s) {
         .real(QStringLiteral("ProcQty"), false, QStringLiteral("1"))
         .real(QStringLiteral("ProcPrice"), false, QStringLiteral("0"))
         .text(QStringLiteral("StorageNo"), 30)
-        .unique({QStringLiteral("ProcGoodsId")});
+        .index({QStringLiteral("ProcGoodsId")});
+    // A changed recipe may take the product of another: no longer unique.
+    s.retireIndex(QStringLiteral("ux_GoodsMix_ProcGoodsId"));
     stockLineStart(s.table(QStringLiteral("DetailGsMix")))
         .text(QStringLiteral("StorageNo"), 30)
         .real(QStringLiteral("Quantity"), false, QStringLiteral("0"))

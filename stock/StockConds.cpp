@@ -91,7 +91,7 @@ TFrmStockFirstCond1::TFrmStockFirstCond1(QWidget* parent) : TFrmBaseCond(parent)
 void TFrmStockFirstCond1::BuildCondition() {
     WhereText = CodeFilter(EditStorage, QStringLiteral("StorageNo")) &&
                 CodeFilter(EditCode, QStringLiteral("GoodsId")) &&
-                CategoryFilter(EditGoods, QStringLiteral("SortCode"), QStringLiteral("GoodsSort"));
+                PickedCategoryFilter(EditGoods, QStringLiteral("SortCode"));
     AddCondText(QStringLiteral("仓库:"), EditStorage->text());
     AddCondText(QStringLiteral("商品:"), EditCode->text());
 }

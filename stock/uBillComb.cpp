@@ -216,7 +216,7 @@ void TFrmBillComb::buildOutGrid() {
     ConnectAction(this, m2, &QAction::triggered, [this] { MenuItem2Click(); });
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     ConnectAction(this, DBGrid2, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
-        if (cbOverPrice(DBGrid2, p)) return;
+        if (outLaidOut_ || cbOverPrice(DBGrid2, p)) return;
         QMenu* own = DBGrid2->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu5)->popup(DBGrid2->viewport()->mapToGlobal(p));
     });
@@ -226,12 +226,8 @@ void TFrmBillComb::buildOutGrid() {
     n3->setObjectName(QStringLiteral("N3"));
     QAction* n6 = PopupMenu6->addAction(QStringLiteral("下表格显示"));
     n6->setObjectName(QStringLiteral("N6"));
-    ConnectAction(this, n3, &QAction::triggered, [this] {
-        if (EditColumnLayout(QStringLiteral("DetailComb1"), Rt().UseCode, this)) buildOutColumns();
-    });
-    ConnectAction(this, n6, &QAction::triggered, [this] {
-        if (EditColumnLayout(QStringLiteral("DetailComb2"), Rt().UseCode, this)) BuildLineColumns();
-    });
+    ConnectAction(this, n3, &QAction::triggered, [this] { N3Click(); });
+    ConnectAction(this, n6, &QAction::triggered, [this] { N6Click(); });
 
     DBGrid2->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
         runAction([&] { DBGrid2KeyDown(key); });
@@ -252,6 +248,23 @@ void TFrmBillComb::buildOutColumns() {
                 if (cbSame(row.code, r)) c->SetReadOnly(true);
             if (cbSame(row.code, "Quantity")) c->SetPopupMenu(PopupMenu4);
         });
+}
+
+// A grid laid out again through "上表格显示" or "下表格显示" shows the user's
+// columns with their titles and widths only: no read-only marks, lookup
+// buttons or menus until the window is opened anew.
+void TFrmBillComb::N3Click() {
+    if (!EditColumnLayout(QStringLiteral("DetailComb1"), Rt().UseCode, this)) return;
+    outLaidOut_ = true;
+    ApplyColumnLayout(DBGrid2, DMData().ADOConnection1(), QStringLiteral("DetailComb1"),
+                      Rt().UseCode);
+}
+
+void TFrmBillComb::N6Click() {
+    if (!EditColumnLayout(QStringLiteral("DetailComb2"), Rt().UseCode, this)) return;
+    inLaidOut_ = true;
+    ApplyColumnLayout(LineGrid, DMData().ADOConnection1(), QStringLiteral("DetailComb2"),
+                      Rt().UseCode);
 }
 
 // ---------------------------------------------------------------- set-up and states
@@ -292,7 +305,7 @@ void TFrmBillComb::InitForm() {
     // The taken-in lines' menus as the base's, none over the price.
     disconnect(LineGrid, &QWidget::customContextMenuRequested, this, nullptr);
     ConnectAction(this, LineGrid, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
-        if (cbOverPrice(LineGrid, p)) return;
+        if (inLaidOut_ || cbOverPrice(LineGrid, p)) return;
         QMenu* own = LineGrid->ColumnPopupMenuAt(p);
         (own ? own : PopupMenu1)->popup(LineGrid->viewport()->mapToGlobal(p));
     });

@@ -85,6 +85,8 @@ class TFrmBillComb : public TMDIBaseBill {
     void AdoqBillDlt1GoodsIdSetText(db::Field& field, const QString& text);
     void MenuItem1Click();  // "新增明细(F4)"
     void MenuItem2Click();  // "删除明细(F3)"
+    void N3Click();         // "上表格显示"
+    void N6Click();         // "下表格显示"
     void RefreshOutTotals();
     // The given-out lines of `billNo` (none: an empty list).
     void OpenOutLines(const QString& billNo);
@@ -107,6 +109,8 @@ class TFrmBillComb : public TMDIBaseBill {
     bool appendOutLine();
     void goToOutColumn(const QString& field);
     QString outColumn() const;
+    bool outLaidOut_ = false;  // N3 done: the upper grid's columns bare
+    bool inLaidOut_ = false;   // N6 done: the lower grid's columns bare
     std::unique_ptr<db::DataSource> dsOut_;
     std::unique_ptr<CombPosting> posting_;
 };

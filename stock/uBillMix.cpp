@@ -285,6 +285,8 @@ bool TFrmBillMix::HeaderKey(QWidget* w, int key) {
         FocusGoodsColumn();
         return true;
     }
+    // The header moves on Enter only: Up and Down stay with the control.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return false;
     return TMDIBaseBill::HeaderKey(w, key);
 }
 

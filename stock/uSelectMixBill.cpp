@@ -25,8 +25,8 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/core/MixBill.h"
-#include "zdlib/DBGridEh.h"
-#include "zdlib/uZdExcelExport.h"
+#include "zdlib/uZdDBGrid.h"
+#include "zdlib/uZdExcelExport1.h"
 
 namespace erp::stock {
 
@@ -80,20 +80,13 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
     ADOqFind = find_.get();
     source_ = std::make_unique<db::DataSource>(ADOqFind);
 
-    dbgrid1 = new TDBGridEh(this);
+    // The list's own columns, as the query reads them (no layout of its own).
+    dbgrid1 = new TZdDBGrid(this);
     dbgrid1->setObjectName(QStringLiteral("dbgrid1"));
     dbgrid1->SetOptions((dbgrid1->Options() | dgRowSelect | dgAlwaysShowSelection) &
                         ~(dgEditing | dgAlwaysShowEditor));
     dbgrid1->SetReadOnly(true);
     dbgrid1->SetDataSource(source_.get());
-    dbgrid1->AddColumn(QStringLiteral("BillNo"), QStringLiteral("单号"), 110);
-    dbgrid1->AddColumn(QStringLiteral("ProcGoodsId"), QStringLiteral("成品编码"), 90);
-    dbgrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("成品名称"), 140);
-    dbgrid1->AddColumn(QStringLiteral("ProcQty"), QStringLiteral("成品数量"), 70);
-    dbgrid1->AddColumn(QStringLiteral("ProcPrice"), QStringLiteral("成品单价"), 80);
-    dbgrid1->AddColumn(QStringLiteral("Sums"), QStringLiteral("材料金额"), 90);
-    dbgrid1->AddColumn(QStringLiteral("Dates"), QStringLiteral("日期"), 90);
-    dbgrid1->AddColumn(QStringLiteral("OriginalNo"), QStringLiteral("自编号"), 90);
     outer->addWidget(dbgrid1, 1);
 
     dbgrid1->OnDblClick = [this](QObject*) { runAction([this] { bt_okClick(); }); };
@@ -178,8 +171,8 @@ void TFrmSelectMixBill::bt_cancelClick() {
 
 void TFrmSelectMixBill::PrintClick(const QString& action) {
     if (action == QStringLiteral("N3")) {
-        uZdExcelExport::TZdExcelExport exporter;
-        exporter.ExportGrid(QString(), QString(), dbgrid1);
+        uZdExcelExport1::TZdExcelExport exporter;
+        exporter.ExportGrid(dbgrid1);
         return;
     }
     const QString path = report::templatePath(Paths::reportDir(), QStringLiteral("MixBillList"));

@@ -21,7 +21,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class TDBGridEh;
+class TZdDBGrid;
 
 namespace erp::db {
 class DataSource;
@@ -51,7 +51,7 @@ class TFrmSelectMixBill : public TFrmBaseD {
     QPushButton* bt_cancel = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "打印"
     QMenu* PopupMenu1 = nullptr;     // 报表预览, 报表设计, 导出Excel
-    TDBGridEh* dbgrid1 = nullptr;
+    TZdDBGrid* dbgrid1 = nullptr;    // the list's columns as read
     db::SqlQuery* ADOqFind = nullptr;
 
     // "查询": the list narrowed by the two boxes.

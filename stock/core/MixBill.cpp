@@ -15,7 +15,7 @@ MixBill::MixBill(db::Connection& conn, const PostingSettings& settings)
     : conn_(conn), settings_(settings) {}
 
 DocRefusal MixBill::Validate(db::DataSet& lines, bool isNew, const QString& editNo) {
-    (void)isNew;
+    (void)editNo;
     // A recipe: closing leaves it open, so its date is not month-checked.
     if (const QString refused = DocumentDateRefusal(conn_, settings_.StartDate, Header.Dates,
                                                     /*monthGuarded=*/false);
@@ -26,17 +26,11 @@ DocRefusal MixBill::Validate(db::DataSet& lines, bool isNew, const QString& edit
         return {RefusalKind::Info, QStringLiteral("输入成品编码,否则不能保存!")};
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("输入表格明细数据,否则不能保存!")};
-    // One recipe per product, a modified bill's own excluded: the account
-    // set holds the product of a recipe unique, so a modified bill naming
-    // another recipe's product is told so rather than failing its save.
-    const QString own = editNo.trimmed();
-    if (conn_
-            .scalar(own.isEmpty()
-                        ? QStringLiteral("SELECT COUNT(*) FROM GoodsMix WHERE ProcGoodsId = ?")
-                        : QStringLiteral("SELECT COUNT(*) FROM GoodsMix WHERE ProcGoodsId = ? "
-                                         "AND BillNo <> ?"),
-                    own.isEmpty() ? QVariantList{product} : QVariantList{product, own})
-            .toInt() > 0)
+    // A new recipe is refused for a product that has one; a changed recipe
+    // may name any product.
+    if (isNew && conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsMix WHERE ProcGoodsId = ?"),
+                              {product})
+                         .toInt() > 0)
         return {RefusalKind::Info, QStringLiteral("此成品已有配料单!")};
     lines.checkBrowseMode();
     lines.disableControls();

@@ -3,8 +3,7 @@
 // The mix bill without a window (GoodsMix / DetailGsMix, "PL"): the recipe of
 // one finished product, its material lines with their quantities, prices and
 // the warehouse each is taken from. It posts nothing and stays outside the
-// month guard; one recipe per product (checked here, backed by the unique
-// index on ProcGoodsId).
+// month guard; a new recipe is refused for a product that has one already.
 //
 // Typical use by a form (or a test):
 //   MixBill mix(conn, settings);
@@ -54,8 +53,8 @@ class MixBill {
 
     // The checks before the save, in this order: a missing or impossible
     // date, a date before the account set's start, no product, no lines, a
-    // product that has a recipe already (another bill than `editNo`), then
-    // per line a quantity of 0. Reads only; sets Header.TotalSum.
+    // new recipe of a product that has one already, then per line a quantity
+    // of 0. Reads only; sets Header.TotalSum.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo);
 
     // SaveMaster fills the master row; PostLine numbers the line.

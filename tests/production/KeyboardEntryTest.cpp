@@ -141,6 +141,9 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
         {forms::TFrmBillProdIn, "EditStorage", true},
         {forms::TFrmBillProdIn, "EditClerk", true},
         {forms::TFrmBillProdIn, "EditDept", false},
+        {forms::TFrmBillProdCheck, "EditStorage", false},
+        {forms::TFrmBillProdFare, "EditDepart", true},
+        {forms::TFrmBillProdFare, "EditClerk", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.edit);
@@ -219,6 +222,62 @@ TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
             f->PopupMenu4->hide();
             clerk.activate();
         }
+        f->hide();
+    }
+}
+
+// The headers of the plan, the task, the acceptance and the allocation move
+// on Enter alone: Up and Down leave the focus where it is. A plan's start and
+// end dates, the acceptance's warehouse, product and department keep Enter to
+// themselves.
+TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
+    struct Case {
+        const char* form;
+        QStringList moveOn;  // Enter goes on from these
+        QStringList stayOnEnter;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillProject,
+         {"DateTime", "EditOriginal", "EditDepart", "EditClerk"},
+         {"BeginDate", "EndDate"}},
+        {forms::TFrmBillProdTask,
+         {"EditOriginal", "EditDepart", "BeginDate", "EditBatchNo", "EditProjNo", "Edittime"},
+         {}},
+        {forms::TFrmBillProdCheck,
+         {"EditProjNo", "EditProdQty", "Edittime", "EditClerk", "EditBatchNo", "EditOriginal"},
+         {"EditStorage", "EditProcGoods", "EditDepart"}},
+        {forms::TFrmBillProdFare,
+         {"EditDepart", "EditClerk", "EditSum1", "EditSum2", "EditSum3", "EditSum4"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::unique_ptr<TFrmBaseD> form;
+        TMDIBaseBill* f = startNew(form, c.form);
+        ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
+        KeyboardClerk clerk(f);
+        const auto box = [f](const QString& name) {
+            auto* w = f->findChild<QWidget*>(name);
+            EXPECT_NE(w, nullptr) << name.toStdString();
+            return w;
+        };
+        const auto focusedIn = [](QWidget* w) {
+            QWidget* now = QApplication::focusWidget();
+            return now == w || w->isAncestorOf(now);
+        };
+        for (const QString& name : c.moveOn + c.stayOnEnter) {
+            QWidget* w = box(name);
+            if (!w) continue;
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+                w->setFocus(Qt::TabFocusReason);
+                clerk.press(key);
+                EXPECT_TRUE(focusedIn(w)) << name.toStdString() << ' ' << key;
+            }
+            w->setFocus(Qt::TabFocusReason);
+            clerk.press(Qt::Key_Return);
+            EXPECT_EQ(focusedIn(w), c.stayOnEnter.contains(name)) << name.toStdString();
+        }
+        dialogs_.clear();
         f->hide();
     }
 }

@@ -64,7 +64,22 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     check.resize(1240, 640);
     check.show();
     EXPECT_EQ(check.BtOrder->text(), QStringLiteral("调任务单(&O)"));
+    // Its button takes a task over in browse state too, into the window only.
+    dialogs_.onDialog([](QDialog* d) {
+        auto* p = dynamic_cast<TFrmSelectTaskBill*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p) return int(QDialog::Rejected);
+        p->show();
+        p->bt_ok->click();
+        return p->result();
+    });
+    ASSERT_TRUE(check.BtOrder->isEnabled());
+    check.BtOrder->click();
+    EXPECT_EQ(check.EditState, TMDIBase::Browse);
+    EXPECT_EQ(check.EditProjNo->text(), QStringLiteral("RW261210001"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsProdCheck")).toInt(), 0);
     check.BtAdd->click();
+    EXPECT_TRUE(check.EditProjNo->text().isEmpty());
     check.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
     dialogs_.onDialog([](QDialog* d) {
         auto* p = dynamic_cast<TFrmSelectTaskBill*>(d);

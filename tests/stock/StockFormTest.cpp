@@ -19,6 +19,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
 #include "frame/uReport.h"
+#include "frame/uSetInterface.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
@@ -119,6 +120,43 @@ TEST_P(StockFormsTest, StocktakingFilledFromStockCountedAndSaved) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// The fill takes the warehouse its dialog's lookup chose: a code typed there
+// without the lookup gives none, and the refusal leaves the count without a
+// warehouse; a chosen one is shown by its code.
+TEST_P(StockFormsTest, StocktakingFillTakesTheWarehouseOfItsLookup) {
+    stock::RegisterStockForms();
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 10, 100);
+    TFrmBillCheck f;
+    f.resize(1240, 640);
+    f.show();
+    f.BtAdd->click();
+    f.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+    struct Case {
+        const char* code;  // chosen through the lookup; nullptr: typed only
+        QString header;
+        int lines;
+    };
+    for (const Case& c : {Case{nullptr, QString(), 0}, Case{"CK01", QStringLiteral("CK01"), 1}}) {
+        SCOPED_TRACE(c.code ? c.code : "typed");
+        dialogs_.clear();
+        dialogs_.onDialog([&c](QDialog* d) {
+            auto* cond = dynamic_cast<stock::TFrmStockCheckCond*>(d);
+            EXPECT_NE(cond, nullptr);
+            if (!cond) return int(QDialog::Rejected);
+            cond->EditStorage->setText(QStringLiteral("CK01"));
+            if (c.code) TFrmBaseCond::SetEditCode(cond->EditStorage, QString::fromLatin1(c.code));
+            cond->BtConfirmClick();
+            return int(QDialog::Accepted);
+        });
+        f.BtFindGoods->click();
+        EXPECT_EQ(dialogs_.messages(),
+                  c.code ? QStringList() : QStringList{QStringLiteral("仓库不能为空,请重新选择")});
+        EXPECT_EQ(f.EditStorage->Hint(), c.header);
+        EXPECT_EQ(f.EditStorage->text(), c.header);
+        EXPECT_EQ(f.LineCount(), c.lines);
+    }
+}
+
 TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     stock::RegisterStockForms();
     TFrmBillCheck f;
@@ -149,7 +187,8 @@ TEST_P(StockFormsTest, StocktakingGoodsEntryNeedsTheWarehouseFirst) {
     EXPECT_EQ(lines.fieldByName("GoodsId").asString().trimmed(), QStringLiteral("G002"));
 }
 
-// The fill dialogs filter on the category picked into their category edit: a
+// The fill dialogs and the opening-stock list's filter filter on the category
+// picked into their category edit: a
 // category typed without the picker gives no code, and every goods that has a
 // category is taken, without a word, as the picker's root does.
 TEST_P(StockFormsTest, FillDialogsTakeATypedCategoryAsNoCode) {
@@ -160,6 +199,10 @@ TEST_P(StockFormsTest, FillDialogsTakeATypedCategoryAsNoCode) {
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = NULL"));
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '01' WHERE Id = 'G001'"));
     dm().execute(QStringLiteral("UPDATE Goods SET SortCode = '0201' WHERE Id = 'G002'"));
+    for (const char* goods : {"G001", "G002", "G003"})
+        dm().execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, Price, "
+                                    "Sums) VALUES (?, 'CK01', 1, 1, 1)"),
+                     {QString::fromLatin1(goods)});
     const auto found = [&](const QueryCondition& where, const char* table, const char* goods) {
         QStringList out;
         QSqlQuery q = dm().select(
@@ -193,6 +236,9 @@ TEST_P(StockFormsTest, FillDialogsTakeATypedCategoryAsNoCode) {
         stock::TFrmStockCheckCond check;
         fill(check, check.EditGoods);
         EXPECT_EQ(found(check.WhereText, "QueryStock", "GoodsId"), c.goods);
+        stock::TFrmStockFirstCond1 list;
+        fill(list, list.EditGoods);
+        EXPECT_EQ(found(list.WhereText, "QueryFirstStock", "GoodsId"), c.goods);
         EXPECT_EQ(dialogs_.messages(), QStringList());
     }
     // The count's minimum stock is a number edit.
@@ -266,6 +312,13 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         if (!picker) return int(QDialog::Rejected);
         picker->bt_findClick();
         EXPECT_EQ(picker->ADOqFind->recordCount(), 1);
+        // The list shows the columns of its query, in their order.
+        QStringList shown;
+        for (int i = 0; i < picker->dbgrid1->Columns()->Count(); ++i)
+            shown << picker->dbgrid1->Columns()->GetColumn(i)->FieldName().toLower();
+        EXPECT_EQ(shown.join(QLatin1Char(' ')),
+                  QStringLiteral("billno procgoodsid procqty procprice goodsname dates "
+                                 "originalno sums"));
         picker->EditQty->setText(QStringLiteral("2"));
         picker->bt_okClick();
         return int(QDialog::Accepted);
@@ -344,6 +397,26 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         emit grid->customContextMenuRequested(cell(goods));
         EXPECT_TRUE(lineMenu->isVisible()) << grid->objectName().toStdString();
         lineMenu->hide();
+        // Laid out again, the grid shows its columns bare until the window
+        // is opened anew: no lookup button, read-only mark or menu.
+        dialogs_.onDialog([](QDialog* d) {
+            auto* layout = qobject_cast<TFrmSetInterface*>(d);
+            EXPECT_NE(layout, nullptr);
+            if (layout) layout->BitBtn1->click();
+            return d->result();
+        });
+        grid == c.DBGrid2 ? c.N3Click() : c.N6Click();
+        for (int i = 0; i < grid->Columns()->Count(); ++i) {
+            TZdColumn* col = grid->Columns()->GetColumn(i);
+            SCOPED_TRACE(col->FieldName().toStdString());
+            EXPECT_NE(col->ButtonStyle(), cbsEllipsis);
+            EXPECT_EQ(col->PopupMenu(), nullptr);
+            if (col->FieldName() == QStringLiteral("GoodsName")) {
+                EXPECT_FALSE(col->GetReadOnly());
+            }
+        }
+        emit grid->customContextMenuRequested(cell(goods));
+        EXPECT_FALSE(lineMenu->isVisible()) << grid->objectName().toStdString();
     }
 
     c.BtSave->click();
@@ -402,6 +475,15 @@ TEST_P(StockFormsTest, MixAndAssemblyHeadersTakeF5AndEnter) {
     QTest::keyClick(m.EditRemark, Qt::Key_Return);
     QWidget* now = QApplication::focusWidget();
     EXPECT_TRUE(now == m.LineGrid || m.LineGrid->isAncestorOf(now));
+    // The mix bill's header moves on Enter alone too.
+    for (QWidget* w : std::initializer_list<QWidget*>{m.EditProcGoods, m.EditOriginal, m.EditClerk,
+                                                      m.EditStorageIn, m.EditStorageOut,
+                                                      m.EditRemark, m.EditProcQty})
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, key);
+            EXPECT_TRUE(w->hasFocus()) << w->objectName().toStdString() << ' ' << key;
+        }
     m.BtClose->click();
 
     stock::TFrmBillComb c;

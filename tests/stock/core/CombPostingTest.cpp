@@ -433,7 +433,7 @@ TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
     DocRefusal r;
     EXPECT_TRUE(newMix("G3", {{"G1", "01", 1, 8}}, 1, 0, &r).isEmpty());
     EXPECT_EQ(r.message, QStringLiteral("此成品已有配料单!"));
-    // Its own change passes the one-recipe check; a closed month stops
+    // Its own change is saved; a closed month stops
     // neither change nor delete.
     conn().execute(QStringLiteral("INSERT INTO MonStat (Years, Months) VALUES (2026, 12)"));
     MixBill mix(conn(), settings_);
@@ -445,6 +445,15 @@ TEST_P(CombPostingTest, MixBillChecksAndMovesNothing) {
     db::SqlQuery master;
     store.Save(false, no, master, *lines, test::Unguarded(mix.Steps()));
     EXPECT_DOUBLE_EQ(number("SELECT TotalSum FROM GoodsMix WHERE BillNo = ?", {no}), 2);
+    // A changed recipe may take the product of another: G3 then has two.
+    const QString other = newMix("G1", {{"G2", "01", 1, 5}});
+    ASSERT_FALSE(other.isEmpty());
+    mix.Header.ProcGoodsId = mix.Header.ProcGoodsText = QStringLiteral("G3");
+    auto otherLines = openComb(QStringLiteral("DetailGsMix"), other);
+    ASSERT_FALSE(mix.Validate(*otherLines, false, other));
+    store.Save(false, other, master, *otherLines, test::Unguarded(mix.Steps()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsMix WHERE ProcGoodsId = 'G3'"), 2);
+    store.Delete(other, test::Unguarded(BillSteps{}));
     store.Delete(no, test::Unguarded(BillSteps{}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DetailGsMix"), 0);
     // A material may be the product itself.
