@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <utility>
 
 #include "frame/BillDateEdit.h"
 #include "frame/CategoryPick.h"
@@ -419,14 +420,12 @@ class CategoryStandIn : public TFrmBaseD, public CategoryPicker {
 // closed without a choice leaves the list as it stands. Typing searches again.
 TEST_P(OrderFormTest, ShortageCategoryButtonListsTheCategoryAlone) {
     RegisterForm(QString::fromLatin1(forms::TFrmGoodsSort), [] { return new CategoryStandIn; });
-    dm().execute(
-        QStringLiteral("UPDATE Goods SET MinQuantity = 20, SortCode = '0001' "
-                       "WHERE Id = 'G002'"));
-    dm().execute(
-        QStringLiteral("UPDATE Goods SET MinQuantity = 20, SortCode = '0002' "
-                       "WHERE Id = 'G003'"));
-    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 1, 20);
-    addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK01"), 1, 8);
+    // Two goods short in two categories.
+    for (const auto& [goods, category] : {std::pair{"G002", "0001"}, std::pair{"G003", "0002"}}) {
+        dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20, SortCode = ? WHERE Id = ?"),
+                     {QString::fromLatin1(category), QString::fromLatin1(goods)});
+        addOpeningStock(QString::fromLatin1(goods), QStringLiteral("CK01"), 1, 8);
+    }
     TFrmFindGoodsC picker;
     picker.show();
     db::SqlQuery& list = *picker.ADOQuery1;
