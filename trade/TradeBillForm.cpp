@@ -903,8 +903,10 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
         // issue's also Down; the other documents' clerk moves as every field.
         if (w == EditOperationer && isPosting() && !(isSales() && key == Qt::Key_Down))
             return false;
-        // The payment account knows no Enter (a return's refund account does).
-        if (w == EditAccount && enter && texts_.payment) return false;
+        // The payment account knows no Enter (a return's refund account
+        // does): the key does nothing there, and the typed account is
+        // checked when the edit is left, not when Enter is pressed.
+        if (w == EditAccount && enter && texts_.payment) return true;
     }
     return TMDIBaseBill::HeaderKey(w, key);
 }

@@ -107,9 +107,9 @@ void TFrmFindGoodsC::SetMode(int mode) {
     if (ADOQuery1->active()) ADOQuery1->setSort(orderColumn_);
 }
 
-void TFrmFindGoodsC::reload(const QString& orderBy) {
+void TFrmFindGoodsC::reload(const QString& orderBy, bool withText) {
     ShortageFilter f;
-    f.text = Edit1->text();
+    f.text = withText ? Edit1->text() : QString();
     f.mode = SearchMode;
     f.category = CategoryOn ? CategoryCode : QString();
     f.orderBy = orderBy;
@@ -129,23 +129,28 @@ void TFrmFindGoodsC::Edit1Change() {
 }
 
 void TFrmFindGoodsC::SpeedButton1Click() {
+    // The button lists the shortage rows of the category chosen, or all of
+    // them once the category is taken off, by the mode's column; the search
+    // text applies again when it is next typed.
     if (!CategoryOn) {
+        QString picked;
         std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmGoodsSort));
         if (auto* picker = dynamic_cast<CategoryPicker*>(form.get())) {
             picker->StartPicking();
             ui::ExecModal(form.get());
-            CategoryCode = picker->PickedCode().trimmed();
-        } else {
-            CategoryCode.clear();
+            picked = picker->PickedCode().trimmed();
         }
+        // On, whether a category was chosen or not; without one the list stays.
         CategoryOn = true;
+        CategoryCode = picked;
         SpeedButton1->setText(QStringLiteral("取消类别(&S)"));
+        if (!picked.isEmpty()) reload(orderColumn_, false);
     } else {
         CategoryOn = false;
         CategoryCode.clear();
         SpeedButton1->setText(QStringLiteral("选择类别(&S)"));
+        reload(orderColumn_, false);
     }
-    reload(orderColumn_);
 }
 
 void TFrmFindGoodsC::BtConfirmClick() {

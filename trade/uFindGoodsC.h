@@ -37,8 +37,10 @@ class TFrmFindGoodsC : public TFrmFindCode {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Reloads the list ordered by `orderBy` (a column of the list).
-    void reload(const QString& orderBy);
+    // Reloads the list ordered by `orderBy` (a column of the list): the
+    // shortage rows of the category when one is on, and with `withText` those
+    // the search text finds.
+    void reload(const QString& orderBy, bool withText = true);
     QString orderColumn_ = QStringLiteral("GoodsId");
 };
 

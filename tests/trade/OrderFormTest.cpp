@@ -13,10 +13,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <utility>
 
 #include "frame/BillDateEdit.h"
+#include "frame/CategoryPick.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/uBaseD.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -399,6 +402,70 @@ TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
     dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 0"));
     trade::OpenPurchaseOrderFromMenu();
     EXPECT_NE(main_->FindMDIChild(forms::TFrmOrderIn), nullptr);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// A goods category tree that answers the category the test names (empty:
+// closed without a choice).
+class CategoryStandIn : public TFrmBaseD, public CategoryPicker {
+  public:
+    QString code;
+    void StartPicking() override {}
+    QString PickedCode() const override { return code; }
+    QString PickedName() const override { return code; }
+};
+
+// The category button lists the chosen category's shortage rows, or all of
+// them once the category is taken off, whatever the search box holds; a tree
+// closed without a choice leaves the list as it stands. Typing searches again.
+TEST_P(OrderFormTest, ShortageCategoryButtonListsTheCategoryAlone) {
+    RegisterForm(QString::fromLatin1(forms::TFrmGoodsSort), [] { return new CategoryStandIn; });
+    // Two goods short in two categories.
+    for (const auto& [goods, category] : {std::pair{"G002", "0001"}, std::pair{"G003", "0002"}}) {
+        dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20, SortCode = ? WHERE Id = ?"),
+                     {QString::fromLatin1(category), QString::fromLatin1(goods)});
+        addOpeningStock(QString::fromLatin1(goods), QStringLiteral("CK01"), 1, 8);
+    }
+    TFrmFindGoodsC picker;
+    picker.show();
+    db::SqlQuery& list = *picker.ADOQuery1;
+    auto listed = [&list] {
+        QStringList ids;
+        for (list.first(); !list.eof(); list.next())
+            ids << list.fieldByName(QStringLiteral("GoodsId")).asString();
+        return ids.join(QLatin1Char(' '));
+    };
+    ASSERT_EQ(listed(), QStringLiteral("G002 G003"));
+    picker.Edit1->setText(QStringLiteral("推力"));
+    ASSERT_EQ(listed(), QStringLiteral("G003"));
+
+    struct Step {
+        const char* name;
+        bool treeShown;
+        const char* chosen;
+        const char* listed;
+        const char* caption;
+    };
+    const Step steps[] = {
+        {"a category chosen", true, "0001", "G002", "取消类别(&S)"},
+        {"the category taken off", false, "", "G002 G003", "选择类别(&S)"},
+        {"the tree closed without a choice", true, "", "G002 G003", "取消类别(&S)"},
+    };
+    for (const Step& s : steps) {
+        if (s.treeShown)
+            dialogs_.onDialog([s](QDialog* d) {
+                auto* tree = dynamic_cast<CategoryStandIn*>(d);
+                if (tree) tree->code = QString::fromLatin1(s.chosen);
+                return int(*s.chosen ? QDialog::Accepted : QDialog::Rejected);
+            });
+        picker.SpeedButton1->click();
+        EXPECT_EQ(listed(), QString::fromLatin1(s.listed)) << s.name;
+        EXPECT_EQ(picker.SpeedButton1->text(), QString::fromUtf8(s.caption)) << s.name;
+        EXPECT_EQ(picker.Edit1->text(), QStringLiteral("推力")) << s.name;
+    }
+    // No category was chosen: a search lists every category's rows it finds.
+    picker.Edit1->setText(QStringLiteral("圆锥"));
+    EXPECT_EQ(listed(), QStringLiteral("G002"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 

@@ -358,6 +358,7 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
     inv->EditOriginal->setFocus();
     QTest::keyClicks(inv->EditOriginal, QStringLiteral("FP-").leftJustified(31, QLatin1Char('9')));
     EXPECT_EQ(inv->EditOriginal->text().size(), 30);
+    inv->EditRemark->setText(QStringLiteral("月结"));
     inv->BtSave->click();
     ASSERT_TRUE(inv->EditNo->text().startsWith(QStringLiteral("XP")))
         << dialogs_.lastMessage().toStdString();
@@ -365,6 +366,19 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
               QStringLiteral("FP-").leftJustified(30, QLatin1Char('9')));
     EXPECT_EQ(value(QStringLiteral("SELECT Supplier FROM GoodsInP")).toString(),
               QStringLiteral("S01"));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("SELECT BePiaoQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
+        10);
+    // A stored invoice shows its remark, so that a change saves it again
+    // instead of an empty one; the follow-up is taken back and added again.
+    inv->EditRemark->clear();
+    inv->ShowBill();
+    EXPECT_EQ(inv->EditRemark->text(), QStringLiteral("月结"));
+    inv->BtEdit->click();
+    ASSERT_EQ(inv->EditState, TMDIBase::Modify);
+    inv->BtSave->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT Remark FROM GoodsInP")).toString(),
+              QStringLiteral("月结"));
     EXPECT_DOUBLE_EQ(
         value(QStringLiteral("SELECT BePiaoQty FROM DetailGsIn WHERE GoodsId = 'G001'")).toDouble(),
         10);

@@ -781,6 +781,16 @@ TEST_P(TradeFormsTest, HeaderKeysAndColumnMenusOfEachDocument) {
         }
         if (f->EditAccount) {
             EXPECT_EQ(leaves(f->EditAccount, Qt::Key_Return), c.accountEnter);
+            if (!c.accountEnter) {
+                // Enter does nothing in a payment account: an unknown one
+                // typed there goes when the edit is left.
+                f->EditAccount->clear();
+                QTest::keyClicks(f->EditAccount, QStringLiteral("ZZ"));
+                QTest::keyClick(f->EditAccount, Qt::Key_Return);
+                EXPECT_EQ(f->EditAccount->text(), QStringLiteral("ZZ"));
+                f->EditPartner->setFocus(Qt::TabFocusReason);
+                EXPECT_EQ(f->EditAccount->text(), QString());
+            }
         }
         // An unknown partner text and Enter: the lookup first, or just on.
         bool looked = false;
