@@ -44,6 +44,7 @@ TFrmBaseChart::TFrmBaseChart(QWidget* parent) : TFrmBaseD(parent) {
     CmbItem = new QComboBox(Panel1);
     CmbItem->setObjectName(QStringLiteral("CmbItem"));
     CmbItem->setEditable(true);
+    CmbItem->setInsertPolicy(QComboBox::NoInsert);  // a typed text is no item
     CmbItem->setMinimumWidth(100);
     CmbItem->addItems({QStringLiteral("数量"), QStringLiteral("金额")});
     CmbItem->setCurrentIndex(-1);

@@ -154,6 +154,8 @@ TFrmFareDlt::TFrmFareDlt(QWidget* parent)
                         {QStringLiteral("ItemSum")}, {forms::TFrmOtherFare}, false,
                         QStringLiteral("查看单据"), parent) {
     setObjectName(QStringLiteral("FrmFareDlt"));
+    // Only "查看单据" opens the voucher here: a double click does nothing.
+    DBGridEh1->OnDblClick = nullptr;
 }
 
 TFrmInComeDlt::TFrmInComeDlt(QWidget* parent)
@@ -669,12 +671,13 @@ TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
         ui::ShowInfo(QStringLiteral("请选择明细帐户"), this);
         return nullptr;
     }
+    // The ledgers behind the lines belong to the analysis the user may
+    // browse: no right of their own windows is asked.
     TFrmMain* main = FrmMain();
     if (!main) return nullptr;
-    for (const auto& [caption, cls, module] : {std::tuple{kGetLine, forms::TFrmGet, "FrmGet"},
-                                               std::tuple{kPayLine, forms::TFrmPay, "FrmPay"}}) {
+    for (const auto& [caption, cls] :
+         {std::pair{kGetLine, forms::TFrmGet}, std::pair{kPayLine, forms::TFrmPay}}) {
         if (item != QString::fromUtf8(caption)) continue;
-        if (!CheckRight(QString::fromLatin1(module), QStringLiteral("RBrow"), true)) return nullptr;
         TFrmShowMess wait;
         wait.ShowNow();
         auto* summary =
@@ -683,7 +686,6 @@ TFrmBaseD* TFrmMonAcctStat1::BtLookClick() {
         return summary;
     }
     // An account's line: its journal for the same dates.
-    if (!CheckRight(QStringLiteral("frmBankDlt"), QStringLiteral("RBrow"), true)) return nullptr;
     auto* journal = qobject_cast<TFrmBankDlt*>(main->ShowMDIChild(forms::TFrmBankDlt));
     if (journal) journal->ShowAccount(item, from, to);
     return journal;

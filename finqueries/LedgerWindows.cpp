@@ -707,7 +707,6 @@ TFrmBankDlt::TFrmBankDlt(QWidget* parent) : TLedgerWindow(parent), runId_(NewLed
     BitBtn1 = AddButton(QStringLiteral("BitBtn1"), QStringLiteral("查询确定"));
     Caculate = AddButton(QStringLiteral("Caculate"), QStringLiteral("计算器"));
     Caculate->setToolTip(QStringLiteral("计算器"));
-    Caculate->setEnabled(!CalculatorProgram().isEmpty());
     BtLook = AddToolButton("BtLook", QStringLiteral("查看单据"), QStringLiteral("双击查看单据"));
     ConnectAction(this, BtLook, &QToolButton::clicked, [this] {
         DrillDownRow(
@@ -766,7 +765,6 @@ void TFrmBankDlt::BtFindClick() {
     const QString account = EditAccount->text().trimmed();
     if (account.isEmpty()) {
         ui::ShowInfo(QStringLiteral("请先选择现金银行帐户!"), this);
-        EditAccount->setFocus();
         return;
     }
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());

@@ -117,8 +117,8 @@ void RegisterReadOnlyOpener(const QString& formClass, ReadOnlyOpener opener);
 
 // Named openers: a window brought up by another subsystem's query with
 // arguments of its own (e.g. "TFrmStockTotal" with "DateFrom", "DateTo").
-// The opener checks what its window's menu item checks and returns the
-// window, or nullptr when it opened nothing.
+// The opener asks no right (the query that runs it decides what its user
+// may open) and returns the window, or nullptr when it opened nothing.
 using NamedOpener = std::function<TFrmBaseD*(const QVariantMap& args)>;
 void RegisterOpener(const QString& name, NamedOpener opener);
 bool IsOpenerRegistered(const QString& name);

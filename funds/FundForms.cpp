@@ -47,7 +47,6 @@ void RegisterFundForms() {
     RegisterForm(forms::TFrmFixConddlt, [] { return new TFrmFixConddlt; });
     // The assets analysis opens the summary for its period ("DateFrom", "DateTo").
     RegisterOpener(forms::TFrmFixMat, [](const QVariantMap& args) -> TFrmBaseD* {
-        if (!CheckRight(QStringLiteral("frmFixMat"), QStringLiteral("RBrow"), true)) return nullptr;
         return TFrmFixMat::OpenForPeriod(args.value(QStringLiteral("DateFrom")).toDate(),
                                          args.value(QStringLiteral("DateTo")).toDate());
     });

@@ -34,9 +34,11 @@
 #include "frame/uMDIBaseVoucher.h"
 #include "frame/uMain.h"
 #include "frame/uSysDate.h"
+#include "funds/FixMatQueries.h"
 #include "funds/FundForms.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/finqueries/FinStatFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -134,8 +136,11 @@ TEST_P(FinStatWindowsTest, ChartOfTheDailyStatistics) {
         chart->CmbItem->setCurrentIndex(2);
         EXPECT_EQ(chart->ValueField, QStringLiteral("GrossSum"));
         EXPECT_EQ(chart->ChartKind, 2);
-        chart->CmbItem->setEditText(QStringLiteral("其他"));
+        chart->CmbItem->lineEdit()->selectAll();
+        test::TypeText(chart->CmbItem->lineEdit(), QStringLiteral("其他"));
+        QTest::keyClick(chart->CmbItem->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(chart->ValueField, QStringLiteral("GrossSum"));
+        EXPECT_EQ(chart->CmbItem->count(), 3) << "a typed text becomes no item";
         chart->SbtType3->click();
         EXPECT_NE(qobject_cast<QLineSeries*>(chart->DBChart->series().value(0)), nullptr);
         chart->BtExit->click();
@@ -314,6 +319,9 @@ TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {
     auto* assets = open<finq::TFrmMonAcctStat1>(forms::TFrmMonAcctStat1);
     ASSERT_NE(assets, nullptr);
     EXPECT_EQ(column(*assets->ADOQueryBill, "ItemName").size(), 7);
+    // The ledgers behind the lines open whatever the browse rights of their
+    // own windows.
+    for (const char* module : {"FrmGet", "frmBankDlt", "frmFixMat"}) refuse(module);
     // The stock line: the stock summary ledger for the pickers' dates as
     // they are now.
     QVariantMap stockArgs;
@@ -326,6 +334,11 @@ TEST_P(FinStatWindowsTest, AssetsToTheirLedgers) {
     assets->BtLook->click();
     EXPECT_EQ(stockArgs.value(QStringLiteral("DateFrom")).toDate(), QDate(2026, 11, 1));
     EXPECT_EQ(stockArgs.value(QStringLiteral("DateTo")).toDate(), QDate(2026, 12, 14));
+    // The fixed assets: their summary for the same dates.
+    goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kFixLine));
+    auto* fixed = qobject_cast<funds::TFrmFixMat*>(assets->BtLookClick());
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->DateFrom->date(), QDate(2026, 11, 1));
     goTo(*assets->ADOQueryBill, "ItemName", QString::fromUtf8(finq::kBalanceLine));
     dialogs_.clear();
     EXPECT_EQ(assets->BtLookClick(), nullptr);
@@ -387,6 +400,11 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         bills.sort();
         EXPECT_EQ(bills, c.bills) << c.clerk << c.item << c.dept << c.partner;
     }
+    // A double click on a line opens nothing; "查看单据" opens its voucher.
+    test::KeyboardClerk::clickCell(ledger->DBGridEh1, QStringLiteral("FundBillNo"), 0, true);
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOtherFare), nullptr);
+    ledger->BtLook->click();
+    EXPECT_NE(main_->FindMDIChild(forms::TFrmOtherFare), nullptr);
     // A cancelled dialog keeps the rows.
     const int shown = ledger->ADOQueryBill->recordCount();
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });

@@ -311,6 +311,7 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     // journal again.
     EXPECT_EQ(journal->BtClear->text(), QStringLiteral("清理数据"));
     EXPECT_EQ(journal->BitBtn1->text(), QStringLiteral("查询确定"));
+    EXPECT_TRUE(journal->Caculate->isEnabled()) << "whether or not a calculator is installed";
     test::KeyboardClerk clerk(main_.get());
     clerk.activate();
     journal->EditAccount->setFocus();
