@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QMouseEvent;
+class QTimer;
 class QToolButton;
 class TZdOutBar;
 
@@ -73,6 +74,15 @@ class TZdOutPage : public QWidget {
     // Moves the first visible button by `delta` while the arrow of that way shows.
     void Scroll(int delta);
     void Relayout();
+    // The arrow held down (nullptr for none). A press with any mouse button holds an arrow;
+    // every tick of the repeat timer scrolls one button while that arrow shows, the release
+    // one more.
+    QToolButton* HeldArrow() const { return m_held; }
+    void PressArrow(QToolButton* arrow);
+    void ReleaseArrow();
+    void RepeatTick();
+    // The picture frame of a button: a press there presses the button.
+    static QRect PictureFrame(const QToolButton* button);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -86,6 +96,8 @@ class TZdOutPage : public QWidget {
     QVector<QToolButton*> m_buttons;
     QToolButton* m_up;
     QToolButton* m_down;
+    QToolButton* m_held = nullptr;
+    QTimer* m_repeat;
 };
 
 class TZdOutBar : public QToolBox {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -30,6 +31,11 @@ class ZdListDelegate final : public QStyledItemDelegate {
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
                      const QModelIndex&) override {
         return false;
+    }
+    // Every row is as high as a line of "Wg" in the list's font.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                     QFontMetrics(m_box->font()).height());
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -854,13 +860,27 @@ void TZdGroupBox::keyPressEvent(QKeyEvent* e) {
 }
 
 TZdBitBtn::TZdBitBtn(QWidget* parent) : QPushButton(parent) {
-    setFlat(true);
     setAutoDefault(false);
 }
 
-void TZdBitBtn::paintEvent(QPaintEvent* e) {
+void TZdBitBtn::paintEvent(QPaintEvent*) {
     zdFollowLanguage(this, m_languageSeen);
-    QPushButton::paintEvent(e);
+    // The flat button style: the button face inside a one-pixel frame, without 3-D shading; the
+    // picture and caption move a pixel right and down while it is pressed.
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.fillRect(rect(), ZdBtnFace());
+    p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ZdBtnShadow());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (isDown()) opt.rect.translate(1, 1);
+    p.drawControl(QStyle::CE_PushButtonLabel, opt);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 // ---- popup menu ----------------------------------------------------------------------------

@@ -261,7 +261,8 @@ class TZdGroupBox : public QGroupBox {
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-// A flat push button that Enter in an edit does not press.
+// A push button of the flat style (a one-pixel frame round the button face, no 3-D shading)
+// that Enter in an edit does not press.
 class TZdBitBtn : public QPushButton {
     Q_OBJECT
   public:

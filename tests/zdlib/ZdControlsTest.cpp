@@ -172,9 +172,12 @@ TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
     EXPECT_EQ(e->textMargins(), QMargins(2, 3, 1, 0));
     e->SetAlignClient(true);
     EXPECT_EQ(e->textMargins().top(), 5);
-    // A shown button takes its glyph width + 3 at the right, a pixel shorter at each end.
+    // A shown button takes its glyph width + 3 at the right, the whole height of a 3-D edit
+    // and a pixel less at each end of a flat one.
     e->Button().SetGlyph(glyph());
     e->Button().SetVisible(true);
+    EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 0, 13, 24));
+    e->SetCtl3D(false);
     EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
     EXPECT_EQ(e->textMargins().right(), 12 + 1);
     EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
@@ -339,6 +342,13 @@ TEST(ZdListBox, AFlatListOutlinesItsBoxesInTheShadowColour) {
     const int raised = shadows();
     EXPECT_GE(flat, 8);
     EXPECT_GT(flat, raised + 8);
+    // A row is one line of the list's font high, also after the font changes.
+    EXPECT_EQ(box.visualItemRect(box.item(0)).height(), QFontMetrics(box.font()).height());
+    QFont bigger = box.font();
+    bigger.setPointSize(bigger.pointSize() + 6);
+    box.setFont(bigger);
+    QApplication::processEvents();
+    EXPECT_EQ(box.visualItemRect(box.item(0)).height(), QFontMetrics(bigger).height());
 }
 
 TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
@@ -469,6 +479,19 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
     b->setEnabled(true);
     b->SetVersionIndex(3);
     EXPECT_FALSE(b->isVisible());
+}
+
+TEST(ZdBitBtn, AFlatFrameRoundTheButtonFace) {
+    TZdBitBtn b;
+    b.setText("确定");
+    b.resize(80, 25);
+    const QImage img = b.grab().toImage();
+    const QColor frame = b.palette().color(QPalette::ButtonText);
+    for (const QPoint& at : {QPoint(0, 12), QPoint(79, 12), QPoint(40, 0), QPoint(40, 24)})
+        EXPECT_EQ(img.pixelColor(at), frame) << at.x() << "," << at.y();
+    // Inside the frame the plain button face, the same at the top as at the bottom.
+    EXPECT_EQ(img.pixelColor(3, 2), ZdBtnFace());
+    EXPECT_EQ(img.pixelColor(3, 22), ZdBtnFace());
 }
 
 TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {
