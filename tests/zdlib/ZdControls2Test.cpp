@@ -153,9 +153,10 @@ TEST(ZdNumPad, OpensUnderTheButtonAndStaysOnScreen) {
     const struct {
         QPoint at;
         int key;
-    } points[] = {{{1, 50}, TZdNumPad::kNoKey}, {{79, 99}, 18},  {{80, 50}, TZdNumPad::kNoKey},
-                  {{40, 100}, TZdNumPad::kNoKey}, {{79, 21}, 3}, {{21, 99}, 16}};
-    for (const auto& p : points) EXPECT_EQ(TZdNumPad::KeyAt(p.at), p.key) << p.at.x() << "," << p.at.y();
+    } points[] = {{{1, 50}, TZdNumPad::kNoKey},   {{79, 99}, 18}, {{80, 50}, TZdNumPad::kNoKey},
+                  {{40, 100}, TZdNumPad::kNoKey}, {{79, 21}, 3},  {{21, 99}, 16}};
+    for (const auto& p : points)
+        EXPECT_EQ(TZdNumPad::KeyAt(p.at), p.key) << p.at.x() << "," << p.at.y();
     EXPECT_EQ(TZdNumPad::KeyLabel(17), "<-");
 }
 
