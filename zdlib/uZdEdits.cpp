@@ -373,9 +373,7 @@ bool TZdCustomLinkEdit::EditKeyDown(QKeyEvent* e) {
 
 void TZdCustomLinkEdit::EnterFocus() {
     TZdCustomEdit::EnterFocus();
-    if (OnHotKeyHint)
-        OnHotKeyHint(this,
-                     m_button.Visible() ? QStringLiteral(" [+键]: 弹出对话框选择 ") : QString());
+    if (OnHotKeyHint) OnHotKeyHint(this, m_button.Visible() ? kZdEditButtonHint : QString());
 }
 
 void TZdCustomLinkEdit::ExitFocus() {

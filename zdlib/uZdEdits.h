@@ -23,6 +23,10 @@ class TZdCustomLinkEdit;
 
 enum TEditDataType { edtText, edtNumber, edtDate, edtPickList, edtFind };
 
+// The hint of an edit's button, and what OnHotKeyHint says while an edit with a button is
+// focused.
+inline const QString kZdEditButtonHint = QStringLiteral(" [+键]: 弹出对话框选择 ");
+
 // The button of a link edit: a settings object the edit owns.
 class TZdEditButton {
   public:
@@ -42,7 +46,7 @@ class TZdEditButton {
   private:
     TZdCustomLinkEdit* m_owner;
     QPixmap m_glyph;
-    QString m_hint = QStringLiteral(" [+键]: 弹出对话框选择 ");
+    QString m_hint = kZdEditButtonHint;
     bool m_showHint = true;
     bool m_visible = false;
 };
