@@ -32,14 +32,33 @@ class ZdListDelegate final : public QStyledItemDelegate {
                      const QModelIndex&) override {
         return false;
     }
-    // Every row is as high as a line of "Wg" in the list's font.
+    // Every row is ItemHeight high (a line of "Wg" in the list's font unless an owner-drawn list
+    // set its own); a variable owner-drawn list asks OnMeasureItem.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
-                     QFontMetrics(m_box->font()).height());
+        int h = m_box->ItemHeight();
+        if (m_box->Style() == lbOwnerDrawVariable && m_box->OnMeasureItem)
+            m_box->OnMeasureItem(m_box, index.row(), h);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), h);
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
+        if (m_box->Style() != lbStandard && m_box->OnDrawItem) {
+            // The check box and the picture as always; the handler draws the rest of the row.
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            opt.text.clear();
+            const QWidget* w = opt.widget;
+            const QStyle* style = w ? w->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+            QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+            p->save();
+            p->setClipRect(text);
+            m_box->OnDrawItem(m_box, index.row(), *p, text,
+                              (option.state & QStyle::State_Selected) != 0);
+            p->restore();
+        } else {
+            QStyledItemDelegate::paint(p, option, index);
+        }
         if (!m_box->Flat || !(m_box->ListBoxStyle() & lbsCheckBox)) return;
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -95,6 +114,23 @@ void TZdListBox::SetListBoxStyle(TListBoxStyle style) {
     m_style = style;
     if (style & lbsCheckBox) RowsInserted(0, count() - 1);
     RefreshIcons();
+}
+
+void TZdListBox::SetStyle(TZdListStyle style) {
+    m_listStyle = style;
+    setUniformItemSizes(style != lbOwnerDrawVariable);
+    doItemsLayout();
+    viewport()->update();
+}
+
+int TZdListBox::ItemHeight() const {
+    return m_itemHeight > 0 && m_listStyle != lbStandard ? m_itemHeight
+                                                         : QFontMetrics(font()).height();
+}
+
+void TZdListBox::SetItemHeight(int height) {
+    m_itemHeight = std::max(0, height);
+    doItemsLayout();
 }
 
 void TZdListBox::SetImageList(const QList<QIcon>& images) {

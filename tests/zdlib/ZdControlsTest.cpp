@@ -406,6 +406,38 @@ TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     EXPECT_FALSE(box.GetChecked(0));
 }
 
+TEST(ZdListBox, OwnerDrawnRowsAreDrawnAndMeasuredByTheHandlers) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox);
+    box.addItems({"甲", "乙", "丙"});
+    box.resize(160, 120);
+    QList<int> drawn;
+    box.OnDrawItem = [&](TZdListBox*, int index, QPainter& p, const QRect& r, bool) {
+        drawn << index;
+        p.fillRect(r, Qt::red);
+    };
+    box.OnMeasureItem = [](TZdListBox*, int index, int& h) { h = index == 1 ? 30 : h; };
+    const struct {
+        TZdListStyle style;
+        bool handlerDraws;
+        int secondRow;
+    } cases[] = {{lbStandard, false, QFontMetrics(box.font()).height()},
+                 {lbOwnerDrawFixed, true, 22},
+                 {lbOwnerDrawVariable, true, 30}};
+    box.SetItemHeight(22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        box.SetStyle(c.style);
+        drawn.clear();
+        const QImage img = box.viewport()->grab().toImage();
+        EXPECT_EQ(!drawn.isEmpty(), c.handlerDraws);
+        EXPECT_EQ(box.visualItemRect(box.item(1)).height(), c.secondRow);
+        const QRect row = box.visualItemRect(box.item(0));
+        EXPECT_EQ(img.pixelColor(row.right() - 2, row.center().y()) == QColor(Qt::red),
+                  c.handlerDraws);
+    }
+}
+
 TEST(ZdListBox, ImageIndexesBelongToPositions) {
     TZdListBox box;
     box.SetListBoxStyle(lbsCheckBox | lbsBitmap);
