@@ -32,6 +32,7 @@
 #include "tests/support/ProcessMemory.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdStdCtrls.h"
 
 using namespace erp::master;
 
@@ -517,6 +518,10 @@ TEST_P(ImportWizardTest, TheEditsAreTheLibrarysOwn) {
             EXPECT_EQ(e->FrameStyle(), kZdAllSides);
             EXPECT_EQ(e->LineColor(), QColor(Qt::black));
         }
+        for (QPushButton* b : {w.BtNext, w.BtPrior, w.BtCancel, w.BtSaveTemplate})
+            EXPECT_NE(qobject_cast<TZdBitBtn*>(b), nullptr) << b->text().toStdString();
+        EXPECT_NE(qobject_cast<TZdCheckBox*>(w.ChkOverwrite), nullptr);
+        EXPECT_FALSE(w.findChildren<TZdLabel*>().isEmpty());
         w.EditStartRow->clear();
         QTest::keyClicks(w.EditStartRow, QStringLiteral("a1b2"));
         EXPECT_EQ(w.EditStartRow->text(), QStringLiteral("12"));
