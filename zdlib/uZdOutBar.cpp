@@ -335,6 +335,39 @@ void TZdOutBar::RefreshTexts() {
     }
 }
 
+void TZdOutBar::SetPanelText(int panel, const QString& text) {
+    if (panel < 0 || panel >= m_panels.size()) return;
+    m_panels[panel].Text = text;
+    if (panel < count()) setItemText(panel, text);
+}
+
+void TZdOutBar::SetPanelSmallImages(int panel, bool small) {
+    if (panel < 0 || panel >= m_panels.size() || m_panels.at(panel).SmallImages == small) return;
+    m_panels[panel].SmallImages = small;
+    PanelsChanged();
+}
+
+void TZdOutBar::SetButtonText(int panel, int button, const QString& text) {
+    if (panel < 0 || panel >= m_panels.size() || button < 0 ||
+        button >= m_panels.at(panel).Buttons.size())
+        return;
+    m_panels[panel].Buttons[button].Text = text;
+    if (TZdOutPage* page = Page(panel); page && button < page->Buttons().size())
+        page->Buttons().at(button)->setText(text);
+}
+
+void TZdOutBar::SetButtonImageIndex(int panel, int button, int imageIndex) {
+    if (panel < 0 || panel >= m_panels.size() || button < 0 ||
+        button >= m_panels.at(panel).Buttons.size())
+        return;
+    m_panels[panel].Buttons[button].ImageIndex = imageIndex;
+    TZdOutPage* page = Page(panel);
+    if (!page || button >= page->Buttons().size()) return;
+    const TZdImageList& list = m_panels.at(panel).SmallImages ? m_smallImages : m_images;
+    page->Buttons().at(button)->setIcon(
+        imageIndex >= 0 && imageIndex < list.Icons.size() ? list.Icons.at(imageIndex) : QIcon());
+}
+
 TZdOutPage* TZdOutBar::Page(int panel) const {
     return qobject_cast<TZdOutPage*>(widget(panel));
 }

@@ -604,6 +604,18 @@ TEST(ZdOutBar, ButtonsActOnAReleaseAnywhereAndAssignCopiesWhatItShould) {
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
     EXPECT_EQ(clicked, 0);
 
+    // A change of a panel or a button shows at once.
+    EXPECT_EQ(bar.Align(), alLeft);
+    bar.SetPanelText(0, QStringLiteral("报表"));
+    EXPECT_EQ(bar.itemText(0), QStringLiteral("报表"));
+    bar.SetButtonText(0, 0, QStringLiteral("退货单"));
+    EXPECT_EQ(bar.Page(0)->Buttons().at(0)->text(), QStringLiteral("退货单"));
+    bar.SetButtonImageIndex(0, 0, 3);  // the list has one picture
+    EXPECT_TRUE(bar.Page(0)->Buttons().at(0)->icon().isNull());
+    bar.SetPanelSmallImages(0, true);  // and the bar has no small pictures
+    EXPECT_TRUE(bar.Page(0)->Buttons().isEmpty());
+    EXPECT_EQ(bar.Panels().at(0).Buttons.at(0).Text, QStringLiteral("退货单"));
+
     TKVOutButton copy{QStringLiteral("旧"), 5, {}, 7};
     copy.Assign(panel.Buttons.at(0));
     EXPECT_EQ(copy.Text, QStringLiteral("销售单"));
