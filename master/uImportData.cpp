@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
-#include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -34,6 +34,8 @@
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdImport.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdEdits.h"
+#include "zdlib/uZdStdCtrls.h"
 
 namespace erp::master {
 
@@ -45,12 +47,36 @@ QString importIni() {
     return Paths::baseDir() + QStringLiteral("/ConnectSQL.ini");
 }
 
-QLineEdit* digitsEdit(QWidget* parent, const char* name, const char* preset, int digits = 6) {
-    auto* e = new QLineEdit(QString::fromLatin1(preset), parent);
+// The wizard's edits are the library's: no border of their own but four black frame lines.
+TZdEdit* wizardEdit(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* e = new TZdEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
+    e->setText(text);
+    e->SetBorderStyle(bsNone);
+    e->SetFrameStyle(kZdAllSides);
+    e->SetLineColor(Qt::black);
+    return e;
+}
+
+// A number edit: digits only, at most `digits` of them.
+TZdEdit* digitsEdit(QWidget* parent, const char* name, const char* preset, int digits = 6) {
+    TZdEdit* e = wizardEdit(parent, name, QString::fromLatin1(preset));
+    e->ValidChars = QStringLiteral("1234567890");
     e->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), e));
     e->setMaximumWidth(70);
+    return e;
+}
+
+// A file edit whose button opens a file-open dialog (`pick`).
+TZdEdit* fileEdit(QWidget* parent, const char* name, const QString& hint,
+                  std::function<void(TZdEdit*)> pick) {
+    TZdEdit* e = wizardEdit(parent, name);
+    e->Button().SetGlyph(
+        parent->style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(QSize(16, 16)));
+    e->Button().SetHint(hint);
+    e->Button().SetVisible(true);
+    e->OnButtonClick = std::move(pick);
     return e;
 }
 
@@ -83,14 +109,6 @@ QString pickFile(QWidget* owner, const QString& start, const QString& filter) {
     picker.setFileMode(QFileDialog::ExistingFile);
     if (ui::ExecModal(&picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return {};
     return picker.selectedFiles().first();
-}
-
-QToolButton* fileButton(QWidget* parent, const char* name, const char* hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(QString::fromUtf8(hint));
-    return b;
 }
 
 QString withoutMark(QString caption) {
@@ -132,17 +150,25 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     RbExcel->setChecked(true);
     source->addWidget(kinds);
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("文件:"), ImportType));
-    EditFile = new QLineEdit(ImportType);
-    EditFile->setObjectName(QStringLiteral("EditFile"));
+    fileRow->addWidget(new TZdLabel(QStringLiteral("文件:"), ImportType));
+    EditFile = fileEdit(
+        ImportType, "EditFile", QStringLiteral("请点击此按钮选定或设定数据..."), [this](TZdEdit*) {
+            guarded([this] {
+                const QString filter =
+                    RbDbf->isChecked() ? QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)")
+                    : RbExcel->isChecked()
+                        ? QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)")
+                        : QStringLiteral("所有文件 (*)");
+                const QString f = pickFile(this, EditFile->text(), filter);
+                if (!f.isEmpty()) EditFile->setText(f);
+            });
+        });
     fileRow->addWidget(EditFile, 1);
-    SbtFile = fileButton(ImportType, "SbtFile", "请点击此按钮选定或设定数据...");
-    fileRow->addWidget(SbtFile);
     source->addLayout(fileRow);
     auto* ranges = new QHBoxLayout;
     auto rangeEdit = [&](const char* label, const char* name, const char* preset, int digits = 6) {
-        ranges->addWidget(new QLabel(QString::fromUtf8(label), ImportType));
-        QLineEdit* e = digitsEdit(ImportType, name, preset, digits);
+        ranges->addWidget(new TZdLabel(QString::fromUtf8(label), ImportType));
+        TZdEdit* e = digitsEdit(ImportType, name, preset, digits);
         ranges->addWidget(e);
         return e;
     };
@@ -191,11 +217,13 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     DBGridField->AddColumn(QStringLiteral("DefaultValue"), QStringLiteral("默认值"), 120);
     mapping->addWidget(DBGridField, 1);
     auto* mapButtons = new QHBoxLayout;
-    BtSaveTemplate = new QPushButton(QStringLiteral("保存模板"), SetField);
+    BtSaveTemplate = new TZdBitBtn(SetField);
+    BtSaveTemplate->setText(QStringLiteral("保存模板"));
     BtSaveTemplate->setObjectName(QStringLiteral("BtSaveTemplate"));
-    BtDeleteTemplate = new QPushButton(QStringLiteral("删除模板"), SetField);
+    BtDeleteTemplate = new TZdBitBtn(SetField);
+    BtDeleteTemplate->setText(QStringLiteral("删除模板"));
     BtDeleteTemplate->setObjectName(QStringLiteral("BtDeleteTemplate"));
-    ChkOverwrite = new QCheckBox(QStringLiteral("覆盖"), SetField);
+    ChkOverwrite = new TZdCheckBox(QStringLiteral("覆盖"), SetField);
     ChkOverwrite->setObjectName(QStringLiteral("ChkOverwrite"));
     mapButtons->addWidget(BtSaveTemplate);
     mapButtons->addWidget(BtDeleteTemplate);
@@ -208,32 +236,26 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     Importtosql = new QWidget;
     Importtosql->setObjectName(QStringLiteral("Importtosql"));
     auto* transfer = new QFormLayout(Importtosql);
-    auto fileEdit = [&](const char* label, const char* name, const char* button) {
-        auto* row = new QHBoxLayout;
-        auto* e = new QLineEdit(Importtosql);
-        e->setObjectName(QString::fromLatin1(name));
-        row->addWidget(e, 1);
-        QToolButton* b = fileButton(Importtosql, button, " [+键]: 弹出对话框选择 ");
-        row->addWidget(b);
-        transfer->addRow(QString::fromUtf8(label), row);
-        ConnectAction(this, b, &QToolButton::clicked, [this, e] {
+    auto transferFile = [&](const char* label, const char* name) {
+        // The edit's button keeps its hint " [+键]: 弹出对话框选择 ".
+        TZdEdit* e = fileEdit(Importtosql, name, kZdEditButtonHint, [this](TZdEdit* e) {
             guarded([this, e] {
                 const QString f =
                     pickFile(this, e->text(), QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)"));
                 if (!f.isEmpty()) e->setText(f);
             });
         });
+        transfer->addRow(new TZdLabel(QString::fromUtf8(label), Importtosql), e);
         return e;
     };
     auto plainEdit = [&](const char* label, const char* name) {
-        auto* e = new QLineEdit(Importtosql);
-        e->setObjectName(QString::fromLatin1(name));
-        transfer->addRow(QString::fromUtf8(label), e);
+        TZdEdit* e = wizardEdit(Importtosql, name);
+        transfer->addRow(new TZdLabel(QString::fromUtf8(label), Importtosql), e);
         return e;
     };
-    EditFile1 = fileEdit("第一表文件名称：", "EditFile1", "SbtFile1");
+    EditFile1 = transferFile("第一表文件名称：", "EditFile1");
     EditTable1 = plainEdit("目标一表名：", "EditTable1");
-    EditFile2 = fileEdit("第二表文件名称：", "EditFile2", "SbtFile2");
+    EditFile2 = transferFile("第二表文件名称：", "EditFile2");
     EditTable2 = plainEdit("目标二表名：", "EditTable2");
     EditProc = plainEdit("处理过程名：", "EditProc");
     PageControl1->addWidget(Importtosql);
@@ -243,27 +265,20 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     buttons->addWidget(ProgressBar1, 1);
-    BtPrior = new QPushButton(QStringLiteral("<<上一步"), this);
+    BtPrior = new TZdBitBtn(this);
+    BtPrior->setText(QStringLiteral("<<上一步"));
     BtPrior->setObjectName(QStringLiteral("BtPrior"));
-    BtNext = new QPushButton(QStringLiteral("下一步>>"), this);
+    BtNext = new TZdBitBtn(this);
+    BtNext->setText(QStringLiteral("下一步>>"));
     BtNext->setObjectName(QStringLiteral("BtNext"));
-    BtCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtCancel = new TZdBitBtn(this);
+    BtCancel->setText(QStringLiteral("取消"));
     BtCancel->setObjectName(QStringLiteral("BtCancel"));
     buttons->addWidget(BtPrior);
     buttons->addWidget(BtNext);
     buttons->addWidget(BtCancel);
     body->addLayout(buttons);
 
-    ConnectAction(this, SbtFile, &QToolButton::clicked, [this] {
-        guarded([this] {
-            const QString filter =
-                RbDbf->isChecked()     ? QStringLiteral("dBASE 表 (*.dbf);;所有文件 (*)")
-                : RbExcel->isChecked() ? QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)")
-                                       : QStringLiteral("所有文件 (*)");
-            const QString f = pickFile(this, EditFile->text(), filter);
-            if (!f.isEmpty()) EditFile->setText(f);
-        });
-    });
     ConnectAction(this, BtNext, &QPushButton::clicked,
                   [this] { guarded([this] { BtNextClick(); }); });
     ConnectAction(this, BtPrior, &QPushButton::clicked,

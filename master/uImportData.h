@@ -15,6 +15,7 @@
 
 #include "master/core/ListImport.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/uZdEdits.h"
 #include "zdlib/udlgBase.h"
 
 class QCheckBox;
@@ -23,7 +24,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QToolButton;
 class TDBGridEh;
 class TZdCustomDBGrid;
 
@@ -59,22 +59,22 @@ class TFrmImportData : public TFrmDlgBase {
     QRadioButton* RbExcel = nullptr;
     QRadioButton* RbDbf = nullptr;
     QRadioButton* RbSystem = nullptr;  // "本系统格式"
-    QLineEdit* EditFile = nullptr;
-    QToolButton* SbtFile = nullptr;
-    QLineEdit* EditStartRow = nullptr;  // "开始行："
-    QLineEdit* EditRowCount = nullptr;  // "估计行数:"
-    QLineEdit* EditStartCol = nullptr;  // "开始列："
-    QLineEdit* EditColCount = nullptr;  // "估计列数："
+    // The library's edits: the file edit's button opens the file-open dialog.
+    TZdEdit* EditFile = nullptr;
+    TZdEdit* EditStartRow = nullptr;  // "开始行："
+    TZdEdit* EditRowCount = nullptr;  // "估计行数:"
+    TZdEdit* EditStartCol = nullptr;  // "开始列："
+    TZdEdit* EditColCount = nullptr;  // "估计列数："
     TDBGridEh* DBGridData = nullptr;
     TDBGridEh* DBGridField = nullptr;
     QPushButton* BtSaveTemplate = nullptr;
     QPushButton* BtDeleteTemplate = nullptr;
     QCheckBox* ChkOverwrite = nullptr;  // "覆盖"
-    QLineEdit* EditFile1 = nullptr;
-    QLineEdit* EditFile2 = nullptr;
-    QLineEdit* EditTable1 = nullptr;
-    QLineEdit* EditTable2 = nullptr;
-    QLineEdit* EditProc = nullptr;
+    TZdEdit* EditFile1 = nullptr;
+    TZdEdit* EditFile2 = nullptr;
+    TZdEdit* EditTable1 = nullptr;
+    TZdEdit* EditTable2 = nullptr;
+    TZdEdit* EditProc = nullptr;
     QPushButton* BtNext = nullptr;
     QPushButton* BtPrior = nullptr;
     QPushButton* BtCancel = nullptr;

@@ -82,10 +82,7 @@ bool ImportExcelSheet(const QString& path, int headerRow, erp::zdlib::TZdCustomM
 }
 
 bool CreateSqlTableFromDataSet(erp::db::Connection& conn, erp::db::DataSet& source,
-                               const QString& tableName, QWidget* parent) {
-    return erp::zdlib::CreateSqlTableFromDataSet(
-        conn, source, tableName, [parent](const QString& table) {
-            return AskYesNo(QStringLiteral("表 %1 已经存在，是否替换？").arg(table),
-                            QStringLiteral("询问"), 2, parent) == kZdIdYes;
-        });
+                               const QString& tableName) {
+    return erp::zdlib::CreateSqlTableFromDataSet(conn, source, tableName,
+                                                 [](const QString&) { return true; });
 }

@@ -55,6 +55,7 @@ int QueryFirstRowValues(const QString& sql, QVariant& result, bool useSystem,
 // The sheet import with its message "没有发现Excel,或是设置有误!" shown in the library box.
 bool ImportExcelSheet(const QString& path, int headerRow, erp::zdlib::TZdCustomMemTable& table,
                       int rowCount, int columnCount, QWidget* parent = nullptr);
-// CreateSqlTableFromDataSet that asks before it replaces an existing table (No by default).
+// CreateSqlTableFromDataSet that replaces an existing table of that name (not one of the
+// account set's own tables).
 bool CreateSqlTableFromDataSet(erp::db::Connection& conn, erp::db::DataSet& source,
-                               const QString& tableName, QWidget* parent = nullptr);
+                               const QString& tableName);

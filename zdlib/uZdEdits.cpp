@@ -126,6 +126,12 @@ void TZdCustomEdit::SetFrameStyle(TFrameStyle style) {
     update();
 }
 
+void TZdCustomEdit::SetCtl3D(bool value) {
+    m_ctl3D = value;
+    UpdateEditRect();
+    update();
+}
+
 void TZdCustomEdit::SetAlignClient(bool value) {
     m_alignClient = value;
     UpdateEditRect();
@@ -266,7 +272,7 @@ QRect TZdCustomLinkEdit::ButtonRect() const {
     if (!m_button.Visible() || m_button.Glyph().isNull()) return {};
     const int w = m_button.Glyph().width() + 3;
     QRect r(rect().right() - w + 1, rect().top(), w, rect().height());
-    if (BorderStyle() != bsSingle) r.adjust(0, 1, 0, -1);  // not 3-D
+    if (!Ctl3D()) r.adjust(0, 1, 0, -1);
     return r;
 }
 
@@ -367,9 +373,7 @@ bool TZdCustomLinkEdit::EditKeyDown(QKeyEvent* e) {
 
 void TZdCustomLinkEdit::EnterFocus() {
     TZdCustomEdit::EnterFocus();
-    if (OnHotKeyHint)
-        OnHotKeyHint(this,
-                     m_button.Visible() ? QStringLiteral(" [+键]: 弹出对话框选择 ") : QString());
+    if (OnHotKeyHint) OnHotKeyHint(this, m_button.Visible() ? kZdEditButtonHint : QString());
 }
 
 void TZdCustomLinkEdit::ExitFocus() {

@@ -23,6 +23,10 @@ class TZdCustomLinkEdit;
 
 enum TEditDataType { edtText, edtNumber, edtDate, edtPickList, edtFind };
 
+// The hint of an edit's button, and what OnHotKeyHint says while an edit with a button is
+// focused.
+inline const QString kZdEditButtonHint = QStringLiteral(" [+键]: 弹出对话框选择 ");
+
 // The button of a link edit: a settings object the edit owns.
 class TZdEditButton {
   public:
@@ -42,7 +46,7 @@ class TZdEditButton {
   private:
     TZdCustomLinkEdit* m_owner;
     QPixmap m_glyph;
-    QString m_hint = QStringLiteral(" [+键]: 弹出对话框选择 ");
+    QString m_hint = kZdEditButtonHint;
     bool m_showHint = true;
     bool m_visible = false;
 };
@@ -59,6 +63,10 @@ class TZdCustomEdit : public QLineEdit {
     void SetFrameStyle(TFrameStyle style);
     QColor LineColor() const { return m_lineColor; }
     void SetLineColor(const QColor& colour);
+    // The 3-D look of the toolkit's edits (on by default); a flat edit keeps its button a pixel
+    // clear of its top and bottom edges.
+    bool Ctl3D() const { return m_ctl3D; }
+    void SetCtl3D(bool value);
     // Filling the form's client area: the text sits 2 pixels lower.
     bool AlignClient() const { return m_alignClient; }
     virtual void SetAlignClient(bool value);
@@ -101,6 +109,7 @@ class TZdCustomEdit : public QLineEdit {
     TFrameStyle m_frameStyle = kZdAllSides;
     QColor m_lineColor = Qt::black;
     bool m_alignClient = false;
+    bool m_ctl3D = true;
     QColor m_normalColor;
     // Entered and not yet left: a pad of this edit taking the focus and giving it back is
     // neither.
@@ -122,7 +131,7 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     bool ButtonDown() const { return m_buttonDown; }
     bool PadShown() const { return m_padShown; }
     // The button's rectangle: empty when it is hidden or has no glyph, else the right-most
-    // (glyph width + 3) pixels, a pixel shorter at top and bottom.
+    // (glyph width + 3) pixels, a pixel shorter at top and bottom when the edit is not 3-D.
     QRect ButtonRect() const;
     QRect GetEditRect() const override;
 

@@ -55,7 +55,9 @@ QRect TZdNumPad::KeyRect(int key) {
 }
 
 int TZdNumPad::KeyAt(const QPoint& p) {
-    if (p.x() < 2 || p.y() < 2 || p.x() >= 82 || p.y() >= 102) return kNoKey;
+    // The keys answer inside (2, 2) to (80, 100): the last two pixel columns and rows of the
+    // keys on the right and at the bottom take no press.
+    if (p.x() < 2 || p.y() < 2 || p.x() >= 80 || p.y() >= 100) return kNoKey;
     const int k = ((p.y() - 2) / kKeySize) * 4 + (p.x() - 2) / kKeySize;
     if (k >= 20) return kNoKey;
     return k == 19 ? 18 : k;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -79,9 +80,7 @@ void zdPaintOutButton(QToolButton* b) {
     p.fillRect(r, kZdOutGray);
     const QSize image = b->iconSize();
     const bool small = b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
-    const QRect frame = small ? QRect(2, 2, image.width() + 4, image.height() + 4)
-                              : QRect((r.width() - image.width() - 10) / 2, 4, image.width() + 10,
-                                      image.height() + 8);
+    const QRect frame = TZdOutPage::PictureFrame(b);
     if (b->isDown())
         zdFrame(p, frame, Qt::black, kZdOutSilver, 1);
     else if (b->underMouse())
@@ -106,9 +105,6 @@ QToolButton* zdArrow(QWidget* parent, Qt::ArrowType type, const QString& name) {
     b->setObjectName(name);
     b->setArrowType(type);
     b->setFixedSize(19, 19);
-    b->setAutoRepeat(true);
-    b->setAutoRepeatDelay(TZdOutBar::kScrollInterval);
-    b->setAutoRepeatInterval(TZdOutBar::kScrollInterval);
     b->setFocusPolicy(Qt::NoFocus);
     QPalette pal = b->palette();
     pal.setColor(QPalette::Button, kZdOutSilver);
@@ -158,8 +154,43 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
     m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
     m_up->installEventFilter(bar);
     m_down->installEventFilter(bar);
-    erp::ConnectAction(this, m_up, &QToolButton::clicked, [this] { Scroll(-1); });
-    erp::ConnectAction(this, m_down, &QToolButton::clicked, [this] { Scroll(1); });
+    m_repeat = new QTimer(this);
+    m_repeat->setInterval(TZdOutBar::kScrollInterval);
+    connect(m_repeat, &QTimer::timeout, this, &TZdOutPage::RepeatTick);
+}
+
+QRect TZdOutPage::PictureFrame(const QToolButton* b) {
+    const QSize image = b->iconSize();
+    if (b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+        return QRect(2, 2, image.width() + 4, image.height() + 4);
+    return QRect((b->width() - image.width() - 10) / 2, 4, image.width() + 10, image.height() + 8);
+}
+
+void TZdOutPage::PressArrow(QToolButton* arrow) {
+    if (!arrow || !arrow->isVisible()) return;
+    m_held = arrow;
+    arrow->setDown(true);
+    m_repeat->start();
+}
+
+void TZdOutPage::RepeatTick() {
+    const bool up = m_held == m_up;
+    if (!m_held || !(up ? UpShown() : DownShown())) {
+        m_repeat->stop();
+        return;
+    }
+    Scroll(up ? -1 : 1);
+    if (!(up ? UpShown() : DownShown())) m_repeat->stop();
+}
+
+void TZdOutPage::ReleaseArrow() {
+    QToolButton* arrow = m_held;
+    if (!arrow) return;
+    m_held = nullptr;
+    m_repeat->stop();
+    arrow->setDown(false);
+    const bool up = arrow == m_up;
+    if (up ? UpShown() : DownShown()) Scroll(up ? -1 : 1);
 }
 
 int TZdOutPage::RowHeight() const {
@@ -208,6 +239,7 @@ void TZdOutPage::Relayout() {
     // An arrow that goes away while held stops repeating.
     if (!UpShown()) m_up->setDown(false);
     if (!DownShown()) m_down->setDown(false);
+    if (m_held && !m_held->isDown()) m_repeat->stop();
     m_up->setVisible(UpShown());
     m_down->setVisible(DownShown());
     m_up->raise();
@@ -303,6 +335,39 @@ void TZdOutBar::RefreshTexts() {
     }
 }
 
+void TZdOutBar::SetPanelText(int panel, const QString& text) {
+    if (panel < 0 || panel >= m_panels.size()) return;
+    m_panels[panel].Text = text;
+    if (panel < count()) setItemText(panel, text);
+}
+
+void TZdOutBar::SetPanelSmallImages(int panel, bool small) {
+    if (panel < 0 || panel >= m_panels.size() || m_panels.at(panel).SmallImages == small) return;
+    m_panels[panel].SmallImages = small;
+    PanelsChanged();
+}
+
+void TZdOutBar::SetButtonText(int panel, int button, const QString& text) {
+    if (panel < 0 || panel >= m_panels.size() || button < 0 ||
+        button >= m_panels.at(panel).Buttons.size())
+        return;
+    m_panels[panel].Buttons[button].Text = text;
+    if (TZdOutPage* page = Page(panel); page && button < page->Buttons().size())
+        page->Buttons().at(button)->setText(text);
+}
+
+void TZdOutBar::SetButtonImageIndex(int panel, int button, int imageIndex) {
+    if (panel < 0 || panel >= m_panels.size() || button < 0 ||
+        button >= m_panels.at(panel).Buttons.size())
+        return;
+    m_panels[panel].Buttons[button].ImageIndex = imageIndex;
+    TZdOutPage* page = Page(panel);
+    if (!page || button >= page->Buttons().size()) return;
+    const TZdImageList& list = m_panels.at(panel).SmallImages ? m_smallImages : m_images;
+    page->Buttons().at(button)->setIcon(
+        imageIndex >= 0 && imageIndex < list.Icons.size() ? list.Icons.at(imageIndex) : QIcon());
+}
+
 TZdOutPage* TZdOutBar::Page(int panel) const {
     return qobject_cast<TZdOutPage*>(widget(panel));
 }
@@ -343,8 +408,23 @@ bool TZdOutBar::eventFilter(QObject* watched, QEvent* e) {
     if (button && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) button->update();
     const bool press = e->type() == QEvent::MouseButtonPress;
     const bool release = e->type() == QEvent::MouseButtonRelease;
-    const bool arrow = qobject_cast<QToolButton*>(watched) &&
-                       static_cast<QToolButton*>(watched)->arrowType() != Qt::NoArrow;
+    const bool twice = e->type() == QEvent::MouseButtonDblClick;
+    auto* tool = qobject_cast<QToolButton*>(watched);
+    const bool arrow = tool && tool->arrowType() != Qt::NoArrow;
+    auto* page = tool ? qobject_cast<TZdOutPage*>(tool->parentWidget()) : nullptr;
+    if (arrow && page && (press || twice || release)) {
+        // The arrows are the bar's own: any mouse button holds them.
+        if (release)
+            page->ReleaseArrow();
+        else
+            page->PressArrow(tool);
+        return true;
+    }
+    // A button is pressed on its picture frame only.
+    if (!arrow && page && (press || twice) &&
+        !TZdOutPage::PictureFrame(tool).contains(
+            static_cast<QMouseEvent*>(e)->position().toPoint()))
+        return true;
     if (!button || arrow || (!press && !release) ||
         static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
         return QToolBox::eventFilter(watched, e);

@@ -14,8 +14,11 @@
 #include <QVector>
 #include <functional>
 
+#include "zdlib/uZdGraphics.h"
+
 class QAbstractButton;
 class QMouseEvent;
+class QTimer;
 class QToolButton;
 class TZdOutBar;
 
@@ -73,6 +76,15 @@ class TZdOutPage : public QWidget {
     // Moves the first visible button by `delta` while the arrow of that way shows.
     void Scroll(int delta);
     void Relayout();
+    // The arrow held down (nullptr for none). A press with any mouse button holds an arrow;
+    // every tick of the repeat timer scrolls one button while that arrow shows, the release
+    // one more.
+    QToolButton* HeldArrow() const { return m_held; }
+    void PressArrow(QToolButton* arrow);
+    void ReleaseArrow();
+    void RepeatTick();
+    // The picture frame of a button: a press there presses the button.
+    static QRect PictureFrame(const QToolButton* button);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -86,6 +98,8 @@ class TZdOutPage : public QWidget {
     QVector<QToolButton*> m_buttons;
     QToolButton* m_up;
     QToolButton* m_down;
+    QToolButton* m_held = nullptr;
+    QTimer* m_repeat;
 };
 
 class TZdOutBar : public QToolBox {
@@ -99,6 +113,16 @@ class TZdOutBar : public QToolBox {
     void PanelsChanged();
     // Shows changed panel and button texts without rebuilding the pages.
     void RefreshTexts();
+    // A change of a panel or a button is shown at once: a panel's text repaints its tab, its
+    // kind of pictures lays its page out anew; a button's text and picture repaint it.
+    void SetPanelText(int panel, const QString& text);
+    void SetPanelSmallImages(int panel, bool small);
+    void SetButtonText(int panel, int button, const QString& text);
+    void SetButtonImageIndex(int panel, int button, int imageIndex);
+    // Where the bar stands in its parent (along the left side by default); the parent's layout
+    // places it.
+    TZdAlign Align() const { return m_align; }
+    void SetAlign(TZdAlign align) { m_align = align; }
     int PanelIndex() const { return currentIndex(); }
     void SetPanelIndex(int index);
     int TabHeight() const { return m_tabHeight; }
@@ -133,6 +157,7 @@ class TZdOutBar : public QToolBox {
     void WatchPresses(QAbstractButton* button);
 
     QVector<TKVOutPanel> m_panels;
+    TZdAlign m_align = alLeft;
     int m_tabHeight = 23;
     QPointer<QAbstractButton> m_pressed;
     TZdImageList m_images;

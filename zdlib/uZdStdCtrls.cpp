@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -31,9 +32,33 @@ class ZdListDelegate final : public QStyledItemDelegate {
                      const QModelIndex&) override {
         return false;
     }
+    // Every row is ItemHeight high (a line of "Wg" in the list's font unless an owner-drawn list
+    // set its own); a variable owner-drawn list asks OnMeasureItem.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int h = m_box->ItemHeight();
+        if (m_box->Style() == lbOwnerDrawVariable && m_box->OnMeasureItem)
+            m_box->OnMeasureItem(m_box, index.row(), h);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), h);
+    }
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
+        if (m_box->Style() != lbStandard && m_box->OnDrawItem) {
+            // The check box and the picture as always; the handler draws the rest of the row.
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            opt.text.clear();
+            const QWidget* w = opt.widget;
+            const QStyle* style = w ? w->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+            QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+            p->save();
+            p->setClipRect(text);
+            m_box->OnDrawItem(m_box, index.row(), *p, text,
+                              (option.state & QStyle::State_Selected) != 0);
+            p->restore();
+        } else {
+            QStyledItemDelegate::paint(p, option, index);
+        }
         if (!m_box->Flat || !(m_box->ListBoxStyle() & lbsCheckBox)) return;
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -89,6 +114,23 @@ void TZdListBox::SetListBoxStyle(TListBoxStyle style) {
     m_style = style;
     if (style & lbsCheckBox) RowsInserted(0, count() - 1);
     RefreshIcons();
+}
+
+void TZdListBox::SetStyle(TZdListStyle style) {
+    m_listStyle = style;
+    setUniformItemSizes(style != lbOwnerDrawVariable);
+    doItemsLayout();
+    viewport()->update();
+}
+
+int TZdListBox::ItemHeight() const {
+    return m_itemHeight > 0 && m_listStyle != lbStandard ? m_itemHeight
+                                                         : QFontMetrics(font()).height();
+}
+
+void TZdListBox::SetItemHeight(int height) {
+    m_itemHeight = std::max(0, height);
+    doItemsLayout();
 }
 
 void TZdListBox::SetImageList(const QList<QIcon>& images) {
@@ -854,13 +896,27 @@ void TZdGroupBox::keyPressEvent(QKeyEvent* e) {
 }
 
 TZdBitBtn::TZdBitBtn(QWidget* parent) : QPushButton(parent) {
-    setFlat(true);
     setAutoDefault(false);
 }
 
-void TZdBitBtn::paintEvent(QPaintEvent* e) {
+void TZdBitBtn::paintEvent(QPaintEvent*) {
     zdFollowLanguage(this, m_languageSeen);
-    QPushButton::paintEvent(e);
+    // The flat button style: the button face inside a one-pixel frame, without 3-D shading; the
+    // picture and caption move a pixel right and down while it is pressed.
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.fillRect(rect(), ZdBtnFace());
+    p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ZdBtnShadow());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (isDown()) opt.rect.translate(1, 1);
+    p.drawControl(QStyle::CE_PushButtonLabel, opt);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 // ---- popup menu ----------------------------------------------------------------------------

@@ -26,6 +26,9 @@
 
 enum TZdListBoxStyleFlag : unsigned { lbsCheckBox = 1, lbsBitmap = 2 };
 using TListBoxStyle = unsigned;
+// How the list's rows are drawn: by the list itself, or by OnDrawItem in rows of ItemHeight
+// (fixed) or of the heights OnMeasureItem gives (variable).
+enum TZdListStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
 class TZdListBox : public QListWidget {
     Q_OBJECT
@@ -40,6 +43,18 @@ class TZdListBox : public QListWidget {
     bool AllowGrayed = false;
     bool Flat = true;
     std::function<void(TZdListBox*)> OnClickCheck;
+    TZdListStyle Style() const { return m_listStyle; }
+    void SetStyle(TZdListStyle style);
+    // The height of a row: one line of "Wg" in the list's font while the list draws its rows;
+    // an owner-drawn list sets its own.
+    int ItemHeight() const;
+    void SetItemHeight(int height);
+    // Draws an item's text area (after the check box and picture) of an owner-drawn list: the
+    // index, the painter, the rectangle and whether the item is selected.
+    std::function<void(TZdListBox*, int index, QPainter& canvas, const QRect& rect, bool selected)>
+        OnDrawItem;
+    // The height of an item of a variable owner-drawn list.
+    std::function<void(TZdListBox*, int index, int& height)> OnMeasureItem;
 
     void SetChecked(int index, bool checked);
     // True only when the item is checked (never for an item nobody touched).
@@ -77,6 +92,8 @@ class TZdListBox : public QListWidget {
     void RefreshIcons();
 
     TListBoxStyle m_style = 0;
+    TZdListStyle m_listStyle = lbStandard;
+    int m_itemHeight = 0;  // 0: one line of the font
     QList<QIcon> m_images;
     QStringList m_imageIndexes;
 };
@@ -261,7 +278,8 @@ class TZdGroupBox : public QGroupBox {
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-// A flat push button that Enter in an edit does not press.
+// A push button of the flat style (a one-pixel frame round the button face, no 3-D shading)
+// that Enter in an edit does not press.
 class TZdBitBtn : public QPushButton {
     Q_OBJECT
   public:

@@ -6,6 +6,8 @@
 // rows found by the lookups.
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,6 +32,7 @@
 #include "tests/support/ProcessMemory.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdStdCtrls.h"
 
 using namespace erp::master;
 
@@ -502,6 +505,49 @@ TEST_P(ImportWizardTest, TheProcedurePageRunsTheNamedProcedure) {
 // of two rows the largest estimate the field takes reads those two rows in
 // little memory (it once took 248 MB), and one beyond it is refused by name
 // (2,147,483,647 once overflowed and read one of the two rows).
+// The wizard's edits are the library's: digits only in the number edits, Enter to the next
+// one, and the file edits' own buttons, also on the keypad plus, open the file dialog.
+TEST_P(ImportWizardTest, TheEditsAreTheLibrarysOwn) {
+    ScriptedDialogs dialogs;
+    TFrmGoodsData list;
+    list.show();
+    QApplication::processEvents();
+    runWizard(dialogs, list, [&](TFrmImportData& w) {
+        for (TZdEdit* e : {w.EditFile, w.EditStartRow, w.EditTable1, w.EditProc}) {
+            EXPECT_EQ(e->BorderStyle(), bsNone) << e->objectName().toStdString();
+            EXPECT_EQ(e->FrameStyle(), kZdAllSides);
+            EXPECT_EQ(e->LineColor(), QColor(Qt::black));
+        }
+        for (QPushButton* b : {w.BtNext, w.BtPrior, w.BtCancel, w.BtSaveTemplate})
+            EXPECT_NE(qobject_cast<TZdBitBtn*>(b), nullptr) << b->text().toStdString();
+        EXPECT_NE(qobject_cast<TZdCheckBox*>(w.ChkOverwrite), nullptr);
+        EXPECT_FALSE(w.findChildren<TZdLabel*>().isEmpty());
+        w.EditStartRow->clear();
+        QTest::keyClicks(w.EditStartRow, QStringLiteral("a1b2"));
+        EXPECT_EQ(w.EditStartRow->text(), QStringLiteral("12"));
+        QTest::keyClick(w.EditStartRow, Qt::Key_Return);
+        EXPECT_EQ(w.focusWidget(), w.EditRowCount);
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType) << "Enter is no Next";
+
+        ASSERT_TRUE(w.EditFile->ButtonShown());
+        EXPECT_EQ(w.EditFile->Button().Hint(), QStringLiteral("请点击此按钮选定或设定数据..."));
+        EXPECT_EQ(w.EditFile1->Button().Hint(), kZdEditButtonHint);
+        const QString picked = dir_.path() + QStringLiteral("/来源.xlsx");
+        QFile(picked).open(QIODevice::WriteOnly);
+        for (TZdEdit* e : {w.EditFile, w.EditFile1}) {
+            dialogs.onDialog([picked](QDialog* d) {
+                auto* fd = qobject_cast<QFileDialog*>(d);
+                if (!fd) return int(QDialog::Rejected);
+                fd->selectFile(picked);
+                return int(QDialog::Accepted);
+            });
+            QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier);
+            EXPECT_EQ(QFileInfo(e->text()).fileName(), QStringLiteral("来源.xlsx"));
+        }
+    });
+    list.closeForm();
+}
+
 TEST_P(ImportWizardTest, AnEstimateOfRowsFarBeyondTheSheetReadsItsRowsInLittleMemory) {
     ScriptedDialogs dialogs;
     const QString two = wizardSheet(dir_.path(), QStringLiteral("two.xlsx"),

@@ -78,7 +78,7 @@ void listToolsImport(ScriptedDialogs& dialogs, TMDIBaseData& list, const QString
         w->show();
         QApplication::processEvents();
         listToolsPickFile(dialogs, path);
-        w->SbtFile->click();
+        w->EditFile->ButtonClick();
         w->BtNext->click();  // to the preview
         w->BtNext->click();  // to the mapping
         // The user picks, for each of the list's columns, the sheet column

@@ -94,6 +94,17 @@ TEST(ZdNumPad, KeysAndClicksDriveTheEdit) {
     EXPECT_EQ(pad->Text(), "0");
     EXPECT_EQ(pad->PressedKey(), TZdNumPad::kNoKey);
     pad->Cancel();
+    // A sum or an error left behind when a pad was cancelled is not carried into the next
+    // opening, also not on an edit showing 0.
+    for (const char* left : {"12+", "8/0="}) {
+        pad = f.open("0");
+        QTest::keyClicks(pad, left);
+        pad->Cancel();
+        pad = f.open("0");
+        QTest::keyClicks(pad, "3");
+        QTest::keyClick(pad, Qt::Key_Return);
+        EXPECT_EQ(f.edit->text(), "3") << left;
+    }
 }
 
 TEST(ZdNumPad, EscClearsThenRestoresAndFocusLossCancels) {
@@ -138,7 +149,14 @@ TEST(ZdNumPad, OpensUnderTheButtonAndStaysOnScreen) {
     EXPECT_EQ(TZdNumPad::KeyAt(QPoint(3, 3)), 0);
     EXPECT_EQ(TZdNumPad::KeyAt(QPoint(45, 85)), 18);
     EXPECT_EQ(TZdNumPad::KeyAt(QPoint(65, 85)), 18);
-    EXPECT_EQ(TZdNumPad::KeyAt(QPoint(1, 50)), TZdNumPad::kNoKey);
+    // The keys answer inside (2, 2) to (80, 100) only.
+    const struct {
+        QPoint at;
+        int key;
+    } points[] = {{{1, 50}, TZdNumPad::kNoKey},   {{79, 99}, 18}, {{80, 50}, TZdNumPad::kNoKey},
+                  {{40, 100}, TZdNumPad::kNoKey}, {{79, 21}, 3},  {{21, 99}, 16}};
+    for (const auto& p : points)
+        EXPECT_EQ(TZdNumPad::KeyAt(p.at), p.key) << p.at.x() << "," << p.at.y();
     EXPECT_EQ(TZdNumPad::KeyLabel(17), "<-");
 }
 
@@ -430,6 +448,29 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
     EXPECT_TRUE(page->UpArrow()->isVisible());
     QTest::mouseClick(page->Buttons().at(3), Qt::LeftButton);
     EXPECT_EQ(clicked, 3);
+    // A button is pressed on its picture frame only: a click on its caption does nothing.
+    clicked = -1;
+    QToolButton* fourth = page->Buttons().at(4);
+    const QRect frame = TZdOutPage::PictureFrame(fourth);
+    QTest::mouseClick(fourth, Qt::LeftButton, Qt::NoModifier, QPoint(frame.center().x(), 52));
+    EXPECT_EQ(clicked, -1);
+    QTest::mouseClick(fourth, Qt::LeftButton, Qt::NoModifier, frame.center());
+    EXPECT_EQ(clicked, 4);
+    // Any mouse button works the arrows; a press released at once scrolls one button.
+    QTest::mouseClick(page->DownArrow(), Qt::RightButton);
+    EXPECT_EQ(page->FirstVisible(), 2);
+    QTest::mouseClick(page->UpArrow(), Qt::MiddleButton);
+    EXPECT_EQ(page->FirstVisible(), 1);
+    // Each tick of the held arrow scrolls one more; the release scrolls once again.
+    QTest::mousePress(page->DownArrow(), Qt::LeftButton);
+    EXPECT_EQ(page->HeldArrow(), page->DownArrow());
+    page->RepeatTick();
+    EXPECT_EQ(page->FirstVisible(), 2);
+    QTest::mouseRelease(page->DownArrow(), Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
+    EXPECT_EQ(page->FirstVisible(), 3);
+    EXPECT_EQ(page->HeldArrow(), nullptr);
+    while (page->UpShown()) QTest::mouseClick(page->UpArrow(), Qt::LeftButton);
+    EXPECT_EQ(page->FirstVisible(), 0);
     // Held: one more row every 200 ms until the last button shows and the arrow goes.
     QTest::mousePress(page->DownArrow(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page->FirstVisible() >= 2, 4 * TZdOutBar::kScrollInterval);
@@ -562,6 +603,18 @@ TEST(ZdOutBar, ButtonsActOnAReleaseAnywhereAndAssignCopiesWhatItShould) {
     QTest::mouseMove(b, QPoint(-30, -30));
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
     EXPECT_EQ(clicked, 0);
+
+    // A change of a panel or a button shows at once.
+    EXPECT_EQ(bar.Align(), alLeft);
+    bar.SetPanelText(0, QStringLiteral("报表"));
+    EXPECT_EQ(bar.itemText(0), QStringLiteral("报表"));
+    bar.SetButtonText(0, 0, QStringLiteral("退货单"));
+    EXPECT_EQ(bar.Page(0)->Buttons().at(0)->text(), QStringLiteral("退货单"));
+    bar.SetButtonImageIndex(0, 0, 3);  // the list has one picture
+    EXPECT_TRUE(bar.Page(0)->Buttons().at(0)->icon().isNull());
+    bar.SetPanelSmallImages(0, true);  // and the bar has no small pictures
+    EXPECT_TRUE(bar.Page(0)->Buttons().isEmpty());
+    EXPECT_EQ(bar.Panels().at(0).Buttons.at(0).Text, QStringLiteral("退货单"));
 
     TKVOutButton copy{QStringLiteral("旧"), 5, {}, 7};
     copy.Assign(panel.Buttons.at(0));

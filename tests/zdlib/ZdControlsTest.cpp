@@ -172,9 +172,12 @@ TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
     EXPECT_EQ(e->textMargins(), QMargins(2, 3, 1, 0));
     e->SetAlignClient(true);
     EXPECT_EQ(e->textMargins().top(), 5);
-    // A shown button takes its glyph width + 3 at the right, a pixel shorter at each end.
+    // A shown button takes its glyph width + 3 at the right, the whole height of a 3-D edit
+    // and a pixel less at each end of a flat one.
     e->Button().SetGlyph(glyph());
     e->Button().SetVisible(true);
+    EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 0, 13, 24));
+    e->SetCtl3D(false);
     EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
     EXPECT_EQ(e->textMargins().right(), 12 + 1);
     EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
@@ -339,6 +342,13 @@ TEST(ZdListBox, AFlatListOutlinesItsBoxesInTheShadowColour) {
     const int raised = shadows();
     EXPECT_GE(flat, 8);
     EXPECT_GT(flat, raised + 8);
+    // A row is one line of the list's font high, also after the font changes.
+    EXPECT_EQ(box.visualItemRect(box.item(0)).height(), QFontMetrics(box.font()).height());
+    QFont bigger = box.font();
+    bigger.setPointSize(bigger.pointSize() + 6);
+    box.setFont(bigger);
+    QApplication::processEvents();
+    EXPECT_EQ(box.visualItemRect(box.item(0)).height(), QFontMetrics(bigger).height());
 }
 
 TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
@@ -394,6 +404,38 @@ TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     box.ToggleCheck(0);
     box.ToggleCheck(7);
     EXPECT_FALSE(box.GetChecked(0));
+}
+
+TEST(ZdListBox, OwnerDrawnRowsAreDrawnAndMeasuredByTheHandlers) {
+    TZdListBox box;
+    box.SetListBoxStyle(lbsCheckBox);
+    box.addItems({"甲", "乙", "丙"});
+    box.resize(160, 120);
+    QList<int> drawn;
+    box.OnDrawItem = [&](TZdListBox*, int index, QPainter& p, const QRect& r, bool) {
+        drawn << index;
+        p.fillRect(r, Qt::red);
+    };
+    box.OnMeasureItem = [](TZdListBox*, int index, int& h) { h = index == 1 ? 30 : h; };
+    const struct {
+        TZdListStyle style;
+        bool handlerDraws;
+        int secondRow;
+    } cases[] = {{lbStandard, false, QFontMetrics(box.font()).height()},
+                 {lbOwnerDrawFixed, true, 22},
+                 {lbOwnerDrawVariable, true, 30}};
+    box.SetItemHeight(22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        box.SetStyle(c.style);
+        drawn.clear();
+        const QImage img = box.viewport()->grab().toImage();
+        EXPECT_EQ(!drawn.isEmpty(), c.handlerDraws);
+        EXPECT_EQ(box.visualItemRect(box.item(1)).height(), c.secondRow);
+        const QRect row = box.visualItemRect(box.item(0));
+        EXPECT_EQ(img.pixelColor(row.right() - 2, row.center().y()) == QColor(Qt::red),
+                  c.handlerDraws);
+    }
 }
 
 TEST(ZdListBox, ImageIndexesBelongToPositions) {
@@ -469,6 +511,19 @@ TEST(ZdButton, DropStylesShowTheMenuOrClick) {
     b->setEnabled(true);
     b->SetVersionIndex(3);
     EXPECT_FALSE(b->isVisible());
+}
+
+TEST(ZdBitBtn, AFlatFrameRoundTheButtonFace) {
+    TZdBitBtn b;
+    b.setText("确定");
+    b.resize(80, 25);
+    const QImage img = b.grab().toImage();
+    const QColor frame = b.palette().color(QPalette::ButtonText);
+    for (const QPoint& at : {QPoint(0, 12), QPoint(79, 12), QPoint(40, 0), QPoint(40, 24)})
+        EXPECT_EQ(img.pixelColor(at), frame) << at.x() << "," << at.y();
+    // Inside the frame the plain button face, the same at the top as at the bottom.
+    EXPECT_EQ(img.pixelColor(3, 2), ZdBtnFace());
+    EXPECT_EQ(img.pixelColor(3, 22), ZdBtnFace());
 }
 
 TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {

@@ -326,13 +326,13 @@ TEST(ZdForms, ImportHelpersTellAndAskThroughTheLibraryBox) {
     EXPECT_EQ(told, QStringLiteral("没有发现Excel,或是设置有误!"));
     ASSERT_TRUE(ImportExcelSheet(xls, 1, t, 1, 1));
     conn->execute("CREATE TABLE Imp (Old INTEGER)");
-    // Replacing a table is asked first, with No as the default answer.
-    EXPECT_FALSE(CreateSqlTableFromDataSet(*conn, t, "Imp"));  // Enter
-    EXPECT_EQ(told, QStringLiteral("表 Imp 已经存在，是否替换？"));
-    EXPECT_EQ(dialogs.seenButtons, (QStringList{"是", "否"}));
-    dialogs.drive = [](QDialog* b) { b->findChild<QPushButton*>("btn0")->click(); };
+    // A table of that name is replaced without a question; one of the account set's own
+    // tables never.
+    told.clear();
     EXPECT_TRUE(CreateSqlTableFromDataSet(*conn, t, "Imp"));
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(conn->columnNames("Imp"), QStringList{QStringLiteral("编号")});
+    EXPECT_THROW(CreateSqlTableFromDataSet(*conn, t, "Goods"), erp::db::DbError);
 }
 
 TEST(ZdForms, LibraryDataModuleQueriesAndRefusesANestedTransaction) {

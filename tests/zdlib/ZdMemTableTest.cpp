@@ -269,6 +269,16 @@ TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
     link.setDataSource(nullptr);
     other.close();
     EXPECT_EQ(g.t.recordCount(), 4) << "closing an attached table keeps the shared records";
+    // The table the others are attached to closes while one of them is open: that one keeps
+    // its records until it closes too, and then they are gone.
+    other.open();
+    g.t.close();
+    EXPECT_EQ(other.recordCount(), 4);
+    other.last();
+    EXPECT_EQ(other.fieldByName("Code").asString(), "a");
+    other.close();
+    g.t.open();
+    EXPECT_EQ(g.t.recordCount(), 0);
 }
 
 TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {

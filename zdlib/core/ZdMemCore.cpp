@@ -929,6 +929,7 @@ void ZdRecordStore::remove(ZdRecord* rec) {
 }
 
 void ZdRecordStore::clear() {
+    emptyWhenUnused = false;
     for (TZdIndexes* set : users()) set->clearEntries();
     QMutexLocker lock(&storeLock_);
     slots_.clear();

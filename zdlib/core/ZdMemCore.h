@@ -216,6 +216,9 @@ class ZdRecordStore {
     void remove(ZdRecord* rec);
     // Frees every record; the slot counter starts again at 0.
     void clear();
+    // Set when the table that owns the store closed while tables attached to it still showed
+    // its records: the last of them to close empties the store.
+    bool emptyWhenUnused = false;
 
   private:
     ZdRecord* allocate(ZdCells cells, ZdCells calc);

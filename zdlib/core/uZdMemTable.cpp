@@ -219,13 +219,13 @@ void TZdCustomMemTable::doClose() {
         }
     }
     store_->removeUser(&indexes_);
-    if (!attachedTo_ && attachments_.empty()) {
+    // Closing empties the store of a table that is not attached; while tables attached to it
+    // still show the records, the last of them to close empties it.
+    const bool othersOpen = !store_->users().empty();
+    if (!attachedTo_ && othersOpen)
+        store_->emptyWhenUnused = true;
+    else if (!attachedTo_ || (!othersOpen && store_->emptyWhenUnused))
         store_->clear();
-    } else {
-        bool othersOpen = false;
-        for (TZdIndexes* u : store_->users()) othersOpen = othersOpen || u != &indexes_;
-        if (!othersOpen && !attachedTo_) store_->clear();
-    }
     indexes_.clearEntries();
     lastPos_ = -1;
 }
