@@ -122,16 +122,14 @@ TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
     EXPECT_FALSE(exit.isVisible());
     EXPECT_TRUE(QDir(Paths::backupDir()).exists());  // created for the dialog
 
-    // A file that cannot be written: "备份失败！" and why, the dialog stays.
+    // A file that cannot be written: "备份失败！" alone, the dialog stays.
     exit.show();
     dialogs.onDialog([&](QDialog* d) {
         qobject_cast<QFileDialog*>(d)->selectFile(QDir(dir_.path()).filePath("none/x.bak"));
         return int(QDialog::Accepted);
     });
     exit.BtBackup->click();
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("备份失败！\n")) &&
-                dialogs.lastMessage().contains(QStringLiteral("none/x.bak")))
-        << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("备份失败！"));
     EXPECT_TRUE(exit.isVisible());
     // An existing file is overwritten by the new backup.
     const QString file = QDir(Paths::backupDir()).filePath("old.bak");
