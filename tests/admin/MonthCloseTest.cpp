@@ -303,9 +303,9 @@ TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
     ASSERT_EQ(close(kNov), QString());
     // Both sides in partner order: C01, C02, P01, P02, P03, P04, S01.
     const QString zero = QStringLiteral("0.00|0.00|0.00|0.00");
-    EXPECT_EQ(rows("Client", kNov), (QStringList{"100.00|600.00|200.00|500.00", zero,
-                                                 "40.00|300.00|100.00|240.00", zero, zero, zero,
-                                                 zero}));
+    EXPECT_EQ(rows("Client", kNov),
+              (QStringList{"100.00|600.00|200.00|500.00", zero, "40.00|300.00|100.00|240.00", zero,
+                           zero, zero, zero}));
     EXPECT_EQ(rows("Supplier", kNov),
               (QStringList{zero, zero, zero, "0.00|300.00|0.00|300.00", "25.00|0.00|0.00|25.00",
                            zero, "50.00|1000.00|300.00|750.00"}));
