@@ -68,10 +68,11 @@ void TFrmBackupExit::BtBackupClick() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         BackupCurrentAccountSet(file);
         QApplication::restoreOverrideCursor();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         QApplication::restoreOverrideCursor();
-        ShowInfo(BackupFailedMessage(e), this);
-        return;  // the user may try again or leave
+        // Nothing but the failure is told here; the user may try again or leave.
+        ShowInfo(QStringLiteral("备份失败！"), this);
+        return;
     }
     accept();
 }

@@ -2,7 +2,7 @@
 
 // The operation log viewer "操作日志" (TFrmLog): the SystemLog rows of a range
 // of whole days, optionally of the modules whose name contains a text, and
-// the clearing of a range after a question. The work is admin/core/LogQuery.
+// the clearing of a range, at once. The work is admin/core/LogQuery.
 
 #include <memory>
 

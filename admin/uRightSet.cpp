@@ -239,6 +239,11 @@ void TFrmUseradd::InitForm() {
 }
 
 void TFrmUseradd::FormKeyDown(QKeyEvent* event) {
+    // A plain form: Esc does not close it ("取消" or the close box do).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
     if (isEnterInEdit(this, event)) {
         event->accept();
         focusNextChild();
@@ -329,6 +334,8 @@ TFrmChangePassword::TFrmChangePassword(QWidget* parent) : TFrmBaseD(parent) {
     EditOld->setMinimumWidth(180);
     ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
     ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
+    // A dialog border: not resizable.
+    setFixedSize(sizeHint());
 }
 
 void TFrmChangePassword::InitForm() {

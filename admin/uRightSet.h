@@ -56,7 +56,7 @@ class TFrmRightSet : public TFrmBaseD {
 // The user dialog. Mode 0 adds a user; mode 1 changes the user given in
 // UseCode, UseName and Duty. NewUserCode is the code saved, empty when
 // nothing was saved. The stored password is never shown: in change mode
-// empty password edits keep it.
+// empty password edits keep it. A plain form: Esc does not close it.
 class TFrmUseradd : public TFrmBaseD {
     Q_OBJECT
   public:

@@ -126,6 +126,8 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
     resize(860, 520);
+    // A dialog border: not resizable.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 TFrmRightSetEdit::~TFrmRightSetEdit() = default;

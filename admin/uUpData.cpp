@@ -130,12 +130,18 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
         // An older set is brought up to the current schema before it is read.
         if (!PrepareOlderSource(*conn)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
         source_ = std::move(conn);
-    } catch (...) {
+    } catch (const Refusal& r) {
         QApplication::restoreOverrideCursor();
         wait.hide();
         dropScratch();
-        ShowInfo(QStringLiteral("选择的文件无效,请检查!"), this);
+        ShowInfo(r.message(), this);
         return false;
+    } catch (...) {
+        // A restore or read that fails reaches the error box as it is.
+        QApplication::restoreOverrideCursor();
+        wait.hide();
+        dropScratch();
+        throw;
     }
     QApplication::restoreOverrideCursor();
     return true;
@@ -144,8 +150,11 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
 bool TFrmUpData::OpenBackupSource(const QString& file) {
     EdtSqlPath->setText(file);
     Rb1->setChecked(true);
-    return openScratch(
-        [&](const QString& scratch) { DMSystem().ADOAcctConn().restoreDatabase(scratch, file); });
+    return openScratch([&](const QString& scratch) {
+        server::AccountServer& server = DMSystem().ADOAcctConn();
+        if (!server.isBackupFile(file)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
+        server.restoreDatabase(scratch, file);
+    });
 }
 
 bool TFrmUpData::OpenAccountSetSource(const QString& dbName) {

@@ -127,7 +127,7 @@ void TFrmYearStat::BitBtn1Click() {
     }
     Pb1->setValue(0);
     Pb1->show();
-    bool failed = false;
+    bool notCreated = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -135,13 +135,18 @@ void TFrmYearStat::BitBtn1Click() {
                 Pb1->setValue(p);
                 Pb1->repaint();
             });
-        } catch (const std::exception&) {
-            failed = true;
+        } catch (const AccountSetNotCreated&) {
+            notCreated = true;
+        } catch (...) {
+            // A failed copy reaches the standard error box; nothing was kept.
+            QApplication::restoreOverrideCursor();
+            Pb1->hide();
+            throw;
         }
         QApplication::restoreOverrideCursor();
     }
     Pb1->hide();
-    if (failed) {
+    if (notCreated) {
         ShowInfo(QStringLiteral("创建不成功!"), this);
         return;
     }

@@ -315,48 +315,46 @@ double writeMonBalance(MonthWork& w) {
 // One side of the partner accounts: receivables (customers) or payables
 // (suppliers).
 struct PartnerSide {
-    const char* column;  // MonAccount's partner column, the view's partner column
-    const char* flag;    // Client's flag of the side
-    const char* view;    // the side's account view
-    int percent;         // progress once the side's rows are written
+    const char* column;   // MonAccount's partner column, the view's partner column
+    const char* opening;  // Client's opening amount of the side
+    const char* view;     // the side's account view
+    int percent;          // progress once the side's rows are written
 };
-const PartnerSide kPartnerSides[] = {{"Client", "IsClient", "QueryGetAcct", 60},
-                                     {"Supplier", "IsSupplier", "QueryPayAcct", 80}};
+const PartnerSide kPartnerSides[] = {{"Client", "FirstOwe", "QueryGetAcct", 60},
+                                     {"Supplier", "SFirstOwe", "QueryPayAcct", 80}};
 
-// The partners a closing covers on one side, with their month: one row per
-// partner (Partner, Opening, Owed, Paid). Covered is every partner flagged
-// for the side and every partner whose account (the side's view) holds
-// anything up to the month's end: an opening amount, a document dated up to
-// it (of any amount) or an undated movement of some amount; flag or no flag.
-// Opening is the balance at the month's start (the opening amount and every
-// movement before the month), Owed and Paid are the month's movements. The one
-// definition of the covered partners: the partners' month rows (MonAccount)
-// and the month's totals (MonAcctStat) both read it, so they always agree.
+// Every partner of Client with its month on one side: one row per partner
+// (Partner, Opening, Owed, Paid), whether it moved or not. Customers and
+// suppliers are both rows of Client, and the documents name them by its code.
+// Opening is the balance at the month's start as the side's view counts it
+// (the opening amount and every movement before the month, so that a partner
+// without an earlier month row still counts what it moved before), Owed and
+// Paid are the month's movements.
 Figure partnerMonths(MonthWork& w, const PartnerSide& s) {
-    const QString partner = QString::fromLatin1(s.column);
-    const QString view = QString::fromLatin1(s.view);
-    // The account rows up to the month's end: Partner, Firstowe, TotalSum,
-    // PaySum, Dates, Held (the row puts the partner into the closing).
-    QString rows = QStringLiteral(
-                       "SELECT %1 AS Partner, COALESCE(Firstowe, 0) AS Firstowe, "
-                       "COALESCE(TotalSum, 0) AS TotalSum, COALESCE(PaySum, 0) AS PaySum, Dates, "
-                       "CASE WHEN Dates IS NOT NULL OR COALESCE(Firstowe, 0) <> 0 OR "
-                       "COALESCE(TotalSum, 0) <> 0 OR COALESCE(PaySum, 0) <> 0 THEN 1 ELSE 0 END "
-                       "AS Held FROM %2 WHERE Dates IS NULL OR Dates < ?")
-                       .arg(partner, view);
-    const QVariantList rowParams{w.to()};
-    rows += QStringLiteral(" UNION ALL SELECT Id, 0, 0, 0, NULL, 1 FROM Client WHERE %1 = 1")
-                .arg(QLatin1String(s.flag));
     Figure f;
     f.sql = QStringLiteral(
-                "SELECT Partner, "
-                "SUM(CASE WHEN Dates >= ? THEN 0 ELSE Firstowe + TotalSum - PaySum END) "
-                "AS Opening, SUM(CASE WHEN Dates >= ? THEN TotalSum ELSE 0 END) AS Owed, "
-                "SUM(CASE WHEN Dates >= ? THEN PaySum ELSE 0 END) AS Paid FROM (%1) r "
-                "WHERE COALESCE(Partner, '') <> '' GROUP BY Partner HAVING MAX(Held) = 1")
-                .arg(rows);
-    f.params = QVariantList{w.from(), w.from(), w.from()} + rowParams;
+                "SELECT c.Id AS Partner, COALESCE(r.Opening, 0) AS Opening, "
+                "COALESCE(r.Owed, 0) AS Owed, COALESCE(r.Paid, 0) AS Paid FROM Client c "
+                "LEFT JOIN (SELECT %1 AS Partner, "
+                "SUM(CASE WHEN Dates >= ? THEN 0 ELSE COALESCE(Firstowe, 0) + "
+                "COALESCE(TotalSum, 0) - COALESCE(PaySum, 0) END) AS Opening, "
+                "SUM(CASE WHEN Dates >= ? THEN COALESCE(TotalSum, 0) ELSE 0 END) AS Owed, "
+                "SUM(CASE WHEN Dates >= ? THEN COALESCE(PaySum, 0) ELSE 0 END) AS Paid "
+                "FROM %2 WHERE Dates IS NULL OR Dates < ? GROUP BY %1) r ON r.Partner = c.Id")
+                .arg(QString::fromLatin1(s.column), QString::fromLatin1(s.view));
+    f.params = QVariantList{w.from(), w.from(), w.from(), w.to()};
     return f;
+}
+
+// What a side's partners owe altogether at the month's end: every opening
+// amount of Client and every movement of the side's view dated up to the
+// month.
+Figure sideOwedAtEnd(MonthWork& w, const PartnerSide& s) {
+    return {QStringLiteral("((SELECT COALESCE(SUM(%1), 0) FROM Client) + (SELECT "
+                           "COALESCE(SUM(COALESCE(TotalSum, 0) - COALESCE(PaySum, 0)), 0) FROM %2 "
+                           "WHERE Dates < ?))")
+                .arg(QString::fromLatin1(s.opening), QString::fromLatin1(s.view)),
+            {w.to()}};
 }
 
 // MonAccount: the customer rows, then the supplier rows. A partner's balance
@@ -446,16 +444,8 @@ void writeResultAndPosition(MonthWork& w, const QDate& businessDate,
         QStringLiteral(
             "(SELECT COALESCE(SUM(InSum - ZjSum - OutSum), 0) FROM FixMat WHERE Dates < ?)"),
         {w.to()}};
-    Figure owedGet, owedPay;
-    // What the covered partners owe at the month's end, as their month rows
-    // count it.
-    for (auto [fig, side] :
-         {std::pair{&owedGet, kPartnerSides[0]}, std::pair{&owedPay, kPartnerSides[1]}}) {
-        const Figure months = partnerMonths(w, side);
-        fig->sql = QStringLiteral("(SELECT COALESCE(SUM(Opening + Owed - Paid), 0) FROM (%1) m)")
-                       .arg(months.sql);
-        fig->params = months.params;
-    }
+    const Figure owedGet = sideOwedAtEnd(w, kPartnerSides[0]);
+    const Figure owedPay = sideOwedAtEnd(w, kPartnerSides[1]);
     f << NamedFigure<F>{&F::fixFirst, fixFirst} << NamedFigure<F>{&F::fixMoves, fixMoves}
       << NamedFigure<F>{&F::owedGet, owedGet} << NamedFigure<F>{&F::owedPay, owedPay};
     const F v = w.evaluate(f);

@@ -16,19 +16,17 @@
 //      month's end) and the MonSale row (sales over QueryOutGain); 30, 40
 //   3. MonBalance: each cash or bank account (AccountSet) over the calendar
 //      month, as the procedure StkGetPayTotal2 gives it;
-//   4. MonAccount: one row per customer and per supplier the closing covers:
-//      every partner flagged for the side (Client.IsClient, IsSupplier) and
-//      every partner whose receivable (payable) account holds anything up to
-//      the month's end, flagged or not: an opening amount, a document dated
-//      up to the month, an undated movement. The balance at the start (the
-//      previous month's NotPay, else the opening FirstOwe / SFirstOwe with
-//      the movements before the month), what came to be owed and what was
-//      settled in the month, both as the receivable and payable views
-//      QueryGetAcct / QueryPayAcct count them, and the balance at the end;
-//                                                                  60, 80
+//   4. MonAccount: one customer row and one supplier row for every partner
+//      of Client (customers and suppliers are both its rows): the balance
+//      at the start (the previous month's NotPay, else the opening FirstOwe
+//      / SFirstOwe with the movements before the month), what came to be
+//      owed and what was settled in the month, both as the receivable and
+//      payable views QueryGetAcct / QueryPayAcct count them, and the balance
+//      at the end;                                                 60, 80
 //   5. MonGainStat (operating result) and MonAcctStat (assets and
-//      liabilities at the month's end: NotGet and NotPay over the same
-//      covered partners as the MonAccount rows).                      100
+//      liabilities at the month's end: NotGet and NotPay every opening
+//      amount of Client with every movement of the views up to the month's
+//      end).                                                          100
 // Each month table is written by set statements, not statement by partner.
 // A table that does not exist in the account set fails the closing (and the
 // undo) like any other failed statement. All amounts are rounded to four

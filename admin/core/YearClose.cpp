@@ -32,6 +32,16 @@ const QStringList& carriedTables() {
     return t;
 }
 
+// Runs a step of creating the new account set; its failure is the creation's.
+template <typename Step>
+void creationStep(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        throw AccountSetNotCreated(e.what());
+    }
+}
+
 void yearReport(const Progress& progress, int percent) {
     if (progress) progress(percent);
 }
@@ -176,12 +186,15 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
     const QString db = r.dbName.trimmed();
     const QString acct = r.acctName.trimmed();
     yearReport(progress, 0);
-    server.createDatabase(db);
+    creationStep([&] { server.createDatabase(db); });
     bool catalogued = false;
     try {
         {
-            auto to = db::Connection::open(server.databaseSettings(db));
-            schema::Schema::accountSet().create(*to);
+            std::unique_ptr<db::Connection> to;
+            creationStep([&] {
+                to = db::Connection::open(server.databaseSettings(db));
+                schema::Schema::accountSet().create(*to);
+            });
             yearReport(progress, 20);
             to->transact([&] {
                 for (const QString& table : carriedTables()) {
@@ -196,10 +209,13 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
                 yearReport(progress, 80);
             });
         }
-        server.catalogue().execute(
-            QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, StyleId) "
-                           "VALUES (?, ?, ?, 0, 0, 1)"),
-            {db, acct, yearIso(r.registerDate.isValid() ? r.registerDate : QDate::currentDate())});
+        creationStep([&] {
+            server.catalogue().execute(
+                QStringLiteral("INSERT INTO AcctSetJ (DBName, AcctName, Dates, IsShow, IsUse, "
+                               "StyleId) VALUES (?, ?, ?, 0, 0, 1)"),
+                {db, acct,
+                 yearIso(r.registerDate.isValid() ? r.registerDate : QDate::currentDate())});
+        });
         catalogued = true;
         yearReport(progress, 100);
     } catch (...) {

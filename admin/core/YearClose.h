@@ -20,13 +20,17 @@
 //   4. the catalogue row, last.                                        100
 // Any failure, an exception from `progress` included, drops the new
 // database again and leaves the catalogue without its row; the closed
-// account set is only read. A database of the name that exists on the server
-// already fails the creation and stays as it is.
+// account set is only read. A failure of creating the account set itself
+// (the database, its schema or its catalogue row) is raised as
+// AccountSetNotCreated; any other (the copy, the openings) as it is. A
+// database of the name that exists on the server already fails the creation
+// and stays as it is.
 //
 // Headless: Qt Core and Sql only.
 
 #include <QDate>
 #include <QString>
+#include <stdexcept>
 
 #include "admin/core/MonthClose.h"
 #include "platform/Refusal.h"
@@ -53,6 +57,13 @@ struct YearCloseRequest {
 class DatabaseNameTaken : public Refusal {
   public:
     DatabaseNameTaken();
+};
+
+// Creating the new account set failed: its database, its schema or its
+// catalogue row (the window says "创建不成功!").
+class AccountSetNotCreated : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // The checks of the request against the closed account set and the server;

@@ -12,17 +12,17 @@ ClosingTable closingEntry(const char* table, bool marks = true, bool guarded = t
 
 const QList<ClosingTable>& ClosingTables() {
     // Purchase and sales, stock, money, wages, assets and production
-    // documents; the order and quotation tables are cleared by undo but never
-    // marked; the invoices and the quotations, which post nothing, may be
-    // dated in a closed month (a closed invoice stays unchanged by its mark);
-    // the mix bill, a recipe, is neither marked nor guarded.
+    // documents; the order, invoice and quotation tables are cleared by undo
+    // but never marked; the invoices and the quotations, which post nothing,
+    // may be dated in a closed month; the mix bill, a recipe, is neither
+    // marked nor guarded.
     static const QList<ClosingTable> tables = {
         closingEntry("GoodsIn"),
         closingEntry("GoodsInT"),
         closingEntry("GoodsOut"),
         closingEntry("GoodsOutT"),
-        closingEntry("GoodsInP", true, false),
-        closingEntry("GoodsOutP", true, false),
+        closingEntry("GoodsInP", false, false),
+        closingEntry("GoodsOutP", false, false),
         closingEntry("GoodsOtherIn"),
         closingEntry("GoodsOtherOut"),
         closingEntry("GoodsCheck"),

@@ -13,7 +13,7 @@
 // adds its line to the table in ClosingTables.cpp (a test fails while a table
 // of the account-set schema with both columns is missing): closingMarks true
 // for a document that posts stock or money, false for one the closing leaves
-// unmarked (orders; the acceptances and cost allocations, which the month
+// unmarked (orders, invoices; the acceptances and cost allocations, which the month
 // guard refuses all the same), which undo still clears; monthGuarded false for one that
 // posts nothing and whose dates the month guard leaves alone (the mix bill,
 // the orders, the invoices and the quotations); a marked row is refused all

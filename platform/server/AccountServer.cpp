@@ -320,6 +320,14 @@ void AccountServer::backupDatabase(const QString& name, const QString& file) {
     runProgram(QStringLiteral("pg_dump"), args);
 }
 
+bool AccountServer::isBackupFile(const QString& file) const {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(16);
+    return settings_.engine == Engine::SQLite ? head == QByteArray("SQLite format 3", 16)
+                                              : head.startsWith("PGDMP");
+}
+
 void AccountServer::restoreDatabase(const QString& name, const QString& file) {
     checkName(name);
     if (!QFileInfo::exists(file))

@@ -117,6 +117,9 @@ class AccountServer {
     // PostgreSQL pg_dump reads every row and fails on a damaged one).
     void backupDatabase(const QString& name, const QString& file);
     void restoreDatabase(const QString& name, const QString& file);
+    // Whether `file` begins as a backup of this server's engine does (an
+    // SQLite database, a pg_dump archive); reads its first bytes only.
+    bool isBackupFile(const QString& file) const;
 
     // The full check of the database on demand (fullCheck); returns the
     // problems found (empty = sound).

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -455,7 +456,7 @@ TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
         admin::CloseYear(*server_, conn(), request(there));
     } catch (const Refusal& r) {
         ADD_FAILURE() << "refused instead of failing: " << r.message().toStdString();
-    } catch (const std::exception&) {
+    } catch (const admin::AccountSetNotCreated&) {
         failed = true;
     }
     EXPECT_TRUE(failed);
@@ -515,6 +516,31 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     EXPECT_TRUE(again.isVisible());
     EXPECT_EQ(again.focusWidget(), again.EditDbName);
     EXPECT_EQ(catalogued(db), 1);
+
+    // The new database cannot be created: "创建不成功!". The copy fails (the
+    // closed set lacks the account balances it reads): the standard error
+    // box with the reason. Either way no account set is left, and the dialog
+    // stays with its progress bar hidden.
+    const QString there = name(QStringLiteral("dlgthere"));
+    DMSystem().ADOAcctConn().createDatabase(there);
+    again.EditDbName->setText(there);
+    dialogs.clear();
+    again.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("创建不成功!"));
+    EXPECT_EQ(catalogued(there), 0);
+    const QString copy = name(QStringLiteral("dlgcopy"));
+    again.EditDbName->setText(copy);
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE MonBalance RENAME TO Away"));
+    dialogs.clear();
+    again.BitBtn1->click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().back().title, QStringLiteral("错误"));
+    EXPECT_NE(dialogs.lastMessage(), QStringLiteral("创建不成功!"));
+    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE Away RENAME TO MonBalance"));
+    EXPECT_EQ(catalogued(copy), 0);
+    EXPECT_FALSE(DMSystem().ADOAcctConn().databaseExists(copy));
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_FALSE(again.Pb1->isVisible());
     SetDMSystem(nullptr);
 
     // A failing clearing of the zero stock rows reaches the error box as it

@@ -1,6 +1,7 @@
 // The screen lock's unlock cases, the backup offered at the program's end,
 // and the upgrade that copies an older account set's data into this one.
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,16 +123,14 @@ TEST_P(BackupExitTest, BacksUpClosesOnCancelAndStaysOnAFailure) {
     EXPECT_FALSE(exit.isVisible());
     EXPECT_TRUE(QDir(Paths::backupDir()).exists());  // created for the dialog
 
-    // A file that cannot be written: "备份失败！" and why, the dialog stays.
+    // A file that cannot be written: "备份失败！" alone, the dialog stays.
     exit.show();
     dialogs.onDialog([&](QDialog* d) {
         qobject_cast<QFileDialog*>(d)->selectFile(QDir(dir_.path()).filePath("none/x.bak"));
         return int(QDialog::Accepted);
     });
     exit.BtBackup->click();
-    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("备份失败！\n")) &&
-                dialogs.lastMessage().contains(QStringLiteral("none/x.bak")))
-        << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("备份失败！"));
     EXPECT_TRUE(exit.isVisible());
     // An existing file is overwritten by the new backup.
     const QString file = QDir(Paths::backupDir()).filePath("old.bak");
@@ -169,6 +168,24 @@ TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
     {
         admin::TFrmUpData upgrade;
         upgrade.show();
+        // A file that is no backup is refused; a backup cut short fails its
+        // restore, which reaches the error box as it is.
+        const QString text = QDir(dir_.path()).filePath("notes.bak");
+        const QString cut = QDir(dir_.path()).filePath("cut.bak");
+        {
+            QFile t(text), whole(file), part(cut);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly) && whole.open(QIODevice::ReadOnly) &&
+                        part.open(QIODevice::WriteOnly));
+            t.write("not a backup\n");
+            part.write(whole.read(whole.size() / 2));
+        }
+        EXPECT_FALSE(upgrade.OpenBackupSource(text));
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("选择的文件无效,请检查!"));
+        dialogs.clear();
+        upgrade.runAction([&] { upgrade.OpenBackupSource(cut); });
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown().back().title, QStringLiteral("错误"));
+        dialogs.clear();
         ASSERT_TRUE(upgrade.OpenBackupSource(file));
         // A copy that fails reaches the error box; the program keeps running
         // and the account set is as it was.

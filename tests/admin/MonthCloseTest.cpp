@@ -184,7 +184,8 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
         monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, TotalPay, BePay, NotPay"),
                  kNov, QStringLiteral(" AND Supplier = 'S01'")),
         QStringList{"50.00|1000.00|300.00|750.00"});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount")), 2);
+    // Every partner of Client has a customer row and a supplier row.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount")), 4);
     EXPECT_EQ(monthRow(QStringLiteral("MonGainStat"),
                        QStringLiteral("InSum, OtherInSum, OtherGetSum, GetSum, OutSum, "
                                       "OtherFareSum, PaySum, GainSum"),
@@ -206,8 +207,8 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIncome WHERE Confirms = 1")), 1);
     EXPECT_EQ(confirms("GoodsIn", decReceipt_), 0);
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
-    // The month's invoices are frozen with it.
-    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 1);
+    // The month's invoices post nothing and stay unmarked, like the orders.
+    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 0);
 
     // December continues the chains; after December comes January of 2027,
     // an empty month, closed while the business date is still in 2026 (the
@@ -229,7 +230,7 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
                        QStringLiteral(" ORDER BY AccountNo")),
               (QStringList{"650.00|650.00", "2230.00|2230.00"}));
     EXPECT_EQ(monthRow(QStringLiteral("MonAccount"), QStringLiteral("firNotpay, NotPay"), kJan,
-                       QStringLiteral(" ORDER BY COALESCE(Client, Supplier)")),
+                       QStringLiteral(" AND NotPay <> 0 ORDER BY COALESCE(Client, Supplier)")),
               (QStringList{"500.00|500.00", "950.00|950.00"}));
     EXPECT_EQ(monthRow(QStringLiteral("MonGainStat"), QStringLiteral("GainSum"), kJan),
               QStringList{"0.00"});
@@ -252,16 +253,19 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     }
 }
 
-// Partners flagged neither customer nor supplier that have documents or an
-// opening balance: each has its month row on the side it moves, and the
-// month's totals (MonAcctStat) are exactly its rows added up, month after
-// month; data clearing carries their balances as it does the flagged ones'.
-TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
+// Every partner of Client has its month rows on both sides, whatever its
+// flags and whether it moved or not; the separate supplier list (table
+// Supplier), which no document names, has none. The month's totals
+// (MonAcctStat) are the rows added up, month after month; data clearing
+// carries the balances of partners without a flag as it does the flagged
+// ones'.
+TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
     exec(
         "INSERT INTO Client (Id, Name, IsClient, IsSupplier, FirstOwe, SFirstOwe) VALUES "
         "('P01', '散户', 0, 0, 40, 0), ('P02', '临时供货商', 0, 0, 0, 0), "
         "('P03', '老供货商', 0, 0, 0, 25), ('P04', '无往来', 0, 0, 0, 0), "
         "('C02', '新客户', 1, 0, 0, 0)");
+    exec("INSERT INTO Supplier (Id, Name, FirstOwe) VALUES ('V01', '名录供应商', 999)");
     goldenDocuments();
     const auto partnerDoc = [&](TradeKind kind, const char* partner, const QDate& date, double qty,
                                 double price, double pay) {
@@ -297,16 +301,16 @@ TEST_P(MonthCloseTest, PartnersWithoutAFlagHaveTheirRowsAndTheTotalsAgree) {
         }
     };
     ASSERT_EQ(close(kNov), QString());
-    // Customers C01, C02 (flagged, nothing moved), P01; suppliers P02, P03,
-    // S01. P04 holds nothing and has no row.
+    // Both sides in partner order: C01, C02, P01, P02, P03, P04, S01.
+    const QString zero = QStringLiteral("0.00|0.00|0.00|0.00");
     EXPECT_EQ(rows("Client", kNov),
-              (QStringList{"100.00|600.00|200.00|500.00", "0.00|0.00|0.00|0.00",
-                           "40.00|300.00|100.00|240.00"}));
+              (QStringList{"100.00|600.00|200.00|500.00", zero, "40.00|300.00|100.00|240.00", zero,
+                           zero, zero, zero}));
     EXPECT_EQ(rows("Supplier", kNov),
-              (QStringList{"0.00|300.00|0.00|300.00", "25.00|0.00|0.00|25.00",
-                           "50.00|1000.00|300.00|750.00"}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount WHERE Client = 'P04' OR "
-                                   "Supplier = 'P04'")),
+              (QStringList{zero, zero, zero, "0.00|300.00|0.00|300.00", "25.00|0.00|0.00|25.00",
+                           zero, "50.00|1000.00|300.00|750.00"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonAccount WHERE Client = 'V01' OR "
+                                   "Supplier = 'V01'")),
               0);
     EXPECT_EQ(monthRow(QStringLiteral("MonAcctStat"), QStringLiteral("NotGet, NotPay"), kNov),
               QStringList{"740.00|1075.00"});

@@ -1,9 +1,10 @@
 // The rights editor: a click toggles "√" and "ㄨ" and never "⊙", deny all
 // while a subgroup is shown denies every right of every module, the save
 // replaces the user's rights (a failing save keeps them and the dialog), and
-// "退出" after clicks changes nothing; the refused right then meets the user.
+// "退出" or Esc after clicks changes nothing; the refused right then meets the user.
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -121,11 +122,18 @@ TEST_P(RightsEditorTest, ExitDiscardsAndAFailedSaveKeepsTheRightsAndTheDialog) {
     const QStringList before =
         rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE UseCode = "
                             "'050' ORDER BY ModuleId"));
-    {
+    // "退出(&E)", and Esc in the tree, after a click. The dialog's border
+    // keeps its size.
+    for (bool esc : {false, true}) {
         TFrmRightSetEdit e;
         openEditor(e);
+        EXPECT_EQ(e.minimumSize(), e.maximumSize());
         click(e, QStringLiteral("FrmBillOut"), QStringLiteral("RBrow"));
-        e.BtCancel->click();
+        if (esc)
+            QTest::keyClick(e.Tvtemp, Qt::Key_Escape);
+        else
+            e.BtCancel->click();
+        EXPECT_FALSE(e.isVisible());
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT ModuleId, RBrow, RAdd, RDelete FROM UserModule WHERE "
                                   "UseCode = '050' ORDER BY ModuleId")),

@@ -193,6 +193,20 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser")), 1);
 }
 
+// The user dialog is a plain form: Esc leaves it open. The password change
+// closes on Esc and keeps its size.
+TEST_P(UserAdminTest, EscAndTheDialogBorder) {
+    TFrmUseradd user;
+    user.show();
+    QTest::keyClick(user.EditCode, Qt::Key_Escape);
+    EXPECT_TRUE(user.isVisible());
+    TFrmChangePassword password;
+    password.show();
+    EXPECT_EQ(password.minimumSize(), password.maximumSize());
+    QTest::keyClick(password.EditOld, Qt::Key_Escape);
+    EXPECT_FALSE(password.isVisible());
+}
+
 TEST_P(UserAdminTest, ChangedCodeMovesRightsAndLayoutsAndEmptyPasswordsKeepTheStoredOne) {
     ASSERT_EQ(
         AddUser(dm(), {QStringLiteral("010"), QStringLiteral("周八"), QStringLiteral("操作员")},
