@@ -22,7 +22,6 @@
 #include "platform/db/DataSetOwner.h"
 #include "platform/db/SqlQuery.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/uZdExcelExport.h"
 #include "zdlib/uZdPrintGrid.h"
 
 namespace erp {
@@ -252,9 +251,7 @@ void TMDIBaseBillList::N4Click() {
 }
 
 QString TMDIBaseBillList::ExportList() {
-    uZdExcelExport::TZdExcelExport exporter;
-    if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
-    return exporter.LastPath();
+    return ExportGridRows();
 }
 
 void TMDIBaseBillList::N2Click() {

@@ -396,6 +396,10 @@ void TMDIBaseQuery::N4Click() {
 
 QString TMDIBaseQuery::N7Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return {};
+    return ExportGridRows();
+}
+
+QString TMDIBaseQuery::ExportGridRows() {
     uZdExcelExport::TZdExcelExport exporter;
     if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
     return exporter.LastPath();

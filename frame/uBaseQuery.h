@@ -138,6 +138,9 @@ class TMDIBaseQuery : public TFrmBaseD {
     // "导出Excel" (also a derived window's Excel button): after the print right,
     // the shown columns and all rows; the file written, empty when refused.
     QString N7Click();
+    // The shown columns and all rows of the grid to a new workbook, opened
+    // with the desktop's program; the file written, empty when none was.
+    QString ExportGridRows();
     // "界面保存": the grid's column widths and order into the user's layout.
     virtual void N2Click();
     // "界面控制": the user's layout edited; the grid rebuilt from it without
