@@ -242,12 +242,8 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseBillList::ListReport() const {
     return report;
 }
 
-void TMDIBaseBillList::N1Click() {
-    ListReport()->Print(this);
-}
-
-void TMDIBaseBillList::N4Click() {
-    ListReport()->Preview(this);
+std::unique_ptr<TZdPrintGrid> TMDIBaseBillList::PrintedReport() const {
+    return ListReport();
 }
 
 QString TMDIBaseBillList::ExportList() {

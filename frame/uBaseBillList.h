@@ -54,8 +54,6 @@ class TMDIBaseBillList : public TMDIBaseQuery {
     virtual void BtChongClick() = 0;
     void UpperLayoutClick();
     void LowerLayoutClick();
-    void N1Click() override;  // "打印报表"
-    void N4Click() override;  // "打印预览"
     void N2Click() override;  // "界面保存": both grids
     // "导入Excel": the list's shown columns and rows; the file written (empty
     // when nothing was written).
@@ -65,6 +63,7 @@ class TMDIBaseBillList : public TMDIBaseQuery {
     // on lines 1 and 2, line 4 empty, the dates on the left of line 5; no
     // footer line.
     std::unique_ptr<TZdPrintGrid> ListReport() const;
+    std::unique_ptr<TZdPrintGrid> PrintedReport() const override;
 
   protected:
     // Where the count stands: in a panel of its own under the lines, or after

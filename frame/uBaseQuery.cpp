@@ -386,12 +386,16 @@ std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::GridReport() const {
     return report;
 }
 
+std::unique_ptr<TZdPrintGrid> TMDIBaseQuery::PrintedReport() const {
+    return GridReport();
+}
+
 void TMDIBaseQuery::N1Click() {
-    GridReport()->Print(this);
+    PrintedReport()->Print(this);
 }
 
 void TMDIBaseQuery::N4Click() {
-    GridReport()->Preview(this);
+    PrintedReport()->Preview(this);
 }
 
 QString TMDIBaseQuery::N7Click() {

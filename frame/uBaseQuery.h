@@ -156,6 +156,9 @@ class TMDIBaseQuery : public TFrmBaseD {
 
     // The grid report with this window's heading and footer (tests, derived windows).
     std::unique_ptr<TZdPrintGrid> GridReport() const;
+    // What "打印报表" and "打印预览" print: the grid report unless a window
+    // heads its printout otherwise.
+    virtual std::unique_ptr<TZdPrintGrid> PrintedReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制"),
     // with the footer sums and the first column's "合计:" unless told not to.
     // With `append` the columns a derived form designed stay, the layout's
