@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include "platform/db/DataSetOwner.h"
 #include "platform/db/SqlQuery.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/RMFormReport.h"
 
 namespace erp {
 
@@ -48,7 +51,7 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     BtInterface->setText(QStringLiteral(" 界面(&I) "));
     BtExit->setText(QStringLiteral(" 关闭(&E) "));
     BtHelp->setText(QStringLiteral(" 帮助(&H) "));
-    // The kind and the review and reversal buttons above the lists.
+    // The kind, "查询条件" and the review and reversal buttons above the lists.
     auto* top = static_cast<QHBoxLayout*>(Panel1->layout());
     Label1 = new QLabel(QStringLiteral("选择单据类型:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -57,11 +60,28 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     CmbType->setObjectName(QStringLiteral("CmbType"));
     CmbType->addItems(kindItems);
     top->insertWidget(1, CmbType);
-    BtCheck = listButton(Panel1, top, 2, "BtCheck", "审核");
-    BtReCheck = listButton(Panel1, top, 3, "BtReCheck", "反审核");
-    BtAllCheck = listButton(Panel1, top, 4, "BtAllCheck", "全部审核");
-    BtAllReCheck = listButton(Panel1, top, 5, "BtAllReCheck", "全部反审核");
-    BtChong = listButton(Panel1, top, 6, "BtChong", "红冲");
+    // The tool bar's query button gives way to the one above the lists.
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
+    BtFind->setObjectName(QStringLiteral("BtFindTool"));
+    BtFind = listButton(Panel1, top, 2, "BtFind", "查询条件");
+    BtCheck = listButton(Panel1, top, 3, "BtCheck", "审核");
+    BtReCheck = listButton(Panel1, top, 4, "BtReCheck", "反审核");
+    BtAllCheck = listButton(Panel1, top, 5, "BtAllCheck", "全部审核");
+    BtAllReCheck = listButton(Panel1, top, 6, "BtAllReCheck", "全部反审核");
+    BtChong = listButton(Panel1, top, 7, "BtChong", "红冲");
+    ConnectAction(this, BtFind, &QToolButton::clicked, [this] { BtFindClick(); });
+    // The tool bar reads 打印, 界面, 关闭, 帮助.
+    QAction* exitAction = nullptr;
+    QAction* helpAction = nullptr;
+    for (QAction* a : ToolBar1->actions()) {
+        if (ToolBar1->widgetForAction(a) == BtExit) exitAction = a;
+        if (ToolBar1->widgetForAction(a) == BtHelp) helpAction = a;
+    }
+    if (exitAction && helpAction) {
+        ToolBar1->removeAction(exitAction);
+        ToolBar1->insertAction(helpAction, exitAction);
+    }
 
     // The lines of the current document below the list.
     DBGridEh2 = new TDBGridEh(this);
@@ -86,8 +106,8 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     } else {
         LbBillQty = new QLabel(QStringLiteral("共计单据数:"), Panel1);
         LbBillQty->setObjectName(QStringLiteral("LbBillQty"));
-        top->insertSpacing(7, 16);
-        top->insertWidget(8, LbBillQty);
+        top->insertSpacing(8, 16);
+        top->insertWidget(9, LbBillQty);
     }
 
     lines_ = std::make_unique<db::SqlQuery>();
@@ -102,9 +122,22 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     ADOQueryBill->AfterScroll = [this](db::DataSet&) { readLines(); };
     ADOQueryBill->AfterClose = [this](db::DataSet&) { AdoqBillDlt->close(); };
 
-    // "导入Excel"; "界面保存", "上表格控制", "下表格控制".
-    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7")))
+    // The list's rows are marked in place after a review or a reversal (in
+    // memory: the list writes to no table of its own).
+    ADOQueryBill->setReadOnly(false);
+    // The list keeps the order it was read in: no sorting by a title click.
+    DBGridEh1->OnTitleClick = nullptr;
+    // "打印" opens its menu and "导入Excel" exports the list as they are: the
+    // lists' printing asks for no right of its own.
+    disconnect(BtPrint, &QToolButton::clicked, this, nullptr);
+    ConnectAction(this, BtPrint, &QToolButton::clicked,
+                  [this] { PopupMenu2->popup(QCursor::pos()); });
+    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7"))) {
         n7->setText(QStringLiteral("导入Excel"));
+        disconnect(n7, &QAction::triggered, this, nullptr);
+        ConnectAction(this, n7, &QAction::triggered, [this] { ExportList(); });
+    }
+    // "界面保存", "上表格控制", "下表格控制".
     // The two grids have a layout item each in place of the query's one.
     delete PopupMenu1->findChild<QAction*>(QStringLiteral("N3"));
     UpperLayoutAction = PopupMenu1->addAction(QStringLiteral("上表格控制"));
@@ -172,6 +205,54 @@ void TMDIBaseBillList::showCount() {
 QString TMDIBaseBillList::currentNumber() const {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return {};
     return ADOQueryBill->fieldByName(keyField_).asString().trimmed();
+}
+
+void TMDIBaseBillList::updateRows(const QStringList& numbers, const QString& column,
+                                  const QVariant& value) {
+    if (!ADOQueryBill->active() || !ADOQueryBill->findField(column)) return;
+    const QString current = currentNumber();
+    walking_ = true;
+    {
+        db::ControlsOff off(*ADOQueryBill);
+        for (ADOQueryBill->first(); !ADOQueryBill->eof(); ADOQueryBill->next()) {
+            if (!numbers.contains(currentNumber())) continue;
+            ADOQueryBill->edit();
+            ADOQueryBill->fieldByName(column).setValue(value);
+            ADOQueryBill->post();
+        }
+        if (!current.isEmpty()) ADOQueryBill->locate(keyField_, current);
+    }
+    walking_ = false;
+}
+
+std::unique_ptr<TRMFormReport> TMDIBaseBillList::ListReport() const {
+    std::unique_ptr<TRMFormReport> report = GridReport();
+    const QString title = listTitle();
+    report->Title = title;
+    // The heading: the report title and the list's title centred on lines 1
+    // and 2, an empty line 4, the dates on the left of line 5; no footer line.
+    if (report->PageHeader.size() >= 4) {
+        report->PageHeader[1].Text = title;
+        TRMFormReport::TextLine empty = report->PageHeader[1];
+        empty.Text.clear();
+        report->PageHeader.insert(3, empty);
+        while (report->PageHeader.size() > 5) report->PageHeader.removeLast();
+    }
+    report->PageFooter.clear();
+    return report;
+}
+
+std::unique_ptr<TRMFormReport> TMDIBaseBillList::PrintedReport() const {
+    return ListReport();
+}
+
+QString TMDIBaseBillList::ExportList() {
+    return ExportGridRows();
+}
+
+void TMDIBaseBillList::N2Click() {
+    SaveGridLayout(DBGridEh1, upperLayout());
+    SaveGridLayout(DBGridEh2, lowerLayout());
 }
 
 QStringList TMDIBaseBillList::listedNumbers() {

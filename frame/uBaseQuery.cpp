@@ -386,16 +386,24 @@ std::unique_ptr<TRMFormReport> TMDIBaseQuery::GridReport() const {
     return report;
 }
 
+std::unique_ptr<TRMFormReport> TMDIBaseQuery::PrintedReport() const {
+    return GridReport();
+}
+
 void TMDIBaseQuery::N1Click() {
-    GridReport()->Print(this);
+    PrintedReport()->Print(this);
 }
 
 void TMDIBaseQuery::N4Click() {
-    GridReport()->Preview(this);
+    PrintedReport()->Preview(this);
 }
 
 QString TMDIBaseQuery::N7Click() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return {};
+    return ExportGridRows();
+}
+
+QString TMDIBaseQuery::ExportGridRows() {
     uZdExcelExport::TZdExcelExport exporter;
     if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
     return exporter.LastPath();

@@ -138,6 +138,9 @@ class TMDIBaseQuery : public TFrmBaseD {
     // "导出Excel" (also a derived window's Excel button): after the print right,
     // the shown columns and all rows; the file written, empty when refused.
     QString N7Click();
+    // The shown columns and all rows of the grid to a new workbook, opened
+    // with the desktop's program; the file written, empty when none was.
+    QString ExportGridRows();
     // "界面保存": the grid's column widths and order into the user's layout.
     virtual void N2Click();
     // "界面控制": the user's layout edited; the grid rebuilt from it without
@@ -153,6 +156,9 @@ class TMDIBaseQuery : public TFrmBaseD {
 
     // The grid report with this window's heading and footer (tests, derived windows).
     std::unique_ptr<TRMFormReport> GridReport() const;
+    // What "打印报表" and "打印预览" print: the grid report unless a window
+    // heads its printout otherwise.
+    virtual std::unique_ptr<TRMFormReport> PrintedReport() const;
     // Rebuilds the grid's columns from the user's layout (set-up and "界面控制"),
     // with the footer sums and the first column's "合计:" unless told not to.
     // With `append` the columns a derived form designed stay, the layout's

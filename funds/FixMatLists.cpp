@@ -125,6 +125,7 @@ TFrmFixMatData::TFrmFixMatData(QWidget* parent)
                              FixMatDataEditConfig(), parent) {
     setWindowTitle(QStringLiteral("固定资产资料"));
     ReportFile = QStringLiteral("FixMatData.rmf");
+    EditsListRows = true;  // the dialog edits the list's own rows
 }
 
 std::unique_ptr<master::TFrmMasterEdit> TFrmFixMatData::createEdit() {
@@ -136,6 +137,7 @@ TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
                              FirstFixMatEditConfig(), parent) {
     setWindowTitle(QStringLiteral("期初固定资产"));
     ReportFile = QStringLiteral("FirstFixMat.rmf");
+    EditsListRows = true;  // the dialog and its navigator walk the list's own rows
     ShowAmountFields(*ADOqData, {QStringLiteral("FixSum")});
     auto* row = static_cast<QHBoxLayout*>(PanelTop->layout());
     row->addWidget(NamedLabel(PanelTop, "Label1", QStringLiteral("固定资产编码/名称:")));

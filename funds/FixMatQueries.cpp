@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,8 +106,6 @@ TFrmFixMat::TFrmFixMat(QWidget* parent) : TMDIBaseQuery(parent) {
     // Typing drops the chosen asset.
     ConnectAction(this, EditFixMat, &QLineEdit::textEdited,
                   [this] { EditFixMat->setToolTip(QString()); });
-    for (QWidget* w : std::initializer_list<QWidget*>{DateFrom, DateTo, EditFixMat})
-        w->installEventFilter(this);
     resize(900, 520);
 }
 
@@ -199,31 +195,10 @@ TFrmFixMat* TFrmFixMat::OpenForPeriod(const QDate& from, const QDate& to) {
     if (!w) return nullptr;
     w->DateFrom->setDate(from);
     w->DateTo->setDate(to);
-    w->EditFixMat->clear();
-    w->EditFixMat->setToolTip(QString());
     w->DateCaption = DatesCaption(from, to);
     w->LbCaption->setText(w->DateCaption);
     w->RunSummary(QString());
     return w;
-}
-
-bool TFrmFixMat::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == EditFixMat && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_Plus)) {
-            runAction([this] { SpeedButton2Click(); });
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier && watched != DBGridEh1) {
-            if (watched == EditFixMat)
-                BitBtn1->click();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return TMDIBaseQuery::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- detail

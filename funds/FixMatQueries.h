@@ -45,13 +45,12 @@ class TFrmFixMat : public TMDIBaseQuery {
     // The detail of the current row's asset; nullptr when nothing opened.
     TFrmFixMatdlt* BtLookClick();
     // The opener of another window (the assets analysis): the summary of
-    // every asset for the dates.
+    // every asset for the dates (the asset edit is left as it stands).
     static TFrmFixMat* OpenForPeriod(const QDate& from, const QDate& to);
     static QString DatesCaption(const QDate& from, const QDate& to);
 
   protected:
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TFrmFixMatdlt : public TMDIBaseQuery {

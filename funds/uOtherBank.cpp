@@ -251,10 +251,10 @@ void TFrmOtherBank::BtDeleteClick() {
             DeleteVoucher(posting_->store(), *posting_, no, shownStamp_);
         }))
         return;
+    // The review mark stays as it stood (a deleted transfer was unreviewed).
     clearHeader();
     EditNo->clear();
     CurrentBillNo.clear();
-    Lbcheck->clear();
 }
 
 bool TFrmOtherBank::ShowTransfer(const QString& number) {

@@ -1,12 +1,9 @@
 #include "funds/uQryFundBill.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QSqlQuery>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,7 +13,7 @@
 #include "frame/MainMenu.h"
 #include "frame/core/ExportStock.h"
 #include "frame/core/FormIds.h"
-#include "frame/core/FundBillStore.h"
+#include "frame/core/ReviewMark.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSetInterfaceT.h"
@@ -30,7 +27,6 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/RMFormReport.h"
 
 namespace erp::funds {
 
@@ -158,34 +154,38 @@ void TFrmQryFundBill::readLinesOf(const QString& number) {
     AdoqBillDlt->open();
 }
 
-void TFrmQryFundBill::reread(const QString& number) {
-    if (!ADOQueryBill->active()) return;
-    RunQuery();
-    if (!number.isEmpty()) ADOQueryBill->locate(QStringLiteral("FundBillNo"), number);
-}
-
 // ---------------------------------------------------------------- review
 
 void TFrmQryFundBill::review(bool reviewed, bool all) {
     if (!CheckRight(KindModule, reviewed ? QStringLiteral("RCheck") : QStringLiteral("RReCheck"),
                     true))
         return;
-    const QString current = currentNumber();
     QStringList numbers;
     if (all)
-        numbers = listedNumbers();  // every voucher the list holds
-    else if (!current.isEmpty())
+        numbers = listedNumbers();  // every voucher the list holds, from the first
+    else if (const QString current = currentNumber(); !current.isEmpty())
         numbers << current;
+    const QString mark = reviewed ? ReviewedMark() : NotReviewedMark();
+    // Each voucher is marked on its own: an error stops the walk, the vouchers
+    // before it keep their mark (in the list too) and the error is told.
     db::Connection& conn = DMData().ADOConnection1();
-    FundBillStore store(conn, BillTables{MasterTable, DetailTable, QStringLiteral("FundBillNo")});
+    QStringList marked;
+    try {
+        for (const QString& no : numbers)
+            if (WriteReviewMark(conn, MasterTable, QStringLiteral("FundBillNo"), no, reviewed) > 0)
+                marked << no;
+    } catch (...) {
+        updateRows(marked, QStringLiteral("CheckStr"), mark);
+        throw;
+    }
+    updateRows(marked, QStringLiteral("CheckStr"), mark);
     // Reviewing all of an empty list changes nothing and succeeds; a voucher
     // that is gone meanwhile is told, not reported as reviewed.
-    if (!(all && numbers.isEmpty()) && store.SetReviewed(numbers, reviewed) == 0) {
+    if (!(all && numbers.isEmpty()) && marked.isEmpty()) {
         ShowInfo(QStringLiteral("单据不存在!"), this);
         return;
     }
     ShowInfo(reviewed ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"), this);
-    reread(current);
 }
 
 // ---------------------------------------------------------------- red reversal
@@ -218,7 +218,9 @@ void TFrmQryFundBill::BtChongClick() {
         ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
         return;
     }
-    // The list is not read again: the copy shows at the next query.
+    // The list is not read again (the copy shows at the next query); the
+    // reversed voucher's row names its copy.
+    updateRows({number}, QStringLiteral("ChongNo"), RedBillNo);
     ShowInfo(QStringLiteral("红冲成功!"), this);
 }
 
@@ -243,41 +245,6 @@ QString TFrmQryFundBill::reverse(const QString& number) {
             return BankPosting(conn, *stock_, settings).Reverse(number);
     }
     return {};
-}
-
-// ---------------------------------------------------------------- print and layouts
-
-std::unique_ptr<TRMFormReport> TFrmQryFundBill::listReport() const {
-    std::unique_ptr<TRMFormReport> report = GridReport();
-    report->Title = ListTitle;
-    // The report title and the list's title centred, the fourth line empty,
-    // the dates of the last condition on the fifth.
-    const TRMFormReport::TextLine title = report->PageHeader.value(0);
-    TRMFormReport::TextLine line = report->PageHeader.value(1);
-    report->PageHeader.clear();
-    report->PageHeader << title;
-    line.Align = report::HAlign::Center;
-    line.Text = ListTitle;
-    report->PageHeader << line;
-    line.Text.clear();
-    report->PageHeader << line << line;
-    line.Align = report::HAlign::Left;
-    line.Text = DateCaption;
-    report->PageHeader << line;
-    return report;
-}
-
-void TFrmQryFundBill::N1Click() {
-    listReport()->Print(this);
-}
-
-void TFrmQryFundBill::N4Click() {
-    listReport()->Preview(this);
-}
-
-void TFrmQryFundBill::N2Click() {
-    SaveGridLayout(DBGridEh1, MasterLayout);
-    if (!DetailTable.isEmpty()) SaveGridLayout(DBGridEh2, DetailLayout);
 }
 
 }  // namespace erp::funds

@@ -4,15 +4,15 @@
 // time (receipts, payments, expense vouchers, other income, other expense,
 // bank transfers), chosen in CmbType and selected by the kind's condition
 // dialog, with the lines of the voucher under the cursor below. It reviews
-// and unreviews one voucher or every voucher listed (one transaction), and
-// red-reverses the current voucher through the kind's own reversal (one
+// and unreviews one voucher or every voucher listed (each its own change),
+// and red-reverses the current voucher through the kind's own reversal (one
 // transaction: the negated copy, the reversing postings on the business
 // date, under the month guard). It prints, previews and exports the list.
 //
 // The upper list reads the master table with the party's and the clerk's
 // names (the bank kind reads QueryBank); its condition comes bound from the
-// dialog. After a review or a reversal the list is read again, so what it
-// shows is what is stored.
+// dialog. A review marks the listed rows in place; after a reversal the list
+// is not read again (the copy shows at the next query).
 
 #include <QString>
 #include <memory>
@@ -47,12 +47,6 @@ class TFrmQryFundBill : public TMDIBaseBillList {
     void CmbTypeClick() override;
     void BtFindClick() override;
     void BtChongClick() override;
-    void N1Click() override;
-    void N4Click() override;
-    void N2Click() override;  // "界面保存": both grids
-    // The printout of "打印报表" and "打印预览": the upper grid under the
-    // list's own page header.
-    std::unique_ptr<TRMFormReport> listReport() const;
 
     void RunQuery() override;
 
@@ -60,13 +54,12 @@ class TFrmQryFundBill : public TMDIBaseBillList {
     void InitForm() override;
     QString upperLayout() const override { return MasterLayout; }
     QString lowerLayout() const override { return DetailLayout; }
+    QString listTitle() const override { return ListTitle; }
     void readLinesOf(const QString& number) override;
     void review(bool reviewed, bool all) override;
 
   private:
     void setKind(Kind kind);
-    // Re-reads the upper list and moves back to `number` when it is still there.
-    void reread(const QString& number);
     // The kind's reversal of `number`; the reversing copy's number.
     QString reverse(const QString& number);
 

@@ -1,13 +1,9 @@
 #include "queries/BillBrowser.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QStandardItemModel>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,15 +19,12 @@
 #include "frame/uSetInterfaceT.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ControlsOff.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/BillCondDialogs.h"
 #include "queries/core/BillReversal.h"
 #include "zdlib/DBGridEh.h"
-#include "zdlib/RMFormReport.h"
-#include "zdlib/uZdExcelExport.h"
 
 namespace erp::queries {
 
@@ -55,45 +48,9 @@ TFrmQryBill::TFrmQryBill(QWidget* parent)
     setObjectName(QStringLiteral("frmQryBill"));
     setWindowTitle(QStringLiteral("业务单据"));
     AdoqBillMast = ADOQueryBill;
-    // Rows are updated in place after a review or a reversal (in memory: the
-    // list has no table of its own to write to).
-    AdoqBillMast->setReadOnly(false);
-    // "查询条件" stands above the lists with the kind and the review buttons,
-    // not in the tool bar.
-    for (QAction* a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == BtFind) a->setVisible(false);
-    BtFind->setObjectName(QStringLiteral("BtFindTool"));
-    BtFind = new QToolButton(Panel1);
-    BtFind->setObjectName(QStringLiteral("BtFind"));
-    BtFind->setText(QStringLiteral("查询条件"));
-    BtFind->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(2, BtFind);
-    ConnectAction(this, BtFind, &QToolButton::clicked, [this] { BtFindClick(); });
-    // The tool bar reads 打印, 界面, 关闭, 帮助.
-    QAction* exitAction = nullptr;
-    QAction* helpAction = nullptr;
-    for (QAction* a : ToolBar1->actions()) {
-        if (ToolBar1->widgetForAction(a) == BtExit) exitAction = a;
-        if (ToolBar1->widgetForAction(a) == BtHelp) helpAction = a;
-    }
-    if (exitAction && helpAction) {
-        ToolBar1->removeAction(exitAction);
-        ToolBar1->insertAction(helpAction, exitAction);
-    }
-    // "打印" opens its menu and "导入Excel" exports the list as they are: the
-    // browser's printing asks for no right of its own.
-    disconnect(BtPrint, &QToolButton::clicked, this, nullptr);
-    ConnectAction(this, BtPrint, &QToolButton::clicked,
-                  [this] { PopupMenu2->popup(QCursor::pos()); });
-    if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7"))) {
-        disconnect(n7, &QAction::triggered, this, nullptr);
-        ConnectAction(this, n7, &QAction::triggered, [this] { ExportList(); });
-    }
     // "帮助" opens the help at its start page.
     disconnect(BtHelp, &QToolButton::clicked, this, nullptr);
     ConnectAction(this, BtHelp, &QToolButton::clicked, [this] { OpenHelpContents(this); });
-    // The list keeps the order it was read in: no sorting by a title click.
-    DBGridEh1->OnTitleClick = nullptr;
     kind_ = BillKindAt(0);
     resize(900, 600);
 }
@@ -192,24 +149,6 @@ void TFrmQryBill::readLinesOf(const QString& number) {
     AdoqBillDlt->open();
 }
 
-void TFrmQryBill::updateRows(const QStringList& numbers, const QString& column,
-                             const QVariant& value) {
-    if (!AdoqBillMast->active() || !AdoqBillMast->findField(column)) return;
-    const QString current = currentNumber();
-    walking_ = true;
-    {
-        db::ControlsOff off(*AdoqBillMast);
-        for (AdoqBillMast->first(); !AdoqBillMast->eof(); AdoqBillMast->next()) {
-            if (!numbers.contains(currentNumber())) continue;
-            AdoqBillMast->edit();
-            AdoqBillMast->fieldByName(column).setValue(value);
-            AdoqBillMast->post();
-        }
-        if (!current.isEmpty()) AdoqBillMast->locate(QStringLiteral("BillNo"), current);
-    }
-    walking_ = false;
-}
-
 // ---------------------------------------------------------------- review
 
 void TFrmQryBill::review(bool reviewed, bool all) {
@@ -256,43 +195,6 @@ void TFrmQryBill::BtChongClick() {
     }
     updateRows({number}, QStringLiteral("ChongNo"), NewBillNo);
     ShowInfo(QStringLiteral("红冲成功!"), this);
-}
-
-// ---------------------------------------------------------------- print and layouts
-
-std::unique_ptr<TRMFormReport> TFrmQryBill::ListReport() const {
-    std::unique_ptr<TRMFormReport> report = GridReport();
-    report->Title = KindCaption;
-    // The heading: the report title and the kind caption centred on lines 1
-    // and 2, an empty line 4, the dates on the left of line 5; no footer line.
-    if (report->PageHeader.size() >= 4) {
-        report->PageHeader[1].Text = KindCaption;
-        TRMFormReport::TextLine empty = report->PageHeader[1];
-        empty.Text.clear();
-        report->PageHeader.insert(3, empty);
-        while (report->PageHeader.size() > 5) report->PageHeader.removeLast();
-    }
-    report->PageFooter.clear();
-    return report;
-}
-
-void TFrmQryBill::N1Click() {
-    ListReport()->Print(this);
-}
-
-void TFrmQryBill::N4Click() {
-    ListReport()->Preview(this);
-}
-
-QString TFrmQryBill::ExportList() {
-    uZdExcelExport::TZdExcelExport exporter;
-    if (!exporter.ExportGrid(QString(), QString(), DBGridEh1)) return {};
-    return exporter.LastPath();
-}
-
-void TFrmQryBill::N2Click() {
-    SaveGridLayout(DBGridEh1, MasterTable);
-    SaveGridLayout(DBGridEh2, DetailTable);
 }
 
 }  // namespace erp::queries

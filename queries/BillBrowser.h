@@ -43,28 +43,18 @@ class TFrmQryBill : public TMDIBaseBillList {
     void BtFindClick() override;
     void RunQuery() override;
     void BtChongClick() override;
-    void N1Click() override;
-    void N4Click() override;
-    void N2Click() override;
-    // "导入Excel": the list's shown columns and rows; the file written (empty
-    // when nothing was written).
-    QString ExportList();
-
-    // The print report of the list (heading: the report title, the kind caption, the dates).
-    std::unique_ptr<TRMFormReport> ListReport() const;
 
   protected:
     void InitForm() override;
     QString upperLayout() const override { return MasterTable; }
     QString lowerLayout() const override { return DetailTable; }
+    QString listTitle() const override { return KindCaption; }
     void readLinesOf(const QString& number) override;
     void review(bool reviewed, bool all) override;
 
   private:
     // What the own-documents rule compares Operator with for this kind.
     QString OwnOperatorValue() const;
-    // Sets a column of the listed rows whose numbers are in `numbers` in place.
-    void updateRows(const QStringList& numbers, const QString& column, const QVariant& value);
 
     const BillKind* kind_ = nullptr;
 };

@@ -193,7 +193,9 @@ bool TWageDataEdit::ValidateData() {
         code->setFocus();
         return false;
     }
-    if (CodeTaken(text)) {
+    // A new row's code that the table holds already; a stored row's changed
+    // code is left to the table's own key, whose refusal the save tells.
+    if (EditMode == 1 && CodeTaken(text)) {
         if (!config_.duplicateMessage.isEmpty()) ShowInfo(config_.duplicateMessage, this);
         code->clear();
         code->setFocus();

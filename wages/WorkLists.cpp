@@ -114,7 +114,7 @@ TWorkCodeList::TWorkCodeList(const QString& moduleId, const QString& caption, co
                              QList<Column> columns, const QString& priceColumn, QWidget* parent)
     : TWageList(moduleId, caption, table, keyField, identity, std::move(columns), parent),
       priceColumn_(priceColumn) {
-    BtFind->hide();
+    // The base list's "查找(&F)" stays; it looks for nothing here.
 }
 
 QString TWorkCodeList::ListSql() const {

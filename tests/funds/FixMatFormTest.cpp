@@ -229,6 +229,18 @@ TEST_P(FixMatFormTest, OpeningValuesOfAnyCodeAndTheirDeleteAfterAClosing) {
     list.EditFind->setText(QStringLiteral("GD009"));
     list.SbtFind->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    // The dialog edits the list's own rows: those found, and what it saves
+    // shows in the list at once.
+    dialogs_.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<master::TFrmMasterEdit*>(d);
+        EXPECT_EQ(e.EditDataSet(), list.ADOqData);
+        EXPECT_EQ(e.EditDataSet()->recordCount(), 1);
+        setText(e, "EditBalance", QStringLiteral("5800"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_DOUBLE_EQ(list.ADOqData->fieldByName(QStringLiteral("FixSum")).asFloat(), 5800);
     list.EditFind->clear();
     list.SbtFind->click();
 
@@ -545,6 +557,14 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
     EXPECT_EQ(f.DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_EQ(f.DateTo->date(), QDate(2026, 12, 14));
     EXPECT_EQ(f.ADOQueryBill->recordCount(), 2);  // the register's assets
+    // The asset edit has no keys of its own: F5 opens no lookup, Enter runs
+    // no query.
+    f.BtClearClick();
+    const int before = int(dialogs_.shown().size());
+    QTest::keyClick(f.EditFixMat, Qt::Key_F5);
+    QTest::keyClick(f.EditFixMat, Qt::Key_Return);
+    EXPECT_EQ(int(dialogs_.shown().size()), before);
+    EXPECT_FALSE(f.ADOQueryBill->active());
     // Chosen: one row.
     answerLookupWithLathe();
     f.SpeedButton2->click();

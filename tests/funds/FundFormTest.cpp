@@ -819,6 +819,9 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     dialogs_.answer(true);
     f.BtDelete->click();
     EXPECT_EQ(f.EditNo->text(), QString());
+    EXPECT_TRUE(f.EditSum->text().isEmpty());
+    // The header is emptied; the review mark stands as it was.
+    EXPECT_EQ(f.Lbcheck->text(), QStringLiteral("未审核"));
     EXPECT_EQ(books(), before);
     // Saved and deleted at once: the window holds the stamp of what it wrote.
     f.BtAdd->click();

@@ -4,11 +4,16 @@
 // window (the account back where it was, the copy listed); and the refusals
 // of review and reversal, each with its message and nothing written.
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "frame/FrmBaseCond.h"
@@ -134,12 +139,13 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
     // the list's title centred, an empty fourth line and the dates.
     EXPECT_EQ(f.DBGridEh1->FooterRowCount(), 0);
     {
-        const std::unique_ptr<TRMFormReport> report = f.listReport();
+        const std::unique_ptr<TRMFormReport> report = f.ListReport();
         QStringList head;
         for (const TRMFormReport::TextLine& l : report->PageHeader) head << l.Text;
         EXPECT_EQ(head,
                   (QStringList{Rt().ReportTitle, QStringLiteral("单据查询--销售收款单"), QString(),
                                QString(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14")}));
+        EXPECT_TRUE(report->PageFooter.isEmpty());
     }
     // The code typed finds the customer; another code, or the name typed
     // without the lookup, lists nothing.
@@ -272,6 +278,51 @@ TEST_P(FundListTest, RefusalsWriteNothing) {
         EXPECT_EQ(books(), before);
         if (*c.undo) exec(c.undo);
     }
+}
+
+// The list as the clerk meets it: "查询条件" above the lists, the tool bar
+// reading 打印, 界面, 关闭, 帮助, the print menu opened without a print right;
+// the reviews and the reversal mark the listed rows without reading the list
+// again, so a voucher saved meanwhile is neither listed nor marked.
+TEST_P(FundListTest, ToolBarPrintMenuAndMarksInPlace) {
+    const QString first = expense(60, 40);
+    exec(
+        "INSERT INTO UserModule (UseCode, ModuleId, RPrint) VALUES ('Admin', 'FrmQryFundBill', "
+        "'ㄨ')");
+    TFrmQryFundBill f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(f.BtFind->parentWidget(), f.Label1->parentWidget());
+    EXPECT_EQ(f.BtFind->text(), QStringLiteral("查询条件"));
+    QList<QWidget*> bar;
+    for (QAction* a : f.ToolBar1->actions())
+        if (QWidget* w = f.ToolBar1->widgetForAction(a); w && a->isVisible()) bar << w;
+    EXPECT_EQ(bar, (QList<QWidget*>{f.BtPrint, f.BtInterface, f.BtExit, f.BtHelp}));
+    query(f, TFrmQryFundBill::Expense);
+    ASSERT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:1"));
+    dialogs_.clear();
+    f.DBGridEh1->setFocus();
+    QTest::keyClick(f.DBGridEh1, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.PopupMenu2->isVisible(); }));
+    f.PopupMenu2->hide();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+
+    const QString later = expense(10, 0);
+    f.BtAllCheck->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("审核成功!"));
+    EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:1"));
+    EXPECT_EQ(column(f, "CheckStr"), QStringLiteral("已审核"));
+    for (const auto& [no, mark] : {std::pair{first, "已审核"}, std::pair{later, "未审核"}})
+        EXPECT_EQ(value("SELECT CheckStr FROM GoodsFare WHERE FundBillNo = ?", {no}).toString(),
+                  QString::fromUtf8(mark));
+    f.BtChong->click();
+    ASSERT_EQ(dialogs_.lastMessage(), QStringLiteral("红冲成功!"));
+    EXPECT_EQ(f.AdoqBillMast()->recordCount(), 1);
+    EXPECT_EQ(column(f, "ChongNo"), f.RedBillNo);
+    const QString books0 = books();
+    f.BtChong->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("此单已经红冲过了,不能再冲!"));
+    EXPECT_EQ(books(), books0);
 }
 
 TEST_P(FundListTest, RegisteredAndOpenedByItsMenuItem) {

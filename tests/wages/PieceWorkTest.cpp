@@ -70,6 +70,8 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
         std::unique_ptr<master::TMDIBaseData> list(c.make());
         list->show();
         QApplication::processEvents();
+        // The base list's find button is there (it looks for nothing).
+        EXPECT_TRUE(list->BtFind->isVisibleTo(list.get()));
         ASSERT_TRUE(list->LocateId(QString::fromLatin1(c.priced)));
         list->BtEdit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经录入工价数据,不能修改!"));
@@ -272,6 +274,24 @@ TEST_P(PieceWorkTest, CodeDialogsRefuseEmptyAndDuplicateCodes) {
     add(QStringLiteral("S1"), QStringLiteral("重复"));
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该工种已重复！请重新录入"));
     add(QStringLiteral("S3"), QStringLiteral("熨烫工"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")),
+              (QStringList{QStringLiteral("S1|裁剪工"), QStringLiteral("S2|缝纫工"),
+                           QStringLiteral("S3|熨烫工")}));
+    // A stored trade given another's code: the table's key refuses the save,
+    // which says so; the dialog stays with the code typed.
+    ASSERT_TRUE(list.LocateId(QStringLiteral("S3")));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TWageDataEdit*>(d);
+        edit(e, "EditCode")->setText(QStringLiteral("S2"));
+        e.BtSaveExit->click();
+        EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("存盘失败！")))
+            << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(edit(e, "EditCode")->text(), QStringLiteral("S2"));
+        const int r = e.result();
+        e.BtCancelExit->click();
+        return r;
+    });
+    list.BtEdit->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")),
               (QStringList{QStringLiteral("S1|裁剪工"), QStringLiteral("S2|缝纫工"),
                            QStringLiteral("S3|熨烫工")}));
