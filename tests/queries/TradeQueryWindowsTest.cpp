@@ -484,6 +484,53 @@ TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// A line of the purchase, return, order and quotation lists opens its
+// document read-only (only printing left): the receipt re-selected as the one
+// document, the others located among the month's documents of their window,
+// so that "后单" still reaches a neighbour where the month has one.
+TEST_P(TradeQueryWindowsTest, LinesOpenTheirDocumentReSelectedOrLocated) {
+    const struct {
+        const char* item;
+        const char* window;
+        const char* form;
+        const char* opened;
+        const char* afterNext;  // shown after "后单"
+    } rows[] = {
+        {"NQryInSupplierDlt", forms::TFrmINSupplierDlt, forms::TFrmBillIn, "JH1", "JH1"},
+        {"NQryInBack", forms::TFrmINBack, forms::TFrmBillInT, "JT1", "JT1"},
+        {"N67", forms::TFrmINOrder, forms::TFrmOrderIn, "JD1", "JD1"},
+        {"N64", forms::TFrmOutOrder, forms::TFrmOrderOut, "XD1", "XD2"},
+        {"NQryInBjDlt", forms::TFrmINBj, forms::TFrmBillInbj, "JB1", "JB1"},
+        {"NQryOutBjDlt", forms::TFrmOutBj, forms::TFrmBillOutBj, "XB1", "XB1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        dialogs_.onDialog([](QDialog* d) {
+            auto* dlg = qobject_cast<TFrmBaseCond*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->DateFrom->setDate(QDate(2026, 12, 1));
+            dlg->DateTo->setDate(QDate(2026, 12, 31));
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        main_->ClickMenuItem(QString::fromLatin1(r.item));
+        TTradeQueryWindow* list = window(r.window);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(values(list, "BillNo").value(0), QString::fromLatin1(r.opened));
+        list->BtLook->click();
+        auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QString::fromLatin1(r.form)));
+        ASSERT_NE(bill, nullptr);
+        EXPECT_EQ(bill->CurrentBillNo, QString::fromLatin1(r.opened));
+        EXPECT_TRUE(bill->BtPrint->isEnabled());
+        for (QPushButton* b : {bill->BtAdd, bill->BtEdit, bill->BtDelete, bill->BtClose})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        bill->BtNextClick();
+        EXPECT_EQ(bill->CurrentBillNo, QString::fromLatin1(r.afterNext));
+    }
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
 TEST_P(TradeQueryWindowsTest, GainLinesFromEitherSummaryComeByGoodsWithTheirRates) {
     confirmNext<TFrmOutGainCond>();
     main_->ClickMenuItem(QStringLiteral("NQryOutGain"));
