@@ -3,8 +3,9 @@
 // inputs and the rows they find, "客户销售汇总" from the menu with "按类别汇总",
 // its line list and the delivery, the gross profit's drill-down by goods, the
 // salesman performance, a ranking and the unsold goods shown modally, the
-// order windows' re-query, refused rights and cancelled dialogs, and the
-// invoice statistics from the menu down to the lines of one kind.
+// order windows' re-query, refused rights and cancelled dialogs, the goods
+// mode buttons, the documents the line lists open, and the invoice statistics
+// from the menu down to the lines of one kind.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/DrillDown.h"
@@ -224,6 +226,47 @@ TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
         d->BtConfirm->click();
         EXPECT_EQ(found(QString::fromLatin1(c.view), *d), c.rows)
             << c.dialog << " " << (d->CondText.isEmpty() ? "-" : d->CondText.toStdString());
+    }
+}
+
+// The goods mode: each dialog opens in code mode; choosing the category mode
+// empties the goods edit and its code in some dialogs and keeps them in
+// others; going back to code mode always empties them.
+TEST_P(TradeQueryWindowsTest, GoodsModeButtonsEmptyTheGoodsEditAsEachDialogDoes) {
+    const struct {
+        const char* dialog;
+        const char* codeMode;
+        const char* sortMode;
+        bool sortEmpties;
+    } cases[] = {
+        {forms::TFrmInCondDlt, "Radio1", "Radio2", true},
+        {forms::TFrmInOrderCond, "Radio1", "Radio2", true},
+        {forms::TFrmOutOrderCond, "Radio1", "Radio2", false},
+        {forms::TFrmOutUnsaleCond, "Radio1", "Radio2", false},
+        {forms::TFrmOutCondDlt, "Rg1Item0", "Rg1Item1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
+        auto* d = qobject_cast<TTradeCond*>(form.get());
+        ASSERT_NE(d, nullptr);
+        d->show();
+        auto* code = d->findChild<QRadioButton*>(QString::fromLatin1(c.codeMode));
+        auto* sort = d->findChild<QRadioButton*>(QString::fromLatin1(c.sortMode));
+        ASSERT_TRUE(code && sort);
+        EXPECT_TRUE(code->isChecked());
+        const auto fill = [d] {
+            d->EditGoods->setText(QStringLiteral("螺丝"));
+            TFrmBaseCond::SetEditCode(d->EditGoods, QStringLiteral("G01"));
+        };
+        fill();
+        QTest::mouseClick(sort, Qt::LeftButton);
+        EXPECT_EQ(d->EditGoods->text().isEmpty(), c.sortEmpties);
+        EXPECT_EQ(TFrmBaseCond::EditCode(d->EditGoods).isEmpty(), c.sortEmpties);
+        fill();
+        QTest::mouseClick(code, Qt::LeftButton);
+        EXPECT_TRUE(d->EditGoods->text().isEmpty());
+        EXPECT_TRUE(TFrmBaseCond::EditCode(d->EditGoods).isEmpty());
     }
 }
 
