@@ -280,7 +280,10 @@ TEST_P(BillBrowserTest, UpperListNamesThePartnerPeopleAndProductOfItsKind) {
          "Operationer, ProcGoodsId",
          {"001", "G1"},
          {{"ClerkName", "李四"}, {"ProcGoodsName", "电动机"}}},
-        {17, "Clerk, ProcGoodsId", {"001", "G2"}, {{"ClerkName", "李四"}, {"ProcGoodsName", "水泵"}}},
+        {17,
+         "Clerk, ProcGoodsId",
+         {"001", "G2"},
+         {{"ClerkName", "李四"}, {"ProcGoodsName", "水泵"}}},
     };
     for (const auto& k : kinds) {
         const queries::BillKind& kind = *queries::BillKindAt(k.kind);
