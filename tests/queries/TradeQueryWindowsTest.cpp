@@ -548,15 +548,7 @@ TEST_P(TradeQueryWindowsTest, LinesOpenTheirDocumentReSelectedOrLocated) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.item);
-        dialogs_.onDialog([](QDialog* d) {
-            auto* dlg = qobject_cast<TFrmBaseCond*>(d);
-            EXPECT_NE(dlg, nullptr);
-            if (!dlg) return int(QDialog::Rejected);
-            dlg->DateFrom->setDate(QDate(2026, 12, 1));
-            dlg->DateTo->setDate(QDate(2026, 12, 31));
-            dlg->BtConfirm->click();
-            return dlg->result();
-        });
+        confirmNext<TFrmBaseCond>();
         main_->ClickMenuItem(QString::fromLatin1(r.item));
         TTradeQueryWindow* list = window(r.window);
         ASSERT_NE(list, nullptr);
