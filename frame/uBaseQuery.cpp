@@ -173,6 +173,12 @@ void TMDIBaseQuery::InitForm() {
         w->setPalette(pal);
         w->setAutoFillBackground(true);
     }
+    // The program's style sheet paints tool bars itself: the tool bar's
+    // colour is given there, not through its palette.
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: rgb(%1, %2, %3); }")
+                                .arg(sand.red())
+                                .arg(sand.green())
+                                .arg(sand.blue()));
     DBGridEh1->SetFixedColor(sand);
     ModuleCode = objectName();
     db::Connection& conn = DMData().ADOConnection1();

@@ -328,7 +328,8 @@ QList<QueryCatalogueEntry> qcBuild() {
                        "AccountNo FirstSum GetSum PaySum LastSum", true);
     out << qcProcedure("StkGetPayTotal2", "admin", "YearPara MonthPara AccountPara",
                        "AccountNo FirstSum GetSum PaySum LastSum", true);
-    out << qcProcedure("StkPrdStock", "admin", "cYear cMonth", "GoodsId StorageNo StkQty StkSum");
+    out << qcProcedure("StkPrdStock", "admin", "cYear cMonth", "GoodsId StorageNo StkQty StkSum",
+                       true);
     out << qcProcedure("StkStatday", "finqueries", "cDateFrom cDateTo",
                        "cdate OutQty OutSum GrossSum", true);
     out << qcProcedure("StkStatMonth", "finqueries", "sDate", "cMonth OutQty OutSum GrossSum",

@@ -19,10 +19,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
+#include <utility>
 
 #include "frame/MainMenu.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SheetReader.h"
@@ -250,6 +253,62 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     EXPECT_EQ(listed(), (QStringList{d1_, d2_}));
 }
 
+// The names each kind's list brings in, and the clerk typed by name in the
+// plan and task dialog. A purchase order names its supplier from the
+// partners, as every purchase document does: the separate supplier list,
+// here holding another firm under the same code, is not read.
+TEST_P(BillBrowserTest, UpperListNamesThePartnerPeopleAndProductOfItsKind) {
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    exec("INSERT INTO Supplier (Id, Name) VALUES ('S01', '另一供应商')");
+    const struct {
+        int kind;
+        const char* columns;  // "Client, Operationer" ...
+        QStringList values;
+        QList<std::pair<const char*, const char*>> names;
+    } kinds[] = {
+        {0,
+         "Client, Operationer",
+         {"C01", "001"},
+         {{"ClientName", "华东电器商行"}, {"OperationerName", "李四"}}},
+        {2,
+         "Supplier, Operationer",
+         {"S01", "001"},
+         {{"SupplierName", "北方钢材厂"}, {"OperationerName", "李四"}}},
+        {6, "Clerk", {"001"}, {{"ClerkName", "李四"}}},
+        {15,
+         "Operationer, ProcGoodsId",
+         {"001", "G1"},
+         {{"ClerkName", "李四"}, {"ProcGoodsName", "电动机"}}},
+        {17,
+         "Clerk, ProcGoodsId",
+         {"001", "G2"},
+         {{"ClerkName", "李四"}, {"ProcGoodsName", "水泵"}}},
+    };
+    for (const auto& k : kinds) {
+        const queries::BillKind& kind = *queries::BillKindAt(k.kind);
+        SCOPED_TRACE(kind.item.toStdString());
+        QVariantList params{QStringLiteral("N%1").arg(k.kind), QStringLiteral("2026-12-10")};
+        for (const QString& v : k.values) params << v;
+        conn().execute(QStringLiteral("INSERT INTO %1 (BillNo, Dates, %2) VALUES (?, ?%3)")
+                           .arg(kind.masterTable, QLatin1String(k.columns),
+                                QStringLiteral(", ?").repeated(k.values.size())),
+                       params);
+        f.SetKind(k.kind);
+        query(dialogs);
+        ASSERT_EQ(listed(), QStringList{params.first().toString()});
+        for (const auto& [column, name] : k.names)
+            EXPECT_EQ(f.AdoqBillMast->fieldByName(QLatin1String(column)).asString(),
+                      QString::fromUtf8(name))
+                << column;
+    }
+    // A clerk typed by name finds the task of that clerk, not one without a clerk.
+    exec("INSERT INTO GoodsProdTask (BillNo, Dates) VALUES ('N17X', '2026-12-10')");
+    query(dialogs, [](TFrmBillCond& c) { c.EditClerk->setText(QStringLiteral("李四")); });
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("N17")});
+    EXPECT_EQ(f.CondText, QString());  // the browser keeps no summary
+}
+
 TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     ScriptedDialogs dialogs;
     TFrmQryBill& f = form();
@@ -341,8 +400,9 @@ TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
 // "红冲" on a document of every kind, as rows of one table: a kind that is
 // never reversed, and a reversed document of any other kind, are refused in
 // the plain box with the exact message (never the error box), nothing
-// written. A change of kind empties the lists until the next query.
-TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
+// written. A change of kind empties the lists until the next query. The
+// same document is reviewed and unreviewed like any other, reversed or not.
+TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBoxAndIsReviewed) {
     ScriptedDialogs dialogs;
     TFrmQryBill& f = form();
     for (const queries::BillKind& kind : queries::BillKinds()) {
@@ -379,6 +439,18 @@ TEST_P(BillBrowserTest, EveryKindRefusesItsReversalInThePlainBox) {
         EXPECT_EQ(count(master), masters);
         EXPECT_EQ(count(lines), details);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")), journal);
+
+        const QString mark =
+            QStringLiteral("SELECT CheckStr FROM %1 WHERE BillNo = ?").arg(kind.masterTable);
+        for (const auto& [button, stored, message] :
+             {std::tuple{f.BtCheck, "已审核", "审核成功!"},
+              std::tuple{f.BtReCheck, "未审核", "反审核成功!"}}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(dialogs.messages().last(), QString::fromUtf8(message));
+            EXPECT_EQ(value(mark, {no}).toString(), QString::fromUtf8(stored));
+            EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
+                      QString::fromUtf8(stored));
+        }
     }
 }
 
@@ -486,6 +558,40 @@ TEST_P(BillBrowserTest, PrintWithoutAPrintRightAndAnEmptiedProduct) {
     EXPECT_TRUE(
         QVariant(mix.WhereText.values()).toStringList().join('|').contains(QStringLiteral("G1")));
     EXPECT_EQ(mix.CondText, QStringLiteral("成品:电动  "));
+}
+
+// The colours in the program's own look: the panels above, between and below
+// the lists in blue, the tool bar and the lists' fixed cells in sand.
+TEST_P(BillBrowserTest, PanelsToolBarAndFixedCellsInTheirColours) {
+    const QString appSheet = qApp->styleSheet();
+    ApplyAppStyle();
+    TFrmQryBill& f = form();
+    f.resize(900, 600);
+    QApplication::processEvents();
+    const QColor blue(220, 232, 251), sand(242, 228, 185);
+    // A pixel of the widget where nothing of its own is drawn: its right end.
+    const auto background = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        return QColor(image.pixel(image.width() - 3, image.height() / 2));
+    };
+    const struct {
+        const char* what;
+        QWidget* widget;
+        QColor colour;
+    } parts[] = {
+        {"Panel1", f.Panel1, blue},
+        {"Panel2", f.Panel2, blue},
+        {"Panel3", f.findChild<QWidget*>(QStringLiteral("Panel3")), blue},
+        {"ToolBar1", f.ToolBar1, sand},
+    };
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.widget, nullptr);
+        EXPECT_EQ(background(p.widget).name().toStdString(), p.colour.name().toStdString());
+    }
+    EXPECT_EQ(f.DBGridEh1->FixedColor(), sand);
+    EXPECT_EQ(f.DBGridEh2->FixedColor(), sand);
+    qApp->setStyleSheet(appSheet);
 }
 
 // The kind's condition dialog by keyboard: Enter moves on, Alt+E cancels and

@@ -3,8 +3,9 @@
 // inputs and the rows they find, "客户销售汇总" from the menu with "按类别汇总",
 // its line list and the delivery, the gross profit's drill-down by goods, the
 // salesman performance, a ranking and the unsold goods shown modally, the
-// order windows' re-query, refused rights and cancelled dialogs, and the
-// invoice statistics from the menu down to the lines of one kind.
+// order windows' re-query, refused rights and cancelled dialogs, the goods
+// mode buttons, the documents the line lists open, and the invoice statistics
+// from the menu down to the lines of one kind.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/DrillDown.h"
@@ -224,6 +226,47 @@ TEST_P(TradeQueryWindowsTest, EachDialogFindsTheRowsOfItsInputs) {
         d->BtConfirm->click();
         EXPECT_EQ(found(QString::fromLatin1(c.view), *d), c.rows)
             << c.dialog << " " << (d->CondText.isEmpty() ? "-" : d->CondText.toStdString());
+    }
+}
+
+// The goods mode: each dialog opens in code mode; choosing the category mode
+// empties the goods edit and its code in some dialogs and keeps them in
+// others; going back to code mode always empties them.
+TEST_P(TradeQueryWindowsTest, GoodsModeButtonsEmptyTheGoodsEditAsEachDialogDoes) {
+    const struct {
+        const char* dialog;
+        const char* codeMode;
+        const char* sortMode;
+        bool sortEmpties;
+    } cases[] = {
+        {forms::TFrmInCondDlt, "Radio1", "Radio2", true},
+        {forms::TFrmInOrderCond, "Radio1", "Radio2", true},
+        {forms::TFrmOutOrderCond, "Radio1", "Radio2", false},
+        {forms::TFrmOutUnsaleCond, "Radio1", "Radio2", false},
+        {forms::TFrmOutCondDlt, "Rg1Item0", "Rg1Item1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
+        auto* d = qobject_cast<TTradeCond*>(form.get());
+        ASSERT_NE(d, nullptr);
+        d->show();
+        auto* code = d->findChild<QRadioButton*>(QString::fromLatin1(c.codeMode));
+        auto* sort = d->findChild<QRadioButton*>(QString::fromLatin1(c.sortMode));
+        ASSERT_TRUE(code && sort);
+        EXPECT_TRUE(code->isChecked());
+        const auto fill = [d] {
+            d->EditGoods->setText(QStringLiteral("螺丝"));
+            TFrmBaseCond::SetEditCode(d->EditGoods, QStringLiteral("G01"));
+        };
+        fill();
+        QTest::mouseClick(sort, Qt::LeftButton);
+        EXPECT_EQ(d->EditGoods->text().isEmpty(), c.sortEmpties);
+        EXPECT_EQ(TFrmBaseCond::EditCode(d->EditGoods).isEmpty(), c.sortEmpties);
+        fill();
+        QTest::mouseClick(code, Qt::LeftButton);
+        EXPECT_TRUE(d->EditGoods->text().isEmpty());
+        EXPECT_TRUE(TFrmBaseCond::EditCode(d->EditGoods).isEmpty());
     }
 }
 
@@ -481,6 +524,45 @@ TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
     window(forms::TFrmOutClientDlt)->BtLook->click();
     EXPECT_EQ(main_->FindMDIChild(forms::TFrmBillOut), nullptr);
     EXPECT_EQ(dialogs_.messages().size(), 3);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// A line of the purchase, return, order and quotation lists opens its
+// document read-only (only printing left): the receipt re-selected as the one
+// document, the others located among the month's documents of their window,
+// so that "后单" still reaches a neighbour where the month has one.
+TEST_P(TradeQueryWindowsTest, LinesOpenTheirDocumentReSelectedOrLocated) {
+    const struct {
+        const char* item;
+        const char* window;
+        const char* form;
+        const char* opened;
+        const char* afterNext;  // shown after "后单"
+    } rows[] = {
+        {"NQryInSupplierDlt", forms::TFrmINSupplierDlt, forms::TFrmBillIn, "JH1", "JH1"},
+        {"NQryInBack", forms::TFrmINBack, forms::TFrmBillInT, "JT1", "JT1"},
+        {"N67", forms::TFrmINOrder, forms::TFrmOrderIn, "JD1", "JD1"},
+        {"N64", forms::TFrmOutOrder, forms::TFrmOrderOut, "XD1", "XD2"},
+        {"NQryInBjDlt", forms::TFrmINBj, forms::TFrmBillInbj, "JB1", "JB1"},
+        {"NQryOutBjDlt", forms::TFrmOutBj, forms::TFrmBillOutBj, "XB1", "XB1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        confirmNext<TFrmBaseCond>();
+        main_->ClickMenuItem(QString::fromLatin1(r.item));
+        TTradeQueryWindow* list = window(r.window);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(values(list, "BillNo").value(0), QString::fromLatin1(r.opened));
+        list->BtLook->click();
+        auto* bill = dynamic_cast<TMDIBaseBill*>(main_->FindMDIChild(QString::fromLatin1(r.form)));
+        ASSERT_NE(bill, nullptr);
+        EXPECT_EQ(bill->CurrentBillNo, QString::fromLatin1(r.opened));
+        EXPECT_TRUE(bill->BtPrint->isEnabled());
+        for (QPushButton* b : {bill->BtAdd, bill->BtEdit, bill->BtDelete, bill->BtClose})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        bill->BtNextClick();
+        EXPECT_EQ(bill->CurrentBillNo, QString::fromLatin1(r.afterNext));
+    }
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 

@@ -50,8 +50,12 @@ TEST(QueryCatalogue, EveryNameOnceWithItsOwnerAndEveryViewOfTheSchemaInIt) {
           "StkInOutStatTotal",  "StkGetPayTotal",    "StkGetPayTotal2", "StkPrdStock",
           "StkStatday",         "StkStatMonth",      "StkSalaCal",      "StkFixMatTotal",
           "TempStockDlt",       "TempStockTotal",    "TmpGetDlt",       "TmpMonstat",
-          "Tmpstatday",         "TmpStatMonth"})
-        EXPECT_NE(schema::FindQueryObject(QString::fromLatin1(name)), nullptr) << name;
+          "Tmpstatday",         "TmpStatMonth"}) {
+        const schema::QueryCatalogueEntry* e = schema::FindQueryObject(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        // Views and procedures come with every account set; work tables are per run.
+        EXPECT_TRUE(e->present || e->kind == QueryObjectKind::WorkTable) << name;
+    }
     // A view of the schema stands in the catalogue as present, and the other way round.
     QSet<QString> schemaViews;
     for (const schema::View& v : schema::Schema::accountSet().views()) {

@@ -166,7 +166,8 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
             1);
         QSqlQuery v = conn().select(
             QStringLiteral("SELECT v.FundBillNo, v.PayType, v.PaySum, v.AccountNo, v.Dates, "
-                           "d.BillNo, d.ThisPay, d.Settle, v.Clerk FROM %1 v JOIN %2 d ON "
+                           "d.BillNo, d.ThisPay, d.Settle, v.Clerk, v.Operator, "
+                           "COALESCE(v.isRed, 0) FROM %1 v JOIN %2 d ON "
                            "d.FundBillNo = "
                            "v.FundBillNo ORDER BY v.FundBillNo DESC")
                 .arg(n.moneyTable, n.moneyDetail));
@@ -184,6 +185,9 @@ TEST_P(ReturnReversalTest, AReversedReturnLeavesTheBooksAsBeforeIt) {
         EXPECT_EQ(v.value(7).toInt(), 1);
         // The payment names the return's clerk, the receipt none.
         EXPECT_EQ(v.value(8).toString().trimmed(), n.purchase ? QStringLiteral("001") : QString());
+        // An ordinary voucher of the user who reversed.
+        EXPECT_EQ(v.value(9).toString(), QStringLiteral("张三"));
+        EXPECT_EQ(v.value(10).toInt(), 0);
         v.finish();
         EXPECT_DOUBLE_EQ(balance("A2") - a2, c.accountChange);
         QSqlQuery j = conn().select(
