@@ -291,12 +291,12 @@ void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
         db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
         browse_->placeSaved(number, {number}, op ? op->asString() : QString());
     }
+    // "前单" and "后单" stay as adding or modifying left them.
     BtSave->setEnabled(false);
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),
           static_cast<QAbstractButton*>(BtEdit), static_cast<QAbstractButton*>(BtDelete),
-          static_cast<QAbstractButton*>(BtCheck), static_cast<QAbstractButton*>(BtReCheck),
-          static_cast<QAbstractButton*>(BtPrior), static_cast<QAbstractButton*>(BtNext)})
+          static_cast<QAbstractButton*>(BtCheck), static_cast<QAbstractButton*>(BtReCheck)})
         b->setEnabled(true);
     setEditing(false);
     RefreshTotals();
@@ -362,7 +362,7 @@ void TMDIBaseFund::BtPrintClick() {
 }
 
 void TMDIBaseFund::BtInterfaceClick() {
-    TMDIBase::BtInterfaceClick();  // Rface
+    // The layout dialog alone: the settlement vouchers ask no right for it.
     if (!EditModuleColumnLayout(ModuleCode, Rt().UseCode, this)) return;
     buildColumns();
 }

@@ -11,7 +11,7 @@
 
 #include "frame/MainMenu.h"
 #include "frame/uMain.h"
-#include "frame/uZdGifButton.h"
+#include "zdlib/uZdGifButton.h"
 
 namespace erp {
 

@@ -7,13 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/Abort.h"
 #include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
 #include "frame/FormHelpers.h"
 #include "frame/core/TableLayouts.h"
 #include "frame/uDMData.h"
-#include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -124,24 +122,6 @@ void TFrmSetInterface::writeRows() {
         throw;
     }
     q.enableControls();
-
-    // A cost column stays hidden from a user without the cost right.
-    bool costAllowed = true;
-    bool costAsked = false;
-    for (const LayoutEdit& r : rows) {
-        if (!r.visible || !IsCostLayoutColumn(tableCode_, r.code)) continue;
-        if (!costAsked) {
-            costAllowed = CheckRight(QStringLiteral("SysCostPrice"), QStringLiteral("RRun"), false);
-            costAsked = true;
-        }
-        if (!costAllowed) {
-            ui::ShowInfo(QStringLiteral("对不起,你没有查看成本价的权限,不能显示“%1”列!")
-                             .arg(r.name.isEmpty() ? r.code : r.name),
-                         this);
-            q.locate(QStringLiteral("AutoId"), r.autoId);
-            Abort();
-        }
-    }
 
     WriteLayoutEdits(conn, useCode_, rows);
 }

@@ -4,8 +4,8 @@
 // table (TableStructure rows of the table code with IsShow = 1): which columns
 // are shown, their titles, widths and order. Nothing is written before "确定";
 // "确定" writes every changed row in one transaction. Columns hidden from the
-// user by the system (IsShow = 0) never appear, and a cost column that the
-// user may not see (right "SysCostPrice") cannot be made visible.
+// user by the system (IsShow = 0: the cost columns of a user without the cost
+// right, set at each login) never appear.
 //
 // EditModuleColumnLayout edits the layout of a module's detail or list table
 // (found through ModuleTable); EditColumnLayout (uSetInterfaceT.h) that of a

@@ -54,29 +54,6 @@ void WriteLayoutEdits(db::Connection& conn, const QString& useCode, const QList<
     });
 }
 
-bool IsCostLayoutColumn(const QString& tableCode, const QString& columnCode) {
-    static const QStringList priceTables = {
-        QStringLiteral("DetailGsM"),      QStringLiteral("DetailGsC"),
-        QStringLiteral("DetailOtherIn"),  QStringLiteral("DetailOtherOut"),
-        QStringLiteral("DetailProdIn"),   QStringLiteral("DetailComb1"),
-        QStringLiteral("DetailComb2"),    QStringLiteral("DetailMatOut"),
-        QStringLiteral("DetailMatIn"),    QStringLiteral("QueryMoveGoods"),
-        QStringLiteral("QryCheckGoods"),  QStringLiteral("QryOtherIn"),
-        QStringLiteral("QryOtherOut"),    QStringLiteral("QryProdInGoods"),
-        QStringLiteral("QryMatOutGoods"), QStringLiteral("QryMatInGoods")};
-    static const QStringList costTables = {
-        QStringLiteral("QryStock"), QStringLiteral("QryStockCang"), QStringLiteral("QryStockTotal"),
-        QStringLiteral("QryStockZong")};
-    const auto is = [](const QString& a, const char* b) {
-        return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-    };
-    if (priceTables.contains(tableCode, Qt::CaseInsensitive))
-        return is(columnCode, "Price") || is(columnCode, "Sums");
-    if (costTables.contains(tableCode, Qt::CaseInsensitive))
-        return is(columnCode, "CostPrice") || is(columnCode, "CostSum") || is(columnCode, "Sums");
-    return false;
-}
-
 void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible) {
     const int on = visible ? 1 : 0;
     conn.execute(

@@ -51,10 +51,6 @@ struct LayoutEdit {
 // width and order.
 void WriteLayoutEdits(db::Connection& conn, const QString& useCode, const QList<LayoutEdit>& rows);
 
-// Whether a column of a table is a cost column that only users with the right
-// "SysCostPrice" may see (the columns the main window hides at login).
-bool IsCostLayoutColumn(const QString& tableCode, const QString& columnCode);
-
 // Shows or hides the cost columns of the user's layouts (by his right).
 void ApplyCostColumnRight(db::Connection& conn, const QString& useCode, bool visible);
 

@@ -296,6 +296,9 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
                   QStringLiteral("数量"), 60, 3);
         layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("CostPrice"),
                   QStringLiteral("成本价"), 60, 4, 0, 0);
+        // shown to the user by the system, taken off his grid by himself
+        layoutRow(QStringLiteral("DetailTest"), user, QStringLiteral("Price"),
+                  QStringLiteral("单价"), 70, 6, 0, 1);
     }
     const QStringList before002 = layoutOf(QStringLiteral("DetailTest"), QStringLiteral("002"));
     TDBGrid grid;
@@ -309,7 +312,7 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
         auto* dlg = qobject_cast<TFrmSetInterface*>(d);
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("界面设置"));
         EXPECT_EQ(dlg->TableCode(), QStringLiteral("DetailTest"));
-        EXPECT_EQ(dlg->ADOQuerySet()->recordCount(), 3) << "the hidden cost column never appears";
+        EXPECT_EQ(dlg->ADOQuerySet()->recordCount(), 4) << "the hidden cost column never appears";
         dlg->ADOQuerySet()->edit();
         dlg->ADOQuerySet()
             ->fieldByName(QStringLiteral("ColumnsName"))
@@ -330,7 +333,8 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
     EXPECT_FALSE(EditModuleColumnLayout(QStringLiteral("FrmTestGoods"), Rt().UseCode));
     EXPECT_EQ(layoutOf(QStringLiteral("DetailTest"), QStringLiteral("001")), before002);
 
-    // confirmed: a caption typed in the grid, a width, a column dropped, an order swapped
+    // confirmed: a caption typed in the grid, a width, a column dropped, an order
+    // swapped, a column the user had taken off ticked again
     dialogs.onDialog([&](QDialog* d) {
         auto* dlg = qobject_cast<TFrmSetInterface*>(d);
         dlg->resize(400, 300);
@@ -353,65 +357,23 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
         q->edit();
         q->fieldByName(QStringLiteral("IsVisible")).setAsBoolean(false);
         q->post();
+        q->locate(QStringLiteral("ColumnsCode"), QStringLiteral("Price"));
+        q->edit();
+        q->fieldByName(QStringLiteral("IsVisible")).setAsBoolean(true);
+        q->post();
         q->first();
         dlg->BitBtn1->click();
         return d->result();
     });
     EXPECT_TRUE(EditModuleColumnLayout(QStringLiteral("FrmTestGoods"), Rt().UseCode));
     ApplyColumnLayout(&grid, dm(), QStringLiteral("DetailTest"), Rt().UseCode);
-    EXPECT_EQ(gridCaptions(&grid), (QStringList{"Quantity=数量/60", "GoodsId=Code/95"}));
+    EXPECT_EQ(gridCaptions(&grid),
+              (QStringList{"Quantity=数量/60", "GoodsId=Code/95", "Price=单价/70"}));
     EXPECT_EQ(layoutOf(QStringLiteral("DetailTest"), QStringLiteral("002")), before002)
         << "another user's layout is untouched";
     ApplyColumnLayout(&grid, dm(), QStringLiteral("DetailTest"), QStringLiteral("002"));
     EXPECT_EQ(grid.Columns()->Count(), 3);
     EXPECT_TRUE(dialogs.allAnswersUsed());
-}
-
-TEST_P(DialogBasesTest, ColumnDialogKeepsCostColumnsHiddenWithoutTheRight) {
-    // The rows show (IsShow = 1) but the user has no cost right: e.g. the right
-    // was taken away after the layout was last refreshed.
-    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("GoodsId"),
-              QStringLiteral("商品编号"), 80, 1);
-    layoutRow(QStringLiteral("DetailGsM"), QStringLiteral("001"), QStringLiteral("Price"),
-              QStringLiteral("单价"), 60, 2, 0, 1);
-    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"),
-             QStringLiteral("ㄨ"));
-    const QStringList before = layoutOf(QStringLiteral("DetailGsM"), QStringLiteral("001"));
-
-    ScriptedDialogs dialogs;
-    dialogs.onDialog([&](QDialog* d) {
-        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
-        db::SqlQuery* q = dlg->ADOQuerySet();
-        q->locate(QStringLiteral("ColumnsCode"), QStringLiteral("Price"));
-        q->edit();
-        q->fieldByName(QStringLiteral("IsVisible")).setAsBoolean(true);
-        q->post();
-        dlg->BitBtn1->click();
-        EXPECT_TRUE(dlg->isVisible()) << "refused: the dialog stays open";
-        EXPECT_FALSE(dlg->Result());
-        dlg->BitBtn2->click();
-        return d->result();
-    });
-    EXPECT_FALSE(EditColumnLayout(QStringLiteral("DetailGsM"), Rt().UseCode));
-    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("单价")));
-    EXPECT_EQ(layoutOf(QStringLiteral("DetailGsM"), QStringLiteral("001")), before);
-
-    // with the right the same change goes through
-    setRight(QStringLiteral("001"), QStringLiteral("SysCostPrice"), QStringLiteral("RRun"),
-             QStringLiteral("√"));
-    dialogs.onDialog([&](QDialog* d) {
-        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
-        db::SqlQuery* q = dlg->ADOQuerySet();
-        q->locate(QStringLiteral("ColumnsCode"), QStringLiteral("Price"));
-        q->edit();
-        q->fieldByName(QStringLiteral("IsVisible")).setAsBoolean(true);
-        q->post();
-        dlg->BitBtn1->click();
-        return d->result();
-    });
-    EXPECT_TRUE(EditColumnLayout(QStringLiteral("DetailGsM"), Rt().UseCode));
-    EXPECT_EQ(layoutOf(QStringLiteral("DetailGsM"), QStringLiteral("001")).last(),
-              QStringLiteral("Price:单价:60:1"));
 }
 
 // ---------------------------------------------------------------- lookup base

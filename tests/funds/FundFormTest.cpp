@@ -263,6 +263,33 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     f.BtDelete->click();
     EXPECT_EQ(f.EditNo->text(), QString());
     EXPECT_EQ(books(), before);
+
+    // "表格列" asks no right; the rebuilt settlement columns keep which of them
+    // take input (the source document's figures never do).
+    conn().execute(QStringLiteral("DELETE FROM UserModule WHERE UseCode = 'Admin' AND "
+                                  "ModuleId = ?"),
+                   {f.ModuleCode});
+    conn().execute(QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, Rface) "
+                                  "VALUES ('Admin', ?, 'ㄨ')"),
+                   {f.ModuleCode});
+    dialogs_.clear();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->BitBtn1->click();
+        return d->result();
+    });
+    f.BtInterface->click();
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    for (const char* field : {"BillNo", "TotalSum", "NotPay", "ThisPay", "ThisDecSum"}) {
+        TZdColumn* c = f.LineGrid->ColumnByFieldName(QString::fromLatin1(field));
+        ASSERT_NE(c, nullptr) << field;
+        const bool entered = QByteArray(field).startsWith("This");
+        EXPECT_EQ(c->GetReadOnly(), !entered) << field;
+    }
 }
 
 struct Refused {
@@ -384,7 +411,13 @@ TEST_P(FundFormTest, TwoWindowsKeepTheirOwnRows) {
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SBalance FROM Client WHERE Id = 'S01'")),
                      380.125);
     EXPECT_EQ(pay.ReportClass, QStringLiteral("GoodsPay2"));
-    // "前单" goes back to the first payment and shows its rows.
+    // The save leaves "前单" and "后单" off as adding had them; after "取消(&C)"
+    // "前单" goes back from the saved payment to the first one and shows its rows.
+    EXPECT_FALSE(pay.BtPrior->isEnabled());
+    EXPECT_FALSE(pay.BtNext->isEnabled());
+    EXPECT_TRUE(pay.BtFind->isEnabled());
+    pay.BtClose->click();
+    EXPECT_EQ(pay.EditNo->text(), QString());
     pay.BtPrior->click();
     EXPECT_EQ(pay.EditNo->text(), QStringLiteral("FK261214001"));
     EXPECT_EQ(pay.AdoqTempDlt->recordCount(), 2);

@@ -1,4 +1,4 @@
-#include "frame/uZdGifButton.h"
+#include "zdlib/uZdGifButton.h"
 
 #include <QBitmap>
 #include <QEnterEvent>
