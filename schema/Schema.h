@@ -174,7 +174,8 @@ class Schema {
     //     months read from them alone).
     // 31: the query windows' grid tables registered as their modules' own
     //     (ModuleTable IsMaster 0), where their column dialog finds them.
-    // 32: the save keys of new documents (SaveKeys).
+    // 32: the save keys of new documents (SaveKeys); change stamps on the rows
+    //     of the wage windows' lists.
     // 33: every module's rights row in a group of the rights editor's tree.
     // 34: a mix bill's product no longer unique among the recipes.
     static constexpr int kVersion = 34;

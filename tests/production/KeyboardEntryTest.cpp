@@ -119,13 +119,16 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
 
 // F5 and "+" (of either keyboard) open the lookups the documents name by
 // key: a plan's department, a task's product and department, an issue's, a
-// return's and a product stock-in's warehouse and clerk; the other boxes
-// have their buttons only, and a "+" of the main keyboard is typed there.
+// return's and a product stock-in's warehouse and clerk; the cost
+// allocation's department opens on F5 and the keypad's "+" only. The other
+// boxes have their buttons only, and a "+" of the main keyboard is typed
+// there.
 TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
     struct Case {
         const char* form;
         const char* edit;
         bool opens;
+        bool mainPlusOpens = true;  // with `opens`: the main keyboard's "+" too
     };
     const Case cases[] = {
         {forms::TFrmBillProject, "EditDepart", true},
@@ -142,7 +145,7 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
         {forms::TFrmBillProdIn, "EditClerk", true},
         {forms::TFrmBillProdIn, "EditDept", false},
         {forms::TFrmBillProdCheck, "EditStorage", false},
-        {forms::TFrmBillProdFare, "EditDepart", true},
+        {forms::TFrmBillProdFare, "EditDepart", true, false},
         {forms::TFrmBillProdFare, "EditClerk", false},
     };
     for (const Case& c : cases) {
@@ -160,18 +163,20 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
             KeyboardClerk::click(box);
             const QString before = box->text();
             dialogs_.clear();
+            const bool mainPlus = key == Qt::Key_Plus && !(mods & Qt::KeypadModifier);
+            const bool opens = c.opens && (!mainPlus || c.mainPlusOpens);
             int opened = 0;
-            if (c.opens)
+            if (opens)
                 dialogs_.onDialog([&opened](QDialog*) {
                     ++opened;
                     return int(QDialog::Rejected);
                 });
             clerk.press(key, mods);
             clerk.activate();
-            EXPECT_EQ(opened, c.opens ? 1 : 0);
-            EXPECT_TRUE(dialogs_.shown().size() == (c.opens ? 1 : 0));
+            EXPECT_EQ(opened, opens ? 1 : 0);
+            EXPECT_TRUE(dialogs_.shown().size() == (opens ? 1 : 0));
             EXPECT_TRUE(dialogs_.allAnswersUsed());
-            const bool typed = !c.opens && key == Qt::Key_Plus && !box->isReadOnly();
+            const bool typed = !opens && key == Qt::Key_Plus && !box->isReadOnly();
             EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
             if (typed) box->setText(before);
         }
