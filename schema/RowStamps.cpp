@@ -54,10 +54,10 @@ void addRowStamps(Schema& s) {
     // header and a bill of materials' header, the stamps of the lines saved
     // under them, and the rows of the wage windows' lists (piece-work
     // entries, products, trades, procedures and prices, basic pay).
-    tables << QStringLiteral("SalaTable") << QStringLiteral("GoodsBom")
-           << QStringLiteral("SalaPie") << QStringLiteral("WorkGoods")
-           << QStringLiteral("WorkSort") << QStringLiteral("WorkProc")
-           << QStringLiteral("WorkPrice") << QStringLiteral("SalaBasic");
+    tables << QStringLiteral("SalaTable") << QStringLiteral("GoodsBom") << QStringLiteral("SalaPie")
+           << QStringLiteral("WorkGoods") << QStringLiteral("WorkSort")
+           << QStringLiteral("WorkProc") << QStringLiteral("WorkPrice")
+           << QStringLiteral("SalaBasic");
     QSet<QString> done;
     for (const QString& name : std::as_const(tables)) {
         const Table* known = s.findTable(name);
