@@ -216,7 +216,7 @@ void TFrmClientData::BtFindClick() {
 void TFrmClientData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
     QueryCondition condition;
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     if (!text.isEmpty())
         condition = QueryCondition::containsAny(
             {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("PY"),

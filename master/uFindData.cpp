@@ -182,7 +182,8 @@ void TFrmFindMaster::OpenList(const QStringList& conditions, const QVariantMap& 
 }
 
 void TFrmFindMaster::Search() {
-    const QString text = Edit1->text().trimmed();
+    // The search text as typed: blanks are part of what is matched.
+    const QString text = Edit1->text();
     if (FilterLoaded && ADOQuery1->active()) {
         Refilter();
         return;
@@ -230,7 +231,7 @@ QString TFrmFindMaster::CategoryCondition(const QString& column, const QString& 
 
 bool TFrmFindMaster::RowPasses(db::DataSet& ds) const {
     if (!FilterLoaded || SearchMode < 0 || SearchMode >= Modes.size()) return true;
-    const QString text = Edit1->text().trimmed();
+    const QString text = Edit1->text();
     if (text.isEmpty()) return true;
     for (const auto& [column, prefix] : Modes[SearchMode].match) {
         const QString value = ds.fieldByName(column).asString().trimmed();

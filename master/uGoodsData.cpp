@@ -481,7 +481,7 @@ void TFrmGoodsData::BtFindClick() {
 
 void TFrmGoodsData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     const QString code = selectedSortCode();
     QueryCondition condition;
     const QStringList all{QStringLiteral("Id"),    QStringLiteral("Id1"),

@@ -284,7 +284,7 @@ std::unique_ptr<TFrmMasterEdit> TFrmOperationerData::createEdit() {
 
 void TFrmOperationerData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     QueryCondition find;
     if (!text.isEmpty())
         find = QueryCondition::containsAny({QStringLiteral("Id"), QStringLiteral("Name")}, text);

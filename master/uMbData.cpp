@@ -317,7 +317,7 @@ void TFrmQryMbData::BtFindClick() {
 void TFrmQryMbData::RunQuery() {
     if (!searched_) return;  // empty until the first search
     QuerySelect select(QStringLiteral("QryMbData"));
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     if (!text.isEmpty())
         select.where(
             QueryCondition::containsAny({QStringLiteral("Id"), QStringLiteral("Name")}, text));

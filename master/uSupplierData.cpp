@@ -161,7 +161,7 @@ std::unique_ptr<TFrmMasterEdit> TFrmSupplierData::createEdit() {
 
 void TFrmSupplierData::SbtFindClick() {
     RequireRight(QStringLiteral("Rbrow"));
-    const QString text = EditFind->text().trimmed();
+    const QString text = EditFind->text();
     const QString sortCode = EditFind->toolTip().trimmed();
     QueryCondition find;
     if (!text.isEmpty()) {

@@ -127,7 +127,7 @@ TradeStatement TFrmFindSourceBill::ListStatement() {
     // an emptied partner edit names no partner at all.
     if (Searching()) {
         f.partnerText = EditObj->text();
-        if (f.partnerText.trimmed().isEmpty()) f.partnerCode.clear();
+        if (f.partnerText.isEmpty()) f.partnerCode.clear();
     }
     f.goodsText = EditGoods->text();
     f.goodsCode = EditGoods->property("code").toString();

@@ -24,10 +24,11 @@ GoodsCondition GoodsPriceFilter(const QString& code, const QString& name, const 
         c.where = QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(QLatin1String(column));
         c.params << QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
     };
-    if (!code.trimmed().isEmpty()) {
-        contains("Goods.Id", code.trimmed());
-    } else if (!name.trimmed().isEmpty()) {
-        contains("Goods.Name", name.trimmed());
+    // The typed texts as they stand: blanks are part of what is matched.
+    if (!code.isEmpty()) {
+        contains("Goods.Id", code);
+    } else if (!name.isEmpty()) {
+        contains("Goods.Name", name);
     } else if (!sortCode.trimmed().isEmpty()) {
         c.where = QStringLiteral("Goods.SortCode LIKE ? ESCAPE '\\'");
         c.params << db::Dialect::escapeLike(sortCode.trimmed()) + QLatin1Char('%');

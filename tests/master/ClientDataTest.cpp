@@ -40,6 +40,9 @@ TEST_P(ClientDataTest, RolesFilterRenameFollowsBothRolesAndUseBlocksDelete) {
     list.EditFind->setText(QStringLiteral("五金"));
     list.SbtFind->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->setText(QStringLiteral("五金 "));
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0")) << "a blank typed is part of the text";
     list.EditFind->clear();
     list.SbtFind->click();
 

@@ -183,6 +183,9 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     list.EditFind->setText(QStringLiteral("电机"));  // not "电动机"
     list.SbtFind->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->setText(QStringLiteral(" 电机"));  // a blank typed is part of the text
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
     list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0)->child(0));
     list.TvtempClick();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
@@ -147,10 +149,12 @@ TEST_P(LookupTest, SupplierLookupSearchesEachModeAndStoresTheMode) {
         {0, "钢材", {"S001"}},                 // name; the stopped S003 is not listed
         {0, "ydbz", {"S002"}},                 // mnemonic code
         {0, "%", {"S004"}},                    // a wildcard typed is a plain character
+        {0, " s00", {}},                       // so is a blank
         {1, "板", {"S001"}},                   // category name
         {2, "厂长", {"S001"}},                 // contact, anywhere in it
         {3, "010", {"S001"}},                  // telephone, from its beginning
         {3, "5555", {}},
+        {3, "010 ", {}},  // blanks typed are part of the text
     };
     for (const Case& c : cases) {
         TFrmFindSupplier lookup;
@@ -298,12 +302,34 @@ TEST_P(LookupTest, AddButtonChecksTheAddRight) {
     EXPECT_TRUE(listedIds(lookup).contains(QStringLiteral("S009")));
     EXPECT_FALSE(listedIds(lookup).contains(QStringLiteral("K009")));
 
-    // The department lookup checks its list's add right as well.
-    deny(QStringLiteral("frmDepartmentData"), QStringLiteral("RAdd"));
+    // The table lookups check their list's add right as well: refused, no
+    // dialog opens and nothing is added.
+    struct Table {
+        const char* module;
+        std::function<std::unique_ptr<TFrmFindCode>()> make;
+    };
+    const Table tables[] = {
+        {"frmDepartmentData", [] { return std::make_unique<TFrmFindDepartment>(); }},
+        {"frmAccountData", [] { return std::make_unique<TFrmFindAccount>(); }},
+        {"frmFareData", [] { return std::make_unique<TFrmFindFare>(); }},
+        {"frmBriefSetData", [] { return std::make_unique<TFrmFindBrief>(); }},
+        {"frmOtherTypeData", [] { return std::make_unique<TFrmFindOtherType>(); }},
+    };
+    for (const Table& t : tables) {
+        deny(QString::fromLatin1(t.module), QStringLiteral("RAdd"));
+        dialogs.clear();
+        const std::unique_ptr<TFrmFindCode> table = t.make();
+        showLookup(*table);
+        table->BtAdd->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("对不起,你没有新增权限!")})
+            << t.module;
+        EXPECT_TRUE(dialogs.allAnswersUsed()) << t.module;
+    }
     TFrmFindDepartment dept;
     showLookup(dept);
+    dialogs.clear();
     chooseMenuMode(dept, 1);  // "按名称查找" opens the add dialog
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("对不起,你没有新增权限!")});
 }
 
 // The one-column and filtering lookups: no pre-fill for departments and
@@ -318,6 +344,9 @@ TEST_P(LookupTest, SmallLookups) {
         EXPECT_TRUE(dept.Edit1->text().isEmpty());
         EXPECT_EQ(listedIds(dept).size(), 4);
         EXPECT_EQ(dept.TbCaption->text(), QStringLiteral("按部门查找"));
+        // The loaded rows are filtered by the text as typed, blanks too.
+        dept.Edit1->setText(QStringLiteral("采 "));
+        EXPECT_TRUE(listedIds(dept).isEmpty());
         dept.Edit1->setText(QStringLiteral("采"));
         EXPECT_EQ(listedIds(dept), QStringList{QStringLiteral("采购部")});
         dept.BtConfirm->click();

@@ -297,6 +297,9 @@ TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
     TFrmOperationerData staff;
     staff.show();
     QApplication::processEvents();
+    staff.EditFind->setText(QStringLiteral("李 "));  // a blank typed is part of the text
+    staff.SbtFind->click();
+    EXPECT_EQ(staff.Editreco->text(), QStringLiteral("0"));
     staff.EditFind->setText(QStringLiteral("李"));
     staff.SbtFind->click();
     EXPECT_EQ(staff.Editreco->text(), QStringLiteral("1"));

@@ -512,6 +512,10 @@ TEST_P(PriceMemberTest, GradesRefuseDuplicateNamesAndTheQueryStartsEmpty) {
     TFrmQryMbData query;
     open(query);
     EXPECT_FALSE(query.ADOQueryBill->active() && query.ADOQueryBill->recordCount() > 0);
+    query.EditFind->setText(QStringLiteral(" 李"));  // a blank typed is part of the text
+    query.BtFindClick();
+    ASSERT_TRUE(query.ADOQueryBill->active());
+    EXPECT_EQ(query.ADOQueryBill->recordCount(), 0);
     query.EditFind->setText(QStringLiteral("李"));
     query.BtFindClick();
     ASSERT_TRUE(query.ADOQueryBill->active());

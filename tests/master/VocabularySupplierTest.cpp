@@ -202,6 +202,9 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
     list.EditFind->setText(QStringLiteral("纸"));
     list.SbtFind->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    list.EditFind->setText(QStringLiteral("纸 "));  // a blank typed is part of the text
+    list.SbtFind->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
     list.EditFind->setText(QStringLiteral("原料"));
     list.EditFind->setToolTip(QStringLiteral("01"));
     list.SbtFind->click();

@@ -357,8 +357,10 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
 // browse state, no shortage no picker.
 TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
     Rt().IfAutoOrd = true;
-    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 3 WHERE Id = 'G002'"));
-    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 1, 20);
+    // Short by 10 - 9.7: the view's difference of floating-point quantities
+    // is 0.30000000000000071.
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 10 WHERE Id = 'G002'"));
+    addOpeningStock(QStringLiteral("G002"), QStringLiteral("CK01"), 9.7, 194);
     struct Case {
         const char* name;
         int answer;
@@ -393,7 +395,9 @@ TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
         EXPECT_EQ(withGoods, c.lines) << c.name;
         if (c.lines) {
             ASSERT_TRUE(l.locate(QStringLiteral("GoodsId"), QStringLiteral("G002")));
-            EXPECT_DOUBLE_EQ(num(l, "Quantity"), 2) << c.name;
+            // The line takes the shortage at the quantity decimals, so that a
+            // receipt of 0.3 completes it.
+            EXPECT_EQ(num(l, "Quantity"), 0.3) << c.name;
         }
         if (order->EditState != TMDIBase::Browse) order->BtClose->click();
         order->mdiFrame()->close();

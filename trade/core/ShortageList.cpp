@@ -43,7 +43,7 @@ QString ShortageSql(const ShortageFilter& f, QVariantMap& params) {
         params.insert(QStringLiteral("Category"),
                       db::Dialect::escapeLike(f.category.trimmed()) + QStringLiteral("%"));
     }
-    const QString t = f.text.trimmed();
+    const QString& t = f.text;
     if (!t.isEmpty()) {
         // The typed text is matched as it stands: "%" and "_" are characters.
         const QString escaped = db::Dialect::escapeLike(t);

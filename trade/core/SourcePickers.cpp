@@ -19,7 +19,7 @@ QString spView(SourcePick pick) {
     return spPurchase(pick) ? QStringLiteral("QueryInDlt") : QStringLiteral("QueryOutDlt");
 }
 QString spContains(const QString& text) {
-    return QLatin1Char('%') + db::Dialect::escapeLike(text.trimmed()) + QLatin1Char('%');
+    return QLatin1Char('%') + db::Dialect::escapeLike(text) + QLatin1Char('%');
 }
 const QString kSpOpen = QStringLiteral("Quantity <> COALESCE(BePiaoQty, 0)");
 
@@ -36,11 +36,11 @@ SourceStatement SourceBillsStatement(SourcePick pick, const SourcePickFilter& f)
     QStringList where{QStringLiteral("Dates >= :DateFrom"), QStringLiteral("Dates <= :DateTo")};
     st.params << qMakePair(QStringLiteral("DateFrom"), QVariant(DateText(f.from)))
               << qMakePair(QStringLiteral("DateTo"), QVariant(DateText(f.to)));
-    if (!f.billNo.trimmed().isEmpty()) {
+    if (!f.billNo.isEmpty()) {
         where << QStringLiteral("(BillNo LIKE :No%1 OR OriginalNo LIKE :No%1)").arg(escape);
         st.params << qMakePair(QStringLiteral("No"), QVariant(spContains(f.billNo)));
     }
-    if (!f.partnerText.trimmed().isEmpty()) {
+    if (!f.partnerText.isEmpty()) {
         where
             << QStringLiteral("(%1 = :PartnerCode OR %1 LIKE :PartnerText%2)").arg(partner, escape);
         st.params << qMakePair(QStringLiteral("PartnerCode"), QVariant(f.partnerCode.trimmed()))
@@ -49,7 +49,7 @@ SourceStatement SourceBillsStatement(SourcePick pick, const SourcePickFilter& f)
         where << QStringLiteral("%1 = :PartnerCode").arg(partner);
         st.params << qMakePair(QStringLiteral("PartnerCode"), QVariant(f.partnerCode.trimmed()));
     }
-    if (!f.goodsText.trimmed().isEmpty()) {
+    if (!f.goodsText.isEmpty()) {
         where << QStringLiteral("(GoodsId = :GoodsCode OR GoodsId LIKE :GoodsText%1)").arg(escape);
         st.params << qMakePair(QStringLiteral("GoodsCode"), QVariant(f.goodsCode.trimmed()))
                   << qMakePair(QStringLiteral("GoodsText"), QVariant(spContains(f.goodsText)));

@@ -172,6 +172,11 @@ TEST_P(InvoicePostingTest, PickersOfferOpenLines) {
          SourcePick::ReturnIn,
          [](SourcePickFilter& f) { f.billNo = QStringLiteral("P-8"); },
          {b}},
+        // Blanks typed are part of the text.
+        {"a number text with a blank",
+         SourcePick::ReturnIn,
+         [](SourcePickFilter& f) { f.billNo = QStringLiteral("P-8 "); },
+         {}},
         {"partner text contained in the code",
          SourcePick::InvoiceIn,
          [](SourcePickFilter& f) { f.partnerText = QStringLiteral("0"); },

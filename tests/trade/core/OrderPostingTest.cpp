@@ -581,6 +581,7 @@ TEST_P(OrderPostingTest, ShortageList) {
     const QList<Case> cases = {
         {{QStringLiteral("电动"), 0, {}, {}}, "G1/01=6 G1/02=11"},
         {{QStringLiteral("水泵"), 0, {}, {}}, ""},
+        {{QStringLiteral("上 "), 2, {}, {}}, ""},  // blanks typed are part of the text
         {{QStringLiteral("上"), 2, {}, {}}, "G1/01=6 G1/02=11"},
         {{QStringLiteral("S0"), 4, {}, {}}, "G1/01=6 G1/02=11"},
         {{QStringLiteral("X"), 4, {}, {}}, ""},
