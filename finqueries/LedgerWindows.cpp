@@ -855,7 +855,6 @@ void TFrmOtherAccount::BtFindClick() {
 }
 
 void TFrmOtherAccount::BtAdjustClick() {
-    if (!CheckRight(QStringLiteral("FrmOtherAccount"), QStringLiteral("REdit"), true)) return;
     // The current row's account and its balance at the end of the period
     // shown, as the balance now and the proposed new one; over an empty list
     // none (the dialog then refuses to adjust). The dialog moves the account

@@ -75,7 +75,9 @@ DrillResult OpenReadOnly(const QString& formClass, const QString& moduleId, cons
     TFrmMain* main = FrmMain();
     if (!main) return DrillResult::Unavailable;
     // The user hears of a refused right whether or not this program has the window.
-    if (!CheckRight(moduleId, QStringLiteral("RBrow"), true)) return DrillResult::Refused;
+    // No module: the opener's own window decides what its user may open.
+    if (!moduleId.isEmpty() && !CheckRight(moduleId, QStringLiteral("RBrow"), true))
+        return DrillResult::Refused;
     if (!IsFormRegistered(formClass)) return DrillResult::Unavailable;
     if (TFrmBaseD* open = main->FindMDIChild(formClass))
         if (holdsUnsavedWork(*open, formClass) && !ConfirmExitUnsaved(open))

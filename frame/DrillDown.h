@@ -91,7 +91,8 @@ DrillResult DrillDown(const QString& number, const DrillRequest& request = {},
                       const QString& brief = QString());
 
 // The steps for one window class and module, whatever the kinds say: the
-// right, the question before unsaved work is dropped, ShowMDIChild, the
+// right (none for an empty `moduleId`), the question before unsaved work is
+// dropped, ShowMDIChild, the
 // window's own read-only showing (`locate`: locating, else re-selecting),
 // the statement variant. The document bases' ShowBillDrillDown,
 // ShowFundDrillDown and ShowOtherDrillDown are this.

@@ -467,8 +467,9 @@ void TFundGetPayForm::BtLookClick() {
     const QString billNo = AdoqTempDlt->fieldByName(QStringLiteral("BillNo")).asString().trimmed();
     // The opening row names no document: the window opens showing none.
     if (billNo.isEmpty()) return;
-    ShowBillDrillDown(isPay() ? forms::TFrmBillIn : forms::TFrmBillOut,
-                      isPay() ? QStringLiteral("FrmBillIn") : QStringLiteral("FrmBillOut"), billNo);
+    // The settled documents belong to the voucher the user works on: no
+    // right of the document window is asked.
+    ShowBillDrillDown(isPay() ? forms::TFrmBillIn : forms::TFrmBillOut, QString(), billNo);
 }
 
 void TFundGetPayForm::ComboBoxTypeChange() {

@@ -374,7 +374,10 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
 
     // The adjustment shows the row's balance at the end of the period shown,
     // as the balance and as the new one; cancelled, the list is read again
-    // with the window's own dates.
+    // with the window's own dates. The window's browse right is all it asks.
+    exec(
+        "INSERT INTO UserModule (UseCode, ModuleId, REdit) VALUES ('Admin', 'FrmOtherAccount', "
+        "'ㄨ')");
     balances->ADOQueryBill->first();
     dialogs_.onDialog([](QDialog* d) {
         auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);

@@ -472,7 +472,8 @@ class TFrmShownIn : public TMDIBaseBill {
 
 // "查看进货单" on any settlement row, the opening row too, opens the purchase
 // receipt window read-only: on the row's receipt, or on none for the opening
-// row. Without the right to browse receipts nothing opens.
+// row. The settled receipts belong to the voucher: a user without the right
+// to browse the receipt window still sees them.
 TEST_P(FundFormTest, DocumentViewOpensTheReceiptWindowOnEveryRow) {
     test::MainWindowFixture main;
     main.open(Rt().SysDate, dialogs_, [] {
@@ -508,9 +509,13 @@ TEST_P(FundFormTest, DocumentViewOpensTheReceiptWindowOnEveryRow) {
         QStringLiteral("INSERT INTO UserModule (UseCode, ModuleId, RBrow) VALUES "
                        "('Admin', 'FrmBillIn', 'ㄨ')"));
     dialogs_.clear();
+    ASSERT_TRUE(pay->AdoqTempDlt->locate(QStringLiteral("BillNo"), QStringLiteral("JH261203001")));
     pay->BtLook->click();
-    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
-    EXPECT_EQ(main->FindMDIChild(forms::TFrmBillIn), nullptr);
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    auto* in = dynamic_cast<TFrmShownIn*>(main->FindMDIChild(forms::TFrmBillIn));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->EditNo->text(), QStringLiteral("JH261203001"));
+    in->closeForm();
     pay->BtClose->click();
     main.close();
 }
