@@ -383,6 +383,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->hide();
     // The footer: hours and the four shares in the row of the base's totals.
+    Label8->setText(QStringLiteral("数量:"));
+    Label9->setText(QStringLiteral("总金额:"));
     QWidget* footerParent = Edit2->parentWidget();
     std::function<QBoxLayout*(QLayout*)> rowOf = [&](QLayout* l) -> QBoxLayout* {
         if (!l) return nullptr;
