@@ -380,9 +380,12 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys(
         {DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4});
+    PlusOpensLookup({EditDepart});  // either "+", as F5
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->hide();
     // The footer: hours and the four shares in the row of the base's totals.
+    Label8->setText(QStringLiteral("数量:"));
+    Label9->setText(QStringLiteral("总金额:"));
     QWidget* footerParent = Edit2->parentWidget();
     std::function<QBoxLayout*(QLayout*)> rowOf = [&](QLayout* l) -> QBoxLayout* {
         if (!l) return nullptr;

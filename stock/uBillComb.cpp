@@ -596,12 +596,12 @@ void TFrmBillComb::DBGrid2KeyDown(int& key) {
     keys.lineHasItem = [this] { return outLineHasGoods(); };
     keys.moveOn = [this] { DBGrid2KeyPress(); };
     keys.lookUp = [this] { DBGrid2DblClick(); };
-    // F4 appends below a line with goods (or a first line) whatever the line
-    // count (Down stops at the document's line limit first; the menu item
-    // keeps to it).
+    // F4 appends below a line with goods whatever the line count (Down stops
+    // at the document's line limit first; the menu item keeps to it). An
+    // empty grid gets its first line where the clerk types.
     keys.addLine = [this] {
         if (EditState != Add && EditState != Modify) return;
-        if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) {
+        if (outLineHasGoods()) {
             if (AdoqBillDlt1->state() != db::DataSetState::Browse) AdoqBillDlt1->post();
             AdoqBillDlt1->append();
         }
@@ -659,7 +659,7 @@ void TFrmBillComb::MenuItem1Click() {
     if (EditState != Add && EditState != Modify) return;
     if (!AdoqBillDlt1->active()) OpenOutLines(QString());
     // A line below one with goods, up to the document's line limit.
-    if (AdoqBillDlt1->isEmpty() || outLineHasGoods()) appendOutLine();
+    if (outLineHasGoods()) appendOutLine();
     goToOutColumn(QStringLiteral("GoodsId"));
 }
 

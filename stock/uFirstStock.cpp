@@ -116,6 +116,13 @@ void TFrmBillFirstStock::PopupMenu4Popup() {
     item->setText(StockQuantityCaption(*ExportStock, goods, EditStorage->Hint().trimmed()));
 }
 
+void TFrmBillFirstStock::DBSumList1SumListChanged() {
+    // The totals as plain numbers, not to the document decimals.
+    for (auto [edit, column] : {std::pair{Edit1, "Quantity"}, std::pair{Edit2, "Sums"}})
+        ShowTotalText(edit,
+                      QString::number(DBSumList1->SumOf(QString::fromLatin1(column)), 'g', 15));
+}
+
 void TFrmBillFirstStock::InitForm() {
     if (AdoqBillMast->sql().isEmpty()) AdoqBillMast->setSql(OpeningEntrySql());
     if (AdoqBillDlt->sql().isEmpty()) AdoqBillDlt->setSql(OpeningEntryLinesSql());

@@ -51,6 +51,7 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     void BtFindGoodsClick();
     // The stock of the line's goods in the header's warehouse.
     void PopupMenu4Popup() override;
+    void DBSumList1SumListChanged() override;
     // Appends one line per goods of `where` over Goods (the fill).
     int AppendGoodsLines(const QueryCondition& where, const QString& storage);
 

@@ -165,7 +165,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                                double stock, double change) -> DocRefusal {
         return stockTest.Check(goods, storage, found, stock, change, rt.IfExcess);
     };
-    QSet<QString> counted;  // stocktaking: the goods on the document so far
+    QSet<QString> counted;  // stocktaking: the goods with a difference so far
 
     const db::ControlsOff controlsOff(lines);
     lines.checkBrowseMode();
@@ -243,7 +243,10 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 break;
             }
             case StockKind::Check:
-                if (goods.isEmpty()) break;
+                // Each difference is taken against the whole book quantity: a
+                // goods may stand on several lines while one difference at most
+                // is posted for it.
+                if (goods.isEmpty() || qty == 0) break;
                 if (counted.contains(goods)) {
                     refusal = {RefusalKind::ErrorBox, goods + QStringLiteral("重复录入,不能存盘!")};
                     break;

@@ -5,6 +5,7 @@
 // acceptance then locked. Both engines; the books agree.
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -214,6 +215,8 @@ TEST_P(ProdCostFormsTest, AcceptanceFromATaskThenItsCostsAllocated) {
     fare.RefreshFooter();
     EXPECT_EQ(fare.EditFsum1->text(), QStringLiteral("30.0000"));
     EXPECT_EQ(fare.Edittime->text(), QStringLiteral("7.5000"));
+    EXPECT_EQ(fare.Label8->text(), QStringLiteral("数量:"));
+    EXPECT_EQ(fare.Label9->text(), QStringLiteral("总金额:"));
     fare.BtSave->click();
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_EQ(fare.EditNo->text(), QStringLiteral("FP261214001"));

@@ -410,6 +410,13 @@ TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     clerk.typeEnter(QStringLiteral("r"));
     ASSERT_EQ(clerk.focus(), f->DBGrid2) << "the remark goes on to the given-out lines";
     EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("GoodsId"));
+    // F4 and "新增明细(F4)" add a line below one with goods only: the empty
+    // grid gets its first line where the clerk types.
+    clerk.press(Qt::Key_F4);
+    f->MenuItem1Click();
+    EXPECT_EQ(f->AdoqBillDlt1->recordCount(), 0);
+    EXPECT_EQ(f->AdoqBillDlt1->state(), db::DataSetState::Browse);
+    ASSERT_EQ(clerk.focus(), f->DBGrid2);
     clerk.typeEnter(QStringLiteral("G001"));
     EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("Quantity"));
     clerk.typeEnter(QStringLiteral("2"));

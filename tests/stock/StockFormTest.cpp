@@ -658,6 +658,12 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
         type(lines, "Price", QStringLiteral("10"));
         EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+        // The footer shows its totals as plain numbers.
+        type(lines, "Quantity", QStringLiteral("6.5"));
+        entry.RefreshTotals();
+        EXPECT_EQ(entry.Edit1->text(), QStringLiteral("6.5"));
+        EXPECT_EQ(entry.Edit2->text(), QStringLiteral("65"));
+        type(lines, "Quantity", QStringLiteral("6"));
         // A warehouse typed into the line must exist.
         type(lines, "StorageNo", QStringLiteral("NO"));
         EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("没有此仓库!"));

@@ -321,7 +321,8 @@ TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTak
     EXPECT_EQ(after, before);
 
     // A shortage that empties the warehouse takes its whole value; a goods
-    // twice on one count is refused.
+    // with two differences on one count is refused, a second line counted as
+    // booked is not.
     const QString empty = saveNew(kCheck, {{"G3", "01", 0, 2, {}, 5}}, h);
     EXPECT_EQ(*stockOf("G3", "01"), (ScStock{0, 0, 2}));
     EXPECT_DOUBLE_EQ(number("SELECT CostSum FROM DetailGsC WHERE BillNo = ?", {empty}), -10);
@@ -329,6 +330,10 @@ TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTak
     addLine(kCheck, *twice, {"G1", "01", 9, 4, {}, 10});
     addLine(kCheck, *twice, {"G1", "01", 8, 4, {}, 10});
     EXPECT_EQ(save(kCheck, h, *twice).message, QStringLiteral("G1重复录入,不能存盘!"));
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 40, 4}));
+    saveNew(kCheck, {{"G1", "01", 10, 4, {}, 10}, {"G1", "01", 9, 4, {}, 10}}, h);
+    EXPECT_EQ(*stockOf("G1", "01"), (ScStock{9, 36, 4}));
+    expectBooksAgree();
 }
 
 TEST_P(StockPostingTest, RevaluationSetsValueAndPriceAndItsUndoTakesBackExactlyItsChange) {
