@@ -380,7 +380,8 @@ TFrmBillProdFare::TFrmBillProdFare(QWidget* parent) : TProdCostBillForm(parent) 
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys(
         {DateTime, EditDepart, EditClerk, EditRemark, EditSum1, EditSum2, EditSum3, EditSum4});
-    PlusOpensLookup({EditDepart});  // either "+", as F5
+    // The department opens its lookup on F5 and the keypad's "+" (HeaderKey);
+    // the main keyboard's "+" is a character there.
     BtOrder->setText(QStringLiteral("调验收单(&O)"));
     BtOrder->hide();
     // The footer: hours and the four shares in the row of the base's totals.
