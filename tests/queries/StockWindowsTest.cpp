@@ -420,6 +420,33 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     EXPECT_EQ(column(*w->ADOQueryBill, "EndQty"), (QStringList{"10", "0", "0"}));
 }
 
+// A run of either ledger that fails is told, and the window keeps the rows it showed.
+TEST_P(StockWindowsTest, AFailedLedgerRunKeepsTheRowsShown) {
+    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+        auto* w = front<TStockLedgerBase>(form);
+        ASSERT_NE(w, nullptr);
+        w->EditGoods->setText(QStringLiteral("G01"));
+        w->BitBtn1->click();
+        const QStringList before = column(*w->ADOQueryBill, "GoodsId");
+        ASSERT_FALSE(before.isEmpty());
+        const qsizetype told = dialogs_.messages().size();
+        exec("ALTER TABLE GsInOutMonth RENAME TO GsInOutMonthAway");
+        w->EditGoods->clear();
+        w->BitBtn1->click();
+        exec("ALTER TABLE GsInOutMonthAway RENAME TO GsInOutMonth");
+        EXPECT_EQ(dialogs_.messages().size(), told + 1);
+        EXPECT_TRUE(w->ADOQueryBill->active());
+        EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), before);
+        // The next run shows every goods.
+        w->BitBtn1->click();
+        EXPECT_GT(column(*w->ADOQueryBill, "GoodsId").size(), before.size());
+        w->close();
+    }
+}
+
 TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     // A model as long as the goods master holds shows whole.
     const QString model = QStringLiteral("M6-%1").arg(QString(40, QLatin1Char('x')));
