@@ -292,6 +292,26 @@ TEST_P(StockWindowsTest, DeletingAStockRow) {
     w->BtDeleteClick();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
     EXPECT_EQ(dialogs_.shown().last().title, QString());  // the plain box
+    // No stock and a cent of value: refused as shown at cost. At the purchase
+    // price it shows no value and the question comes; the stored row is kept
+    // all the same, and the clerk is told.
+    exec("UPDATE GoodsStock SET CostSum = 0.01 WHERE GoodsId = 'G03'");
+    w->RunQuery();
+    locate(*w, "G03", "W3");
+    const qsizetype asked = dialogs_.shown().size();
+    w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.shown().size(), asked + 1);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    w->PriceBasis = 1;
+    w->RunQuery();
+    locate(*w, "G03", "W3");
+    dialogs_.answer(true);
+    w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.shown().size(), asked + 3);
+    EXPECT_EQ(dialogs_.shown()[asked + 1].text, QStringLiteral("是否删除此记录？"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 4);
+    exec("UPDATE GoodsStock SET CostSum = 0 WHERE GoodsId = 'G03'");
     // The empty row: Cancel keeps it, OK deletes it; the grid is read again each time.
     locate(*w, "G03", "W3");
     dialogs_.answer(false);
