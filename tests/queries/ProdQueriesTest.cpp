@@ -616,10 +616,17 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     EXPECT_EQ(browsed, (QStringList{"YS261218001", "YS261222001", "YS261218001", "YS261205001"}));
 
     // The task material lines by number, into the task.
-    confirmNext<TFrmMarTaskCond>();
+    confirmNext<TFrmMarTaskCond>(
+        [](TFrmMarTaskCond& d) { d.EditDepart->setText(QStringLiteral("D1")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMarProj")));
     TProdQueryWindow* material = window(forms::TFrmMarProj);
     ASSERT_NE(material, nullptr);
+    // The menu hands over the dates, shown, and the summary.
+    EXPECT_EQ(material->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-31"));
+    EXPECT_EQ(material->CondText, QStringLiteral("部  门:D1  "));
+    confirmNext<TFrmMarTaskCond>();
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMarProj")));
+    EXPECT_TRUE(material->CondText.isEmpty());
     EXPECT_EQ(column(material, "UsedQty"), (QStringList{"10", "16", "0"}));
     EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("Sums")), nullptr);
     EXPECT_EQ(material->HelpPage, QStringLiteral("xshz.htm"));

@@ -235,6 +235,11 @@ TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost)
 TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
     TFrmStockCond d;
     d.show();
+    // The sign box offers the two signs and starts with none.
+    EXPECT_EQ(d.CmbSign->currentText(), QString());
+    ASSERT_EQ(d.CmbSign->count(), 2);
+    EXPECT_EQ(d.CmbSign->itemText(0), QStringLiteral("大于"));
+    EXPECT_EQ(d.CmbSign->itemText(1), QStringLiteral("小于"));
     struct Case {
         std::function<void(TFrmStockCond&)> fill;
         QStringList goods;
@@ -266,7 +271,7 @@ TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
             e->clear();
             e->setToolTip(QString());
         }
-        d.CmbSign->setCurrentIndex(0);
+        d.CmbSign->setCurrentIndex(-1);
         c.fill(d);
         d.BtConfirm->click();
         EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
