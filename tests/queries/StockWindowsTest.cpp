@@ -36,6 +36,7 @@
 #include "queries/core/StockQueries.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/core/StockQueryFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -221,6 +222,15 @@ TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost)
     ASSERT_TRUE(stock && zong);
     EXPECT_FALSE(stock->BtPrice->isVisibleTo(stock));
     EXPECT_TRUE(zong->BtPrice->isVisibleTo(zong));
+    // The basis dialog has no title-bar buttons; Esc cancels it.
+    TFrmPriceType basis(2);
+    basis.show();
+    EXPECT_TRUE(basis.Rb[2]->isChecked());
+    EXPECT_FALSE(basis.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(basis.windowFlags() & Qt::WindowSystemMenuHint);
+    QTest::keyClick(basis.Rb[2], Qt::Key_Escape);
+    EXPECT_FALSE(basis.isVisible());
+    EXPECT_EQ(basis.result(), int(QDialog::Rejected));
     // The value per warehouse is at cost whatever the basis.
     Rt().StkPriceType = 4;
     TFrmStockCang cang(main_.get());
@@ -443,6 +453,32 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2026-11-01 到 2026-11-30"));
     EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), (QStringList{"G01", "G02", "G03"}));
     EXPECT_EQ(column(*w->ADOQueryBill, "EndQty"), (QStringList{"10", "0", "0"}));
+}
+
+// The ledgers by keys: the goods edit has the keyboard when the window comes
+// up, Enter moves from a condition to the next, Esc closes the window.
+TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
+    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+        auto* w = front<TStockLedgerBase>(form);
+        ASSERT_NE(w, nullptr);
+        test::KeyboardClerk clerk(main_.get());
+        clerk.activate();
+        EXPECT_EQ(QApplication::focusWidget(), w->EditGoods);
+        clerk.typeEnter(QStringLiteral("G02"));
+        EXPECT_EQ(w->EditGoods->text(), QStringLiteral("G02"));
+        EXPECT_NE(QApplication::focusWidget(), w->EditGoods);
+        w->DateFrom->setFocus();
+        clerk.press(Qt::Key_Return);
+        EXPECT_TRUE(w->DateTo->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == w->DateTo);
+        w->EditStorage->setFocus();
+        clerk.press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return main_->FindMDIChild(QString::fromLatin1(form)) == nullptr; }));
+    }
 }
 
 // A run of either ledger that fails is told, and the window keeps the rows it showed.
