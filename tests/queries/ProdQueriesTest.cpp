@@ -563,6 +563,10 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     TProdQueryWindow* lines = window(forms::TFrmMatOutGoods);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->LbCaption->text(), summary->LbCaption->text());
+    // A summary the list held from an earlier run is not printed over these lines.
+    lines->CondText = QStringLiteral("部门:D9  ");
+    summary->BtLook->click();
+    EXPECT_TRUE(lines->CondText.isEmpty());
     EXPECT_EQ(column(lines, "BillNo"), (QStringList{"LC261201001", "LC261231001"}));
     EXPECT_DOUBLE_EQ(footer(lines, "Quantity"), 21);
     EXPECT_DOUBLE_EQ(footer(lines, "BackQty"), 5);

@@ -179,6 +179,8 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
     EXPECT_EQ(ledger->DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_EQ(ledger->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    // Its printout names the goods and warehouse it shows.
+    EXPECT_EQ(ledger->CondText, QStringLiteral(" 商品：内六角螺丝  仓库:总仓  "));
     EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty"), (QStringList{"10", "15", "12", "10", "10"}));
     // Opening and closing rows open nothing; a known prefix names its form.
     EXPECT_FALSE(ledger->BtLookClick());
@@ -210,6 +212,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
     EXPECT_TRUE(ledger->Radio2->isChecked());  // the radio buttons are not touched
+    EXPECT_FALSE(ledger->CondText.contains(QStringLiteral("仓库:")));
     EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty").last(), QStringLiteral("12"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
