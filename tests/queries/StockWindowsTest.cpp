@@ -64,6 +64,17 @@ class StockWindowsTest : public StockQueryFixture {
         }
         StockQueryFixture::TearDown();
     }
+    // Opens each ledger from its menu item and checks it.
+    void forEachLedger(const std::function<void(TStockLedgerBase*, const QString&)>& check) {
+        for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                         std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
+            SCOPED_TRACE(item);
+            ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+            auto* w = front<TStockLedgerBase>(form);
+            ASSERT_NE(w, nullptr);
+            check(w, QString::fromLatin1(form));
+        }
+    }
     template <class T>
     T* front(const char* formClass) {
         return qobject_cast<T*>(main_->FindMDIChild(QString::fromLatin1(formClass)));
@@ -461,12 +472,7 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
 // The ledgers by keys: the goods edit has the keyboard when the window comes
 // up, Enter moves from a condition to the next, Esc closes the window.
 TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
-    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
-                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
-        SCOPED_TRACE(item);
-        ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
-        auto* w = front<TStockLedgerBase>(form);
-        ASSERT_NE(w, nullptr);
+    forEachLedger([this](TStockLedgerBase* w, const QString& form) {
         test::KeyboardClerk clerk(main_.get());
         clerk.activate();
         EXPECT_EQ(QApplication::focusWidget(), w->EditGoods);
@@ -479,19 +485,13 @@ TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
                     QApplication::focusWidget() == w->DateTo);
         w->EditStorage->setFocus();
         clerk.press(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return main_->FindMDIChild(QString::fromLatin1(form)) == nullptr; }));
-    }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(form) == nullptr; }));
+    });
 }
 
 // A run of either ledger that fails is told, and the window keeps the rows it showed.
 TEST_P(StockWindowsTest, AFailedLedgerRunKeepsTheRowsShown) {
-    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
-                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
-        SCOPED_TRACE(item);
-        ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
-        auto* w = front<TStockLedgerBase>(form);
-        ASSERT_NE(w, nullptr);
+    forEachLedger([this](TStockLedgerBase* w, const QString&) {
         w->EditGoods->setText(QStringLiteral("G01"));
         w->BitBtn1->click();
         const QStringList before = column(*w->ADOQueryBill, "GoodsId");
@@ -508,7 +508,7 @@ TEST_P(StockWindowsTest, AFailedLedgerRunKeepsTheRowsShown) {
         w->BitBtn1->click();
         EXPECT_GT(column(*w->ADOQueryBill, "GoodsId").size(), before.size());
         w->close();
-    }
+    });
 }
 
 TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
