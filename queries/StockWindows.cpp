@@ -285,7 +285,6 @@ void TFrmStock::BtDeleteClick() {
 }
 
 void TFrmStock::BtPrintSheetClick() {
-    if (!CheckRight(QStringLiteral("FrmStock"), QStringLiteral("RPrint"), true)) return;
     TFrmPrintGoods dialog(this);
     if (ADOQueryBill->active() && !ADOQueryBill->isEmpty())
         dialog.Edit1->setText(ADOQueryBill->fieldByName(QStringLiteral("StorageNo")).asString());

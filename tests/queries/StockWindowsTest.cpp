@@ -586,6 +586,20 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/PrintGoods.rmf"),
                             base.path() + QStringLiteral("/report/PrintGoods.rmf")));
     Paths::setBaseDirOverride(base.path());
+    // The stock window's "盘点空表" opens the sheet's dialog on the row's
+    // warehouse; the dialog asks no right, so printing rights do not matter.
+    exec("INSERT INTO UserModule (UseCode, ModuleId, RPrint) VALUES ('Admin', 'FrmStock', 'ㄨ')");
+    nextDialog<TFrmStockCond>({});
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
+    auto* stock = front<TFrmStock>(forms::TFrmStock);
+    ASSERT_NE(stock, nullptr);
+    locate(*stock, "G01", "W2");
+    QString offered;
+    nextDialog<TFrmPrintGoods>([&](TFrmPrintGoods& sheet) { offered = sheet.Edit1->text(); },
+                               false);
+    stock->BtPrintSheet->click();
+    EXPECT_EQ(offered, QStringLiteral("W2"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
     TFrmPrintGoods d;
     auto texts = [](const report::PreparedReport& r) {
         QList<QStringList> pages;
