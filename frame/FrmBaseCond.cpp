@@ -280,7 +280,8 @@ void TFrmBaseCond::AddQuantityEdit(const QString& label, QComboBox** sign, QLine
     h->setContentsMargins(0, 0, 0, 0);
     auto* combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("CmbSign"));
-    combo->addItems({QString(), QStringLiteral("大于"), QStringLiteral("小于")});
+    combo->addItems({QStringLiteral("大于"), QStringLiteral("小于")});
+    combo->setCurrentIndex(-1);  // no sign: no quantity filter
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QStringLiteral("EditQty"));
     h->addWidget(combo);

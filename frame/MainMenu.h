@@ -38,8 +38,7 @@ struct MenuItemDef {
     QString right;      // UserModule column of the check ("RRun", "RBrow", "REdit", "RPrint")
     QString formClass;  // the window or dialog the item opens ("TFrmBillIn")
     QString condClass;  // query items: the condition dialog ("TFrmInCondDlt")
-    QString
-        queryKind;  // query items: "A", "A2", "B", "C", "C, modal", "S", "R", "G", "X", "F", "P"
+    QString queryKind;  // query items: "A", "B", "C", "C, modal", "S", "R", "G", "X", "F", "P"
     bool hidden = false;
 
     QString handlerName() const { return name + QStringLiteral("Click"); }

@@ -27,7 +27,6 @@ std::unique_ptr<TFrmBaseCond> queryMenuDialog(TFrmMain& main, const MenuItemDef&
 }
 
 CondTake queryMenuTake(const QString& kind) {
-    if (kind == QStringLiteral("A2")) return CondTake::WithoutSummary;
     if (kind == QStringLiteral("S") || kind == QStringLiteral("F")) return CondTake::NoDates;
     return CondTake::WithSummary;
 }

@@ -4,10 +4,9 @@
 // statistics): one function driven by the menu table, whose rows name the
 // window, the condition dialog and the kind of each command.
 //
-//   A, A2, X  the condition dialog (cancel: nothing opens, an open window
+//   A, X      the condition dialog (cancel: nothing opens, an open window
 //             keeps its rows); ShowMDIChild; the window takes condition, date
-//             caption and summary (A2: no summary, the label untouched); the
-//             window's query runs.
+//             caption (shown) and summary; the window's query runs.
 //   S, F      the same with a dialog without dates (F: the label shows the
 //             window's empty date caption).
 //   B         the dialog; the window created, given the condition, shown

@@ -104,13 +104,13 @@ TFrmOtherCondDlt::TFrmOtherCondDlt(bool out, QWidget* parent)
     EditType = new QComboBox(Panel1);
     EditType->setObjectName(QStringLiteral("EditType"));
     EditType->setEditable(true);
-    EditType->addItem(QString());
     EditType->addItems(out ? QStringList{QStringLiteral("报损"), QStringLiteral("借出"),
                                          QStringLiteral("借入还出"), QStringLiteral("赠送"),
                                          QStringLiteral("委外销售"), QStringLiteral("其他出仓")}
                            : QStringList{QStringLiteral("报溢"), QStringLiteral("借入"),
                                          QStringLiteral("借出还入"), QStringLiteral("受赠"),
                                          QStringLiteral("委销入仓"), QStringLiteral("其他入仓")});
+    EditType->setCurrentIndex(-1);  // empty: any type
     AddRow(out ? QStringLiteral("出仓类型:") : QStringLiteral("入仓类型："), EditType);
     EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部  门:"),
                              QStringLiteral("SpeedButton1"), forms::TFrmFindDepartment, true);

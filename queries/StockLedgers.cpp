@@ -252,6 +252,20 @@ void TStockLedgerBase::BtFindClick() {
     RunProcedure(goods, sort, storage);
 }
 
+void TStockLedgerBase::RunKeepingRows(const std::function<void()>& run) {
+    // The rows read whole; the procedure replaces those shown only when it runs.
+    if (!ADOQueryBill->active()) {
+        ADOQueryBill->setSort(QString());
+        ADOQueryBill->setPageSize(0);
+        ADOQueryBill->setRowKey({});
+    }
+    run();
+    ADOQueryBill->setSort(QString());
+    DBGridEh1->ClearTitleSort();
+    SortField.clear();
+    DBGridEh1->UpdateFooters();
+}
+
 void TStockLedgerBase::BtClearClick() {
     TMDIBaseQuery::BtClearClick();
     DateFrom->setDate(MonthStart());
@@ -291,11 +305,9 @@ void TFrmStockDlt::RunProcedure(const QString& goods, const QString& sort, const
 }
 
 void TFrmStockDlt::RunLedger(const QString& goods, const QString& sort, const QString& storage) {
-    ADOQueryBill->close();
-    ADOQueryBill->setSort(QString());
-    ADOQueryBill->setPageSize(0);
-    ADOQueryBill->setRowKey({});
-    StkInOutStat(*ADOQueryBill, DateFrom->date(), DateTo->date(), goods, sort, storage);
+    RunKeepingRows([&] {
+        StkInOutStat(*ADOQueryBill, DateFrom->date(), DateTo->date(), goods, sort, storage);
+    });
 }
 
 TFrmStockDlt* TFrmStockDlt::ShowGoodsLedger(const QString& goodsId, const QString& goodsName,
@@ -385,12 +397,9 @@ void TFrmStockTotal::InitForm() {
 
 void TFrmStockTotal::RunProcedure(const QString& goods, const QString& sort,
                                   const QString& storage) {
-    ADOQueryBill->close();
-    ADOQueryBill->setSort(QString());
-    ADOQueryBill->setPageSize(0);
-    ADOQueryBill->setRowKey({});
-    StkInOutStatTotal(*ADOQueryBill, DateFrom->date(), DateTo->date(), goods, sort, storage);
-    DBGridEh1->UpdateFooters();
+    RunKeepingRows([&] {
+        StkInOutStatTotal(*ADOQueryBill, DateFrom->date(), DateTo->date(), goods, sort, storage);
+    });
 }
 
 void TFrmStockTotal::BtClearClick() {

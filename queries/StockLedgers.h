@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "frame/uBaseQuery.h"
 
@@ -57,6 +58,9 @@ class TStockLedgerBase : public TMDIBaseQuery {
     virtual void RunProcedure(const QString& goods, const QString& sort,
                               const QString& storage) = 0;
     QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint);
+    // Runs the window's procedure into the grid's query: the rows shown give
+    // way only to those of a run that succeeds.
+    void RunKeepingRows(const std::function<void()>& run);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The business month: first day to the business date.
     static QDate MonthStart();

@@ -268,22 +268,23 @@ void TFrmStock::BtDeleteClick() {
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
     const QString goods = ADOQueryBill->fieldByName(QStringLiteral("GoodsId")).asString();
     const QString storage = ADOQueryBill->fieldByName(QStringLiteral("StorageNo")).asString();
-    db::Connection& conn = DMData().ADOConnection1();
-    // The stored row decides, not the value shown at another basis.
-    if (!IsStockRowEmpty(conn, goods, storage)) {
+    // The row as shown: its quantity and its value at the window's basis.
+    if (ADOQueryBill->fieldByName(QStringLiteral("Quantity")).asFloat() != 0 ||
+        ADOQueryBill->fieldByName(QStringLiteral("CostSum")).asFloat() != 0) {
         ui::ShowMessage(QString(), StockRowNotEmptyText(), this);
         return;
     }
     if (ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否删除此记录？"), this)) {
-        // Another workstation may have posted meanwhile: the delete reads the row again.
-        if (DeleteEmptyStockRow(conn, goods, storage) == StockRowDelete::NotEmpty)
+        // The stored row decides: its value at cost, what another workstation
+        // posted meanwhile, its opening stock and open orders. A row kept is told.
+        if (DeleteEmptyStockRow(DMData().ADOConnection1(), goods, storage) ==
+            StockRowDelete::NotEmpty)
             ui::ShowMessage(QString(), StockRowNotEmptyText(), this);
     }
     RunQuery();
 }
 
 void TFrmStock::BtPrintSheetClick() {
-    if (!CheckRight(QStringLiteral("FrmStock"), QStringLiteral("RPrint"), true)) return;
     TFrmPrintGoods dialog(this);
     if (ADOQueryBill->active() && !ADOQueryBill->isEmpty())
         dialog.Edit1->setText(ADOQueryBill->fieldByName(QStringLiteral("StorageNo")).asString());

@@ -686,6 +686,37 @@ void SqlQuery::requery() {
     first();
 }
 
+void SqlQuery::reopenWith(const QString& sql, const std::function<void()>& bind) {
+    if (!active()) {
+        setSql(sql);
+        if (bind) bind();
+        open();
+        return;
+    }
+    checkBrowseMode();
+    const QString oldSql = sql_;
+    const SqlParams oldParams = params_;
+    const int oldFetched = fetched_;
+    const bool oldServerSorted = serverSorted_;
+    sql_ = sql;
+    params_.setSql(sql);
+    byParamKnown_ = false;
+    try {
+        if (bind) bind();
+        if (masterByParam()) takeMasterParams();
+        fetch(false);
+    } catch (...) {
+        sql_ = oldSql;
+        params_ = oldParams;
+        byParamKnown_ = false;
+        fetched_ = oldFetched;
+        serverSorted_ = oldServerSorted;
+        throw;
+    }
+    resync();
+    first();
+}
+
 void SqlQuery::emptyRows() {
     if (!active())
         throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));

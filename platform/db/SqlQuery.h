@@ -99,6 +99,12 @@ class SqlQuery : public DataSet {
 
     // Runs the statement again with the current parameters and goes to the first row.
     void requery();
+    // Runs `sql`, whose parameters `bind` sets (setParam), in place of the
+    // statement of the open dataset, giving the same columns, and goes to the
+    // first row. The rows are replaced only when it succeeds: a statement that
+    // fails leaves the statement, its parameters and the rows as they were. A
+    // closed dataset is opened with it.
+    void reopenWith(const QString& sql, const std::function<void()>& bind);
     // Empties the loaded rows of an open dataset without reading or writing
     // anything: a dataset kept open for its fields takes the next new row
     // without a statement of its own.

@@ -1,5 +1,7 @@
 #include "queries/core/StockLedger.h"
 
+#include <functional>
+
 #include "frame/core/QueryCondition.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlQuery.h"
@@ -159,6 +161,20 @@ void slBind(db::SqlQuery& into, const QueryCondition& goods, const QString& oneG
     goods.bind(into, QStringLiteral("g"));
 }
 
+// Runs a procedure's statement into `into`, its leading `textColumns` of
+// `columns` text and the rest numbers. An open result gives way to the new one
+// only when the statement runs: a run that fails leaves the rows before.
+void slRun(db::SqlQuery& into, const QString& sql, const QStringList& columns, int textColumns,
+           const std::function<void()>& bind) {
+    // The period decides how much of the journal is read: planned for it.
+    into.setPlannedPerOpen(true);
+    for (int i = 0; i < columns.size(); ++i)
+        into.declareFieldType(columns[i],
+                              i < textColumns ? db::FieldType::String : db::FieldType::Float,
+                              i < textColumns ? 200 : 0);
+    into.reopenWith(sql, bind);
+}
+
 }  // namespace
 
 QString LedgerOpeningKind() {
@@ -235,20 +251,13 @@ void StkInOutStat(db::SqlQuery& into, const QDate& DateFrom, const QDate& DateTo
                  slPrice(QStringLiteral("r.ov"), QStringLiteral("r.oq")),
                  slNumber(QStringLiteral("r.ov")), slNumber(QStringLiteral("r.sq")),
                  slNumber(QStringLiteral("r.sv")), running);
-    into.close();
-    into.setSql(sql);
-    // The period decides how much of the journal is read: planned for it.
-    into.setPlannedPerOpen(true);
-    slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
-    into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
-    into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
-    into.setParam(QStringLiteral("Opening"), LedgerOpeningKind());
-    into.setParam(QStringLiteral("Closing"), LedgerClosingKind());
-    const QStringList columns = StkInOutStatColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        into.declareFieldType(columns[i], i < 12 ? db::FieldType::String : db::FieldType::Float,
-                              i < 12 ? 200 : 0);
-    into.open();
+    slRun(into, sql, StkInOutStatColumns(), 12, [&] {
+        slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
+        into.setParam(QStringLiteral("DateFromText"), slIsoDate(DateFrom));
+        into.setParam(QStringLiteral("DateToText"), slIsoDate(DateTo));
+        into.setParam(QStringLiteral("Opening"), LedgerOpeningKind());
+        into.setParam(QStringLiteral("Closing"), LedgerClosingKind());
+    });
 }
 
 std::unique_ptr<db::SqlQuery> StkInOutStat(db::Connection& conn, const QDate& DateFrom,
@@ -309,20 +318,13 @@ void StkInOutStatTotal(db::SqlQuery& into, const QDate& DateFrom, const QDate& D
                  slNumber(QStringLiteral("COALESCE(mt.ov, 0)")),
                  slNumber(QStringLiteral("op.q + COALESCE(mt.iq, 0) - COALESCE(mt.oq, 0)")),
                  slNumber(QStringLiteral("op.v + COALESCE(mt.iv, 0) - COALESCE(mt.ov, 0)")));
-    into.close();
-    into.setSql(sql);
-    // The period decides how much of the journal is read: planned for it.
-    into.setPlannedPerOpen(true);
-    slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
-    if (months) {
-        into.setParam(QStringLiteral("First"), first);
-        into.setParam(QStringLiteral("Last"), last);
-    }
-    const QStringList columns = StkInOutStatTotalColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        into.declareFieldType(columns[i], i < 5 ? db::FieldType::String : db::FieldType::Float,
-                              i < 5 ? 200 : 0);
-    into.open();
+    slRun(into, sql, StkInOutStatTotalColumns(), 5, [&] {
+        slBind(into, goods, GoodsPara.trimmed(), DateFrom, DateTo, storage);
+        if (months) {
+            into.setParam(QStringLiteral("First"), first);
+            into.setParam(QStringLiteral("Last"), last);
+        }
+    });
 }
 
 std::unique_ptr<db::SqlQuery> StkInOutStatTotal(db::Connection& conn, const QDate& DateFrom,

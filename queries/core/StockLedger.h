@@ -24,6 +24,9 @@
 //   quantity is rounded to four decimals once and summed exactly, on both
 //   engines alike.
 //
+// Run into a query that is open, a procedure replaces its rows only when its
+// statement runs: a run that fails leaves the rows it showed.
+//
 // StkInOutStat returns, per goods in code order, the opening row, the
 // movement rows (date, then journal entry) and the closing row. Columns:
 //   GoodsId GoodsName Unit Model Standard Dates BillNo Optype StorageNo

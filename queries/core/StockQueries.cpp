@@ -148,11 +148,6 @@ bool sqAllZero(const QSqlQuery& q) {
 }
 }  // namespace
 
-bool IsStockRowEmpty(db::Connection& conn, const QString& goodsId, const QString& storageNo) {
-    QSqlQuery q = conn.select(kSqStockRowFigures, {goodsId, storageNo});
-    return !q.next() || sqAllZero(q);
-}
-
 StockRowDelete DeleteEmptyStockRow(db::Connection& conn, const QString& goodsId,
                                    const QString& storageNo) {
     return conn.transact([&] {

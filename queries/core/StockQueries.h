@@ -60,8 +60,6 @@ QString QtyUnitText(double qtyUnit, const QString& unit1, double qtyLing, const 
 // ---- deleting an empty stock row (one transaction, the row read again and
 // locked; the opening and order figures must be 0 as well)
 enum class StockRowDelete { Deleted, NotEmpty, Missing };
-// Whether the stored row holds nothing (no row: true).
-bool IsStockRowEmpty(db::Connection& conn, const QString& goodsId, const QString& storageNo);
 StockRowDelete DeleteEmptyStockRow(db::Connection& conn, const QString& goodsId,
                                    const QString& storageNo);
 // "库存数量或金额不为零,不能删除!"

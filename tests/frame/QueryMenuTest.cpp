@@ -73,11 +73,11 @@ TEST(QueryMenuTable, EveryQueryRowNamesItsWindowDialogAndKind) {
         {"N36", forms::TFrmCheckGoods, forms::TFrmStockCondDlt, "A"},
         {"N70", forms::TFrmChgPrice, forms::TFrmStockCondDlt, "A"},
         {"N71", forms::TFrmCombGoods, forms::TFrmCombCondDlt, "A"},
-        {"NQryProjTotal", forms::TFrmProjTotal, forms::TFrmMarProjCond, "A2"},
-        {"NQryProjDlt", forms::TFrmProjDlt, forms::TFrmMarProjCond, "A2"},
-        {"NQryTaskProg", forms::TFrmTaskProg, forms::TFrmMarTaskProgCond, "A2"},
-        {"NQryMarProj", forms::TFrmMarProj, forms::TFrmMarTaskCond, "A2"},
-        {"NQryMarProjDlt", forms::TFrmMarProjDlt, forms::TFrmMarTaskCond, "A2"},
+        {"NQryProjTotal", forms::TFrmProjTotal, forms::TFrmMarProjCond, "A"},
+        {"NQryProjDlt", forms::TFrmProjDlt, forms::TFrmMarProjCond, "A"},
+        {"NQryTaskProg", forms::TFrmTaskProg, forms::TFrmMarTaskProgCond, "A"},
+        {"NQryMarProj", forms::TFrmMarProj, forms::TFrmMarTaskCond, "A"},
+        {"NQryMarProjDlt", forms::TFrmMarProjDlt, forms::TFrmMarTaskCond, "A"},
         {"NQryMatOutDeptZ", forms::TFrmMatOutDeptZ, forms::TFrmProdInCond, "A"},
         {"NQryMatOutDept", forms::TFrmMatOutDept, forms::TFrmProdInCond, "A"},
         {"NQryMatOutZ", forms::TFrmMatOutGoodsZ, forms::TFrmProdInCond, "A"},
@@ -254,21 +254,22 @@ TEST_P(QueryMenuTest, ConfirmingTwiceReusesOneWindowAndCancelChangesNothing) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
-TEST_P(QueryMenuTest, KindA2KeepsTheSummaryAndTheLabel) {
+// The production plan and task queries: a window opened again from the menu
+// shows and prints the new dates and summary, not those it had.
+TEST_P(QueryMenuTest, PlanLinesTakeTheSummaryAndShowTheDates) {
     ScriptedDialogs dialogs;
     confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31));
     main_->ClickMenuItem(QStringLiteral("NQryProjDlt"));
     auto* w = window<TFrmTestQuery>(forms::TFrmProjDlt);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
-    EXPECT_TRUE(w->LbCaption->text().isEmpty());
+    EXPECT_EQ(w->LbCaption->text(), w->DateCaption);
     w->CondText = QStringLiteral("成品:螺丝  ");
-    w->LbCaption->setText(QStringLiteral("日期: 旧"));
     confirm(dialogs, QDate(2024, 3, 10), QDate(2024, 3, 10), QStringLiteral("C01"));
     main_->ClickMenuItem(QStringLiteral("NQryProjDlt"));
-    EXPECT_EQ(w->CondText, QStringLiteral("成品:螺丝  "));
-    EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 旧"));
+    EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  "));
     EXPECT_EQ(w->DateCaption, QStringLiteral("日期: 从2024-03-10 到 2024-03-10"));
+    EXPECT_EQ(w->LbCaption->text(), w->DateCaption);
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 1);
 }
 

@@ -563,6 +563,10 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     TProdQueryWindow* lines = window(forms::TFrmMatOutGoods);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->LbCaption->text(), summary->LbCaption->text());
+    // A summary the list held from an earlier run is not printed over these lines.
+    lines->CondText = QStringLiteral("部门:D9  ");
+    summary->BtLook->click();
+    EXPECT_TRUE(lines->CondText.isEmpty());
     EXPECT_EQ(column(lines, "BillNo"), (QStringList{"LC261201001", "LC261231001"}));
     EXPECT_DOUBLE_EQ(footer(lines, "Quantity"), 21);
     EXPECT_DOUBLE_EQ(footer(lines, "BackQty"), 5);
@@ -616,10 +620,17 @@ TEST_P(ProdQueryWindowsTest, FromTheMenuThroughTheSummaryAndItsLinesToTheDocumen
     EXPECT_EQ(browsed, (QStringList{"YS261218001", "YS261222001", "YS261218001", "YS261205001"}));
 
     // The task material lines by number, into the task.
-    confirmNext<TFrmMarTaskCond>();
+    confirmNext<TFrmMarTaskCond>(
+        [](TFrmMarTaskCond& d) { d.EditDepart->setText(QStringLiteral("D1")); });
     ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMarProj")));
     TProdQueryWindow* material = window(forms::TFrmMarProj);
     ASSERT_NE(material, nullptr);
+    // The menu hands over the dates, shown, and the summary.
+    EXPECT_EQ(material->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-31"));
+    EXPECT_EQ(material->CondText, QStringLiteral("部  门:D1  "));
+    confirmNext<TFrmMarTaskCond>();
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryMarProj")));
+    EXPECT_TRUE(material->CondText.isEmpty());
     EXPECT_EQ(column(material, "UsedQty"), (QStringList{"10", "16", "0"}));
     EXPECT_EQ(material->ADOQueryBill->findField(QStringLiteral("Sums")), nullptr);
     EXPECT_EQ(material->HelpPage, QStringLiteral("xshz.htm"));

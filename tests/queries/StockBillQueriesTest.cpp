@@ -145,8 +145,21 @@ TEST_P(StockBillQueriesTest, TransferDialog) {
 }
 
 TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
+    // The type box starts empty and lists the kinds of its side alone.
+    const auto items = [](const QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    };
+    TFrmOtherInCondDlt in;
+    EXPECT_EQ(in.EditType->currentText(), QString());
+    EXPECT_EQ(items(in.EditType),
+              (QStringList{"报溢", "借入", "借出还入", "受赠", "委销入仓", "其他入仓"}));
     TFrmOtherOutCondDlt d;
     d.show();
+    EXPECT_EQ(d.EditType->currentText(), QString());
+    EXPECT_EQ(items(d.EditType),
+              (QStringList{"报损", "借出", "借入还出", "赠送", "委外销售", "其他出仓"}));
     test::RunCondCases<TFrmOtherOutCondDlt>(
         d,
         {
@@ -182,7 +195,7 @@ TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
         },
         [](TFrmOtherOutCondDlt& x) {
             reset(x);
-            x.EditType->setCurrentIndex(0);
+            x.EditType->setCurrentIndex(-1);
         },
         [this](TFrmOtherOutCondDlt& x) { return found(x, "QueryOtherOut"); });
     // The stocktaking dialog: a partial name matches.

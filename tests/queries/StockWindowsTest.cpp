@@ -36,6 +36,7 @@
 #include "queries/core/StockQueries.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/core/StockQueryFixture.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -62,6 +63,17 @@ class StockWindowsTest : public StockQueryFixture {
             Paths::setBaseDirOverride(QString());
         }
         StockQueryFixture::TearDown();
+    }
+    // Opens each ledger from its menu item and checks it.
+    void forEachLedger(const std::function<void(TStockLedgerBase*, const QString&)>& check) {
+        for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                         std::pair{"NQryStockTotal", forms::TFrmStockTotal}}) {
+            SCOPED_TRACE(item);
+            ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+            auto* w = front<TStockLedgerBase>(form);
+            ASSERT_NE(w, nullptr);
+            check(w, QString::fromLatin1(form));
+        }
     }
     template <class T>
     T* front(const char* formClass) {
@@ -178,6 +190,8 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
     EXPECT_EQ(ledger->DateFrom->date(), QDate(2026, 12, 1));
     EXPECT_EQ(ledger->DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    // Its printout names the goods and warehouse it shows.
+    EXPECT_EQ(ledger->CondText, QStringLiteral(" 商品：内六角螺丝  仓库:总仓  "));
     EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty"), (QStringList{"10", "15", "12", "10", "10"}));
     // Opening and closing rows open nothing; a known prefix names its form.
     EXPECT_FALSE(ledger->BtLookClick());
@@ -209,6 +223,7 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->EditStorage->text(), QStringLiteral("总仓"));
     EXPECT_TRUE(ledger->Radio2->isChecked());  // the radio buttons are not touched
+    EXPECT_FALSE(ledger->CondText.contains(QStringLiteral("仓库:")));
     EXPECT_EQ(column(*ledger->ADOQueryBill, "Stkqty").last(), QStringLiteral("12"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
@@ -221,6 +236,15 @@ TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost)
     ASSERT_TRUE(stock && zong);
     EXPECT_FALSE(stock->BtPrice->isVisibleTo(stock));
     EXPECT_TRUE(zong->BtPrice->isVisibleTo(zong));
+    // The basis dialog has no title-bar buttons; Esc cancels it.
+    TFrmPriceType basis(2);
+    basis.show();
+    EXPECT_TRUE(basis.Rb[2]->isChecked());
+    EXPECT_FALSE(basis.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(basis.windowFlags() & Qt::WindowSystemMenuHint);
+    QTest::keyClick(basis.Rb[2], Qt::Key_Escape);
+    EXPECT_FALSE(basis.isVisible());
+    EXPECT_EQ(basis.result(), int(QDialog::Rejected));
     // The value per warehouse is at cost whatever the basis.
     Rt().StkPriceType = 4;
     TFrmStockCang cang(main_.get());
@@ -235,6 +259,11 @@ TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost)
 TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
     TFrmStockCond d;
     d.show();
+    // The sign box offers the two signs and starts with none.
+    EXPECT_EQ(d.CmbSign->currentText(), QString());
+    ASSERT_EQ(d.CmbSign->count(), 2);
+    EXPECT_EQ(d.CmbSign->itemText(0), QStringLiteral("大于"));
+    EXPECT_EQ(d.CmbSign->itemText(1), QStringLiteral("小于"));
     struct Case {
         std::function<void(TFrmStockCond&)> fill;
         QStringList goods;
@@ -266,7 +295,7 @@ TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
             e->clear();
             e->setToolTip(QString());
         }
-        d.CmbSign->setCurrentIndex(0);
+        d.CmbSign->setCurrentIndex(-1);
         c.fill(d);
         d.BtConfirm->click();
         EXPECT_EQ(d.CondText, QString::fromUtf8(c.cond));
@@ -292,6 +321,26 @@ TEST_P(StockWindowsTest, DeletingAStockRow) {
     w->BtDeleteClick();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
     EXPECT_EQ(dialogs_.shown().last().title, QString());  // the plain box
+    // No stock and a cent of value: refused as shown at cost. At the purchase
+    // price it shows no value and the question comes; the stored row is kept
+    // all the same, and the clerk is told.
+    exec("UPDATE GoodsStock SET CostSum = 0.01 WHERE GoodsId = 'G03'");
+    w->RunQuery();
+    locate(*w, "G03", "W3");
+    const qsizetype asked = dialogs_.shown().size();
+    w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.shown().size(), asked + 1);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    w->PriceBasis = 1;
+    w->RunQuery();
+    locate(*w, "G03", "W3");
+    dialogs_.answer(true);
+    w->BtDeleteClick();
+    EXPECT_EQ(dialogs_.shown().size(), asked + 3);
+    EXPECT_EQ(dialogs_.shown()[asked + 1].text, QStringLiteral("是否删除此记录？"));
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("库存数量或金额不为零,不能删除!"));
+    EXPECT_EQ(w->ADOQueryBill->recordCount(), 4);
+    exec("UPDATE GoodsStock SET CostSum = 0 WHERE GoodsId = 'G03'");
     // The empty row: Cancel keeps it, OK deletes it; the grid is read again each time.
     locate(*w, "G03", "W3");
     dialogs_.answer(false);
@@ -420,6 +469,48 @@ TEST_P(StockWindowsTest, SummaryFootersDrillDownAndOutsideOpener) {
     EXPECT_EQ(column(*w->ADOQueryBill, "EndQty"), (QStringList{"10", "0", "0"}));
 }
 
+// The ledgers by keys: the goods edit has the keyboard when the window comes
+// up, Enter moves from a condition to the next, Esc closes the window.
+TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
+    forEachLedger([this](TStockLedgerBase* w, const QString& form) {
+        test::KeyboardClerk clerk(main_.get());
+        clerk.activate();
+        EXPECT_EQ(QApplication::focusWidget(), w->EditGoods);
+        clerk.typeEnter(QStringLiteral("G02"));
+        EXPECT_EQ(w->EditGoods->text(), QStringLiteral("G02"));
+        EXPECT_NE(QApplication::focusWidget(), w->EditGoods);
+        w->DateFrom->setFocus();
+        clerk.press(Qt::Key_Return);
+        EXPECT_TRUE(w->DateTo->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == w->DateTo);
+        w->EditStorage->setFocus();
+        clerk.press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(form) == nullptr; }));
+    });
+}
+
+// A run of either ledger that fails is told, and the window keeps the rows it showed.
+TEST_P(StockWindowsTest, AFailedLedgerRunKeepsTheRowsShown) {
+    forEachLedger([this](TStockLedgerBase* w, const QString&) {
+        w->EditGoods->setText(QStringLiteral("G01"));
+        w->BitBtn1->click();
+        const QStringList before = column(*w->ADOQueryBill, "GoodsId");
+        ASSERT_FALSE(before.isEmpty());
+        const qsizetype told = dialogs_.messages().size();
+        exec("ALTER TABLE GsInOutMonth RENAME TO GsInOutMonthAway");
+        w->EditGoods->clear();
+        w->BitBtn1->click();
+        exec("ALTER TABLE GsInOutMonthAway RENAME TO GsInOutMonth");
+        EXPECT_EQ(dialogs_.messages().size(), told + 1);
+        EXPECT_TRUE(w->ADOQueryBill->active());
+        EXPECT_EQ(column(*w->ADOQueryBill, "GoodsId"), before);
+        // The next run shows every goods.
+        w->BitBtn1->click();
+        EXPECT_GT(column(*w->ADOQueryBill, "GoodsId").size(), before.size());
+        w->close();
+    });
+}
+
 TEST_P(StockWindowsTest, DistributionOverTheWarehouses) {
     // A model as long as the goods master holds shows whole.
     const QString model = QStringLiteral("M6-%1").arg(QString(40, QLatin1Char('x')));
@@ -495,6 +586,20 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/PrintGoods.rmf"),
                             base.path() + QStringLiteral("/report/PrintGoods.rmf")));
     Paths::setBaseDirOverride(base.path());
+    // The stock window's "盘点空表" opens the sheet's dialog on the row's
+    // warehouse; the dialog asks no right, so printing rights do not matter.
+    exec("INSERT INTO UserModule (UseCode, ModuleId, RPrint) VALUES ('Admin', 'FrmStock', 'ㄨ')");
+    nextDialog<TFrmStockCond>({});
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("NQryStockQuick")));
+    auto* stock = front<TFrmStock>(forms::TFrmStock);
+    ASSERT_NE(stock, nullptr);
+    locate(*stock, "G01", "W2");
+    QString offered;
+    nextDialog<TFrmPrintGoods>([&](TFrmPrintGoods& sheet) { offered = sheet.Edit1->text(); },
+                               false);
+    stock->BtPrintSheet->click();
+    EXPECT_EQ(offered, QStringLiteral("W2"));
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
     TFrmPrintGoods d;
     auto texts = [](const report::PreparedReport& r) {
         QList<QStringList> pages;

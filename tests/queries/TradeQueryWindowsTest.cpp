@@ -440,6 +440,10 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_EQ(column(goods, "NotOutPiaoSum"), (QStringList{"30", "40"}));
     EXPECT_EQ(column(goods, "OutQty"), (QStringList{"14", "20"}));
     EXPECT_EQ(column(goods, "NotOutPiaoQty"), (QStringList{"6", "20"}));
+    // Its printed condition is the summary's, not one it held before.
+    goods->CondText = QStringLiteral("客户:C02  ");
+    customers->BtLook->click();
+    EXPECT_EQ(goods->CondText, customers->CondText);
 
     // "查看明细": C01's lines by date; the type box keeps one kind.
     confirmNext<TFrmPiaoDltCond>();
@@ -450,6 +454,8 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     for (lines->ADOQueryBill->first(); !lines->ADOQueryBill->eof(); lines->ADOQueryBill->next())
         numbers << lines->ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString();
     EXPECT_EQ(numbers, (QStringList{"XS1", "XS1", "XS3", "XP1", "XT1"}));
+    EXPECT_TRUE(lines->CondText.startsWith(QStringLiteral("客户:")))
+        << lines->CondText.toStdString();
     lines->CbxType->setCurrentIndex(3);  // "发票"
     lines->CbxTypeChange();
     EXPECT_EQ(column(lines, "PiaoSum"), (QStringList{"40"}));

@@ -238,6 +238,40 @@ TEST_P(SqlQueryTest, NamedParametersAreBoundNeverSpliced) {
               QStringLiteral("改'了"));
 }
 
+// Another statement in place of the open one: its rows when it runs; when it
+// fails, the rows, the statement and its parameters of before.
+TEST_P(SqlQueryTest, AnotherStatementReplacesTheRowsOnlyWhenItRuns) {
+    SqlQuery q(&conn());
+    const auto billNos = [&q] {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("BillNo")).asString();
+        return out;
+    };
+    const QString from = QStringLiteral("SELECT BillNo, Qty FROM Bill WHERE Qty >= :low ");
+    q.reopenWith(from + QStringLiteral("ORDER BY BillNo"),
+                 [&q] { q.setParam(QStringLiteral("low"), 3); });
+    EXPECT_EQ(billNos(), (QStringList{"B3", "B4"}));
+    q.reopenWith(from + QStringLiteral("AND Memo <> :memo ORDER BY BillNo DESC"), [&q] {
+        q.setParam(QStringLiteral("low"), 2);
+        q.setParam(QStringLiteral("memo"), QStringLiteral("备注3"));
+    });
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(billNos(), (QStringList{"B4", "B2"}));
+    q.first();
+    q.next();
+    EXPECT_THROW(q.reopenWith(QStringLiteral("SELECT BillNo, Qty FROM NoSuchTable WHERE Qty > :q"),
+                              [&q] { q.setParam(QStringLiteral("q"), 0); }),
+                 std::exception);
+    EXPECT_TRUE(q.active());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("BillNo")).asString(), QStringLiteral("B2"));
+    EXPECT_EQ(billNos(), (QStringList{"B4", "B2"}));
+    EXPECT_EQ(q.paramNames(), (QStringList{"low", "memo"}));
+    conn().execute(QStringLiteral("UPDATE Bill SET Qty = 9 WHERE BillNo = 'B1'"));
+    q.requery();
+    EXPECT_EQ(billNos(), (QStringList{"B4", "B2", "B1"}));
+}
+
 TEST_P(SqlQueryTest, PositionalMarksTakeTheirValuesInOrder) {
     // A '?' inside quotes is text, not a mark (the PostgreSQL driver numbers
     // the marks itself and counts one in a comment, so comments hold none).

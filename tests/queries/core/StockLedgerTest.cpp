@@ -340,8 +340,6 @@ TEST_P(StockLedgerTest, OnlyAnEmptyStockRowIsDeleted) {
             "FirstQty = 0, FirstSum = 0 WHERE GoodsId = 'G03'");
         conn().execute(QStringLiteral("UPDATE GoodsStock SET %1 WHERE GoodsId = 'G03'")
                            .arg(QString::fromLatin1(c.set)));
-        EXPECT_EQ(stockq::IsStockRowEmpty(conn(), g, w), c.result == StockRowDelete::Deleted)
-            << c.set;
         EXPECT_EQ(stockq::DeleteEmptyStockRow(conn(), g, w), c.result) << c.set;
         EXPECT_EQ(
             conn()
