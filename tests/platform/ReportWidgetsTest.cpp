@@ -196,6 +196,22 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
     preview.btnPageSetup->click();
     ASSERT_TRUE(preview.paper().has_value());
     EXPECT_EQ(preview.paper()->orientation(), QPageLayout::Portrait);
+    // The preview shows the pages as they will print: on the portrait paper, each landscape
+    // page scaled into its margins, nothing of it cut.
+    ASSERT_EQ(preview.report().pageCount(), 3);
+    const QSizeF paper = preview.paper()->fullRect(QPageLayout::Millimeter).size();
+    const auto* view = preview.findChild<QLabel*>("PageView");
+    ASSERT_TRUE(view);
+    EXPECT_LT(view->pixmap().width(), view->pixmap().height()) << "a portrait page on show";
+    const QRectF sheet = QRectF(QPointF(0, 0), paper).adjusted(-0.01, -0.01, 0.01, 0.01);
+    for (const PreparedPage& page : preview.report().pages) {
+        EXPECT_EQ(page.size, paper);
+        for (const PreparedItem& item : page.items)
+            EXPECT_TRUE(sheet.contains(item.rect.topLeft()) &&
+                        sheet.contains(item.rect.bottomRight()))
+                << item.text.toStdString();
+    }
+    EXPECT_TRUE(preview.FindText(QStringLiteral("商品二十六号"))) << "the texts stay findable";
     QTemporaryDir dir;
     dialogs.onDialog([&](QDialog* d) {
         auto* form = qobject_cast<TRptPrintForm*>(d);
@@ -219,6 +235,85 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
         EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble()) << info.toStdString();
         EXPECT_EQ(reportPdfPageCount(dir.filePath("portrait.pdf")), 3);
     }
+}
+
+// A report that can be made again is made on the paper "页面设置" chooses: A4 portrait holds
+// more lines a page than the A5 landscape pages of the template, and prints so. Paper too
+// small for the report is told, and the pages shown stay.
+TEST(ReportPreview, PageSetUpMakesTheReportAgainOnThePaperChosen) {
+    ReportFixture fx(40);
+    const auto make = [&fx](PrepareObserver* observer, const PageSetup* paper) {
+        ReportTemplate t = fx.receiptTemplate();
+        if (paper) t.page = *paper;
+        Report r(t);
+        fx.bindAll(r);
+        PrepareOptions options;
+        options.observer = observer;
+        r.setPrepareOptions(options);
+        return r.prepare();
+    };
+    ReportPreview preview(QStringLiteral("进货单"),
+                          [&make](PrepareObserver* o) { return make(o, nullptr); });
+    preview.setPaperGenerator(
+        [&make](PrepareObserver* o, const PageSetup& paper) { return make(o, &paper); });
+    preview.Generate();
+    ASSERT_EQ(preview.report().pageCount(), 4);
+
+    erp::test::ScriptedDialogs dialogs;
+    const auto setUp = [&dialogs](const QPageLayout& layout) {
+        dialogs.onDialog([layout](QDialog* d) {
+            auto* setup = qobject_cast<QPageSetupDialog*>(d);
+            EXPECT_NE(setup, nullptr);
+            if (!setup) return int(QDialog::Rejected);
+            setup->printer()->setPageLayout(layout);
+            return int(QDialog::Accepted);
+        });
+    };
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                         QPageLayout::Millimeter);
+    setUp(a4);
+    preview.btnPageSetup->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    ASSERT_EQ(preview.report().pageCount(), 2) << "the first page takes 28 lines, the second 12";
+    EXPECT_EQ(preview.report().pages[0].size, QSizeF(210, 297));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单 - 共 2 页"));
+    EXPECT_TRUE(preview.FindText(QStringLiteral("商品四十号")));
+    EXPECT_EQ(preview.currentPage(), 2);
+
+    // Too small: told, the A4 pages stay.
+    setUp(QPageLayout(QPageSize(QSizeF(100, 40), QPageSize::Millimeter), QPageLayout::Portrait,
+                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    preview.btnPageSetup->click();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(preview.report().pageCount(), 2);
+    EXPECT_EQ(preview.report().pages[0].size, QSizeF(210, 297));
+    ASSERT_TRUE(preview.paper().has_value());
+    EXPECT_EQ(preview.paper()->pageSize().id(), QPageSize::A4);
+
+    if (!reportHasPdfTools()) return;
+    QTemporaryDir dir;
+    dialogs.onDialog([&](QDialog* d) {
+        auto* form = qobject_cast<TRptPrintForm*>(d);
+        EXPECT_NE(form, nullptr);
+        if (!form) return int(QDialog::Rejected);
+        form->CB1->setCurrentIndex(form->CB1->count() - 1);
+        form->EdtFileName->setText(dir.filePath("a4.pdf"));
+        form->Button1->click();
+        return form->result();
+    });
+    preview.btnPrint->click();
+    const QStringList printed = reportPdfPages(dir.filePath("a4.pdf"));
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(squeeze(printed[1]).contains(QStringLiteral("商品四十号")));
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {dir.filePath("a4.pdf")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), 595, 2);  // A4 portrait, in points
+    EXPECT_NEAR(m.captured(2).toDouble(), 842, 2);
 }
 
 // The grid print preview has no "查找" and no "页面设置"; the paper chosen with the print
