@@ -64,14 +64,19 @@ QPushButton* mdiNewBarButton(QWidget* parent, QHBoxLayout* row, const char* name
     return button;
 }
 
-// After a button's action: a state change disables the header (a save
-// pressed with Alt+S in a header box), the box loses the focus and the window
-// would be left without one, deaf to its keys. The lines take it.
-void mdiKeepKeyboard(QWidget* form, QWidget* lines) {
+// After a button's action: a state change disables the header (a save or a
+// cancel pressed with Alt in a header box), the box loses the focus and the
+// window would be left without one, deaf to its keys. Back in browse the
+// keyboard goes where the window opens (`opening`, "新增(&A)": a cancelled
+// document leaves nothing shown whose lines could draw it); while a document
+// is being entered the lines take it.
+void mdiKeepKeyboard(QWidget* form, QWidget* lines, QWidget* opening) {
     if (!form->isVisible()) return;
     const QWidget* focus = form->window()->focusWidget();
     if (focus && focus->isEnabled() && focus->isVisible()) return;
-    if (lines && lines->isEnabled() && lines->isVisible())
+    if (opening)
+        opening->setFocus(Qt::OtherFocusReason);
+    else if (lines && lines->isEnabled() && lines->isVisible())
         lines->setFocus(Qt::OtherFocusReason);
     else
         form->setFocus(Qt::OtherFocusReason);
@@ -214,8 +219,9 @@ void TMDIBase::wire(QAbstractButton* button, void (TMDIBase::*handler)()) {
     // The virtual call reaches the family's handler; then the keyboard stays
     // in the window (the slots run in the order they were connected).
     ConnectAction(this, button, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
-    ConnectAction(this, button, &QAbstractButton::clicked,
-                  [this] { mdiKeepKeyboard(this, DBGrid1); });
+    ConnectAction(this, button, &QAbstractButton::clicked, [this] {
+        mdiKeepKeyboard(this, DBGrid1, EditState == Browse ? OpeningFocus() : nullptr);
+    });
 }
 
 void TMDIBase::SetLineGrid(QWidget* grid) {

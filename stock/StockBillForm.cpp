@@ -221,6 +221,7 @@ void TStockBillForm::buildHeader() {
             EditClerk =
                 NewLookupEdit(Panel2, QStringLiteral("EditClerk"), QStringLiteral("Operationer"));
             place(QStringLiteral("LbClerk"), QStringLiteral("盘点人:"), EditClerk, SpeedButton1);
+            PlusOpensLookup({EditStorage, EditClerk});  // either "+", as F5
             BtFindGoods = new QPushButton(QStringLiteral("批量录入商品(&F)"), Panel2);
             BtFindGoods->setObjectName(QStringLiteral("BtFindGoods"));
             BtFindGoods->setToolTip(QStringLiteral("批量录入商品"));

@@ -103,6 +103,7 @@ TFrmBillMix::TFrmBillMix(QWidget* parent) : TMDIBaseBill(parent) {
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     WatchHeaderKeys({EditProcGoods, EditOriginal, EditClerk, EditStorageIn, EditStorageOut,
                      EditRemark, DateTime, EditProcQty});
+    PlusOpensLookup({EditClerk});  // either "+", as F5; the product's only the keypad's
     ConnectAction(this, SpeedButton1, &QToolButton::clicked, [this] { lookup(EditClerk); });
     ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { lookup(EditStorageOut); });
     ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { lookup(EditProcGoods); });

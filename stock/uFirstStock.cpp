@@ -100,6 +100,7 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     ConnectAction(this, BtFindGoods, &QPushButton::clicked, [this] { BtFindGoodsClick(); });
     EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
     WatchHeaderKeys({EditStorage, EditRemark});
+    PlusOpensLookup({EditStorage});  // either "+", as F5
     auto afterOpen = AdoqBillDlt->AfterOpen;
     AdoqBillDlt->AfterOpen = [this, afterOpen](db::DataSet& ds) {
         if (afterOpen) afterOpen(ds);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
@@ -82,16 +83,29 @@ void TRMFormReport::Preview(QWidget* parent) {
             if (!ds || !ds->active() || ds->isEmpty() || PrintColumns().empty()) return;
         }
         // A visible form waits, disabled, until its preview is closed; the preview then
-        // stands over the form's window rather than inside the disabled form.
+        // stands over the form's window rather than inside the disabled form. A form in a
+        // modal window waits under the preview standing modally over that window.
         QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
         QWidget* host = owner ? (owner->isWindow() ? nullptr : owner->window()) : parent;
         cursor.restore();
-        if (owner) owner->setEnabled(false);
+        if (ZdPreviewDisablesForm(owner)) owner->setEnabled(false);
         QWidget* window = nullptr;
+        // The preview keeps a report of its own: "页面设置" makes it again on the paper
+        // chosen, in that orientation, long after this call has returned.
+        auto report = std::make_shared<TRMFormReport>(*this);
         try {
             window = erp::report::previewReport(
                 reportName(),
-                [this](erp::report::PrepareObserver* observer) { return Prepare(observer); }, host);
+                [report](erp::report::PrepareObserver* observer) {
+                    return report->Prepare(observer);
+                },
+                host,
+                [report](erp::report::PrepareObserver* observer,
+                         const erp::report::PageSetup& paper) {
+                    report->Page.SetPaper(paper);
+                    report->AutoPageVertToHorz = false;
+                    return report->Prepare(observer);
+                });
         } catch (...) {
             if (owner) owner->setEnabled(true);
             throw;

@@ -25,8 +25,9 @@ class TRMFormReport : public TZdPrintGrid {
     // Asks the printer, pages and copies and prints them; false when nothing printed. A
     // report that cannot be made is told ("建立报表时，发生错误！").
     bool Print(QWidget* parent = nullptr);
-    // Shows the standard preview over the form `parent`, which waits disabled until it is
-    // closed; returns once the pages are made. Nothing while another preview of a grid is
-    // open.
+    // Shows the standard preview over the form `parent`, which waits until it is closed:
+    // disabled, or in a modal window under the preview standing modally over it. Returns once
+    // the pages are made; "页面设置" makes the report again on the paper chosen, in its
+    // orientation. Nothing while another preview of a grid is open.
     void Preview(QWidget* parent = nullptr);
 };

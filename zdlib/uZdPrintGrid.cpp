@@ -312,6 +312,14 @@ void TPGPage::SetLandscape(bool landscape) {
     SetPaperSize(m_paperSize);
 }
 
+void TPGPage::SetPaper(const erp::report::PageSetup& paper) {
+    SetPaperSize(27);
+    SetLandscape(paper.width > paper.height);
+    SetWidth(paper.width);
+    SetLength(paper.height);
+    SetMargins(paper.left, paper.top, paper.right, paper.bottom);
+}
+
 void TPGPage::SetWidth(double mm) {
     if (m_paperSize == 27) m_width = mm;
 }
@@ -1379,6 +1387,10 @@ ZdPrintGridRun::~ZdPrintGridRun() {
     printBusy = false;
 }
 
+bool ZdPreviewDisablesForm(const QWidget* form) {
+    return form && form->isVisible() && !form->window()->isModal();
+}
+
 ZdPrintWaitCursor::ZdPrintWaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -1466,7 +1478,8 @@ bool TZdPrintGrid::PrintOrPreview(bool preview) {
     cursor.restore();
 
     if (preview) {
-        // A visible form waits, disabled, until the preview is closed.
+        // A visible form waits until the preview is closed: disabled, or in a modal window
+        // under the preview standing modally over it (ZdPreviewDisablesForm).
         QPointer<QWidget> owner = qobject_cast<QWidget*>(Owner.data());
         if (owner && !owner->isVisible()) owner = nullptr;
         struct Wait {
@@ -1478,7 +1491,7 @@ bool TZdPrintGrid::PrintOrPreview(bool preview) {
                 form->setFocus();
             }
         } wait{owner};
-        if (owner) owner->setEnabled(false);
+        if (ZdPreviewDisablesForm(owner)) owner->setEnabled(false);
         const QString title = reportName();
         erp::report::ReportGenerator generate =
             made ? erp::report::ReportGenerator(

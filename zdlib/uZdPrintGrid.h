@@ -70,6 +70,9 @@ class TPGPage {
     void SetLength(double mm);
     // The portrait width and length of a standard size; false for 0, 27 and unknown numbers.
     static bool StandardSize(int size, double* width, double* length);
+    // The paper of a page set-up: a custom size as it lies (landscape when wider than long)
+    // with its margins.
+    void SetPaper(const erp::report::PageSetup& paper);
 
     double TopMargin = 20, BottomMargin = 20, LeftMargin = 15, RightMargin = 15;
     void SetMargins(double left, double top, double right, double bottom) {
@@ -95,6 +98,10 @@ class ZdPrintGridRun {
     ZdPrintGridRun(const ZdPrintGridRun&) = delete;
     ZdPrintGridRun& operator=(const ZdPrintGridRun&) = delete;
 };
+// Whether a visible form waits for its preview disabled: a form inside a window does; a form in
+// a modal window does not, the preview standing over that window modally instead (disabling the
+// window would disable the preview, its own window, with it).
+bool ZdPreviewDisablesForm(const QWidget* form);
 // The hourglass while a report is built; restored at the latest when it goes out of scope.
 class ZdPrintWaitCursor {
   public:

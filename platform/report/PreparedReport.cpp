@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
 #include <algorithm>
@@ -146,6 +147,43 @@ void PreparedReport::saveFile(const QString& path) const {
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         throw ReportError(QStringLiteral("文件“%1”保存失败：%2")
                               .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+PreparedPage placedOnPaper(const PreparedPage& page, const PageSetup& paper) {
+    PreparedPage placed;
+    placed.size = QSizeF(paper.width, paper.height);
+    const double roomW = paper.width - paper.left - paper.right;
+    const double roomH = paper.height - paper.top - paper.bottom;
+    if (page.size.width() <= 0 || page.size.height() <= 0 || roomW <= 0 || roomH <= 0)
+        return placed;
+    const double k = std::min(roomW / page.size.width(), roomH / page.size.height());
+    // The items of one style keep sharing one scaled style.
+    QHash<const ItemStyle*, QSharedDataPointer<ItemStyle>> scaled;
+    placed.items.reserve(page.items.size());
+    for (const PreparedItem& item : page.items) {
+        PreparedItem p = item;
+        const QRectF& r = item.rect;
+        p.rect =
+            QRectF(paper.left + r.x() * k, paper.top + r.y() * k, r.width() * k, r.height() * k);
+        auto found = scaled.find(item.style.constData());
+        if (found == scaled.end()) {
+            QSharedDataPointer<ItemStyle> style = item.style;
+            style->font.size *= k;
+            style->pen *= k;
+            found = scaled.insert(item.style.constData(), style);
+        }
+        p.style = *found;
+        placed.items.append(std::move(p));
+    }
+    return placed;
+}
+
+PreparedReport placedOnPaper(const PreparedReport& report, const PageSetup& paper) {
+    PreparedReport placed;
+    placed.name = report.name;
+    placed.pages.reserve(report.pages.size());
+    for (const PreparedPage& page : report.pages) placed.pages.append(placedOnPaper(page, paper));
+    return placed;
 }
 
 PreparedReport PreparedReport::loadFile(const QString& path) {

@@ -85,4 +85,10 @@ struct PreparedReport {
     static PreparedReport loadFile(const QString& path);
 };
 
+// A page put on other paper (its width and height give the orientation): the page, its
+// texts, lines and pictures, scaled as a whole to fit inside the paper's margins, at the
+// margins' top left corner.
+PreparedPage placedOnPaper(const PreparedPage& page, const PageSetup& paper);
+PreparedReport placedOnPaper(const PreparedReport& report, const PageSetup& paper);
+
 }  // namespace erp::report

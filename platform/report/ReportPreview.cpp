@@ -396,6 +396,42 @@ void TfrmNetScapePreview::setStatus(Status status) {
 
 void TfrmNetScapePreview::Generate() {
     if (!generate_ || busy_ || status_ != Status::Preparing) return;
+    try {
+        makePages();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+bool TfrmNetScapePreview::Remake(ReportGenerator generate) {
+    if (busy_) return false;
+    PreparedReport before = report_;
+    const int pageBefore = page_;
+    ReportGenerator generateBefore = generate_;
+    generate_ = std::move(generate);
+    report_ = PreparedReport{};
+    report_.name = title_;
+    page_ = 0;
+    firstPage_ = true;
+    setStatus(Status::Preparing);
+    try {
+        makePages();
+        return true;
+    } catch (const std::exception& e) {
+        report_ = std::move(before);
+        page_ = pageBefore;
+        generate_ = std::move(generateBefore);
+        firstPage_ = false;
+        setStatus(Status::Finished);
+        setReportCaption();
+        refresh();
+        ui::ShowInfo(previewFailure(e), this);
+    }
+    return false;
+}
+
+void TfrmNetScapePreview::makePages() {
     busy_ = true;
     stopAsked_ = false;
     PreviewInputGuard guard(this);
@@ -442,7 +478,6 @@ void TfrmNetScapePreview::Generate() {
         refresh();
     } catch (...) {
         busy_ = false;
-        close();
         throw;
     }
 }
@@ -644,8 +679,8 @@ void TfrmNetScapePreview::btnPrintClick() {
         ui::ShowInfo(kPreviewNoPagesInRange, this);
         return;
     }
-    // The paper chosen in the print dialog, else the one set up here, else the pages' own.
-    const std::optional<QPageLayout>& setup = dialog.setupLayout() ? dialog.setupLayout() : paper_;
+    // The paper chosen in the print dialog, else the pages' own (the one set up here).
+    const std::optional<QPageLayout>& setup = dialog.setupLayout();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         printPages(report_, dialog.printer(), pages, setup ? &*setup : nullptr);
@@ -739,7 +774,22 @@ void ReportPreview::btnPageSetupClick() {
     QPageSetupDialog setup(&printer, this);
     setup.setObjectName(QStringLiteral("PageSetupDialog"));
     if (ui::ExecModal(&setup) != QDialog::Accepted) return;
-    paper_ = printer.pageLayout();
+    const QPageLayout chosen = printer.pageLayout();
+    const PageSetup paper = pageSetupOf(chosen);
+    if (paperGenerate_) {
+        // The report made again on the paper: its columns and rows laid out for it.
+        const ReportPaperGenerator onPaper = paperGenerate_;
+        if (!Remake([onPaper, paper](PrepareObserver* o) { return onPaper(o, paper); })) return;
+        madePages_.reset();
+    } else {
+        // The pages made, each scaled onto the paper as it will print.
+        if (!madePages_) madePages_ = report_;
+        report_ = placedOnPaper(*madePages_, paper);
+    }
+    paper_ = chosen;
+    foundPage_ = 0;
+    foundItem_ = -1;
+    refresh();
 }
 
 TFindTextForm::TFindTextForm(const QString& text, QWidget* parent) : QDialog(parent) {
@@ -841,6 +891,8 @@ bool TfrmNetScapePreview::OpenReport(QString path) {
         return false;
     }
     page_ = report_.pages.isEmpty() ? 0 : 1;
+    madePages_.reset();  // on the file's own paper
+    paper_.reset();
     generate_ = nullptr;  // the file's pages are the report now
     stopAsked_ = busy_;   // and no more of the report's own are made
     setStatus(Status::Finished);
@@ -1246,8 +1298,11 @@ void setReportPreviewInterface(TQRPreviewInterface* preview) {
     currentPreviewInterface() = preview;
 }
 
-QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent) {
-    return TQRStandardPreviewInterface().Show(title, std::move(generate), parent);
+QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent,
+                       ReportPaperGenerator onPaper) {
+    auto* preview = new ReportPreview(title, std::move(generate), parent);
+    preview->setPaperGenerator(std::move(onPaper));
+    return showPreview(preview, false);
 }
 
 void previewReport(const PreparedReport& report, QWidget* parent) {

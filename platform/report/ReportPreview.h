@@ -48,6 +48,10 @@ namespace erp::report {
 // Makes a report's pages, telling the observer of each page as it is finished; throws
 // ReportStopped when the observer stops it and ReportError when the report cannot be made.
 using ReportGenerator = std::function<PreparedReport(PrepareObserver* observer)>;
+// Makes a report's pages again on other paper (its size as it lies, and its margins), the paper
+// chosen with "页面设置"; throws as a ReportGenerator does.
+using ReportPaperGenerator =
+    std::function<PreparedReport(PrepareObserver* observer, const PageSetup& paper)>;
 
 class TfrmNetScapePreview : public QDialog {
     Q_OBJECT
@@ -84,12 +88,14 @@ class TfrmNetScapePreview : public QDialog {
     void zoomToWholePage();
 
     // The toolbar's actions. Each reports a failure to the user; the save and open
-    // ones ask for a file when none is given. The print takes the paper chosen with the
-    // print dialog's "属性(&P)", each page scaled to fit inside its margins.
+    // ones ask for a file when none is given. The print puts the pages on their own paper,
+    // or on the paper chosen with the print dialog's "属性(&P)", each page scaled to fit
+    // inside its margins.
     void btnPrintClick();
     bool SaveReport(QString path = {});
     bool OpenReport(QString path = {});
-    // The paper the preview prints on (the pages' own paper until one is set).
+    // The paper chosen with "页面设置" (none until then): the pages shown, printed and saved
+    // lie on it.
     const std::optional<QPageLayout>& paper() const { return paper_; }
 
     // ---- components
@@ -120,10 +126,15 @@ class TfrmNetScapePreview : public QDialog {
                        const char* hint, int picture);
     void refresh();
     void refreshStatus();
+    // Makes the report's pages again with `generate`, the window on screen as Generate makes
+    // them. A report that cannot be made is told, and the pages shown before stay.
+    bool Remake(ReportGenerator generate);
 
     PreparedReport report_;
     int page_ = 0;
     std::optional<QPageLayout> paper_;
+    // The pages as they were made, while they are shown placed on the paper set up.
+    std::optional<PreparedReport> madePages_;
     QString title_;
     QAction* closeSeparator_ = nullptr;  // the tool bar's separator before "退出"
 
@@ -131,6 +142,8 @@ class TfrmNetScapePreview : public QDialog {
     enum class ZoomMode { Percent, PageWidth, WholePage };
     class Observer;
     void setStatus(Status status);
+    // Makes the pages with generate_ (Generate, Remake); throws what it throws.
+    void makePages();
     void setCloseButton(bool stops);
     void pageAvailable(const PreparedPage& page);
     void progressUpdate(int percent);
@@ -154,7 +167,7 @@ class TfrmNetScapePreview : public QDialog {
 };
 
 // The standard preview of the reports: the grid print preview with "查找" (a text of the
-// pages) and "页面设置" (the paper it prints on).
+// pages) and "页面设置" (the paper the pages are shown and printed on).
 class ReportPreview : public TfrmNetScapePreview {
     Q_OBJECT
   public:
@@ -167,9 +180,13 @@ class ReportPreview : public TfrmNetScapePreview {
     // current page) that holds `text`, letter case ignored: the preview turns to
     // its page and marks it. False, and the user told, when no further text holds it.
     bool FindText(const QString& text);
-    // "页面设置": the paper the preview prints on, each page scaled to fit
-    // inside its margins (the pages' own paper until it is set up).
+    // "页面设置": the paper, its orientation and margins, that the pages are shown, printed
+    // and saved on (the pages' own paper until it is set up). A report with a paper generator
+    // is made again on it; the pages of any other are placed on it, each scaled to fit inside
+    // its margins. A report that cannot be made on it is told and stays as it was.
     void btnPageSetupClick();
+    // The report made again on the paper chosen with "页面设置".
+    void setPaperGenerator(ReportPaperGenerator generate) { paperGenerate_ = std::move(generate); }
 
     QToolButton *btnFind = nullptr, *btnPageSetup = nullptr;
 
@@ -178,6 +195,7 @@ class ReportPreview : public TfrmNetScapePreview {
 
   private:
     void addButtons();
+    ReportPaperGenerator paperGenerate_;
     // The text found last: its page (0: none) and its item on the page.
     QString findText_;
     int foundPage_ = 0;
@@ -311,9 +329,11 @@ void setReportPreviewInterface(TQRPreviewInterface* preview);
 
 // Shows the standard preview without waiting for it to close (through the dialog facade):
 // its pages are made with the window on screen, which then stays over `parent` until the
-// user closes it and frees itself. Throws ReportError when the report cannot be made.
-// Returns the window, null when it is closed already.
-QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr);
+// user closes it and frees itself; "页面设置" makes them again with `onPaper` when given.
+// Throws ReportError when the report cannot be made. Returns the window, null when it is
+// closed already.
+QWidget* previewReport(const QString& title, ReportGenerator generate, QWidget* parent = nullptr,
+                       ReportPaperGenerator onPaper = {});
 // The same for pages made already.
 void previewReport(const PreparedReport& report, QWidget* parent = nullptr);
 

@@ -53,16 +53,7 @@ void PrintSession::printPage(int page) {
         renderPage(painter_, prepared, printer_.resolution());
         return;
     }
-    // The page scaled to fit inside the set-up paper's margins.
-    const QRect room = paper_->paintRectPixels(printer_.resolution());
-    const double k = printer_.resolution() / 25.4;
-    const double scale = std::min(room.width() / (prepared.size.width() * k),
-                                  room.height() / (prepared.size.height() * k));
-    painter_.save();
-    painter_.translate(room.topLeft());
-    if (scale > 0) painter_.scale(scale, scale);
-    renderPage(painter_, prepared, printer_.resolution());
-    painter_.restore();
+    renderPage(painter_, placedOnPaper(prepared, pageSetupOf(*paper_)), printer_.resolution());
 }
 
 void PrintSession::finish(bool abort) {
@@ -70,6 +61,19 @@ void PrintSession::finish(bool abort) {
     open_ = false;
     if (abort) printer_.abort();
     painter_.end();
+}
+
+PageSetup pageSetupOf(const QPageLayout& layout) {
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    PageSetup paper;
+    paper.width = full.width();
+    paper.height = full.height();
+    paper.left = m.left();
+    paper.top = m.top();
+    paper.right = m.right();
+    paper.bottom = m.bottom();
+    return paper;
 }
 
 void printPages(const PreparedReport& report, QPrinter& printer, const QList<int>& pages,

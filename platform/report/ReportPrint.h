@@ -13,7 +13,7 @@ namespace erp::report {
 
 // A print in progress: the pages go to the printer one at a time, each on paper
 // of its own size and orientation, or all on the paper of a page set-up,
-// each scaled to fit inside its margins.
+// each scaled to fit inside its margins (placedOnPaper).
 class PrintSession {
   public:
     // Throws ReportError when the printer cannot start.
@@ -35,6 +35,10 @@ class PrintSession {
     bool first_ = true;
     bool open_ = false;
 };
+
+// The paper of a page layout: its size as it lies (the orientation applied) and its margins,
+// in millimetres.
+PageSetup pageSetupOf(const QPageLayout& layout);
 
 // Prints the pages in the order given (numbers from 1; copies repeat them),
 // on `paper` when given. Throws ReportError when the printer cannot start.

@@ -126,7 +126,6 @@ bool DialogHost::okCancel(QWidget* parent, const QString& title, const QString& 
 }
 
 void DialogHost::showNonModal(QDialog* dialog, const std::function<void()>& work) {
-    dialog->setModal(false);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -186,6 +185,19 @@ int ExecModal(QDialog* dialog) {
 
 void ShowNonModal(QDialog* dialog, const std::function<void()>& work) {
     InstallKeyboardRules();
+    // A modal window that is up would block a window of another parent and keep it behind
+    // itself: the window becomes the modal window's own, in front of it, and modal over
+    // it, so that the modal window waits until it is closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != dialog) {
+        bool own = false;
+        for (QWidget* p = dialog->parentWidget(); p && !own; p = p->parentWidget())
+            own = p == modal;
+        if (!own) dialog->setParent(modal, dialog->windowFlags());
+        dialog->setWindowModality(Qt::WindowModal);
+    } else {
+        dialog->setWindowModality(Qt::NonModal);
+    }
     dialogHost().showNonModal(dialog, work);
 }
 

@@ -33,8 +33,9 @@ class DialogHost {
     virtual bool okCancel(QWidget* parent, const QString& title, const QString& text);
     // Runs a modal dialog and returns its result code (QDialog::Accepted ...).
     virtual int exec(QDialog* dialog) = 0;
-    // Shows a window that leaves the others usable, runs `work` with it on screen and returns
-    // without waiting for it to close. By default: show, then the work.
+    // Shows a window without waiting for it (its modality set by ShowNonModal), runs `work`
+    // with it on screen and returns without waiting for it to close. By default: show, then
+    // the work.
     virtual void showNonModal(QDialog* dialog, const std::function<void()>& work);
     // A message box built by its caller (the library's own box): `buttons` are its captions
     // from left to right; the box ends with done(n + 1) for button n and with 0 when closed
@@ -64,6 +65,8 @@ bool AskOkCancel(const QString& title, const QString& text, QWidget* parent = nu
 // Shows any modal dialog through the host.
 int ExecModal(QDialog* dialog);
 // Shows a window without waiting for it through the host, running `work` once it is on screen.
+// Shown while a modal window is up, it becomes that window's own and modal over it: it stands in
+// front with the keyboard, and the modal window waits until it is closed.
 void ShowNonModal(QDialog* dialog, const std::function<void()>& work = {});
 // Shows a message box of the caller's making through the host (see DialogHost::messageBox).
 int ExecMessageBox(QDialog* box, const QString& title, const QString& text,

@@ -16,6 +16,7 @@
 #include "frame/ErpApplication.h"
 #include "frame/FormHelpers.h"
 #include "frame/Paths.h"
+#include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "platform/Refusal.h"
 #include "platform/report/ReportDesigner.h"
@@ -346,6 +347,35 @@ TEST_P(MdiBaseTest, ClosingInAddStateAsksFirst) {
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(main_->MDIChildren().isEmpty());
+}
+
+// A dialog of the main menu (the parameters) closed, the document window that had the
+// keyboard has it again where it was, with no click: its Alt keys reach its buttons.
+TEST_P(MdiBaseTest, AfterADialogOfTheMenuTheDocumentWindowKeepsItsKeys) {
+    RegisterForm(forms::TFrmParameter, [] { return new TFrmStandIn; });
+    setRight(QStringLiteral("001"), QStringLiteral("FrmParameter"), QStringLiteral("RRun"),
+             QStringLiteral("√"));
+    closeMain();
+    startMain();  // its menu offers the dialog now there
+    TFrmTestBill* bill = openBill();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    bill->BtCheck->setFocus(Qt::TabFocusReason);
+    ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    main_->ClickMenuItem(QStringLiteral("NParameter"));
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    ASSERT_EQ(QApplication::focusWidget(), bill->BtCheck);
+    QTest::keyClick(bill->BtCheck, Qt::Key_Z, Qt::AltModifier);
+    // The button shows itself pressed for a moment, then clicks.
+    EXPECT_TRUE(QTest::qWaitFor([bill] { return bill->EditState == TMDIBase::Add; }))
+        << "\"复制(&Z)\" pressed by Alt+Z";
 }
 
 // "报表预览" and "报表修改" of the window's menu read its template from the report folder,

@@ -45,6 +45,31 @@ int reportPdfPageCount(const QString& pdf) {
     return -1;
 }
 
+// The size of the first page of `pdf` in points, as pdfinfo gives it; empty when it cannot
+// tell.
+QSizeF reportPdfPageSize(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(60000)) return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// Answers the next print dialog: all pages into the PDF file `pdf`, OK.
+void reportPrintToPdf(erp::test::ScriptedDialogs& dialogs, const QString& pdf) {
+    dialogs.onDialog([pdf](QDialog* d) {
+        auto* form = qobject_cast<TRptPrintForm*>(d);
+        EXPECT_NE(form, nullptr);
+        if (!form) return int(QDialog::Rejected);
+        form->CB1->setCurrentIndex(form->CB1->count() - 1);
+        form->EdtFileName->setText(pdf);
+        form->Button1->click();
+        return form->result();
+    });
+}
+
 void reportClick(QWidget* w, const char* name) {
     auto* b = w->findChild<QPushButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
@@ -140,15 +165,7 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
     EXPECT_TRUE(lastLine);
     EXPECT_TRUE(amount) << "the amount of line 26 is not a number cell";
 
-    dialogs.onDialog([&](QDialog* d) {
-        auto* form = qobject_cast<TRptPrintForm*>(d);
-        EXPECT_NE(form, nullptr);
-        if (!form) return int(QDialog::Rejected);
-        form->CB1->setCurrentIndex(form->CB1->count() - 1);
-        form->EdtFileName->setText(dir.filePath("printed.pdf"));
-        form->Button1->click();
-        return form->result();
-    });
+    reportPrintToPdf(dialogs, dir.filePath("printed.pdf"));
     preview.btnPrint->click();
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         EXPECT_EQ(reportPdfPageCount(dir.filePath("printed.pdf")), 3);
@@ -196,29 +213,97 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
     preview.btnPageSetup->click();
     ASSERT_TRUE(preview.paper().has_value());
     EXPECT_EQ(preview.paper()->orientation(), QPageLayout::Portrait);
+    // The preview shows the pages as they will print: on the portrait paper, each landscape
+    // page scaled into its margins, nothing of it cut.
+    ASSERT_EQ(preview.report().pageCount(), 3);
+    const QSizeF paper = preview.paper()->fullRect(QPageLayout::Millimeter).size();
+    const auto* view = preview.findChild<QLabel*>("PageView");
+    ASSERT_TRUE(view);
+    EXPECT_LT(view->pixmap().width(), view->pixmap().height()) << "a portrait page on show";
+    const QRectF sheet = QRectF(QPointF(0, 0), paper).adjusted(-0.01, -0.01, 0.01, 0.01);
+    for (const PreparedPage& page : preview.report().pages) {
+        EXPECT_EQ(page.size, paper);
+        for (const PreparedItem& item : page.items)
+            EXPECT_TRUE(sheet.contains(item.rect.topLeft()) &&
+                        sheet.contains(item.rect.bottomRight()))
+                << item.text.toStdString();
+    }
+    EXPECT_TRUE(preview.FindText(QStringLiteral("商品二十六号"))) << "the texts stay findable";
     QTemporaryDir dir;
-    dialogs.onDialog([&](QDialog* d) {
-        auto* form = qobject_cast<TRptPrintForm*>(d);
-        EXPECT_NE(form, nullptr);
-        if (!form) return int(QDialog::Rejected);
-        form->CB1->setCurrentIndex(form->CB1->count() - 1);
-        form->EdtFileName->setText(dir.filePath("portrait.pdf"));
-        form->Button1->click();
-        return form->result();
-    });
+    reportPrintToPdf(dialogs, dir.filePath("portrait.pdf"));
     preview.btnPrint->click();
     EXPECT_TRUE(dialogs.allAnswersUsed());
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {dir.filePath("portrait.pdf")});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
-        const QRegularExpressionMatch m = size.match(info);
-        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
-        EXPECT_LT(m.captured(1).toDouble(), m.captured(2).toDouble()) << info.toStdString();
+        const QSizeF size = reportPdfPageSize(dir.filePath("portrait.pdf"));
+        ASSERT_FALSE(size.isEmpty());
+        EXPECT_LT(size.width(), size.height());
         EXPECT_EQ(reportPdfPageCount(dir.filePath("portrait.pdf")), 3);
     }
+}
+
+// A report that can be made again is made on the paper "页面设置" chooses: A4 portrait holds
+// more lines a page than the A5 landscape pages of the template, and prints so. Paper too
+// small for the report is told, and the pages shown stay.
+TEST(ReportPreview, PageSetUpMakesTheReportAgainOnThePaperChosen) {
+    ReportFixture fx(40);
+    const auto make = [&fx](PrepareObserver* observer, const PageSetup* paper) {
+        ReportTemplate t = fx.receiptTemplate();
+        if (paper) t.page = *paper;
+        Report r(t);
+        fx.bindAll(r);
+        PrepareOptions options;
+        options.observer = observer;
+        r.setPrepareOptions(options);
+        return r.prepare();
+    };
+    ReportPreview preview(QStringLiteral("进货单"),
+                          [&make](PrepareObserver* o) { return make(o, nullptr); });
+    preview.setPaperGenerator(
+        [&make](PrepareObserver* o, const PageSetup& paper) { return make(o, &paper); });
+    preview.Generate();
+    ASSERT_EQ(preview.report().pageCount(), 4);
+
+    erp::test::ScriptedDialogs dialogs;
+    const auto setUp = [&dialogs](const QPageLayout& layout) {
+        dialogs.onDialog([layout](QDialog* d) {
+            auto* setup = qobject_cast<QPageSetupDialog*>(d);
+            EXPECT_NE(setup, nullptr);
+            if (!setup) return int(QDialog::Rejected);
+            setup->printer()->setPageLayout(layout);
+            return int(QDialog::Accepted);
+        });
+    };
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                         QPageLayout::Millimeter);
+    setUp(a4);
+    preview.btnPageSetup->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    ASSERT_EQ(preview.report().pageCount(), 2) << "the first page takes 28 lines, the second 12";
+    EXPECT_EQ(preview.report().pages[0].size, QSizeF(210, 297));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("进货单 - 共 2 页"));
+    EXPECT_TRUE(preview.FindText(QStringLiteral("商品四十号")));
+    EXPECT_EQ(preview.currentPage(), 2);
+
+    // Too small: told, the A4 pages stay.
+    setUp(QPageLayout(QPageSize(QSizeF(100, 40), QPageSize::Millimeter), QPageLayout::Portrait,
+                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    preview.btnPageSetup->click();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(preview.report().pageCount(), 2);
+    EXPECT_EQ(preview.report().pages[0].size, QSizeF(210, 297));
+    ASSERT_TRUE(preview.paper().has_value());
+    EXPECT_EQ(preview.paper()->pageSize().id(), QPageSize::A4);
+
+    if (!reportHasPdfTools()) return;
+    QTemporaryDir dir;
+    reportPrintToPdf(dialogs, dir.filePath("a4.pdf"));
+    preview.btnPrint->click();
+    const QStringList printed = reportPdfPages(dir.filePath("a4.pdf"));
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(squeeze(printed[1]).contains(QStringLiteral("商品四十号")));
+    const QSizeF size = reportPdfPageSize(dir.filePath("a4.pdf"));
+    EXPECT_NEAR(size.width(), 595, 2);  // A4 portrait, in points
+    EXPECT_NEAR(size.height(), 842, 2);
 }
 
 // The grid print preview has no "查找" and no "页面设置"; the paper chosen with the print
@@ -265,15 +350,10 @@ TEST(ReportPreview, ThePrinterSetUpOfThePrintDialogGovernsThePrint) {
         EXPECT_TRUE(dialogs.allAnswersUsed());
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
         if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) continue;
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {pdf});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
-        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        const QSizeF size = reportPdfPageSize(pdf);
+        ASSERT_FALSE(size.isEmpty());
         // The A5 landscape pages on their own paper, or on the portrait paper set up.
-        EXPECT_EQ(m.captured(1).toDouble() < m.captured(2).toDouble(), setUp) << info.toStdString();
+        EXPECT_EQ(size.width() < size.height(), setUp) << size.width() << " x " << size.height();
         EXPECT_EQ(reportPdfPageCount(pdf), 3);
         if (reportHasPdfTools()) {
             EXPECT_TRUE(

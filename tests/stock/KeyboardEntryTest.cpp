@@ -442,6 +442,73 @@ TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     EXPECT_EQ(in, QStringList{QStringLiteral("G003 1")});
 }
 
+// F5 and the keypad's "+" open the lookup of each header box a stock document names by key;
+// the main keyboard's "+" too where the document says "+" alone (the stocktaking's warehouse
+// and counter, the revaluation's and the opening stock's warehouse, the mix bill's clerk) and
+// is typed into the box elsewhere. A box without keys of its own opens nothing.
+TEST_P(StockKeyboardTest, LookupKeysOfTheHeaderBoxes) {
+    enum Opens { Nothing, Keypad, Either };
+    struct Case {
+        const char* form;
+        const char* edit;
+        Opens opens;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillOtherIn, "EditStorage", Keypad},
+        {forms::TFrmBillOtherIn, "EditClerk", Keypad},
+        {forms::TFrmBillOtherOut, "EditStorage", Keypad},
+        {forms::TFrmBillOtherOut, "EditDept", Nothing},
+        {forms::TFrmBillMove, "EditStorageOut", Keypad},
+        {forms::TFrmBillMove, "EditStorageIn", Keypad},
+        {forms::TFrmBillMove, "EditClerk", Keypad},
+        {forms::TFrmBillCheck, "EditStorage", Either},
+        {forms::TFrmBillCheck, "EditClerk", Either},
+        {forms::TFrmBillChgPrice, "EditStorage", Either},
+        {forms::TFrmBillFirstStock, "EditStorage", Either},
+        {forms::TFrmBillComb, "EditStorageOut", Keypad},
+        {forms::TFrmBillComb, "EditClerk", Keypad},
+        {forms::TFrmBillMix, "EditProcGoods", Keypad},
+        {forms::TFrmBillMix, "EditClerk", Either},
+        {forms::TFrmBillMix, "EditStorageOut", Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.edit);
+        std::unique_ptr<TFrmBaseD> form = open(c.form);
+        auto* f = dynamic_cast<TMDIBaseBill*>(form.get());
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(f->EditState, TMDIBase::Add) << dialogs_.lastMessage().toStdString();
+        auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(box, nullptr);
+        for (const auto& [key, mods] :
+             {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_Plus, Qt::KeypadModifier},
+              std::pair{Qt::Key_Plus, Qt::NoModifier}}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_F5 ? "F5" : "+") + (mods ? " keypad" : ""));
+            const bool opens = c.opens == Either || (c.opens == Keypad && key == Qt::Key_F5) ||
+                               (c.opens == Keypad && mods == Qt::KeypadModifier);
+            KeyboardClerk::click(box);
+            const QString before = box->text();
+            dialogs_.clear();
+            int opened = 0;
+            if (opens)
+                dialogs_.onDialog([&opened](QDialog*) {
+                    ++opened;
+                    return int(QDialog::Rejected);
+                });
+            clerk.press(key, mods);
+            clerk.activate();
+            EXPECT_EQ(opened, opens ? 1 : 0);
+            EXPECT_EQ(dialogs_.shown().size(), opens ? 1 : 0);
+            EXPECT_TRUE(dialogs_.allAnswersUsed());
+            const bool typed = !opens && key == Qt::Key_Plus && !box->isReadOnly();
+            EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
+            if (typed) box->setText(before);
+        }
+        f->hide();
+    }
+}
+
 ERP_ON_BOTH_ENGINES(StockKeyboardTest);
 
 }  // namespace

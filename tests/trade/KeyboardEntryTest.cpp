@@ -456,6 +456,22 @@ TEST_P(KeyboardEntryTest, ARefusedFigureTakesTheCursorToItsCell) {
     f->hide();
 }
 
+// A new document cancelled with Alt+C from a header box: the window is back in browse
+// state and shows where its keyboard is, on the button that starts the next document.
+TEST_P(KeyboardEntryTest, ACancelledNewDocumentShowsWhereTheKeyboardIs) {
+    trade::TTradeBillForm* f = open(forms::TFrmBillIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Add);
+    KeyboardClerk::click(f->findChild<QLineEdit*>(QStringLiteral("EditSupplier")));
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(f->EditState, TMDIBase::Browse);
+    EXPECT_TRUE(clerk.focusShown()) << "on " << clerk.focusName().toStdString();
+    EXPECT_EQ(clerk.focus(), f->BtAdd) << "on " << clerk.focusName().toStdString();
+    f->hide();
+}
+
 ERP_ON_BOTH_ENGINES(KeyboardEntryTest);
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -874,6 +876,100 @@ TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
     EXPECT_TRUE(all.contains(QStringLiteral("员工3")));
     EXPECT_TRUE(all.contains(QStringLiteral("4.5")));
     EXPECT_FALSE(all.contains(QStringLiteral("备注1-3"))) << "a hidden column does not print";
+}
+
+// Asked for by a form in a modal window (a statistics window opens so), a preview stands over
+// that window: the window's own, modal over it and reached by the mouse and the keyboard; the
+// window is not disabled (its preview would be disabled with it) but waits under it. So for
+// the grid print preview and for the standard preview of a form report.
+TEST(ZdPrintGrid, APreviewOfAModalWindowStandsOverIt) {
+    erp::test::ScriptedDialogs dialogs;
+    auto t = Staff(5);
+    erp::db::DataSource src(t.get());
+    QDialog window;
+    window.setWindowModality(Qt::ApplicationModal);
+    auto* g = new TZdDBGrid(&window);
+    g->SetDataSource(&src);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool standard : {false, true}) {
+        SCOPED_TRACE(standard ? "standard preview" : "grid print preview");
+        bool over = false, waits = false, active = false, clicked = false;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* preview = qobject_cast<erp::report::TfrmNetScapePreview*>(d);
+            EXPECT_NE(preview, nullptr);
+            if (!preview) return 0;
+            over = preview->parentWidget() == &window && window.isEnabled() &&
+                   preview->isEnabled() && preview->windowModality() == Qt::WindowModal;
+            waits = QApplication::activeModalWidget() == preview;
+            preview->activateWindow();
+            active = QTest::qWaitForWindowActive(preview);
+            QTest::mouseClick(preview->btn100, Qt::LeftButton);
+            clicked = preview->btn100->isChecked();
+            return 0;
+        });
+        if (standard) {
+            TRMFormReport(g).Preview(&window);
+        } else {
+            TZdPrintGrid p = Report(t.get());
+            p.Owner = &window;
+            EXPECT_TRUE(p.PrintOrPreview(true));
+        }
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_TRUE(over) << "the modal window's own, modal over it";
+        EXPECT_TRUE(waits) << "the window waits under it";
+        EXPECT_TRUE(active) << "the keyboard goes to the preview";
+        EXPECT_TRUE(clicked) << "a click reaches the preview";
+        EXPECT_TRUE(window.isEnabled());
+    }
+}
+
+// "页面设置" of a form report's preview makes the report again on the paper chosen, in its
+// orientation: a grid wider than a portrait page prints landscape; set up on A4 portrait it
+// is made portrait, its columns in more spans. The preview outlives the call that showed it
+// (and the report object of that call).
+TEST(ZdPrintGrid, PageSetUpOfAFormReportMakesItAgainOnThePaper) {
+    auto t = Staff(5);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    for (int i = 1; i <= 8; ++i)
+        g.ColumnByFieldName(QStringLiteral("Note%1").arg(i))->SetWidth(110);
+    TRMFormReport(&g).Preview(nullptr);  // shown, left open
+    erp::report::ReportPreview* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<erp::report::ReportPreview*>(w); p && p->isVisible())
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    const auto landscape = [](const erp::report::PreparedPage& page) {
+        return page.size.width() > page.size.height();
+    };
+    ASSERT_GE(preview->report().pageCount(), 1);
+    EXPECT_TRUE(landscape(preview->report().pages[0])) << "turned by its width";
+    const int before = preview->report().pageCount();
+
+    erp::test::ScriptedDialogs dialogs;
+    dialogs.onDialog([](QDialog* d) {
+        auto* setup = qobject_cast<QPageSetupDialog*>(d);
+        EXPECT_NE(setup, nullptr);
+        if (!setup) return int(QDialog::Rejected);
+        setup->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                    QMarginsF(25, 25, 29, 25),
+                                                    QPageLayout::Millimeter));
+        return int(QDialog::Accepted);
+    });
+    preview->btnPageSetup->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    ASSERT_GE(preview->report().pageCount(), 1);
+    for (const auto& page : preview->report().pages)
+        EXPECT_EQ(page.size, QSizeF(210, 297)) << "every page on the portrait paper, made so";
+    EXPECT_GT(preview->report().pageCount(), before) << "the columns in more spans";
+    QString all;
+    for (const auto& page : preview->report().pages) all += PageText(page);
+    EXPECT_TRUE(all.contains(QStringLiteral("备注5-8"))) << "no column left out";
+    preview->close();
+    QApplication::processEvents();
 }
 
 }  // namespace zdprintgridtest

@@ -91,8 +91,44 @@ TEST(ZdNumCalc, ReopeningStartsClean) {
     EXPECT_EQ(calc.Text(), "5");
 }
 
-TEST(ZdGB2BIG, ConvertsSimplifiedCharactersOnly) {
+// GB2312 bytes in, Big5 bytes out: single bytes copied, each double-byte character its
+// traditional form's Big5 code (or its own), two blanks where Big5 has neither; codes outside
+// the table and a lone first byte at the end give nothing; a character of the code page 936
+// whose first byte is 0x81..0xA0 is taken whole, the rest of the text unharmed.
+TEST(ZdGB2BIG, ConvertsGb2312BytesToBig5Bytes) {
     ASSERT_TRUE(TZdGB2BIG::Available());
+    struct Case {
+        const char* what;
+        QByteArray gb;
+        QByteArray big5;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ASCII", "Hello, 123 (ok)!", "Hello, 123 (ok)!"},
+        {"simplified to traditional", QByteArray::fromHex("c7ebd1a1d4f1d7cac1cf"),
+         QByteArray::fromHex("bdd0bfefbedcb8eaaec6")},  // 请选择资料 -> 請選擇資料
+        {"mixed", "N=" + QByteArray::fromHex("cafdc1bf") + " 12" + QByteArray::fromHex("b8f6"),
+         "N=" + QByteArray::fromHex("bcc6b671") + " 12" + QByteArray::fromHex("add3")},
+        {"ideographic space and comma", QByteArray::fromHex("a1a1a1a2"),
+         QByteArray::fromHex("a140a142")},
+        {"no Big5 counterpart", QByteArray::fromHex("a1ed") + "x", "  x"},  // №
+        {"a code that is no character", QByteArray::fromHex("d7fa"), "  "},
+        {"a lone first byte at the end", "A" + QByteArray::fromHex("b0"), "A"},
+        {"a code past the table", QByteArray::fromHex("ffff41"), "A"},
+        {"a first byte 0x81..0xA0", QByteArray::fromHex("94b5c1bf8283"),
+         QByteArray::fromHex("bcc6b671adcc")},  // 數量們
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TZdGB2BIG::ConvertGBToBig5(c.gb).toHex().toStdString(),
+                  c.big5.toHex().toStdString())
+            << c.what;
+    const QByteArray gb = QByteArray::fromHex("c7eb");
+    TZdGB2BIG::ConvertGBToBig5(gb);
+    EXPECT_EQ(gb, QByteArray::fromHex("c7eb")) << "the input is not changed";
+}
+
+// A text of the program goes through its GB2312 form: converted where the code pages hold its
+// characters, a character outside the code page 936 kept as it is.
+TEST(ZdGB2BIG, ConvertsTextsThroughTheCodePages) {
     struct Case {
         const char* in;
         const char* out;
@@ -101,7 +137,9 @@ TEST(ZdGB2BIG, ConvertsSimplifiedCharactersOnly) {
         {"Hello, 123 (ok)!", "Hello, 123 (ok)!"},
         {"请选择资料", "請選擇資料"},
         {"数量: 12 个, 单价 3.5 元", "數量: 12 個, 單價 3.5 元"},
-        {"　、", "　、"},  // the ideographic space and comma stay
+        {"　、", "　、"},                              // the ideographic space and comma stay
+        {"№1", "  1"},                                 // no Big5 counterpart
+        {"\xf0\x9f\x98\x80选", "\xf0\x9f\x98\x80選"},  // outside the code page 936
     };
     for (const Case& c : cases)
         EXPECT_EQ(TZdGB2BIG::ConvertGBToBig5(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
