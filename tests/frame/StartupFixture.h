@@ -70,7 +70,7 @@ class StartupServerTest : public ::testing::TestWithParam<db::Engine> {
             // Held on a session of its own until the test ends: another test
             // binary on the same server waits instead of dropping it midway.
             sampleLock_ = db::Connection::open(PgServer::settings(QStringLiteral("postgres")));
-            sampleLock_->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('uLTSampleJ'))"));
+            PgServer::lockForSession(*sampleLock_, QStringLiteral("uLTSampleJ"));
         }
         made_ << QStringLiteral("uLTSampleJ");
         if (server_->databaseExists(QStringLiteral("uLTSampleJ")))

@@ -95,7 +95,7 @@ QString pgSchemaTemplate() {
     if (!made.isEmpty()) return made;
     const QString name = QStringLiteral("erptpl_") + schemaFingerprint(db::Engine::PostgreSQL);
     PgServer::administer([&](db::Connection& admin) {
-        admin.scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {name});
+        PgServer::lockForSession(admin, name);
         try {
             const bool exists = admin
                                     .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database "
@@ -137,6 +137,12 @@ void createPgDatabase(const QString& name, const QString& from) {
     });
 }
 }  // namespace
+
+void PgServer::lockForSession(db::Connection& conn, const QString& key) {
+    conn.execute(QStringLiteral("SET lock_timeout = 0"));
+    conn.scalar(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"), {key});
+    conn.execute(QStringLiteral("RESET lock_timeout"));
+}
 
 bool PgServer::named() {
     return !qEnvironmentVariableIsEmpty("ERP_TEST_PG_HOST");

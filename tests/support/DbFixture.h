@@ -33,6 +33,10 @@ struct PgServer {
     static void administer(const std::function<void(db::Connection&)>& work);
     // Drops the database `name` when it exists, ending its sessions.
     static void dropDatabase(const QString& name);
+    // Takes the advisory lock named `key` on the session `conn`, waiting as
+    // long as another test process holds it (the sessions' lock time-out
+    // does not apply to it).
+    static void lockForSession(db::Connection& conn, const QString& key);
 };
 
 // A fresh, empty database on one engine, dropped when it goes. It is made
