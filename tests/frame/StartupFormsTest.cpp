@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "frame/AccountSets.h"
+#include "frame/Backups.h"
 #include "frame/ConSqlIni.h"
 #include "frame/Startup.h"
 #include "frame/frmToxMainU.h"
@@ -455,8 +456,8 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 2);
     startupShown(&chooser);
-    // The set just created is the one Enter would choose.
-    EXPECT_EQ(chooser.DBGrid1->item(chooser.DBGrid1->currentRow(), 1)->text(), db);
+    // The list is read again: its first row is the current one.
+    EXPECT_EQ(chooser.DBGrid1->currentRow(), 0);
 
     // Rename the second row.
     chooser.DBGrid1->selectRow(1);
@@ -504,6 +505,11 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
             dlg->CmbId->setCurrentText(code);
             EXPECT_EQ(dlg->EditName->text(),
                       code == QLatin1String("Admin") ? QStringLiteral("系统管理员") : QString());
+            // A code of nobody leaves the name as it stands.
+            const QString shown = dlg->EditName->text();
+            dlg->CmbId->setCurrentText(QStringLiteral("nobody"));
+            EXPECT_EQ(dlg->EditName->text(), shown);
+            dlg->CmbId->setCurrentText(code);
             dlg->EditPassword->setText(password);
             QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
             return dlg->result();
@@ -550,21 +556,20 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_FALSE(again.Result);
 }
 
-// "新建" and "删除" are offered only where the server is this computer: by
-// its name, as localhost, a loopback address or a socket folder (or when no
-// name is given); an alias or another address does not offer them; choosing
-// and renaming stay.
+// "新建" and "删除" are offered only where the server is this computer by its
+// name (or when no name is given); an alias, an address or a socket folder
+// does not offer them, even of this computer; choosing and renaming stay.
 TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
     struct Case {
         QString server;
         bool offered;
     };
+    // By name only: an address or an alias of this computer offers neither.
     for (const Case& c :
          {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
-          Case{QString(), true}, Case{QStringLiteral("/var/run/postgresql"), true},
-          Case{QStringLiteral("/tmp:5433"), true}, Case{QStringLiteral("localhost"), true},
-          Case{QStringLiteral("LocalHost:5432"), true}, Case{QStringLiteral("127.0.0.1"), true},
-          Case{QStringLiteral("::1"), true}, Case{QStringLiteral("192.168.1.20"), false},
+          Case{QString(), true}, Case{QStringLiteral("/var/run/postgresql"), false},
+          Case{QStringLiteral("/tmp:5433"), false}, Case{QStringLiteral("localhost"), false},
+          Case{QStringLiteral("127.0.0.1"), false}, Case{QStringLiteral("192.168.1.20"), false},
           Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
         SCOPED_TRACE(c.server.toStdString());
         Rt().ServerName = c.server;
@@ -756,6 +761,11 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
            : QStringLiteral("[Server]\nEngine=SQLite\n"));
     const QString db = name(QStringLiteral("walk"));
     const QString acct = QStringLiteral("走查帐套") + tag_;
+    // The chooser offers "新建" where the server is this computer by name (the
+    // embedded engine's is) or no name is given; elsewhere the set is made by
+    // other means and listed again.
+    Rt().ServerName = pg ? JoinServerName(settings_.host, settings_.port) : GetComputerNameStr();
+    const bool offered = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
     dialogs_.onDialog([&](QDialog* d) {
         auto* dlg = dynamic_cast<TfrmToxMain*>(d);
         EXPECT_NE(dlg, nullptr);
@@ -781,11 +791,8 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         clerk.activate();
         EXPECT_EQ(clerk.focus(), dlg->DBGrid1);
         EXPECT_TRUE(clerk.focusShown());
-        // A server reached through its socket folder is this computer: the
-        // chooser offers "新建" there as on the embedded engine. (A server
-        // named otherwise gets the set made by other means, listed again.)
-        if (!pg || settings_.host.startsWith(u'/')) EXPECT_TRUE(dlg->BtNew->isEnabled());
-        if (!dlg->BtNew->isEnabled()) {
+        EXPECT_EQ(dlg->BtNew->isEnabled(), offered);
+        if (!offered) {
             NewAccountSet set;
             set.dbName = db;
             set.acctName = acct;
@@ -802,23 +809,24 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         return dlg->result();
     });
     bool created = false;
-    dialogs_.onDialog([&](QDialog* d) {
-        auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
-        EXPECT_NE(dlg, nullptr);
-        if (!dlg) return int(QDialog::Rejected);
-        created = true;
-        dlg->show();
-        EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
-        if (pg) {  // the login is confirmed before a set is created
-            dlg->EditUserId->setText(settings_.user);
-            dlg->EditPassword->setText(settings_.password);
-        }
-        dlg->EditDBName->setText(db);
-        dlg->EditAccount->setText(acct);
-        dlg->DTPDate->setDate(QDate(2024, 1, 10));
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
-        return dlg->result();
-    });
+    if (offered)
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            created = true;
+            dlg->show();
+            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
+            if (pg) {  // the login is confirmed before a set is created
+                dlg->EditUserId->setText(settings_.user);
+                dlg->EditPassword->setText(settings_.password);
+            }
+            dlg->EditDBName->setText(db);
+            dlg->EditAccount->setText(acct);
+            dlg->DTPDate->setDate(QDate(2024, 1, 10));
+            QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+            return dlg->result();
+        });
     ASSERT_TRUE(RunStartup(0)) << dialogs_.messages().join(u'|').toStdString();
     EXPECT_EQ(dialogs_.messages(),
               created ? QStringList{QStringLiteral("创建成功!")} : QStringList{});
