@@ -62,10 +62,10 @@ void BackupCurrentAccountSet(const QString& file) {
 
 QString BackupFailedMessage(const std::exception& error) {
     const QString failed = QStringLiteral("备份失败！");
+    // A damaged account set is told as such; any other failure in these words alone.
     if (const auto* damaged = dynamic_cast<const server::DamagedDatabase*>(&error))
         return failed + QStringLiteral("\n\n") + DamagedAccountSetMessage(damaged->problems());
-    // Why, in the class the saves name (server stopped or gone, disk, ...).
-    return db::FailureText(failed, error);
+    return failed;
 }
 
 QString InspectBackup(server::AccountServer& server, const QString& file) {

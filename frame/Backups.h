@@ -30,9 +30,7 @@ QString ChooseRestoreFile(QWidget* parent);
 void BackupCurrentAccountSet(const QString& file);
 
 // What the user is told when a backup failed: "备份失败！", and for an account
-// set the backup's check found damaged, that it is and what was found; for
-// any other failure its class on a line of its own, as a failed save says it
-// (the server cannot be reached, the file cannot be written, ...).
+// set the backup's check found damaged, that it is and what was found.
 QString BackupFailedMessage(const std::exception& error);
 
 // Whether `file` is a readable backup of an account set of this system: it is
