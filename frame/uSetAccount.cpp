@@ -120,8 +120,11 @@ void TFrmSetAccount::FormShow() {
         }
     }
     // Creating and deleting are offered only where the server is this
-    // computer (or no name is given).
-    const bool here = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
+    // computer (or no server's name is given, whatever its port).
+    QString host;
+    int port = 0;
+    SplitServerName(Rt().ServerName, &host, &port);
+    const bool here = host.trimmed().isEmpty() || ServerIsThisComputer();
     BtNew->setEnabled(here);
     BtDelete->setEnabled(here);
     if (!server_) return;

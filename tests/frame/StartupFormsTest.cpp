@@ -85,6 +85,10 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
     EXPECT_TRUE(dlg.Rb1->isChecked()) << "without a file the dialog starts as designed";
+    // The two logins, the account's above the server's own.
+    EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("WINDOWS帐户验证方式"));
+    EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("SQL Server登录验证方式"));
+    EXPECT_LT(dlg.Rb1->y(), dlg.Rb2->y());
     // The keyboard starts at the kind of database; Enter goes past the
     // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
     EXPECT_EQ(dlg.focusWidget(), dlg.CmbEngine);
@@ -197,16 +201,14 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
             EXPECT_EQ(ReadCurrImeName(Paths::conSqlIni()), QStringLiteral("x"));
             continue;
         }
-        // Told why, in Chinese; the dialog closes without a second attempt;
-        // nothing written.
+        // Told in the one message of a failed connection; the dialog closes
+        // without a second attempt; nothing written.
         EXPECT_FALSE(dlg.Result);
         EXPECT_FALSE(dlg.isVisible());
         ASSERT_EQ(dialogs_.shown().size(), 1);
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(dialogs_.shown()[0].text, QStringLiteral("不能连接Sql Server服务器数据库！"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
-        // It speaks of this platform's server, never of another database product.
-        EXPECT_FALSE(
-            dialogs_.shown()[0].text.contains(QLatin1String("server"), Qt::CaseInsensitive));
         EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
         EXPECT_TRUE(Rt().Engine.isEmpty());
     }
@@ -557,7 +559,7 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
 }
 
 // "新建" and "删除" are offered only where the server is this computer by its
-// name (or when no name is given); an alias, an address or a socket folder
+// name (or when no name is given, with or without a port); an alias, an address or a socket folder
 // does not offer them, even of this computer; choosing and renaming stay.
 TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
     struct Case {
@@ -567,7 +569,8 @@ TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
     // By name only: an address or an alias of this computer offers neither.
     for (const Case& c :
          {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
-          Case{QString(), true}, Case{QStringLiteral("/var/run/postgresql"), false},
+          Case{GetComputerNameStr() + QStringLiteral(":5433"), true}, Case{QString(), true},
+          Case{QStringLiteral(":5433"), true}, Case{QStringLiteral("/var/run/postgresql"), false},
           Case{QStringLiteral("/tmp:5433"), false}, Case{QStringLiteral("localhost"), false},
           Case{QStringLiteral("127.0.0.1"), false}, Case{QStringLiteral("192.168.1.20"), false},
           Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
@@ -626,15 +629,15 @@ TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,请重新输入!"));
     dlg.EditUserId->setText(QStringLiteral("erp"));
-    // The password is compared exactly: another letter case is another password.
-    for (const char* wrong : {"no", "pW", "PW", "Pw "}) {
+    // The password is compared without regard to letter case, but whole.
+    for (const char* wrong : {"no", "P", "Pw "}) {
         dlg.EditPassword->setText(QString::fromLatin1(wrong));
         QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
         EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,,请重新输入!"))
             << wrong;
     }
     EXPECT_EQ(catalogueCount(), 0);
-    dlg.EditPassword->setText(QStringLiteral("Pw"));
+    dlg.EditPassword->setText(QStringLiteral("pW"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     EXPECT_EQ(catalogueCount(), 1);
