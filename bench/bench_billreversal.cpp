@@ -164,7 +164,7 @@ void runListing(Engine engine) {
         QElapsedTimer clock;
         clock.start();
         db::SqlQuery list(&conn);
-        list.setSql(queries::BillListSql(conn, kind, where, false));
+        list.setSql(queries::BillListSql(conn, kind, where));
         where.bind(list, QStringLiteral("w"));
         list.setPageSize(200);
         list.setRowKey({QStringLiteral("BillNo")});

@@ -62,10 +62,10 @@ void BackupCurrentAccountSet(const QString& file) {
 
 QString BackupFailedMessage(const std::exception& error) {
     const QString failed = QStringLiteral("备份失败！");
+    // A damaged account set is told as such; any other failure in these words alone.
     if (const auto* damaged = dynamic_cast<const server::DamagedDatabase*>(&error))
         return failed + QStringLiteral("\n\n") + DamagedAccountSetMessage(damaged->problems());
-    // Why, in the class the saves name (server stopped or gone, disk, ...).
-    return db::FailureText(failed, error);
+    return failed;
 }
 
 QString InspectBackup(server::AccountServer& server, const QString& file) {
@@ -96,55 +96,12 @@ QString InspectBackup(server::AccountServer& server, const QString& file) {
     return dbName;
 }
 
-namespace {
-
-// 127.0.0.0/8 written as four decimal parts.
-bool isLoopbackV4(const QString& host) {
-    const QStringList parts = host.split(u'.');
-    if (parts.size() != 4) return false;
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        const int n = parts[i].toInt(&ok);
-        if (!ok || n < 0 || n > 255 || parts[i].isEmpty() || !parts[i].at(0).isDigit())
-            return false;
-        if (i == 0 && n != 127) return false;
-    }
-    return true;
-}
-
-// ::1, also written in full and in brackets (with or without a port).
-bool isLoopbackV6(QString host) {
-    if (host.startsWith(u'[')) {
-        const qsizetype close = host.indexOf(u']');
-        if (close < 0) return false;
-        const QString rest = host.mid(close + 1);
-        if (!rest.isEmpty() && !rest.startsWith(u':')) return false;
-        host = host.mid(1, close - 1);
-    }
-    if (host == QStringLiteral("::1")) return true;
-    const QStringList groups = host.split(u':');
-    if (groups.size() != 8) return false;
-    for (int i = 0; i < 8; ++i) {
-        bool ok = false;
-        const uint v = groups[i].toUInt(&ok, 16);
-        if (!ok || groups[i].size() > 4 || v != (i == 7 ? 1u : 0u)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool ServerIsThisComputer() {
     QString host;
     int port = 0;
     SplitServerName(Rt().ServerName, &host, &port);
     host = host.trimmed();
-    if (host.isEmpty()) return false;
-    // A socket folder is reached on this computer only.
-    if (host.startsWith(u'/')) return true;
-    return host.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0 ||
-           host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
-           isLoopbackV4(host) || isLoopbackV6(host);
+    return !host.isEmpty() && host.compare(GetComputerNameStr(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace erp

@@ -30,9 +30,7 @@ QString ChooseRestoreFile(QWidget* parent);
 void BackupCurrentAccountSet(const QString& file);
 
 // What the user is told when a backup failed: "备份失败！", and for an account
-// set the backup's check found damaged, that it is and what was found; for
-// any other failure its class on a line of its own, as a failed save says it
-// (the server cannot be reached, the file cannot be written, ...).
+// set the backup's check found damaged, that it is and what was found.
 QString BackupFailedMessage(const std::exception& error);
 
 // Whether `file` is a readable backup of an account set of this system: it is
@@ -41,12 +39,11 @@ QString BackupFailedMessage(const std::exception& error);
 // otherwise. The scratch database is dropped again either way.
 QString InspectBackup(server::AccountServer& server, const QString& file);
 
-// True when the server (the host of Rt().ServerName, host[:port]) names this
-// computer: its name (letter case ignored; the embedded engine's server is
-// this computer by name), "localhost", a loopback address (127.x.x.x, ::1) or
-// a socket folder (a path beginning with "/"). Another address, an alias or an
-// empty name does not. Account sets are created and deleted, and the backup
-// on exit is offered, only where this holds (the chooser also with an empty
+// True when the server (the host of Rt().ServerName, host[:port]) is this
+// computer's name, letter case ignored (the embedded engine's server is this
+// computer by name). An address, an alias, "localhost", a socket folder or an
+// empty name is not. Account sets are created and deleted, and the backup on
+// exit is offered, only where this holds (the chooser also with an empty
 // name).
 bool ServerIsThisComputer();
 

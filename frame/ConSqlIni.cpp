@@ -133,7 +133,7 @@ void SplitServerName(const QString& serverName, QString* host, int* port) {
     *port = 0;
     const qsizetype colon = name.lastIndexOf(u':');
     // No port, or an IPv6 address (a socket folder may carry a port too).
-    if (colon <= 0 || (!name.startsWith(u'/') && name.count(u':') > 1)) return;
+    if (colon < 0 || (!name.startsWith(u'/') && name.count(u':') > 1)) return;
     bool ok = false;
     const int p = name.mid(colon + 1).toInt(&ok);
     if (!ok || p <= 0 || p > 65535) return;

@@ -122,31 +122,25 @@ void RestoreCommand(TFrmMain& main) {
     const QString file = ChooseRestoreFile(&main);
     if (file.isEmpty()) return;
     server::AccountServer& server = DMSystem().ADOAcctConn();
-    QString madeFrom;
     {
         CommandProgress progress(&main, QStringLiteral("正在恢复数据，请梢候... ..."));
         try {
-            madeFrom = InspectBackup(server, file);
+            InspectBackup(server, file);
+            progress.at(20);
+            progress.at(40);  // the backup's files are known
         } catch (const Refusal& r) {
             progress.window.hide();
             ShowInfo(r.message(), &main);
             return;
         }
     }
-    if (!madeFrom.isEmpty() && madeFrom.compare(Rt().DBName, Qt::CaseInsensitive) != 0 &&
-        !ui::AskYesNo(QStringLiteral("提示！"),
-                      QStringLiteral("选择的是帐套数据库 %1 的备份,不是当前帐套 %2 的。\n\n"
-                                     "是否仍然用它恢复当前帐套？")
-                          .arg(madeFrom, Rt().DBName),
-                      ui::DefaultButton::No, &main))
-        return;
     if (!main.CloseWorkWindows()) return;
     main.NavigatorState = 2;
     bool ok = true;
     {
         CommandProgress progress(&main, QStringLiteral("正在恢复数据，请梢候... ..."));
         SetDMData(nullptr);  // this program's own connection first
-        progress.at(20);
+        progress.at(40);
         try {
             server.endOtherSessions(Rt().DBName);
             progress.at(80);

@@ -19,7 +19,7 @@
 namespace erp {
 
 namespace {
-const QString kConnectFailed = QStringLiteral("不能连接数据库服务器！");
+const QString kConnectFailed = QStringLiteral("不能连接Sql Server服务器数据库！");
 }
 
 TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
@@ -52,15 +52,17 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
     edtPort->setPlaceholderText(QStringLiteral("5432"));
     sform->addRow(QStringLiteral("端口："), edtPort);
-    Rb2 = new QRadioButton(QStringLiteral("密码登录"), PanelServer);
-    Rb2->setObjectName(QStringLiteral("Rb2"));
-    Rb1 = new QRadioButton(QStringLiteral("操作系统用户登录(本机套接字)"), PanelServer);
+    // The operating system's account (through the server's local socket) or
+    // the server's own login with a password.
+    Rb1 = new QRadioButton(QStringLiteral("WINDOWS帐户验证方式"), PanelServer);
     Rb1->setObjectName(QStringLiteral("Rb1"));
+    Rb2 = new QRadioButton(QStringLiteral("SQL Server登录验证方式"), PanelServer);
+    Rb2->setObjectName(QStringLiteral("Rb2"));
     Rb2->setChecked(true);
     auto* modes = new QVBoxLayout;
-    modes->addWidget(Rb2);
     modes->addWidget(Rb1);
-    sform->addRow(QStringLiteral("登录方式："), modes);
+    modes->addWidget(Rb2);
+    sform->addRow(modes);
     edtUserName = new QLineEdit(PanelServer);
     edtUserName->setObjectName(QStringLiteral("edtUserName"));
     edtPassword = new QLineEdit(PanelServer);
@@ -136,32 +138,14 @@ void TfrmToxMain::FormShow() {
 QString ConnectFailureMessage(server::ConnectFailure failure, const server::ServerSettings& s) {
     if (s.engine == db::Engine::SQLite)
         return QStringLiteral("不能打开本机的数据文件夹%1！").arg(s.folder);
-    const QString where = s.host.isEmpty() ? QStringLiteral("本机") : s.host;
-    const QString port = s.port > 0 ? QString::number(s.port) : QStringLiteral("5432");
-    switch (failure) {
-        case server::ConnectFailure::Unreachable:
-            return kConnectFailed +
-                   QStringLiteral(
-                       "\n找不到服务器%1(端口%2),或服务器没有响应。请检查服务器名称"
-                       "(或套接字目录)和端口,以及服务器是否已经启动。")
-                       .arg(where, port);
-        case server::ConnectFailure::LoginRefused:
-            return kConnectFailed +
-                   QStringLiteral(
-                       "\n服务器拒绝了登录:用户名或密码不对,或服务器不允许这种登录方式。");
-        case server::ConnectFailure::DatabaseMissing:
-            return kConnectFailed +
-                   QStringLiteral("\n服务器上没有所需的数据库(帐套目录数据库%1,或%2)。")
-                       .arg(s.catalogueDatabase.toLower(), s.maintenanceDatabase);
-        case server::ConnectFailure::NoCreateRight:
-            return kConnectFailed +
-                   QStringLiteral(
-                       "\n服务器上还没有帐套目录数据库%1,而登录用户没有创建数据库的权限。"
-                       "请用有此权限的用户登录一次,或请数据库管理员建立该数据库。")
-                       .arg(s.catalogueDatabase.toLower());
-        case server::ConnectFailure::Other:
-            break;
-    }
+    // The server was reached and took the login, but the account-set
+    // catalogue is missing there and this login may not create it.
+    if (failure == server::ConnectFailure::NoCreateRight)
+        return kConnectFailed +
+               QStringLiteral(
+                   "\n服务器上还没有帐套目录数据库%1,而登录用户没有创建数据库的权限。"
+                   "请用有此权限的用户登录一次,或请数据库管理员建立该数据库。")
+                   .arg(s.catalogueDatabase.toLower());
     return kConnectFailed;
 }
 

@@ -18,7 +18,7 @@ namespace erp {
 // The embedded SQLite default needs no server; PostgreSQL is reached by host
 // (a name, an address or the folder of its local socket) and port, with a
 // password login or the operating system's login through the local socket.
-// A failed connection says what failed and the dialog stays open.
+// A failed connection is told and closes the dialog (the program then ends).
 class TfrmToxMain : public EnterTabDialog {
   public:
     explicit TfrmToxMain(QWidget* parent = nullptr);
@@ -53,8 +53,9 @@ class TfrmToxMain : public EnterTabDialog {
     ConSqlState fileState_ = ConSqlState::Missing;
 };
 
-// What the dialog says when a connection failed: why, in Chinese, without the
-// driver's own text (which may name the login).
+// What the dialog says when a connection failed (never the driver's own
+// text, which may name the login); only a server that took the login but
+// lacks the account-set catalogue, which this login may not create, adds why.
 QString ConnectFailureMessage(server::ConnectFailure failure,
                               const server::ServerSettings& settings);
 

@@ -24,7 +24,6 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
     CmbId->setInsertPolicy(QComboBox::NoInsert);  // Enter moves on, it adds no item
     EditName = new QLineEdit(this);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setReadOnly(true);
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
@@ -49,10 +48,12 @@ TFrmAcctLogin::TFrmAcctLogin(db::Connection& accountSet, QWidget* parent)
 }
 
 void TFrmAcctLogin::codeChanged() {
+    // The name of a known code; another code, or a failed look-up, leaves the
+    // name as it stands.
     try {
-        EditName->setText(UserName(conn_, CmbId->currentText().trimmed()).value_or(QString()));
+        if (const std::optional<QString> name = UserName(conn_, CmbId->currentText().trimmed()))
+            EditName->setText(*name);
     } catch (const std::exception&) {
-        EditName->clear();
     }
 }
 

@@ -112,9 +112,7 @@ void TFrmNewAccount::BitBtn1Click() {
             ShowInfo(QStringLiteral("用户名称或密码错误,请重新输入!"), this);
             return;
         }
-        // A password is compared exactly: one that differs in letter case is
-        // another password.
-        if (EditPassword->text() != rt.Password) {
+        if (EditPassword->text().compare(rt.Password, Qt::CaseInsensitive) != 0) {
             ShowInfo(QStringLiteral("用户名称或密码错误,,请重新输入!"), this);
             return;
         }

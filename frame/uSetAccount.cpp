@@ -120,8 +120,11 @@ void TFrmSetAccount::FormShow() {
         }
     }
     // Creating and deleting are offered only where the server is this
-    // computer (or no name is given).
-    const bool here = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
+    // computer (or no server's name is given, whatever its port).
+    QString host;
+    int port = 0;
+    SplitServerName(Rt().ServerName, &host, &port);
+    const bool here = host.trimmed().isEmpty() || ServerIsThisComputer();
     BtNew->setEnabled(here);
     BtDelete->setEnabled(here);
     if (!server_) return;
@@ -133,8 +136,8 @@ void TFrmSetAccount::FormShow() {
     requery();
 }
 
-void TFrmSetAccount::requery() {
-    const int keep = currentRow();
+void TFrmSetAccount::requery(bool keepRow) {
+    const int keep = keepRow ? currentRow() : 0;
     rows_.clear();
     if (server_) {
         try {
@@ -185,15 +188,7 @@ void TFrmSetAccount::BtNewClick() {
     dialog.EditDBName->setText(QStringLiteral("uLT00%1").arg(next));
     dialog.EditAccount->setText(QStringLiteral("岚拓帐套00%1").arg(next));
     ui::ExecModal(&dialog);
-    const int before = int(rows_.size());
     requery();
-    // A set just created is the one chosen next.
-    if (rows_.size() > before) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].dbName.compare(dialog.EditDBName->text().trimmed(), Qt::CaseInsensitive) ==
-                0)
-                DBGrid1->selectRow(i);
-    }
 }
 
 void TFrmSetAccount::BtEditClick() {
@@ -210,7 +205,7 @@ void TFrmSetAccount::BtEditClick() {
     } catch (const std::exception&) {
         ShowInfo(QStringLiteral("修改帐套名称出错！"), this);
     }
-    requery();
+    requery(/*keepRow=*/true);
 }
 
 void TFrmSetAccount::BtDeleteClick() {
@@ -246,7 +241,6 @@ void TFrmSetAccount::BtDeleteClick() {
         progress.hide();
         ShowInfo(QStringLiteral("删除出错！"), this);
         DBGrid1->setFocus();
-        requery();
         return;
     }
     progress.hide();

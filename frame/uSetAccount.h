@@ -42,7 +42,9 @@ class TFrmSetAccount : public EnterTabDialog {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
-    void requery();
+    // Reads the catalogue again; the first row is current, or the one that
+    // was (`keepRow`).
+    void requery(bool keepRow = false);
     int currentRow() const;
     server::ServerSettings settings_;
     std::unique_ptr<server::AccountServer> server_;

@@ -11,7 +11,6 @@
 #include "frame/ColumnLayout.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
-#include "frame/core/BillOperator.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uBaseD.h"
 #include "frame/uDMData.h"
@@ -29,10 +28,6 @@
 namespace erp::queries {
 
 namespace {
-
-bool ownDocumentsOnly() {
-    return Rt().IsBrow && Rt().Duty == QStringLiteral("操作员");
-}
 
 QStringList kindItems() {
     QStringList items;
@@ -128,18 +123,13 @@ void TFrmQryBill::RunQuery() {
     if (!kind_) return;
     db::Connection& conn = DMData().ADOConnection1();
     if (!BillKindAvailable(conn, *kind_)) return;
-    const bool own = ownDocumentsOnly();
+    // Every document of the kind that meets the conditions, whoever entered it.
     AdoqBillMast->close();
     AdoqBillMast->setSort(QString());
-    AdoqBillMast->setSql(BillListSql(conn, *kind_, WhereText, own));
+    AdoqBillMast->setSql(BillListSql(conn, *kind_, WhereText));
     WhereText.bind(*AdoqBillMast, QStringLiteral("w"));
-    if (own) AdoqBillMast->setParam(QStringLiteral("own"), OwnOperatorValue());
     AdoqBillMast->open();
     showCount();
-}
-
-QString TFrmQryBill::OwnOperatorValue() const {
-    return OwnOperator(MasterTable, Rt().UseCode, Rt().UseName);
 }
 
 void TFrmQryBill::readLinesOf(const QString& number) {

@@ -53,9 +53,6 @@ class TFrmQryBill : public TMDIBaseBillList {
     void review(bool reviewed, bool all) override;
 
   private:
-    // What the own-documents rule compares Operator with for this kind.
-    QString OwnOperatorValue() const;
-
     const BillKind* kind_ = nullptr;
 };
 

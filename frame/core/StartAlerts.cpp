@@ -24,9 +24,7 @@ QuerySelect AlertSelect(const QString& code, const QDate& today) {
             s.computed(QStringLiteral("{Quantity} - COALESCE({MaxQuantity}, 0) + "
                                       "COALESCE({OrdInQty}, 0) - COALESCE({OrdOutQty}, 0)"),
                        QStringLiteral("OverQty"))
-                // A goods whose upper limit is 0 has none set: nothing is above it.
-                .where(QueryCondition::above(limit, 0) &&
-                       QueryCondition::balanceAbove({quantity, ordIn}, {limit, ordOut}, 0));
+                .where(QueryCondition::balanceAbove({quantity, ordIn}, {limit, ordOut}, 0));
         } else {
             s.computed(QStringLiteral("COALESCE({MinQuantity}, 0) - {Quantity} - "
                                       "COALESCE({OrdInQty}, 0) + COALESCE({OrdOutQty}, 0)"),

@@ -33,7 +33,12 @@ bool changesSchema(const QString& sql) {
 QAtomicInteger<int> g_connectionSerial;
 
 // How long libpq waits for a server to accept a connection, in seconds.
-constexpr int kConnectTimeoutSeconds = 10;
+constexpr int kConnectTimeoutSeconds = 50;
+// How long a session the server lost waits for the server to answer again
+// before the statement fails, and how long the server is asked why a
+// connection could not be opened, in seconds: a workstation is not held
+// for the whole connection time-out there.
+constexpr int kReconnectWaitSeconds = 10;
 
 // PostgreSQL: what every session asks of the server and of libpq. Both ends
 // find a peer that stopped answering on the network. The workstation, which
@@ -150,7 +155,7 @@ DbError::Kind openFailureKind(const ConnectionSettings& settings, const QSqlErro
     const QByteArray port = QByteArray::number(settings.port > 0 ? settings.port : 5432);
     const QByteArray database = settings.database.toUtf8();
     const QByteArray user = settings.user.toUtf8();
-    const QByteArray timeout = QByteArray::number(kConnectTimeoutSeconds);
+    const QByteArray timeout = QByteArray::number(kReconnectWaitSeconds);
     std::vector<const char*> keys{"port", "dbname", "connect_timeout"};
     std::vector<const char*> values{port.constData(), database.constData(), timeout.constData()};
     if (!host.isEmpty()) {
@@ -308,7 +313,7 @@ void Connection::reviveIfLost(int waitMs) {
     // connect would block without a word.
     {
         Waiting waiting(WaitFor::Server);
-        awaitServer(waiting, waitMs < 0 ? kConnectTimeoutSeconds * 1000 : waitMs);
+        awaitServer(waiting, waitMs < 0 ? kReconnectWaitSeconds * 1000 : waitMs);
     }
     // The new session gets a driver connection of its own: statements that
     // others prepared on the ended one release themselves there, where the

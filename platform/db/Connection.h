@@ -218,7 +218,7 @@ class Connection {
     // What every session of the connection sets first.
     void setUpSession();
     // Opens a lost connection again before a statement (outside a transaction),
-    // waiting for the server at most `waitMs` (-1: the connect time-out).
+    // waiting for the server at most `waitMs` (-1: the reconnect wait).
     void reviveIfLost(int waitMs = -1);
     // PostgreSQL: waits, through `waiting`, until the server accepts a new
     // session (at most `timeoutMs`); raises Connection when it did not answer.

@@ -5,7 +5,11 @@
 
 namespace erp::ui {
 
-TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent) {}
+TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent) {
+    // Every date of the program reads yyyy-MM-dd, whatever the desktop's
+    // locale would show.
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+}
 
 void TDatePicker::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();

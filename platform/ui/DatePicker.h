@@ -4,7 +4,7 @@
 // a part of the date (year, month, day) replace that part, as the user expects
 // from a date picker: a click on the day and "05" gives the 5th, and
 // "20261103" typed from the year gives 2026-11-03 (each part complete moves on
-// to the next). Everything else is a QDateEdit.
+// to the next). It shows yyyy-MM-dd. Everything else is a QDateEdit.
 
 #include <QDateEdit>
 

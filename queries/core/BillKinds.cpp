@@ -105,8 +105,7 @@ bool BillKindAvailable(db::Connection& conn, const BillKind& kind) {
     return conn.tableExists(kind.masterTable) && conn.tableExists(kind.detailTable);
 }
 
-QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondition& where,
-                    bool ownOnly) {
+QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondition& where) {
     const db::Dialect& d = conn.dialect();
     const QString master = d.identifier(kind.masterTable);
     QString names;
@@ -149,12 +148,8 @@ QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondi
     }
     QString sql =
         QStringLiteral("SELECT * FROM (SELECT a.*%1 FROM %2 a%3) q").arg(names, master, joins);
-    QueryCondition cond = where;
-    QStringList tests;
-    if (!cond.isEmpty())
-        tests << QLatin1Char('(') + cond.sql(d, QStringLiteral("w")) + QLatin1Char(')');
-    if (ownOnly) tests << QStringLiteral("Operator = :own");
-    if (!tests.isEmpty()) sql += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE (") + where.sql(d, QStringLiteral("w")) + u')';
     // No sort of their own: the documents come in their numbers' (key) order.
     return sql + QStringLiteral(" ORDER BY BillNo");
 }

@@ -68,11 +68,9 @@ const QList<BillKind>& BillKinds();
 const BillKind* BillKindAt(int index);
 
 // The upper list's statement: the documents of the kind that meet `where`
-// (rendered with ":w" parameters, see QueryCondition::bind) and, for an
-// operator who browses only his own documents, whose Operator is
-// `ownOperator` (":own"). In number order (the key's), not sorted by date.
-QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondition& where,
-                    bool ownOnly);
+// (rendered with ":w" parameters, see QueryCondition::bind), whoever entered
+// them. In number order (the key's), not sorted by date.
+QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondition& where);
 // The lower list's statement: the lines of ":BillNo" in ItemIndex order.
 QString BillLinesSql(db::Connection& conn, const BillKind& kind);
 

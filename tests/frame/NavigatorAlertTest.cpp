@@ -159,7 +159,8 @@ class AlertTest : public NavigatorTest {
             "DecimalLength, IsKey, IsVisible, IsShow, '001' FROM TableStructure WHERE UseCode = "
             "'Admin' AND TableCode LIKE 'Qry%'");
         // G1: 10 in stock, at most 8, 5 to deliver: not above. G2: above by 1.
-        // G3: at least 5, 1 in stock: below by 4. G4: no limits set (0), in stock.
+        // G3: at least 5, 1 in stock: below by 4. G4: limits 0, 3 in stock: above
+        // its upper limit by 3.
         test::MasterRows(dm())
             .storage(QStringLiteral("01"), QStringLiteral("成品仓"))
             .customer(QStringLiteral("C1"), QStringLiteral("甲商行"))
@@ -214,8 +215,8 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     auto* alert = qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(forms::TFrmMainAlert));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->LbCap->text(), QStringLiteral("库存上限报警"));
-    EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G2"});
-    EXPECT_EQ(amounts(*alert, "OverQty"), QList<double>{1});
+    EXPECT_EQ(column(*alert, "GoodsId"), (QStringList{"G2", "G4"}));
+    EXPECT_EQ(amounts(*alert, "OverQty"), (QList<double>{1, 3}));
     EXPECT_GT(alert->DBGridEh1->Columns()->Count(), 5);
     alert->SbtStock2->click();
     EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G3"});
@@ -235,7 +236,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     alert->SbtStock1->click();
     exec("UPDATE GoodsStock SET Quantity = 200");
     alert->SbtStock1->click();
-    EXPECT_EQ(column(*alert, "GoodsId"), (QStringList{"G1", "G2", "G3"}));
+    EXPECT_EQ(column(*alert, "GoodsId"), (QStringList{"G1", "G2", "G3", "G4"}));
     TZdColumn* id = alert->DBGridEh1->ColumnByFieldName(QStringLiteral("GoodsId"));
     ASSERT_NE(id, nullptr);
     QStringList orders;
@@ -243,7 +244,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
         alert->DBGridEh1TitleClick(id);
         orders << column(*alert, "GoodsId").join(QString());
     }
-    EXPECT_EQ(orders, (QStringList{"G1G2G3", "G3G2G1", "G1G2G3"}));
+    EXPECT_EQ(orders, (QStringList{"G1G2G3G4", "G4G3G2G1", "G1G2G3G4"}));
 
     // The print footer names the business date, at 00:00:00.
     const auto report = alert->GridReport();

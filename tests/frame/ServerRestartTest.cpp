@@ -183,7 +183,7 @@ TEST_F(ServerRestartTest, ASaveMeetingTheLossFailsWholeTheNextGoesThroughAndTheP
 // After a restart with the program idle, the first window opened reads on a
 // connection opened again and is whole, and so the first backup goes
 // through. While the server is down a window that cannot load says why once
-// and closes, and a backup says why it failed.
+// and closes, and a backup says "备份失败！".
 TEST_F(ServerRestartTest, TheFirstWindowAndBackupAfterARestartGoThroughAndFailuresSayWhy) {
     server::ServerSettings where;
     where.engine = db::Engine::PostgreSQL;
@@ -219,7 +219,7 @@ TEST_F(ServerRestartTest, TheFirstWindowAndBackupAfterARestartGoThroughAndFailur
         accounts->backupDatabase(kDatabase, dir.filePath(QStringLiteral("stopped.bak")));
         ADD_FAILURE() << "a backup with the server stopped reported no failure";
     } catch (const std::exception& e) {
-        EXPECT_EQ(BackupFailedMessage(e), QStringLiteral("备份失败！\n") + lost);
+        EXPECT_EQ(BackupFailedMessage(e), QStringLiteral("备份失败！"));
     }
     ASSERT_TRUE(server_.resume());
 }

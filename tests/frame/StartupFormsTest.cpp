@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "frame/AccountSets.h"
+#include "frame/Backups.h"
 #include "frame/ConSqlIni.h"
 #include "frame/Startup.h"
 #include "frame/frmToxMainU.h"
@@ -84,6 +85,10 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_FALSE(dlg.PanelServer->isEnabled()) << "the embedded engine needs no server";
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
     EXPECT_TRUE(dlg.Rb1->isChecked()) << "without a file the dialog starts as designed";
+    // The two logins, the account's above the server's own.
+    EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("WINDOWS帐户验证方式"));
+    EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("SQL Server登录验证方式"));
+    EXPECT_LT(dlg.Rb1->y(), dlg.Rb2->y());
     // The keyboard starts at the kind of database; Enter goes past the
     // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
     EXPECT_EQ(dlg.focusWidget(), dlg.CmbEngine);
@@ -196,16 +201,14 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
             EXPECT_EQ(ReadCurrImeName(Paths::conSqlIni()), QStringLiteral("x"));
             continue;
         }
-        // Told why, in Chinese; the dialog closes without a second attempt;
-        // nothing written.
+        // Told in the one message of a failed connection; the dialog closes
+        // without a second attempt; nothing written.
         EXPECT_FALSE(dlg.Result);
         EXPECT_FALSE(dlg.isVisible());
         ASSERT_EQ(dialogs_.shown().size(), 1);
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(dialogs_.shown()[0].text, QStringLiteral("不能连接Sql Server服务器数据库！"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
-        // It speaks of this platform's server, never of another database product.
-        EXPECT_FALSE(
-            dialogs_.shown()[0].text.contains(QLatin1String("server"), Qt::CaseInsensitive));
         EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
         EXPECT_TRUE(Rt().Engine.isEmpty());
     }
@@ -455,8 +458,8 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     ASSERT_EQ(chooser.DBGrid1->rowCount(), 2);
     startupShown(&chooser);
-    // The set just created is the one Enter would choose.
-    EXPECT_EQ(chooser.DBGrid1->item(chooser.DBGrid1->currentRow(), 1)->text(), db);
+    // The list is read again: its first row is the current one.
+    EXPECT_EQ(chooser.DBGrid1->currentRow(), 0);
 
     // Rename the second row.
     chooser.DBGrid1->selectRow(1);
@@ -504,6 +507,11 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
             dlg->CmbId->setCurrentText(code);
             EXPECT_EQ(dlg->EditName->text(),
                       code == QLatin1String("Admin") ? QStringLiteral("系统管理员") : QString());
+            // A code of nobody leaves the name as it stands.
+            const QString shown = dlg->EditName->text();
+            dlg->CmbId->setCurrentText(QStringLiteral("nobody"));
+            EXPECT_EQ(dlg->EditName->text(), shown);
+            dlg->CmbId->setCurrentText(code);
             dlg->EditPassword->setText(password);
             QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
             return dlg->result();
@@ -550,21 +558,21 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_FALSE(again.Result);
 }
 
-// "新建" and "删除" are offered only where the server is this computer: by
-// its name, as localhost, a loopback address or a socket folder (or when no
-// name is given); an alias or another address does not offer them; choosing
-// and renaming stay.
+// "新建" and "删除" are offered only where the server is this computer by its
+// name (or when no name is given, with or without a port); an alias, an address or a socket folder
+// does not offer them, even of this computer; choosing and renaming stay.
 TEST_P(ChooserTest, CreateAndDeleteOnlyWhereTheServerIsThisComputer) {
     struct Case {
         QString server;
         bool offered;
     };
+    // By name only: an address or an alias of this computer offers neither.
     for (const Case& c :
          {Case{GetComputerNameStr(), true}, Case{GetComputerNameStr().toLower(), true},
-          Case{QString(), true}, Case{QStringLiteral("/var/run/postgresql"), true},
-          Case{QStringLiteral("/tmp:5433"), true}, Case{QStringLiteral("localhost"), true},
-          Case{QStringLiteral("LocalHost:5432"), true}, Case{QStringLiteral("127.0.0.1"), true},
-          Case{QStringLiteral("::1"), true}, Case{QStringLiteral("192.168.1.20"), false},
+          Case{GetComputerNameStr() + QStringLiteral(":5433"), true}, Case{QString(), true},
+          Case{QStringLiteral(":5433"), true}, Case{QStringLiteral("/var/run/postgresql"), false},
+          Case{QStringLiteral("/tmp:5433"), false}, Case{QStringLiteral("localhost"), false},
+          Case{QStringLiteral("127.0.0.1"), false}, Case{QStringLiteral("192.168.1.20"), false},
           Case{QStringLiteral("an-alias-of-this-host:5432"), false}}) {
         SCOPED_TRACE(c.server.toStdString());
         Rt().ServerName = c.server;
@@ -621,15 +629,15 @@ TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,请重新输入!"));
     dlg.EditUserId->setText(QStringLiteral("erp"));
-    // The password is compared exactly: another letter case is another password.
-    for (const char* wrong : {"no", "pW", "PW", "Pw "}) {
+    // The password is compared without regard to letter case, but whole.
+    for (const char* wrong : {"no", "P", "Pw "}) {
         dlg.EditPassword->setText(QString::fromLatin1(wrong));
         QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
         EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("用户名称或密码错误,,请重新输入!"))
             << wrong;
     }
     EXPECT_EQ(catalogueCount(), 0);
-    dlg.EditPassword->setText(QStringLiteral("Pw"));
+    dlg.EditPassword->setText(QStringLiteral("pW"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("创建成功!"));
     EXPECT_EQ(catalogueCount(), 1);
@@ -756,6 +764,11 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
            : QStringLiteral("[Server]\nEngine=SQLite\n"));
     const QString db = name(QStringLiteral("walk"));
     const QString acct = QStringLiteral("走查帐套") + tag_;
+    // The chooser offers "新建" where the server is this computer by name (the
+    // embedded engine's is) or no name is given; elsewhere the set is made by
+    // other means and listed again.
+    Rt().ServerName = pg ? JoinServerName(settings_.host, settings_.port) : GetComputerNameStr();
+    const bool offered = Rt().ServerName.trimmed().isEmpty() || ServerIsThisComputer();
     dialogs_.onDialog([&](QDialog* d) {
         auto* dlg = dynamic_cast<TfrmToxMain*>(d);
         EXPECT_NE(dlg, nullptr);
@@ -781,11 +794,8 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         clerk.activate();
         EXPECT_EQ(clerk.focus(), dlg->DBGrid1);
         EXPECT_TRUE(clerk.focusShown());
-        // A server reached through its socket folder is this computer: the
-        // chooser offers "新建" there as on the embedded engine. (A server
-        // named otherwise gets the set made by other means, listed again.)
-        if (!pg || settings_.host.startsWith(u'/')) EXPECT_TRUE(dlg->BtNew->isEnabled());
-        if (!dlg->BtNew->isEnabled()) {
+        EXPECT_EQ(dlg->BtNew->isEnabled(), offered);
+        if (!offered) {
             NewAccountSet set;
             set.dbName = db;
             set.acctName = acct;
@@ -802,23 +812,24 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
         return dlg->result();
     });
     bool created = false;
-    dialogs_.onDialog([&](QDialog* d) {
-        auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
-        EXPECT_NE(dlg, nullptr);
-        if (!dlg) return int(QDialog::Rejected);
-        created = true;
-        dlg->show();
-        EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
-        if (pg) {  // the login is confirmed before a set is created
-            dlg->EditUserId->setText(settings_.user);
-            dlg->EditPassword->setText(settings_.password);
-        }
-        dlg->EditDBName->setText(db);
-        dlg->EditAccount->setText(acct);
-        dlg->DTPDate->setDate(QDate(2024, 1, 10));
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
-        return dlg->result();
-    });
+    if (offered)
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* dlg = dynamic_cast<TFrmNewAccount*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            created = true;
+            dlg->show();
+            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
+            if (pg) {  // the login is confirmed before a set is created
+                dlg->EditUserId->setText(settings_.user);
+                dlg->EditPassword->setText(settings_.password);
+            }
+            dlg->EditDBName->setText(db);
+            dlg->EditAccount->setText(acct);
+            dlg->DTPDate->setDate(QDate(2024, 1, 10));
+            QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+            return dlg->result();
+        });
     ASSERT_TRUE(RunStartup(0)) << dialogs_.messages().join(u'|').toStdString();
     EXPECT_EQ(dialogs_.messages(),
               created ? QStringList{QStringLiteral("创建成功!")} : QStringList{});

@@ -126,7 +126,7 @@ TEST_P(SystemCommandsTest, BackupThenRestoreBringsTheBackedUpDataBack) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothing) {
+TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothingAnotherSetsDoes) {
     dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('K1', '保留')"));
     QFile broken(path(QStringLiteral("broken.bak")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -149,19 +149,26 @@ TEST_P(SystemCommandsTest, BrokenAndForeignBackupsReplaceNothing) {
         ASSERT_TRUE(HasDMData());
         EXPECT_EQ(goods(), QStringList{"K1"});
     }
-    // Another account set's backup is restored only when the user insists.
-    const QString other = makeSet(QStringLiteral("ot"), QStringLiteral("另一帐套"));
-    DMSystem().ADOAcctConn().backupDatabase(other, path(QStringLiteral("other.bak")));
-    dialogs_.answer(true);
-    chooseFile(path(QStringLiteral("other.bak")));
-    dialogs_.answer(false);
-    RestoreCommand(*main_);
-    EXPECT_TRUE(dialogs_.allAnswersUsed());
-    EXPECT_EQ(goods(), QStringList{"K1"});
-    EXPECT_FALSE(Rt().UseCode.isEmpty());
     // No scratch database is left behind.
     EXPECT_FALSE(DMSystem().ADOAcctConn().databaseExists(
         QStringLiteral("rstchk%1").arg(QCoreApplication::applicationPid())));
+    // Another account set's backup is a backup like any: it replaces this set.
+    const QString other = makeSet(QStringLiteral("ot"), QStringLiteral("另一帐套"));
+    {
+        auto c = db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(other));
+        c->execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('O1', '另一')"));
+    }
+    DMSystem().ADOAcctConn().backupDatabase(other, path(QStringLiteral("other.bak")));
+    dialogs_.answer(true);
+    chooseFile(path(QStringLiteral("other.bak")));
+    RestoreCommand(*main_);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("恢复成功,请重新进入系统！"));
+    auto restored = db::Connection::open(DMSystem().ADOAcctConn().databaseSettings(db_));
+    EXPECT_EQ(
+        restored->scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'K1'")).toInt(), 0);
+    EXPECT_EQ(
+        restored->scalar(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'O1'")).toInt(), 1);
 }
 
 // "修复数据" runs at once for every user, without a right, a question or a
@@ -277,7 +284,7 @@ TEST_P(SystemCommandsEmbeddedTest, ADamagedJournalPageIsFoundByTheBooksCheckRepa
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerByEveryNameOfIt) {
+TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerOnlyByItsName) {
     const QString here = GetComputerNameStr();
     struct Case {
         QString server;
@@ -285,16 +292,11 @@ TEST_P(SystemCommandsEmbeddedTest, TheServerIsThisComputerByEveryNameOfIt) {
     };
     for (const Case& c :
          {Case{here, true}, Case{here.toUpper(), true}, Case{here + QStringLiteral(":5432"), true},
-          Case{QString(), false}, Case{QStringLiteral("/tmp/sock:5432"), true},
-          Case{QStringLiteral("/var/run/postgresql"), true},
-          Case{QStringLiteral("localhost:5432"), true}, Case{QStringLiteral("LOCALHOST"), true},
-          Case{QStringLiteral("127.0.0.1"), true}, Case{QStringLiteral("127.1.2.3:5432"), true},
-          Case{QStringLiteral("::1"), true}, Case{QStringLiteral("[::1]:5432"), true},
-          Case{QStringLiteral("0:0:0:0:0:0:0:1"), true},
-          // Not this computer, or not known to be.
-          Case{QStringLiteral("128.0.0.1"), false}, Case{QStringLiteral("127.0.0"), false},
-          Case{QStringLiteral("127.0.0.256"), false}, Case{QStringLiteral("::2"), false},
-          Case{QStringLiteral("localhost.example.net"), false},
+          // An address, an alias or a socket folder is not the name, even
+          // where it reaches this computer.
+          Case{QString(), false}, Case{QStringLiteral("/tmp/sock:5432"), false},
+          Case{QStringLiteral("localhost:5432"), false}, Case{QStringLiteral("127.0.0.1"), false},
+          Case{QStringLiteral("[::1]:5432"), false},
           Case{QStringLiteral("an-alias-of-") + here, false},
           Case{QStringLiteral("db.example.net:5432"), false}}) {
         Rt().ServerName = c.server;

@@ -33,5 +33,18 @@ TEST(DatePicker, DigitsReplaceThePartTheyAreTypedInto) {
     }
 }
 
+TEST(DatePicker, ShowsYearMonthDayWhateverTheLocale) {
+    const QLocale before;
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        TDatePicker d;
+        d.setDate(QDate(2024, 3, 5));
+        EXPECT_EQ(d.text(), QStringLiteral("2024-03-05")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 }  // namespace
 }  // namespace erp::ui

@@ -246,11 +246,12 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:0"));
     EXPECT_FALSE(f.AdoqBillDlt->active());
 
-    // An operator who browses only his own documents lists only those.
+    // The browser lists everyone's documents, also to an operator whom the
+    // account set's rule keeps to his own in the document windows.
     Rt().IsBrow = true;
     Rt().Duty = QStringLiteral("操作员");
     query(dialogs);
-    EXPECT_EQ(listed(), (QStringList{d1_, d2_}));
+    EXPECT_EQ(listed(), (QStringList{d1_, d2_, d3_}));
 }
 
 // The names each kind's list brings in, and the clerk typed by name in the

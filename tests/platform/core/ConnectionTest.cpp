@@ -30,6 +30,14 @@ class ConnectionTest : public EngineTest {
     }
 };
 
+// A workstation gives the server 50 seconds to take a new connection.
+TEST_P(ConnectionTest, ANewSessionGivesTheServerFiftySeconds) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "the embedded engine has no server";
+    const QStringList options = conn().database().connectOptions().split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(options.contains(QStringLiteral("connect_timeout=50")))
+        << options.join(u';').toStdString();
+}
+
 TEST_P(ConnectionTest, BoundValuesRoundTrip) {
     struct Case {
         const char* what;
