@@ -212,11 +212,9 @@ void TGridDataLink::updateData() {
 
 void TGridDataLink::focusControl(Field& field, bool& handled) {
     TZdCustomDataGrid* g = m_grid;
+    // through every column of the field in turn: the cursor ends on the last one
     for (int i = 0; i < g->Columns()->Count(); ++i)
-        if (g->Columns()->GetColumn(i)->GetField() == &field) {
-            g->SetSelectedIndex(i);
-            break;
-        }
+        if (g->Columns()->GetColumn(i)->GetField() == &field) g->SetSelectedIndex(i);
     if (g->GetSelectedField() == &field && g->isEnabled() && g->isVisible()) {
         g->setFocus(Qt::OtherFocusReason);
         g->ShowEditor();
@@ -1271,16 +1269,21 @@ TZdColumn* TZdCustomDBGrid::ColumnByCaption(const QString& caption) const {
     return nullptr;
 }
 
-void TZdCustomDataGrid::ApplyEngineOptions() {
+TKVGridOptions TZdCustomDataGrid::LineOptions() const {
     TKVGridOptions o;
     if (m_options & dgColLines) o |= TKVGridOptions(goFixedVertLine | goVertLine);
     if (m_options & dgRowLines) o |= TKVGridOptions(goFixedHorzLine | goHorzLine);
+    if (m_options & dgReceiptMode) o |= goReceiptMode;
+    return o;
+}
+
+void TZdCustomDataGrid::ApplyEngineOptions() {
+    TKVGridOptions o = LineOptions();
     if (m_options & dgColumnResize) o |= ResizeOptions();
     if (m_options & dgTabs) o |= goTabs;
     if (m_options & dgRowSelect) o |= goRowSelect;
     if (m_options & dgEditing) o |= goEditing;
     if (m_options & dgAlwaysShowEditor) o |= goAlwaysShowEditor;
-    if (m_options & dgReceiptMode) o |= goReceiptMode;
     TZdCustomGrid::SetOptions(o);
 }
 
@@ -1642,7 +1645,9 @@ bool TZdCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&,
     if ((m_options & dgMultiSelect) && m_dataLink->active() &&
         m_bookmarks->Find(m_dataLink->rowBookmark(dataRow)))
         return true;
-    return (state & gdSelected) && (IsActiveControl() || (m_options & dgAlwaysShowSelection)) &&
+    // the selected cell shows highlighted while the grid itself has the focus: not in a work
+    // window behind another one
+    return (state & gdSelected) && (hasFocus() || (m_options & dgAlwaysShowSelection)) &&
            (m_updateLock == 0 || (m_options & dgRowSelect));
 }
 

@@ -391,6 +391,9 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     virtual TKVGridOptions ResizeOptions() const {
         return TKVGridOptions(goColSizing | goColMoving);
     }
+    // The engine's lines of the grid's: dgColLines the vertical, dgRowLines the horizontal ones;
+    // dgReceiptMode gives goReceiptMode.
+    virtual TKVGridOptions LineOptions() const;
 
     std::unique_ptr<TGridDataLink> m_dataLink;
     std::unique_ptr<TZdDBGridColumns> m_columns;

@@ -1562,21 +1562,20 @@ class PrintRtfRows : public erp::office::RtfGridRows {
 }  // namespace
 
 void TZdPrintGrid::ExportToRtf(const QString& path) {
-    // The RTF document is a grid's: a dataset source writes no file.
-    if (!m_dbGrid || path.trimmed().isEmpty()) return;
-    {
-        erp::db::DataSet* ds = printDataSet();
-        if (!ds || !ds->active() || ds->isEmpty() || PrintColumns().empty()) return;
-    }
+    // The RTF document is a grid's: a dataset source writes no file, nor does a closed dataset.
+    if (!m_dbGrid) return;
     erp::db::DataSet* ds = printDataSet();
+    if (!ds || !ds->active()) return;
     const std::vector<PrintColumn> columns = PrintColumns();
+    // more fixed columns than there are columns: none, from now on
+    if (FixedCols > int(columns.size())) FixedCols = 0;
     PrintGridRows rows;
     {
         std::vector<QString> fields;
         for (const PrintColumn& c : columns) {
             // A column whose field the dataset has not is the dataset's error for an unknown
-            // field, before anything is written.
-            if (!c.FieldName.isEmpty()) ds->fieldByName(c.FieldName);
+            // field when there is a record to write, before anything is written.
+            if (!c.FieldName.isEmpty() && !ds->isEmpty()) ds->fieldByName(c.FieldName);
             fields.push_back(c.FieldName);
         }
         PrintCursorGuard guard(*ds, true, true);

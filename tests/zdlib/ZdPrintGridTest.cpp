@@ -854,6 +854,41 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     EXPECT_FALSE(QFile::exists(rtf));
 }
 
+// The RTF document of a grid without records is its heads and an empty table; one without
+// columns is the document's four lines; more fixed columns than columns become none for good.
+TEST(ZdPrintGrid, RtfOfAnEmptyGridAndOfAGridWithoutColumns) {
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath("e.rtf");
+    auto read = [&] {
+        QFile f(rtf);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    auto t = Staff(0);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    TZdPrintGrid p(&g);
+    p.FixedCols = 40;
+    p.ExportToRtf(rtf);
+    const QByteArray empty = read();
+    EXPECT_EQ(p.FixedCols, 0);
+    // a table per span, each with its header row and no data row
+    EXPECT_GT(empty.count("\\trowd"), 0);
+    EXPECT_EQ(empty.count("\\row\r\n"), empty.count("\\trowd"));
+    EXPECT_TRUE(empty.contains("\\cell"));
+    EXPECT_TRUE(empty.contains("{\\page}"));
+    EXPECT_TRUE(empty.endsWith("}\r\n"));
+
+    TZdColumn* only = g.Columns()->Add();  // a stored layout of one hidden column
+    only->SetFieldName(QStringLiteral("Dept"));
+    only->SetVisible(false);
+    p.ExportToRtf(rtf);
+    const QByteArray bare = read();
+    EXPECT_EQ(bare.count("\r\n"), 4);
+    EXPECT_FALSE(bare.contains("\\trowd"));
+}
+
 TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
     auto t = Staff(3);
     erp::db::DataSource src(t.get());
