@@ -95,6 +95,7 @@ ReportObject printText(double x, double y, double w, double h, const QString& te
     o.wrap = wrap;
     o.borders = borders;
     o.source = source;
+    o.labelLines = true;  // the grid print's own labels
     return o;
 }
 
