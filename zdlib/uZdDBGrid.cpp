@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -968,6 +969,24 @@ void TZdCustomDataGrid::changeEvent(QEvent* e) {
         ~Done() { flag = false; }
     } done{m_changingTitleFont};
     SetTitleFont(font());
+}
+
+void TZdCustomDataGrid::inputMethodEvent(QInputMethodEvent* e) {
+    if (e->commitString().isEmpty() && !e->preeditString().isEmpty() &&
+        (TZdCustomGrid::Options() & goEditing)) {
+        try {
+            if (!EditorMode()) ShowEditor();
+        } catch (const std::exception& ex) {
+            erp::ReportActionFailure(ex, this);
+            e->accept();
+            return;
+        }
+        if (TZdInplaceEdit* ed = InplaceEditor(); ed && ed->isVisible()) {
+            QApplication::sendEvent(ed, e);
+            return;
+        }
+    }
+    TZdCustomGrid::inputMethodEvent(e);
 }
 
 void TZdCustomDataGrid::BeginLayout() {

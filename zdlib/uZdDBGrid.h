@@ -355,6 +355,8 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     virtual QWidget* FindEditWidget() const { return nullptr; }
 
     void changeEvent(QEvent* e) override;
+    // The start of an input method's composition opens the editor, where it goes on.
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
     // ---- editing hooks of the engine, the same for both grids
     bool CanEditAcceptKey(QChar key) override;

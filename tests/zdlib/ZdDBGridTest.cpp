@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -1105,6 +1106,26 @@ TEST(ZdDBGrid, RecordScrollBarFollowsTheDatasetOpenedAfterTheGridIsShown) {
 
 // The columns' input method falls back to the grid's; a column told the grid's own value keeps
 // following the grid; the editor takes the current column's (none at all when it is off).
+// The start of an input method's composition on the grid opens the editor, where the
+// composition goes on and its text lands in the cell.
+TEST(ZdDBGrid, AnInputMethodCompositionOpensTheEditor) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->SetSelectedIndex(1);
+    ASSERT_FALSE(f.g->EditorMode());
+    QInputMethodEvent preedit(QStringLiteral("shang"), {});
+    QApplication::sendEvent(f.g, &preedit);
+    TZdInplaceEdit* ed = f.g->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    EXPECT_TRUE(ed->hasFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("商品"));
+    QApplication::sendEvent(ed, &commit);
+    f.key(Qt::Key_Down);  // leaves the record: the text is posted
+    t->first();
+    EXPECT_EQ(t->fieldByName("Name").text(), QStringLiteral("商品")) << "the cell's text replaced";
+}
+
 TEST(ZdDBGrid, ColumnsTakeTheGridsInputMethodAndTheEditorFollowsIt) {
     auto t = MakeGoods(2);
     Form f(t.get());
