@@ -1594,8 +1594,10 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     doc.rightMargin = Page.RightMargin;
     doc.topMargin = Page.TopMargin;
     doc.bottomMargin = Page.BottomMargin;
+    // The toolkit tells a fixed-pitch face (the modern family) from the others, not a serif
+    // face from a sans-serif one: those stay of no stated family.
     for (const QString& family : QFontDatabase::families())
-        doc.faces << erp::office::RtfFontFace{family, 0};
+        doc.faces << erp::office::RtfFontFace{family, QFontDatabase::isFixedPitch(family) ? 3 : 0};
     doc.pageHeadFont = rtfFont(PageHeadFont);
     doc.pageFootFont = rtfFont(PageFootFont);
     doc.title1Font = rtfFont(PageTitle1Font);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -879,6 +880,13 @@ TEST(ZdPrintGrid, RtfOfAnEmptyGridAndOfAGridWithoutColumns) {
     EXPECT_TRUE(empty.contains("\\cell"));
     EXPECT_TRUE(empty.contains("{\\page}"));
     EXPECT_TRUE(empty.endsWith("}\r\n"));
+    // a fixed-pitch face of the system stands in the font table as of the modern family
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family) && family.toLatin1() == family.toUtf8()) {
+            EXPECT_TRUE(empty.contains("\\fmodern " + family.toLatin1() + ";}"))
+                << family.toStdString();
+            break;
+        }
 
     TZdColumn* only = g.Columns()->Add();  // a stored layout of one hidden column
     only->SetFieldName(QStringLiteral("Dept"));
