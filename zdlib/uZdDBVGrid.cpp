@@ -96,6 +96,10 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        if (e->text() == QLatin1String("+") && !(mods & Qt::KeypadModifier) && !ListVisible()) {
+            e->accept();  // the main keyboard's "+" is no key of the grid: never typed either
+            return;
+        }
         if (key == Qt::Key_Down && !(mods & Qt::ControlModifier) && !ListVisible() &&
             EditStyle() == esEllipsis) {
             ButtonClick();  // Down runs the button and stays on the row

@@ -219,11 +219,17 @@ TEST(ZdDBVGrid, DownOnAnEditButtonRowRunsTheButtonAndStays) {
     f.key(Qt::Key_Down);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.fieldRow(), 1);
+    // the keypad's "+" runs it too; the main keyboard's "+" is no key here
+    f.key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(QApplication::focusWidget(), '+');
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(f.g->InplaceEditor()->text().contains(u'+'));
     // on an ordinary row Down moves to the next field row
     f.g->SetSelectedIndex(2);
     f.key(Qt::Key_F2);
     f.key(Qt::Key_Down);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(f.fieldRow(), 3);
 }
 
