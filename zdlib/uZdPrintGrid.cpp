@@ -790,9 +790,8 @@ erp::db::DataSet* TZdPrintGrid::printDataSet() const {
     return m_dbGrid ? m_dbGrid->DataSet() : m_dataSet.get();
 }
 
-std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+std::vector<std::pair<TZdPrintGrid::PrintColumn, bool>> TZdPrintGrid::SourceColumns() const {
     erp::db::DataSet* ds = printDataSet();
-    // Every column the source has, with whether it shows.
     std::vector<std::pair<PrintColumn, bool>> all;
     if (m_dbGrid) {
         TZdDBGridColumns* cols = m_dbGrid->Columns();
@@ -814,6 +813,11 @@ std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
                            f.visible()});
         }
     }
+    return all;
+}
+
+std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+    const std::vector<std::pair<PrintColumn, bool>> all = SourceColumns();
     std::vector<PrintColumn> out;
     if (ColumnsLayout.isEmpty()) {
         for (const auto& [c, shown] : all)
@@ -1567,17 +1571,19 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     if (!m_dbGrid) return;
     erp::db::DataSet* ds = printDataSet();
     if (!ds || !ds->active()) return;
-    const std::vector<PrintColumn> columns = PrintColumns();
-    // more fixed columns than there are columns: none, from now on
+    // The document lays out the grid's own columns: the hidden ones count in the zoom and in
+    // the fixed columns, only the shown ones print.
+    const std::vector<std::pair<PrintColumn, bool>> columns = SourceColumns();
+    // more fixed columns than the grid has: none, from now on
     if (FixedCols > int(columns.size())) FixedCols = 0;
     PrintGridRows rows;
     {
         std::vector<QString> fields;
-        for (const PrintColumn& c : columns) {
-            // A column whose field the dataset has not is the dataset's error for an unknown
-            // field when there is a record to write, before anything is written.
-            if (!c.FieldName.isEmpty() && !ds->isEmpty()) ds->fieldByName(c.FieldName);
-            fields.push_back(c.FieldName);
+        for (const auto& [c, shown] : columns) {
+            // A shown column whose field the dataset has not is the dataset's error for an
+            // unknown field when there is a record to write, before anything is written.
+            if (shown && !c.FieldName.isEmpty() && !ds->isEmpty()) ds->fieldByName(c.FieldName);
+            fields.push_back(shown ? c.FieldName : QString());
         }
         PrintCursorGuard guard(*ds, true, true);
         printReadRows(*ds, true, fields, {}, rows);
@@ -1619,11 +1625,10 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     doc.title2 = PageTitle2;
     if (RowNumbers)
         doc.columns << erp::office::RtfGridColumn{QStringLiteral("No"), 2, 1, kPrintNoWidth};
-    for (const PrintColumn& c : columns)
+    for (const auto& [c, shown] : columns)
         doc.columns << erp::office::RtfGridColumn{c.Caption, rtfAlign(c.TitleAlign),
-                                                  rtfAlign(c.Align), c.Width};
-    doc.fixedCols =
-        (FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols)) + (RowNumbers ? 1 : 0);
+                                                  rtfAlign(c.Align), c.Width, shown};
+    doc.fixedCols = std::max(0, FixedCols) + (RowNumbers ? 1 : 0);
     PrintRtfRows source(rows, RowNumbers);
     erp::office::writeRtfGrid(path, doc, source);
 }

@@ -891,7 +891,9 @@ TEST(ZdPrintGrid, RtfOfAnEmptyGridAndOfAGridWithoutColumns) {
     TZdColumn* only = g.Columns()->Add();  // a stored layout of one hidden column
     only->SetFieldName(QStringLiteral("Dept"));
     only->SetVisible(false);
+    p.FixedCols = 1;  // the hidden column is one of the grid's: one fixed column stays
     p.ExportToRtf(rtf);
+    EXPECT_EQ(p.FixedCols, 1);
     const QByteArray bare = read();
     EXPECT_EQ(bare.count("\r\n"), 4);
     EXPECT_FALSE(bare.contains("\\trowd"));
