@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -1541,6 +1542,29 @@ erp::office::RtfFont rtfFont(const FontSpec& spec) {
     return f;
 }
 
+// The family number of a system face as its own description classifies it (the PANOSE bytes
+// of its OS/2 table): a fixed-pitch face is of the modern family, a text face with serifs of
+// the roman one, without serifs of the swiss one, a script or a decorative face of its own;
+// a face that tells nothing is of no stated family.
+int rtfFamilyOf(const QString& family) {
+    if (QFontDatabase::isFixedPitch(family)) return 3;
+    const QByteArray os2 = QRawFont::fromFont(QFont(family)).fontTable("OS/2");
+    if (os2.size() < 42) return 0;
+    const int kind = static_cast<unsigned char>(os2[32]);
+    const int serif = static_cast<unsigned char>(os2[33]);
+    switch (kind) {
+        case 2:  // text and display
+            if (serif >= 11 && serif <= 13) return 2;
+            return serif >= 2 ? 1 : 0;
+        case 3:
+            return 4;
+        case 4:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
 int rtfAlign(HAlign a) {
     return a == HAlign::Right ? 1 : a == HAlign::Center ? 2 : 0;
 }
@@ -1600,10 +1624,8 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     doc.rightMargin = Page.RightMargin;
     doc.topMargin = Page.TopMargin;
     doc.bottomMargin = Page.BottomMargin;
-    // The toolkit tells a fixed-pitch face (the modern family) from the others, not a serif
-    // face from a sans-serif one: those stay of no stated family.
     for (const QString& family : QFontDatabase::families())
-        doc.faces << erp::office::RtfFontFace{family, QFontDatabase::isFixedPitch(family) ? 3 : 0};
+        doc.faces << erp::office::RtfFontFace{family, rtfFamilyOf(family)};
     doc.pageHeadFont = rtfFont(PageHeadFont);
     doc.pageFootFont = rtfFont(PageFootFont);
     doc.title1Font = rtfFont(PageTitle1Font);

@@ -880,13 +880,19 @@ TEST(ZdPrintGrid, RtfOfAnEmptyGridAndOfAGridWithoutColumns) {
     EXPECT_TRUE(empty.contains("\\cell"));
     EXPECT_TRUE(empty.contains("{\\page}"));
     EXPECT_TRUE(empty.endsWith("}\r\n"));
-    // a fixed-pitch face of the system stands in the font table as of the modern family
+    // a fixed-pitch face of the system stands in the font table as of the modern family, the
+    // faces with and without serifs as of the roman and the swiss one
     for (const QString& family : QFontDatabase::families())
         if (QFontDatabase::isFixedPitch(family) && family.toLatin1() == family.toUtf8()) {
             EXPECT_TRUE(empty.contains("\\fmodern " + family.toLatin1() + ";}"))
                 << family.toStdString();
             break;
         }
+    const std::pair<const char*, const char*> classified[] = {{"DejaVu Serif", "\\froman "},
+                                                              {"DejaVu Sans", "\\fswiss "}};
+    for (const auto& [face, word] : classified)
+        if (QFontDatabase::families().contains(QLatin1String(face)))
+            EXPECT_TRUE(empty.contains(QByteArray(word) + face + ";}")) << face;
 
     TZdColumn* only = g.Columns()->Add();  // a stored layout of one hidden column
     only->SetFieldName(QStringLiteral("Dept"));
