@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -212,11 +213,9 @@ void TGridDataLink::updateData() {
 
 void TGridDataLink::focusControl(Field& field, bool& handled) {
     TZdCustomDataGrid* g = m_grid;
+    // through every column of the field in turn: the cursor ends on the last one
     for (int i = 0; i < g->Columns()->Count(); ++i)
-        if (g->Columns()->GetColumn(i)->GetField() == &field) {
-            g->SetSelectedIndex(i);
-            break;
-        }
+        if (g->Columns()->GetColumn(i)->GetField() == &field) g->SetSelectedIndex(i);
     if (g->GetSelectedField() == &field && g->isEnabled() && g->isVisible()) {
         g->setFocus(Qt::OtherFocusReason);
         g->ShowEditor();
@@ -972,6 +971,24 @@ void TZdCustomDataGrid::changeEvent(QEvent* e) {
     SetTitleFont(font());
 }
 
+void TZdCustomDataGrid::inputMethodEvent(QInputMethodEvent* e) {
+    if (e->commitString().isEmpty() && !e->preeditString().isEmpty() &&
+        (TZdCustomGrid::Options() & goEditing)) {
+        try {
+            if (!EditorMode()) ShowEditor();
+        } catch (const std::exception& ex) {
+            erp::ReportActionFailure(ex, this);
+            e->accept();
+            return;
+        }
+        if (TZdInplaceEdit* ed = InplaceEditor(); ed && ed->isVisible()) {
+            QApplication::sendEvent(ed, e);
+            return;
+        }
+    }
+    TZdCustomGrid::inputMethodEvent(e);
+}
+
 void TZdCustomDataGrid::BeginLayout() {
     if (++m_layoutLock == 1 && m_columns) m_columns->BeginUpdate();
 }
@@ -1271,16 +1288,21 @@ TZdColumn* TZdCustomDBGrid::ColumnByCaption(const QString& caption) const {
     return nullptr;
 }
 
-void TZdCustomDataGrid::ApplyEngineOptions() {
+TKVGridOptions TZdCustomDataGrid::LineOptions() const {
     TKVGridOptions o;
     if (m_options & dgColLines) o |= TKVGridOptions(goFixedVertLine | goVertLine);
     if (m_options & dgRowLines) o |= TKVGridOptions(goFixedHorzLine | goHorzLine);
+    if (m_options & dgReceiptMode) o |= goReceiptMode;
+    return o;
+}
+
+void TZdCustomDataGrid::ApplyEngineOptions() {
+    TKVGridOptions o = LineOptions();
     if (m_options & dgColumnResize) o |= ResizeOptions();
     if (m_options & dgTabs) o |= goTabs;
     if (m_options & dgRowSelect) o |= goRowSelect;
     if (m_options & dgEditing) o |= goEditing;
     if (m_options & dgAlwaysShowEditor) o |= goAlwaysShowEditor;
-    if (m_options & dgReceiptMode) o |= goReceiptMode;
     TZdCustomGrid::SetOptions(o);
 }
 
@@ -1642,7 +1664,9 @@ bool TZdCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&,
     if ((m_options & dgMultiSelect) && m_dataLink->active() &&
         m_bookmarks->Find(m_dataLink->rowBookmark(dataRow)))
         return true;
-    return (state & gdSelected) && (IsActiveControl() || (m_options & dgAlwaysShowSelection)) &&
+    // the selected cell shows highlighted while the grid itself has the focus: not in a work
+    // window behind another one
+    return (state & gdSelected) && (hasFocus() || (m_options & dgAlwaysShowSelection)) &&
            (m_updateLock == 0 || (m_options & dgRowSelect));
 }
 

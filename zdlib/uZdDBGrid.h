@@ -355,6 +355,8 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     virtual QWidget* FindEditWidget() const { return nullptr; }
 
     void changeEvent(QEvent* e) override;
+    // The start of an input method's composition opens the editor, where it goes on.
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
     // ---- editing hooks of the engine, the same for both grids
     bool CanEditAcceptKey(QChar key) override;
@@ -391,6 +393,9 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     virtual TKVGridOptions ResizeOptions() const {
         return TKVGridOptions(goColSizing | goColMoving);
     }
+    // The engine's lines of the grid's: dgColLines the vertical, dgRowLines the horizontal ones;
+    // dgReceiptMode gives goReceiptMode.
+    virtual TKVGridOptions LineOptions() const;
 
     std::unique_ptr<TGridDataLink> m_dataLink;
     std::unique_ptr<TZdDBGridColumns> m_columns;

@@ -96,6 +96,10 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        if (e->text() == QLatin1String("+") && !(mods & Qt::KeypadModifier) && !ListVisible()) {
+            e->accept();  // the main keyboard's "+" is no key of the grid: never typed either
+            return;
+        }
         if (key == Qt::Key_Down && !(mods & Qt::ControlModifier) && !ListVisible() &&
             EditStyle() == esEllipsis) {
             ButtonClick();  // Down runs the button and stays on the row
@@ -163,6 +167,15 @@ void TZdCustomDBVGrid::SetTitlesWidth(int value) {
     if (value == m_titlesWidth) return;
     m_titlesWidth = value;
     if (m_options & dgTitles) SetColWidths(0, value);
+}
+
+void TZdCustomDBVGrid::SetScrollBars(TScrollStyle value) {
+    if (value == m_scrollBars) return;
+    m_scrollBars = value;
+    // the vertical bar is the engine's (field rows); the horizontal one the record bar
+    TZdCustomGrid::SetScrollBars(value == ssVertical || value == ssBoth ? ssVertical : ssNone);
+    PlaceRecordBar();
+    UpdateRecordBar();
 }
 
 void TZdCustomDBVGrid::SetSelectedIndex(int value) {
@@ -498,8 +511,7 @@ void TZdCustomDBVGrid::DrawCell(int col, int row, const QRect& cell, TKVGridDraw
     if ((m_options & dgMultiSelect) && m_dataLink->active())
         highlight = m_bookmarks->Find(DataSet()->bookmark());
     else
-        highlight = (state & gdSelected) &&
-                    ((m_options & dgAlwaysShowSelection) || IsActiveControl()) &&
+        highlight = (state & gdSelected) && ((m_options & dgAlwaysShowSelection) || hasFocus()) &&
                     (m_layoutLock == 0 || (m_options & dgRowSelect));
     if (highlight) {
         back = palette().color(QPalette::Highlight);
@@ -551,10 +563,9 @@ void TZdCustomDBVGrid::RowMoved(int fromIndex, int toIndex) {
     const int from = fromIndex - m_fieldOffset;
     const int to = toIndex - m_fieldOffset;
     if (from < 0 || to < 0 || from >= m_columns->Count()) return;
-    // a row the user moved makes the rows the grid's own
-    if (m_columns->State() == csDefault)
-        for (int i = 0; i < m_columns->Count(); ++i) m_columns->GetColumn(i)->m_stored = true;
-    m_columns->Move(from, to);
+    // the row object takes its new place: a row the grid built from a field moves its field
+    // among the dataset's fields, and the rows follow the fields
+    m_columns->GetColumn(from)->SetIndex(to);
     if (OnColumnMoved) OnColumnMoved(this, from, to);
 }
 

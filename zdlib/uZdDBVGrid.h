@@ -96,6 +96,7 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     void SetTitlesWidth(int value);
     // The vertical scroll bar scrolls the field rows; the horizontal one moves through records.
     TScrollStyle ScrollBars() const { return m_scrollBars; }
+    void SetScrollBars(TScrollStyle value);
     QScrollBar* RecordScrollBar() const { return m_hbar; }
     int TitleOffset() const { return m_titleOffset; }
     int FieldOffset() const { return m_fieldOffset; }
@@ -147,6 +148,12 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     // The title column's width and the field rows' places.
     TKVGridOptions ResizeOptions() const override {
         return TKVGridOptions(goColSizing | goRowMoving);
+    }
+    // Every line is drawn whatever the options: dgColLines and dgRowLines only change the row
+    // height and the inset of the fixed cells.
+    TKVGridOptions LineOptions() const override {
+        return TKVGridOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
+                              goReceiptMode);
     }
     void UpdateRecordColumns();
     void UpdateActive();

@@ -14,6 +14,7 @@ bool TZdExcelExport::ExportGrid(const QString& title, const QString& footer,
     erp::office::GridSheetData data =
         ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, false);
     ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
+    data.activeBelowRecords = true;
     return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);
 }
 

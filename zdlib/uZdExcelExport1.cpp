@@ -12,6 +12,7 @@ bool TZdExcelExport::ExportGrid(TZdCustomDBGrid* grid) {
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
     erp::office::GridSheetData data = ZdGridSheet(*ds, ZdGridOutputColumns(grid), {}, {}, false);
     ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
+    data.activeBelowRecords = true;
     return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);
 }
 

@@ -459,7 +459,7 @@ void TZdCustomGrid::SetGridLineWidth(int value) {
 }
 
 void TZdCustomGrid::SetOptions(TKVGridOptions value) {
-    if (value == m_m.Options) return;
+    // Also the same options again: the editor follows goAlwaysShowEditor while EditorMode is off.
     if (value & goRowSelect) value &= ~TKVGridOptions(goAlwaysShowEditor);
     m_m.Options = value;
     if (!m_editorMode) {
@@ -680,7 +680,8 @@ void TZdCustomGrid::Paint(QPainter& p, const QRegion& clip) {
     DrawCells(p, clip, info, LeftCol(), TopRow(), h.FixedBoundary - offset, v.FixedBoundary,
               h.GridBoundary, v.GridBoundary, m_color, {});
 
-    if ((o & goRowSelect) && m_defaultDrawing && IsActiveControl()) {
+    // the frame round the selected rows only while the grid itself has the focus
+    if ((o & goRowSelect) && m_defaultDrawing && hasFocus()) {
         const QRect r = ToQRect(m_m.BoxRect(Selection(), info));
         if (!r.isEmpty()) {
             p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));

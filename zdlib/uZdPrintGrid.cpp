@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -95,6 +96,7 @@ ReportObject printText(double x, double y, double w, double h, const QString& te
     o.wrap = wrap;
     o.borders = borders;
     o.source = source;
+    o.labelLines = true;  // the grid print's own labels
     return o;
 }
 
@@ -797,9 +799,8 @@ erp::db::DataSet* TZdPrintGrid::printDataSet() const {
     return m_dbGrid ? m_dbGrid->DataSet() : m_dataSet.get();
 }
 
-std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+std::vector<std::pair<TZdPrintGrid::PrintColumn, bool>> TZdPrintGrid::SourceColumns() const {
     erp::db::DataSet* ds = printDataSet();
-    // Every column the source has, with whether it shows.
     std::vector<std::pair<PrintColumn, bool>> all;
     if (m_dbGrid) {
         TZdDBGridColumns* cols = m_dbGrid->Columns();
@@ -821,6 +822,11 @@ std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
                            f.visible()});
         }
     }
+    return all;
+}
+
+std::vector<TZdPrintGrid::PrintColumn> TZdPrintGrid::PrintColumns() const {
+    const std::vector<std::pair<PrintColumn, bool>> all = SourceColumns();
     std::vector<PrintColumn> out;
     if (ColumnsLayout.isEmpty()) {
         for (const auto& [c, shown] : all)
@@ -1549,6 +1555,29 @@ erp::office::RtfFont rtfFont(const FontSpec& spec) {
     return f;
 }
 
+// The family number of a system face as its own description classifies it (the PANOSE bytes
+// of its OS/2 table): a fixed-pitch face is of the modern family, a text face with serifs of
+// the roman one, without serifs of the swiss one, a script or a decorative face of its own;
+// a face that tells nothing is of no stated family.
+int rtfFamilyOf(const QString& family) {
+    if (QFontDatabase::isFixedPitch(family)) return 3;
+    const QByteArray os2 = QRawFont::fromFont(QFont(family)).fontTable("OS/2");
+    if (os2.size() < 42) return 0;
+    const int kind = static_cast<unsigned char>(os2[32]);
+    const int serif = static_cast<unsigned char>(os2[33]);
+    switch (kind) {
+        case 2:  // text and display
+            if (serif >= 11 && serif <= 13) return 2;
+            return serif >= 2 ? 1 : 0;
+        case 3:
+            return 4;
+        case 4:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
 int rtfAlign(HAlign a) {
     return a == HAlign::Right ? 1 : a == HAlign::Center ? 2 : 0;
 }
@@ -1575,22 +1604,23 @@ class PrintRtfRows : public erp::office::RtfGridRows {
 }  // namespace
 
 void TZdPrintGrid::ExportToRtf(const QString& path) {
-    // The RTF document is a grid's: a dataset source writes no file.
-    if (!m_dbGrid || path.trimmed().isEmpty()) return;
-    {
-        erp::db::DataSet* ds = printDataSet();
-        if (!ds || !ds->active() || ds->isEmpty() || PrintColumns().empty()) return;
-    }
+    // The RTF document is a grid's: a dataset source writes no file, nor does a closed dataset.
+    if (!m_dbGrid) return;
     erp::db::DataSet* ds = printDataSet();
-    const std::vector<PrintColumn> columns = PrintColumns();
+    if (!ds || !ds->active()) return;
+    // The document lays out the grid's own columns: the hidden ones count in the zoom and in
+    // the fixed columns, only the shown ones print.
+    const std::vector<std::pair<PrintColumn, bool>> columns = SourceColumns();
+    // more fixed columns than the grid has: none, from now on
+    if (FixedCols > int(columns.size())) FixedCols = 0;
     PrintGridRows rows;
     {
         std::vector<QString> fields;
-        for (const PrintColumn& c : columns) {
-            // A column whose field the dataset has not is the dataset's error for an unknown
-            // field, before anything is written.
-            if (!c.FieldName.isEmpty()) ds->fieldByName(c.FieldName);
-            fields.push_back(c.FieldName);
+        for (const auto& [c, shown] : columns) {
+            // A shown column whose field the dataset has not is the dataset's error for an
+            // unknown field when there is a record to write, before anything is written.
+            if (shown && !c.FieldName.isEmpty() && !ds->isEmpty()) ds->fieldByName(c.FieldName);
+            fields.push_back(shown ? c.FieldName : QString());
         }
         PrintCursorGuard guard(*ds, true, true);
         printReadRows(*ds, true, fields, {}, rows);
@@ -1608,7 +1638,7 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     doc.topMargin = Page.TopMargin;
     doc.bottomMargin = Page.BottomMargin;
     for (const QString& family : QFontDatabase::families())
-        doc.faces << erp::office::RtfFontFace{family, 0};
+        doc.faces << erp::office::RtfFontFace{family, rtfFamilyOf(family)};
     doc.pageHeadFont = rtfFont(PageHeadFont);
     doc.pageFootFont = rtfFont(PageFootFont);
     doc.title1Font = rtfFont(PageTitle1Font);
@@ -1630,11 +1660,10 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
     doc.title2 = PageTitle2;
     if (RowNumbers)
         doc.columns << erp::office::RtfGridColumn{QStringLiteral("No"), 2, 1, kPrintNoWidth};
-    for (const PrintColumn& c : columns)
+    for (const auto& [c, shown] : columns)
         doc.columns << erp::office::RtfGridColumn{c.Caption, rtfAlign(c.TitleAlign),
-                                                  rtfAlign(c.Align), c.Width};
-    doc.fixedCols =
-        (FixedCols > int(columns.size()) ? 0 : std::max(0, FixedCols)) + (RowNumbers ? 1 : 0);
+                                                  rtfAlign(c.Align), c.Width, shown};
+    doc.fixedCols = std::max(0, FixedCols) + (RowNumbers ? 1 : 0);
     PrintRtfRows source(rows, RowNumbers);
     erp::office::writeRtfGrid(path, doc, source);
 }

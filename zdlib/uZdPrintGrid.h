@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DataSetRef.h"
@@ -319,6 +320,8 @@ class TZdPrintGrid : public TPrintCustomGrid {
     };
     // The columns that print, in order (ColumnsLayout, else the visible ones).
     std::vector<PrintColumn> PrintColumns() const;
+    // Every column of the grid (or field of the dataset) in order, with whether it shows.
+    std::vector<std::pair<PrintColumn, bool>> SourceColumns() const;
 
   protected:
     // The pages of the active report.

@@ -104,6 +104,7 @@ GridSheetLayout writeGridSheet(XlsxSheet& sheet, const GridSheetData& data) {
                           [](CellStyle& s) { s.fontSize = 12; });
     }
 
+    if (data.activeBelowRecords) sheet.setActiveCell(row, 2);
     if (!data.footer.isEmpty()) {
         layout.footerRow = row;
         sheet.write(row, 1, data.footer, CellStyle{.vAlign = VAlign::Top, .wrap = true});

@@ -42,6 +42,8 @@ struct GridSheetData {
     bool borders = false;  // thin lines round every cell of header and data
     GridColumnWidth widthStyle = GridColumnWidth::Owner;
     int fixedWidth = 10;  // characters, for GridColumnWidth::Fixed
+    // The sheet opens on column 2 of the row after the last record (where a footer goes).
+    bool activeBelowRecords = false;
 };
 
 // The widest text of a column in characters (a CJK character counts two), at least 1.

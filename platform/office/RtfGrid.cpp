@@ -258,12 +258,16 @@ class RtfGridWriter {
         };
         auto scaled = [&](int w) { return std::max(1, rtfRound(w * zr - 0.49)); };
         for (int i = 0; i < d_.columns.size(); ++i) {
+            if (!d_.columns[i].visible) continue;
             const int w = d_.columns[i].width;
+            // a fixed column never opens a span: the span it opened would hold it twice
             if (i >= fixed_ && x + w > wr) {
                 finishSpan(span, cells);
                 x = 0;
                 zr = zoomFrom(i, wr, wf);
-                for (int f = 0; f < fixed_; ++f) add(f, d_.columns[f].width);
+                // the fixed columns again, those the grid hides excepted
+                for (int f = 0; f < fixed_; ++f)
+                    if (d_.columns[f].visible) add(f, d_.columns[f].width);
                 add(i, scaled(w));
                 continue;
             }

@@ -35,6 +35,8 @@ struct RtfGridColumn {
     int titleAlign = 0;  // 0 left, 1 right, 2 centre
     int align = 0;
     int width = 64;  // screen pixels
+    // A hidden column prints nowhere; its width still counts in the zoom.
+    bool visible = true;
 };
 
 // The records, walked once per span.
@@ -62,7 +64,7 @@ struct RtfGridDocument {
         gridHeadFont, dataFont;
     QStringList pageHead, pageFoot, gridHead, gridFoot;  // written as they stand
     QString title1, title2;
-    // The grid's visible columns in order.
+    // The grid's columns in order, hidden ones included.
     QList<RtfGridColumn> columns;
     int fixedCols = 0;
 };

@@ -324,6 +324,11 @@ void XlsxSheet::setRowHeight(int row, double points) {
     rowHeights_[row] = std::max(0.0, points);
 }
 
+void XlsxSheet::setActiveCell(int row, int column) {
+    checkCell(row, column);
+    activeCell_ = {row, column};
+}
+
 QVariant XlsxSheet::value(int row, int column) const {
     auto it = cells_.find({row, column});
     return it == cells_.end() ? QVariant() : it->second.value;
@@ -358,6 +363,11 @@ void XlsxWriter::save(const QString& path) const {
             for (const auto& [row, height] : sheet->rowHeights_)
                 check(worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), height, nullptr),
                       QString::number(row));
+            if (const auto [row, column] = sheet->activeCell_; row > 0 && column > 0) {
+                const auto r = static_cast<lxw_row_t>(row - 1);
+                const auto c = static_cast<lxw_col_t>(column - 1);
+                worksheet_set_selection(ws, r, c, r, c);
+            }
 
             auto inMerge = [&](int row, int column) {
                 for (const CellRange& m : sheet->merges_)

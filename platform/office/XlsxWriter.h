@@ -77,6 +77,8 @@ class XlsxSheet {
     // Column width in Excel's character units; row height in points.
     void setColumnWidth(int column, double width);
     void setRowHeight(int row, double points);
+    // The cell the sheet opens on (the active, selected cell); A1 unless set.
+    void setActiveCell(int row, int column);
 
     QVariant value(int row, int column) const;
 
@@ -94,6 +96,7 @@ class XlsxSheet {
     std::vector<CellRange> merges_;
     std::map<int, double> columnWidths_;
     std::map<int, double> rowHeights_;
+    std::pair<int, int> activeCell_{0, 0};  // (0, 0): none set
 };
 
 class XlsxWriter {

@@ -17,8 +17,9 @@ namespace erp::report {
 namespace {
 
 // Version 2 adds the colours, the text source and the auto-size flag of an item;
-// version 1 streams are still read.
-const QByteArray kPreparedMagic("ERPPREP2");
+// version 1 and 2 streams are still read.
+const QByteArray kPreparedMagic("ERPPREP3");
+const QByteArray kPreparedMagicV2("ERPPREP2");
 const QByteArray kPreparedMagicV1("ERPPREP1");
 const quint32 kPreparedMaxRawSize = 512u * 1024u * 1024u;
 
@@ -33,7 +34,8 @@ void writePreparedItem(QDataStream& s, const PreparedItem& it) {
     const ItemStyle& st = *it.style;
     s << qint32(st.kind) << it.rect << it.text << st.font << qint32(st.align) << qint32(st.valign)
       << st.wrap << st.borders << st.pen << st.picture << it.isNumber << it.number
-      << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize;
+      << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize
+      << st.labelLines;
 }
 
 bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
@@ -42,6 +44,7 @@ bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
     s >> kind >> it.rect >> it.text >> st.font >> align >> valign >> st.wrap >> st.borders >>
         st.pen >> st.picture >> it.isNumber >> it.number >> it.numberFormat;
     if (version >= 2) s >> st.fill >> st.color >> source >> st.autoSize;
+    if (version >= 3) s >> st.labelLines;
     if (kind < 0 || kind > qint32(ObjectKind::Picture) || align < 0 || align > 2 || valign < 0 ||
         valign > 2 || source < 0 || source > qint32(TextSource::Field))
         return false;
@@ -91,9 +94,12 @@ QByteArray PreparedReport::toStream() const {
 
 PreparedReport PreparedReport::fromStream(const QByteArray& data) {
     if (data.size() < kPreparedMagic.size() + 4 ||
-        !(data.startsWith(kPreparedMagic) || data.startsWith(kPreparedMagicV1)))
+        !(data.startsWith(kPreparedMagic) || data.startsWith(kPreparedMagicV2) ||
+          data.startsWith(kPreparedMagicV1)))
         badPreparedStream();
-    const int version = data.startsWith(kPreparedMagic) ? 2 : 1;
+    const int version = data.startsWith(kPreparedMagic)     ? 3
+                        : data.startsWith(kPreparedMagicV2) ? 2
+                                                            : 1;
     quint32 n = 0;
     for (int i = 0; i < 4; ++i) n = (n << 8) | quint8(data[kPreparedMagic.size() + i]);
     // zlib packs at most about 1000 to 1: a larger claim is a damaged header,

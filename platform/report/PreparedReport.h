@@ -29,10 +29,12 @@ struct ItemStyle : QSharedData {
     // a field) and whether its width is its own.
     TextSource source = TextSource::Template;
     bool autoSize = false;
+    bool labelLines = false;  // laid out as a grid print label (ReportObject::labelLines)
     bool operator==(const ItemStyle& o) const {
         return kind == o.kind && font == o.font && align == o.align && valign == o.valign &&
                wrap == o.wrap && borders == o.borders && pen == o.pen && picture == o.picture &&
-               fill == o.fill && color == o.color && source == o.source && autoSize == o.autoSize;
+               fill == o.fill && color == o.color && source == o.source && autoSize == o.autoSize &&
+               labelLines == o.labelLines;
     }
 };
 

@@ -607,6 +607,7 @@ class ReportLayouter {
             st->color = o.color;
             st->source = o.source;
             st->autoSize = o.autoSize;
+            st->labelLines = o.labelLines;
             style = styles_.insert(&o, st);
         }
         it.style = style.value();

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <algorithm>
 
 #include "platform/report/ReportError.h"
 
@@ -64,6 +65,83 @@ QString reportFitFigure(const QString& text, QFont& font, double room, const QPa
 
 }  // namespace
 
+QStringList reportLabelLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap,
+                             bool autoSize) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    const QStringList pieces = t.split(u'\n');
+    if (autoSize) return pieces;
+    QStringList lines;
+    for (const QString& piece : pieces) {
+        QStringList words;
+        QString word;
+        for (QChar c : piece) {
+            word += c;
+            if (c == u' ' || c == u'-') {
+                words << word;
+                word.clear();
+            }
+        }
+        if (!word.isEmpty() || words.isEmpty()) words << word;
+        QString line;
+        for (const QString& w : words) {
+            if (fm.horizontalAdvance(line + w) <= width) {
+                line += w;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                lines << line;
+                line.clear();
+            }
+            if (fm.horizontalAdvance(w) <= width) {
+                line = w;
+                continue;
+            }
+            for (QChar c : w) {  // a word wider than the label, by characters
+                if (!line.isEmpty() && fm.horizontalAdvance(line + c) > width) {
+                    lines << line;
+                    line.clear();
+                }
+                line += c;
+            }
+        }
+        lines << line;
+        if (!wrap) break;
+    }
+    if (!wrap) lines = lines.mid(0, 1);
+    return lines;
+}
+
+QList<QPair<QString, QPointF>> reportLabelPlaces(const ItemStyle& st, const QStringList& lines,
+                                                 const QFontMetricsF& fm, const QRectF& r,
+                                                 double penPx, double dotsPerMm) {
+    const double lineHeight = fm.height();
+    double top = r.top() + std::max(0.0, (r.height() - lines.size() * lineHeight) / 2);
+    if (st.borders.contains(u'T')) top += penPx;
+    QList<QPair<QString, QPointF>> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double y = top + double(i) * lineHeight;
+        if (i > 0 && y + lineHeight > r.top() + r.height() + 0.5) break;  // while they fit
+        const double w = fm.horizontalAdvance(lines[i]);
+        double x;
+        switch (st.align) {
+            case HAlign::Right:
+                x = r.left() + r.width() - (st.borders.contains(u'R') ? penPx : 0.0) -
+                    1.1 * dotsPerMm - w;
+                break;
+            case HAlign::Center:
+                x = r.left() + (r.width() - w) / 2;
+                break;
+            default:
+                x = r.left() + (st.borders.contains(u'L') ? penPx : 0.0) + 0.7 * dotsPerMm;
+                break;
+        }
+        out.append({lines[i], QPointF(x, y + fm.ascent())});
+    }
+    return out;
+}
+
 void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
     const double k = dpi / 25.4;  // device dots per mm
     auto px = [k](const QRectF& r) {
@@ -88,6 +166,19 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                     flags |= st.valign == VAlign::Top      ? Qt::AlignTop
                              : st.valign == VAlign::Bottom ? Qt::AlignBottom
                                                            : Qt::AlignVCenter;
+                    if (st.labelLines && !it.isNumber) {
+                        p.setFont(font);
+                        const QFontMetricsF fm(font, p.device());
+                        const QStringList lines =
+                            reportLabelLines(it.text, fm, r.width(), st.wrap, st.autoSize);
+                        p.save();
+                        p.setClipRect(r);
+                        for (const auto& [line, at] : reportLabelPlaces(st, lines, fm, r, penPx, k))
+                            p.drawText(at, line);
+                        p.restore();
+                        reportDrawBorders(p, r, st.borders, penPx);
+                        break;
+                    }
                     const double pad = 0.6 * k;
                     QRectF inner = r.adjusted(pad, 0, -pad, 0);
                     QString text = it.text;

@@ -1,13 +1,35 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include "platform/report/PreparedReport.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace erp::report {
+
+// The lines of a text laid out as a grid print label lays them out (ItemStyle::labelLines)
+// in `width` (device units of `fm`): split at every line end; with `autoSize` each piece is
+// one line; otherwise a piece is cut into words, each ending after a blank or "-", the words
+// added to a line while it fits and a word wider than the width split by characters; without
+// `wrap` only the first line is kept.
+QStringList reportLabelLines(const QString& text, const QFontMetricsF& fm, double width, bool wrap,
+                             bool autoSize);
+
+// Where a label's lines go in its rectangle `r` (device units, `dotsPerMm` of them to the mm):
+// centred in the height (never above the top), moved down by a top frame; left-aligned
+// 0.7 mm after the left edge (and a left frame), right-aligned ending 1.1 mm before the right
+// edge (and a right frame), centred on the label. Only the lines that fit are given (the first
+// always). Each entry: the line and the left end of its base line.
+QList<QPair<QString, QPointF>> reportLabelPlaces(const ItemStyle& style, const QStringList& lines,
+                                                 const QFontMetricsF& fm, const QRectF& r,
+                                                 double penPx, double dotsPerMm);
 
 // Draws one prepared page with its top left corner at the painter's origin;
 // `dpi` is the painter's resolution (dots per inch), fonts are in points.

@@ -171,6 +171,7 @@ class ReportTemplateReader {
                 fail(QStringLiteral("%1 的颜色“%2”应写作 #rrggbb").arg(place, c));
         r.autoSize = flag(o, "autoSize", false, place);
         r.figure = flag(o, "figure", false, place);
+        r.labelLines = flag(o, "labelLines", false, place);
         r.scope = text(o, "scope", place);
         if (!r.scope.isEmpty() && r.scope != QLatin1String("report") &&
             r.scope != QLatin1String("page") && r.scope != QLatin1String("group"))
@@ -272,6 +273,7 @@ QJsonObject writeReportObject(const ReportObject& o) {
         if (!o.color.isEmpty()) j["color"] = o.color;
         if (o.autoSize) j["autoSize"] = true;
         if (o.figure) j["figure"] = true;
+        if (o.labelLines) j["labelLines"] = true;
         if (!o.scope.isEmpty()) j["scope"] = o.scope;
     }
     if (o.kind != ObjectKind::Line) j["borders"] = o.borders;

@@ -105,6 +105,11 @@ struct ReportObject {
     // prepared item is that number (a spreadsheet cell of a number; never
     // printed without its sign or digits).
     bool figure = false;
+    // The lines are laid out as the grid print's labels lay theirs out: split at each line
+    // end, wrapped after a blank or "-" (a word wider than the text split by characters, only
+    // the first line without "wrap"), centred in the height, inset 0.7 mm after the left frame
+    // or 1.1 mm before the right one, and printed while they fit.
+    bool labelLines = false;
     bool operator==(const ReportObject&) const = default;
 };
 

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -590,6 +591,46 @@ TEST(ZdDBGrid, EditorHiddenWhileTheWindowIsInactiveLeavesTheFocusInTheGrid) {
     EXPECT_EQ(f.form->focusWidget(), f.g);
 }
 
+// The current cell shows highlighted while the grid has the focus; a work window behind
+// another one draws it plain unless dgAlwaysShowSelection keeps the selection shown.
+TEST(ZdDBGrid, TheCurrentCellIsHighlightedOnlyWhileTheGridHasTheFocus) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->SetSelectedIndex(1);
+    const QRect cell = f.g->CellRect(f.g->Col(), f.g->Row());
+    auto back = [&] {
+        QApplication::processEvents();
+        return f.vp()->grab().toImage().pixel(cell.left() + 2, cell.bottom() - 2);
+    };
+    const QRgb highlight = f.g->palette().color(QPalette::Highlight).rgb();
+    EXPECT_EQ(back(), highlight);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(f.form->focusWidget(), f.g);
+    EXPECT_NE(back(), highlight);
+    f.g->SetOptions(f.g->Options() | dgAlwaysShowSelection);
+    EXPECT_EQ(back(), highlight);
+}
+
+// A field asked to take the focus brings the cursor through each of its columns in turn: it
+// ends on the last one, where the editor opens.
+TEST(ZdDBGrid, AFieldTakingTheFocusEndsOnItsLastColumn) {
+    auto t = MakeGoods();
+    Form f(t.get());
+    f.g->BeginLayout();
+    for (const char* name : {"Code", "Qty", "Name", "Qty"})
+        f.g->Columns()->Add()->SetFieldName(name);
+    f.g->EndLayout();
+    int entered = 0;
+    f.g->OnColEnter = [&](QObject*) { ++entered; };
+    t->fieldByName("Qty").focusControl();
+    EXPECT_EQ(f.g->GetSelectedIndex(), 3);
+    EXPECT_EQ(entered, 2);
+    EXPECT_TRUE(f.g->EditorMode());
+}
+
 TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     auto t = MakeGoods();
     Form f(t.get());
@@ -1065,6 +1106,26 @@ TEST(ZdDBGrid, RecordScrollBarFollowsTheDatasetOpenedAfterTheGridIsShown) {
 
 // The columns' input method falls back to the grid's; a column told the grid's own value keeps
 // following the grid; the editor takes the current column's (none at all when it is off).
+// The start of an input method's composition on the grid opens the editor, where the
+// composition goes on and its text lands in the cell.
+TEST(ZdDBGrid, AnInputMethodCompositionOpensTheEditor) {
+    auto t = MakeGoods(2);
+    Form f(t.get());
+    f.g->SetSelectedIndex(1);
+    ASSERT_FALSE(f.g->EditorMode());
+    QInputMethodEvent preedit(QStringLiteral("shang"), {});
+    QApplication::sendEvent(f.g, &preedit);
+    TZdInplaceEdit* ed = f.g->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    EXPECT_TRUE(ed->hasFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("商品"));
+    QApplication::sendEvent(ed, &commit);
+    f.key(Qt::Key_Down);  // leaves the record: the text is posted
+    t->first();
+    EXPECT_EQ(t->fieldByName("Name").text(), QStringLiteral("商品")) << "the cell's text replaced";
+}
+
 TEST(ZdDBGrid, ColumnsTakeTheGridsInputMethodAndTheEditorFollowsIt) {
     auto t = MakeGoods(2);
     Form f(t.get());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -151,6 +152,41 @@ TEST(ZdDBVGrid, TabPastTheLastEditableRowFollowsTheGridMode) {
     }
 }
 
+// The lines stay whatever the line options say (they change the row height and the fixed
+// cells' inset only); the scroll bars are the field rows' (vertical) and the records'
+// (horizontal); a field row dragged by its title moves its field among the dataset's fields.
+TEST(ZdDBVGrid, LinesScrollBarsAndADraggedFieldRow) {
+    auto t = MakeItems();
+    VForm f(t.get());
+    const TKVGridOptions lines(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine);
+    f.g->SetOptions(f.g->Options() & ~(dgColLines | dgRowLines));
+    EXPECT_EQ(f.g->TZdCustomGrid::Options() & lines, lines);
+
+    QScrollBar* records = f.g->RecordScrollBar();
+    EXPECT_FALSE(records->isVisible());
+    f.g->SetScrollBars(ssBoth);
+    QApplication::processEvents();
+    EXPECT_TRUE(records->isVisible());
+    EXPECT_EQ(f.g->TZdCustomGrid::ScrollBars(), ssVertical);
+    records->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(t->recNo(), 2);
+    f.g->SetScrollBars(ssNone);
+    QApplication::processEvents();
+    EXPECT_FALSE(records->isVisible());
+
+    // Name (the second field row) dragged above Code
+    QWidget* vp = f.g->viewport();
+    const QPoint from = f.g->CellRect(0, f.g->FieldRow(1)).center();
+    const QPoint to = f.g->CellRect(1, f.g->FieldRow(0)).center();  // over the scrolling area
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_EQ(t->fieldByName("Name").index(), 0);
+    EXPECT_EQ(f.g->Columns()->GetColumn(0)->FieldName(), QStringLiteral("Name"));
+    EXPECT_EQ(f.g->Columns()->State(), csDefault);
+}
+
 TEST(ZdDBVGrid, RowSelectMovesRecordsWithUpAndDown) {
     auto t = MakeItems();
     VForm f(t.get());
@@ -183,11 +219,17 @@ TEST(ZdDBVGrid, DownOnAnEditButtonRowRunsTheButtonAndStays) {
     f.key(Qt::Key_Down);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.fieldRow(), 1);
+    // the keypad's "+" runs it too; the main keyboard's "+" is no key here
+    f.key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(QApplication::focusWidget(), '+');
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(f.g->InplaceEditor()->text().contains(u'+'));
     // on an ordinary row Down moves to the next field row
     f.g->SetSelectedIndex(2);
     f.key(Qt::Key_F2);
     f.key(Qt::Key_Down);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(f.fieldRow(), 3);
 }
 

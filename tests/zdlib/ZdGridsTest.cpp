@@ -680,6 +680,40 @@ TEST(ZdGrids, PaintingOfFixedCellsLinesAndSelection) {
     EXPECT_EQ(fixedCorner.width(), 40);
 }
 
+// Assigning the options, the same ones too, shows the editor again with goAlwaysShowEditor
+// while EditorMode is off.
+TEST(ZdGrids, TheSameOptionsAgainShowTheAlwaysShownEditor) {
+    Shown s{TKVGridOptions(goEditing | goAlwaysShowEditor)};
+    ASSERT_TRUE(s.editorShown());
+    s.g->SetEditorMode(false);
+    ASSERT_FALSE(s.editorShown());
+    s.g->SetOptions(s.g->Options());
+    EXPECT_TRUE(s.g->EditorMode());
+    EXPECT_TRUE(s.editorShown());
+}
+
+// With goRowSelect the frame round the selected rows is drawn while the grid has the focus,
+// not while its window stands behind another one.
+TEST(ZdGrids, TheRowSelectFrameNeedsTheFocus) {
+    Shown s{TKVGridOptions(goRowSelect)};
+    s.key(Qt::Key_Down);
+    auto framed = [&] {
+        QApplication::processEvents();
+        const QImage img = s.vp()->grab().toImage();
+        const QRect box = s.g->BoxRect(s.g->Selection());
+        const QColor text = s.g->palette().color(QPalette::Text);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (img.pixelColor(box.left(), y) == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(framed());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(framed());
+}
+
 TEST(ZdGrids, DrawCellGetsTheLaidOutRectangleAndTheState) {
     Shown s;
     s.key(Qt::Key_Right, Qt::ShiftModifier);

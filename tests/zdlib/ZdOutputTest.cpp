@@ -476,6 +476,13 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
         EXPECT_EQ(s.format(4, 1).fillColour, -1);
         EXPECT_FALSE(s.format(2, 1).border) << "this exporter draws no borders";
     }
+    // both open on column 2 of the row after the last record
+    auto activeCell = [](const QString& path) {
+        const QByteArray xml = office::readPackagePart(path, "xl/worksheets/sheet1.xml");
+        const qsizetype at = xml.indexOf("activeCell=\"");
+        return at < 0 ? QByteArray() : xml.mid(at + 12, xml.indexOf('"', at + 12) - at - 12);
+    };
+    EXPECT_EQ(activeCell(ex1.LastPath()), "B5");
     uZdExcelExport::TZdExcelExport ex2;
     EXPECT_TRUE(ex2.ExportGrid(QStringLiteral("标题"), QStringLiteral("脚注"), f.g));
     {
@@ -484,6 +491,7 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
         EXPECT_EQ(s.value(2, 1).toString(), "Name");
         EXPECT_EQ(s.value(6, 1).toString(), QStringLiteral("脚注"));
     }
+    EXPECT_EQ(activeCell(ex2.LastPath()), "B6");
     EXPECT_NE(ex1.LastPath(), ex2.LastPath());
     for (int i = 0; i < f.g->Columns()->Count(); ++i)
         f.g->Columns()->GetColumn(i)->SetVisible(false);

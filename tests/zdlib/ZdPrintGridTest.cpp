@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -854,6 +855,56 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     QFile::remove(rtf);
     EXPECT_THROW(p.ExportToRtf(rtf), erp::db::DataSetError);
     EXPECT_FALSE(QFile::exists(rtf));
+}
+
+// The RTF document of a grid without records is its heads and an empty table; one without
+// columns is the document's four lines; more fixed columns than columns become none for good.
+TEST(ZdPrintGrid, RtfOfAnEmptyGridAndOfAGridWithoutColumns) {
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath("e.rtf");
+    auto read = [&] {
+        QFile f(rtf);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    auto t = Staff(0);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    TZdPrintGrid p(&g);
+    p.FixedCols = 40;
+    p.ExportToRtf(rtf);
+    const QByteArray empty = read();
+    EXPECT_EQ(p.FixedCols, 0);
+    // a table per span, each with its header row and no data row
+    EXPECT_GT(empty.count("\\trowd"), 0);
+    EXPECT_EQ(empty.count("\\row\r\n"), empty.count("\\trowd"));
+    EXPECT_TRUE(empty.contains("\\cell"));
+    EXPECT_TRUE(empty.contains("{\\page}"));
+    EXPECT_TRUE(empty.endsWith("}\r\n"));
+    // a fixed-pitch face of the system stands in the font table as of the modern family, the
+    // faces with and without serifs as of the roman and the swiss one
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family) && family.toLatin1() == family.toUtf8()) {
+            EXPECT_TRUE(empty.contains("\\fmodern " + family.toLatin1() + ";}"))
+                << family.toStdString();
+            break;
+        }
+    const std::pair<const char*, const char*> classified[] = {{"DejaVu Serif", "\\froman "},
+                                                              {"DejaVu Sans", "\\fswiss "}};
+    for (const auto& [face, word] : classified)
+        if (QFontDatabase::families().contains(QLatin1String(face)))
+            EXPECT_TRUE(empty.contains(QByteArray(word) + face + ";}")) << face;
+
+    TZdColumn* only = g.Columns()->Add();  // a stored layout of one hidden column
+    only->SetFieldName(QStringLiteral("Dept"));
+    only->SetVisible(false);
+    p.FixedCols = 1;  // the hidden column is one of the grid's: one fixed column stays
+    p.ExportToRtf(rtf);
+    EXPECT_EQ(p.FixedCols, 1);
+    const QByteArray bare = read();
+    EXPECT_EQ(bare.count("\r\n"), 4);
+    EXPECT_FALSE(bare.contains("\\trowd"));
 }
 
 TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {

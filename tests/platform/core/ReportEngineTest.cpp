@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include "platform/report/ReportEngine.h"
@@ -260,13 +262,70 @@ TEST(ReportEngine, DrawsLinesFramesAndPictures) {
     EXPECT_FALSE(dark(70, 50));                         // below everything
 }
 
+// A grid print label's lines: split at every line end, wrapped after blanks and "-", a word
+// wider than the label split by characters, only the first line without word wrap; placed
+// centred in the height, 0.7 mm after a left frame, 1.1 mm before a right one.
+TEST(ReportEngine, GridPrintLabelsLayTheirLinesOutThemselves) {
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetricsF fm(font);
+    const double ab = fm.horizontalAdvance(QStringLiteral("ab"));
+    struct Case {
+        const char* text;
+        double width;
+        bool wrap, autoSize;
+        QStringList lines;
+    };
+    const double roomy = fm.horizontalAdvance(QStringLiteral("abc def ")) + 1;
+    for (const Case& c : {
+             Case{"abc def ghi", roomy, true, false, {"abc def ", "ghi"}},
+             Case{"abc-def",
+                  fm.horizontalAdvance(QStringLiteral("abc-")) + 0.5,
+                  true,
+                  false,
+                  {"abc-", "def"}},
+             Case{"abcdef", ab + 0.5, true, false, {"ab", "cd", "ef"}},
+             Case{"one\r\ntwo\nthree\rfour", 1000, true, false, {"one", "two", "three", "four"}},
+             Case{"abc def ghi", roomy, false, false, {"abc def "}},
+             Case{"one\ntwo", 1000, false, false, {"one"}},
+             Case{"a long one\nb", 1, false, true, {"a long one", "b"}},
+         })
+        EXPECT_EQ(reportLabelLines(QString::fromUtf8(c.text), fm, c.width, c.wrap, c.autoSize),
+                  c.lines)
+            << c.text;
+
+    ItemStyle st;
+    st.borders = QStringLiteral("LTRB");
+    const QRectF r(100, 200, 300, 100);
+    const double pen = 2, perMm = 10;
+    auto place = [&](HAlign a, const QStringList& lines) {
+        st.align = a;
+        return reportLabelPlaces(st, lines, fm, r, pen, perMm);
+    };
+    const auto left = place(HAlign::Left, {QStringLiteral("x")});
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_DOUBLE_EQ(left[0].second.x(), 100 + pen + 7);
+    EXPECT_DOUBLE_EQ(left[0].second.y(), 200 + (100 - fm.height()) / 2 + pen + fm.ascent());
+    const auto right = place(HAlign::Right, {QStringLiteral("ab")});
+    EXPECT_DOUBLE_EQ(right[0].second.x(), 400 - pen - 11 - ab);
+    const auto centre = place(HAlign::Center, {QStringLiteral("ab")});
+    EXPECT_DOUBLE_EQ(centre[0].second.x(), 100 + (300 - ab) / 2);
+    // more lines than fit: from the top, as many as fit, the first one always
+    QStringList many;
+    for (int i = 0; i < 40; ++i) many << QStringLiteral("x");
+    const auto fitted = place(HAlign::Left, many);
+    EXPECT_EQ(fitted.size(), int((100 - pen + 0.5) / fm.height()));
+    EXPECT_DOUBLE_EQ(fitted[0].second.y(), 200 + pen + fm.ascent());
+}
+
 TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     ReportFixture fx(30);
     Report report(fx.receiptTemplate());
     fx.bindAll(report);
     PreparedReport prepared = report.prepare();
+    prepared.pages[0].items[0].style->labelLines = true;
     QByteArray stream = prepared.toStream();
-    EXPECT_TRUE(stream.startsWith("ERPPREP2"));
+    EXPECT_TRUE(stream.startsWith("ERPPREP3"));
     EXPECT_EQ(PreparedReport::fromStream(stream), prepared);
 
     QTemporaryDir dir;

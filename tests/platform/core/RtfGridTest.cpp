@@ -119,4 +119,49 @@ TEST(RtfGrid, AColumnWiderThanThePageGetsASpanOfItsOwnAndNoTableIsEmpty) {
     EXPECT_EQ(bare.count("\r\n"), 4);
 }
 
+// The right edges (twips) of the cells of each row definition, in order.
+QList<QList<int>> tableEdges(const QByteArray& out) {
+    QList<QList<int>> tables;
+    const QList<QByteArray> lines = out.split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("\\trowd")) continue;
+        QList<int> edges;
+        for (const QByteArray& part : lines[i + 1].trimmed().split('\\'))
+            if (part.startsWith("cellx")) edges << part.mid(5).toInt();
+        tables << edges;
+    }
+    return tables;
+}
+
+TEST(RtfGrid, HiddenColumnsCountInTheZoomAndFixedWidthButPrintNowhere) {
+    RtfGridDocument d = goldenDocument();
+    d.fixedCols = 2;
+    d.columns = {{QStringLiteral("编号"), 2, 0, 150},
+                 {QStringLiteral("备注"), 2, 0, 100, false},
+                 {QStringLiteral("名称"), 2, 0, 400},
+                 {QStringLiteral("数量"), 2, 1, 200},
+                 {QStringLiteral("成本"), 2, 1, 300, false}};
+    GoldenRows rows = goldenRows(1);
+    QByteArray out = rtfGridDocument(d, rows);
+    // The fixed width is 150 + 100: 名称 is stretched by (674 - 250) / 400 to 424 pixels; the
+    // second span is zoomed over 数量 and the hidden 成本 to (674 - 250) / 200, 数量 to 424.
+    // The hidden fixed 备注 is in neither span: 编号 alone stands before the scrolling column.
+    const QList<QList<int>> expected = {{2250, 8610}, {2250, 8610}};
+    EXPECT_EQ(tableEdges(out), expected);
+    for (const char* hidden : {"\\u22791", "\\u25104"})  // 备, 成
+        EXPECT_FALSE(out.contains(hidden)) << hidden;
+
+    // A fixed column wider than the text width stays in its span and never opens one: the
+    // span it opened would hold it twice.
+    d.fixedCols = 1;
+    d.columns = {{QStringLiteral("编号"), 2, 0, 800}, {QStringLiteral("名称"), 2, 0, 100}};
+    rows = goldenRows(1);
+    out = rtfGridDocument(d, rows);
+    const QList<QList<int>> tables = tableEdges(out);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables[0], QList<int>{12000});
+    EXPECT_EQ(tables[1].size(), 2);  // 编号 once, then 名称
+    EXPECT_EQ(tables[1].first(), 12000);
+}
+
 }  // namespace erp::office
