@@ -82,10 +82,9 @@ void TRMFormReport::Preview(QWidget* parent) {
             if (!ds || !ds->active() || ds->isEmpty() || PrintColumns().empty()) return;
         }
         // A visible form waits, disabled, until its preview is closed; the preview then
-        // stands over the form's window (in front of it, and not shut out by it when that
-        // window is a modal dialog).
+        // stands over the form's window rather than inside the disabled form.
         QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
-        QWidget* host = owner ? owner->window() : parent;
+        QWidget* host = owner ? (owner->isWindow() ? nullptr : owner->window()) : parent;
         cursor.restore();
         if (owner) owner->setEnabled(false);
         QWidget* window = nullptr;

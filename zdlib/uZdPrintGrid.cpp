@@ -1485,10 +1485,8 @@ bool TZdPrintGrid::PrintOrPreview(bool preview) {
                        [pages = *made](erp::report::PrepareObserver*) { return pages; })
                  : erp::report::ReportGenerator(
                        [this](erp::report::PrepareObserver* o) { return prepareActive(o); });
-        // The preview stands over the form's window: in front of it, and not
-        // shut out by it when that window is a modal dialog.
-        const QPointer<QWidget> window = erp::report::reportPreviewInterface().Show(
-            title, std::move(generate), owner ? owner->window() : nullptr);
+        const QPointer<QWidget> window =
+            erp::report::reportPreviewInterface().Show(title, std::move(generate), nullptr);
         while (window && window->isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return true;

@@ -1195,8 +1195,6 @@ namespace {
 // Shows a preview that makes its pages: without waiting for it, or modally.
 QWidget* showPreview(TfrmNetScapePreview* preview, bool modal) {
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    // Over a form that waits for it disabled, the preview still takes input.
-    preview->setEnabled(true);
     const QPointer<TfrmNetScapePreview> window(preview);
     auto generate = [window] {
         if (window) window->Generate();
