@@ -448,16 +448,12 @@ void TMDIBaseQuery::DBGridEh1TitleClick(TZdColumn* column) {
     SortField = DBGridEh1->SortField();
 }
 
-QString TMDIBaseQuery::CalculatorProgram() {
-    for (const char* name :
-         {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!path.isEmpty()) return path;
-    }
-    return {};
-}
-
 namespace {
+
+// The desktop calculators, by their program names (which their windows carry
+// as their class names), in the order of preference.
+const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
+                                    "mate-calc",        "qalculate-gtk", "xcalc"};
 
 // Whether the process `pid` still runs (one that ended and waits to be
 // reaped does not).
@@ -469,20 +465,42 @@ bool queryProcessRuns(qint64 pid) {
     return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
 }
 
+// Brings a running calculator's window to the front (un-minimised) through
+// the desktop's window tool xdotool: true when one was found. A program
+// cannot raise another program's window through the toolkit.
+bool raiseRunningCalculator() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (tool.isEmpty()) return false;
+    QStringList names;
+    for (const char* name : kCalculators) names << QString::fromLatin1(name);
+    QProcess search;
+    search.start(tool, {QStringLiteral("search"), QStringLiteral("--limit"), QStringLiteral("1"),
+                        QStringLiteral("--classname"),
+                        QStringLiteral("^(") + names.join(u'|') + QStringLiteral(")$"),
+                        QStringLiteral("windowactivate")});
+    if (!search.waitForFinished(3000)) {
+        search.kill();
+        search.waitForFinished();
+        return false;
+    }
+    return search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
+}
+
 }  // namespace
 
-void TMDIBaseQuery::CaculateClick() {
-    // One calculator for the program: the one started before, while it runs,
-    // is brought to the front (through xdotool where the desktop has it).
-    static qint64 started = 0;
-    if (queryProcessRuns(started)) {
-        const QString raise = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (!raise.isEmpty())
-            QProcess::startDetached(
-                raise, {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(started),
-                        QStringLiteral("windowactivate")});
-        return;
+QString TMDIBaseQuery::CalculatorProgram() {
+    for (const char* name : kCalculators) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
     }
+    return {};
+}
+
+void TMDIBaseQuery::CaculateClick() {
+    // The calculator started here is not started twice while it runs, even
+    // where no window tool can bring it to the front.
+    static qint64 started = 0;
+    if (raiseRunningCalculator() || queryProcessRuns(started)) return;
     const QString program = CalculatorProgram();
     if (program.isEmpty()) return;
     qint64 pid = 0;
@@ -517,9 +535,7 @@ bool TMDIBaseQuery::eventFilter(QObject* watched, QEvent* event) {
 
 bool TMDIBaseQuery::FormClose() {
     ADOQueryBill->close();
-    if (logged_ && HasDMData())
-        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
-                     DateTimeText(QDateTime::currentDateTime()));
+    if (logged_ && HasDMData()) WriteWindowExitLog(ModuleTitle, this);
     logged_ = false;
     return true;
 }

@@ -150,8 +150,8 @@ class TMDIBaseQuery : public TFrmBaseD {
     void DBGridEh1TitleClick(TZdColumn* column);
     // A calculator of the desktop, started when one is installed (empty: none).
     static QString CalculatorProgram();
-    // The calculator started before is brought to the front while it runs;
-    // otherwise one is started.
+    // A running calculator of the desktop (whoever started it) is brought to
+    // the front and shown normally; when none runs, one is started.
     void CaculateClick();
 
     // The grid report with this window's heading and footer (tests, derived windows).

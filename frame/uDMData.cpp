@@ -1,10 +1,15 @@
 #include "frame/uDMData.h"
 
+#include <QDateTime>
+
+#include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/OperationLog.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
 #include "platform/server/AccountServer.h"
+#include "platform/ui/ActionGuard.h"
 #include "schema/Schema.h"
 #include "schema/SchemaColumns.h"
 
@@ -137,6 +142,15 @@ bool CheckMonthOpen() {
                  .arg(Rt().SysDate.year())
                  .arg(Rt().SysDate.month()));
     return false;
+}
+
+void WriteWindowExitLog(const QString& moduleName, QWidget* window) {
+    try {
+        WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, moduleName,
+                       DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+    } catch (const std::exception& e) {
+        ReportActionFailure(e, window);
+    }
 }
 
 void ApplyAcctInfo(const AcctInfoRow& r, bool keepTel) {

@@ -9,6 +9,8 @@
 #include "frame/core/AcctInfo.h"
 #include "platform/db/Connection.h"
 
+class QWidget;
+
 namespace erp {
 
 // The main data module: the connection to the chosen account set's database,
@@ -63,6 +65,11 @@ bool IsMonthOpen(const QDate& date);
 // otherwise shows "<year>年<month>月已经月结,不能再录入数据!" for Rt().SysDate
 // and returns false, and the caller ends its command without further message.
 bool CheckMonthOpen();
+
+// The "退出" row of a work window closing, under the user's name and the time
+// now. A row the database does not take is told in the error box; the window
+// closes all the same.
+void WriteWindowExitLog(const QString& moduleName, QWidget* window);
 
 // The message of a refused right ("对不起,你没有删除权限!" ...), empty for an
 // unknown right.

@@ -627,8 +627,7 @@ void TMDIBase::FormKeyDown(QKeyEvent* event) {
 
 bool TMDIBase::FormClose() {
     if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
-    WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleTitle,
-                 DateTimeText(QDateTime::currentDateTime()));
+    WriteWindowExitLog(ModuleTitle, this);
     return true;
 }
 

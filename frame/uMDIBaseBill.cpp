@@ -530,18 +530,12 @@ void TMDIBaseBill::BtSaveClick() {
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
     ClearStockLabel();  // the save moved the stock
-    // The saved document stays in the window and takes its place in the
-    // browse order; nothing else is read.
+    // The saved document stays in the window. The browse order goes onto it
+    // when the window's range holds it; one dated outside the range is not
+    // among the documents browsed, and "前单" / "后单" then start from the
+    // range's first document.
     showSaved(number);
-    if (!AdoqBillMast->isEmpty()) {
-        QVariantList order;
-        for (const QString& column : browse_->orderColumns()) {
-            db::Field* f = AdoqBillMast->findField(column);
-            order << (f ? f->value() : QVariant());
-        }
-        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
-        browse_->placeSaved(number, order, op ? op->asString() : QString());
-    }
+    if (!browse_->locate(number)) browse_->first();
     EditNo->setText(number);
     BtSave->setEnabled(false);
     for (QAbstractButton* b :

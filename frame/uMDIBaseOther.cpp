@@ -298,10 +298,9 @@ void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
     CurrentBillNo = number;
     EditNo->setText(number);
     LoadVoucher(number);
-    if (!AdoqBillMast->isEmpty()) {
-        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
-        browse_->placeSaved(number, {number}, op ? op->asString() : QString());
-    }
+    // The browse order goes onto the saved voucher when the window's range
+    // holds it, else onto the range's first voucher.
+    if (!browse_->locate(number)) browse_->first();
     BtSave->setEnabled(false);
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),

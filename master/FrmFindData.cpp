@@ -275,6 +275,10 @@ void TFrmFindData::BitBtn1Click() {
                                        : QVariant(c.ColumnsValue));
             } else if (c.ColumnsType == QStringLiteral("%")) {
                 condition &= QueryCondition::contains(c.ColumnsCode, c.ColumnsValue);
+            } else if (c.ColumnsOther.trimmed().isEmpty()) {
+                // A category typed, never picked, has no code: the column begins with
+                // nothing, so every row with a category is listed.
+                condition &= QueryCondition::beginsWith(c.ColumnsCode, QString());
             } else {
                 // The root "全部" too: its code "00" begins the condition.
                 condition &= QueryCondition::inCategory(c.ColumnsCode, c.ColumnsOther);

@@ -10,6 +10,8 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev libfreexl-dev libshp-dev libopencc-dev
   libsodium-dev libsqlite3-dev libpq-dev libjpeg-dev zlib1g-dev libicu-dev icu-devtools rime-data-wubi
   fonts-wqy-microhei poppler-utils python3-openpyxl python3-dbfread qt6-translations-l10n
+  # the calculator the query windows start (xcalc) and the tool that brings it to the front
+  x11-apps xdotool
   qt6-tools-dev qt6-documentation-tools libqt6help6
   postgresql
   "$@"

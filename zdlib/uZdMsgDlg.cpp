@@ -150,6 +150,7 @@ QDialog* TZdMsgdlg::CreateBox(QWidget* parent) const {
 
 int TZdMsgdlg::ShowBox() {
     std::unique_ptr<QDialog> box(CreateBox(Parent));
+    if (SystemModal) box->setWindowFlag(Qt::WindowStaysOnTopHint);
     return erp::ui::ExecMessageBox(box.get(), Title, Message.join(QLatin1Char('\n')),
                                    ShownButtons(), Default);
 }
@@ -210,5 +211,6 @@ void ShowErrorBox(const QString& text, const QString& title, QWidget* parent) {
     box.Title = zdBoxCaption(title);
     box.Icon = icError;
     box.WAV = wavExclamation;
+    box.SystemModal = true;
     box.Execute();
 }

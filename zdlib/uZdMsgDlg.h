@@ -32,6 +32,9 @@ class TZdMsgdlg {
     TDefaultIcons Icon = icNone;
     int Default = 0;  // the button that has the focus first, counted from 0
     QWidget* Parent = nullptr;
+    // Modal to the whole system: besides the program's windows, the box stands above the
+    // windows of every other program until it is answered.
+    bool SystemModal = false;
 
     // Shows the box modally; the number of the clicked button, counted from 0. Closed without a
     // button, it answers what it answered the time before (0 the first time).
@@ -61,5 +64,5 @@ bool ConfirmBox(const QString& title, const QString& text, int mode, QWidget* pa
 // The Yes/No question ("是" / "否"); mode 1 starts on Yes, mode 2 on No. kZdIdYes or kZdIdNo;
 // 0 for any other mode (no box).
 int AskYesNo(const QString& text, const QString& title, int mode, QWidget* parent = nullptr);
-// The error box with one button "确定".
+// The error box with one button "确定", modal to the whole system.
 void ShowErrorBox(const QString& text, const QString& title, QWidget* parent = nullptr);

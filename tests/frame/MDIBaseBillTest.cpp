@@ -168,6 +168,48 @@ TEST_P(MDIBaseBillTest, FailedSaveWritesNothingAndKeepsTheEntry) {
     EXPECT_DOUBLE_EQ(stockQty(), 15);
 }
 
+// After a save the browse order stands on the saved document when the
+// window's range (here the documents of December or of November) holds it;
+// a document the range does not hold is not browsed: "后单" then goes from
+// the range's first document to its second.
+TEST_P(MDIBaseBillTest, ASavedDocumentIsBrowsedOnlyWhenTheRangeHoldsIt) {
+    for (const auto& [no, date] :
+         {std::pair{"TB1", QDate(2026, 11, 2)}, std::pair{"TB2", QDate(2026, 11, 5)},
+          std::pair{"TB3", QDate(2026, 12, 1)}})
+        dm().execute(QStringLiteral("INSERT INTO TestBill (BillNo, Dates, Operator) VALUES (?, ?, "
+                                    "'张三')"),
+                     {QString::fromLatin1(no), date});
+    struct Case {
+        const char* month;
+        const char* saved;
+        const char* afterPrior;  // "前单" after the save
+        const char* afterNext;   // then "后单"
+    };
+    for (const Case& c : {Case{"2026-11", "TB261214001", "TB1", "TB2"},
+                          Case{"2026-12", "TB261214002", "TB261214001", "TB261214002"}}) {
+        SCOPED_TRACE(c.month);
+        form_->SetState(TMDIBase::Browse);
+        form_ = std::make_unique<TFrmTestGoodsBill>();
+        const QDate from =
+            QDate::fromString(QString::fromLatin1(c.month) + QStringLiteral("-01"), Qt::ISODate);
+        form_->AdoqBillMast->setSql(
+            QStringLiteral("SELECT * FROM TestBill WHERE Dates >= :DateFrom AND Dates < :DateTo "
+                           "ORDER BY Dates, BillNo"));
+        form_->AdoqBillMast->setParam(QStringLiteral("DateFrom"), from);
+        form_->AdoqBillMast->setParam(QStringLiteral("DateTo"), from.addMonths(1));
+        form_->show();
+        TFrmTestGoodsBill& f = *form_;
+        f.BtAdd->click();
+        addLine(1, 8);
+        f.BtSave->click();  // dated 2026-12-14, the business date
+        ASSERT_EQ(f.EditNo->text(), QString::fromLatin1(c.saved));
+        f.BtPrior->click();
+        EXPECT_EQ(f.EditNo->text(), QString::fromLatin1(c.afterPrior));
+        f.BtNext->click();
+        EXPECT_EQ(f.EditNo->text(), QString::fromLatin1(c.afterNext));
+    }
+}
+
 TEST_P(MDIBaseBillTest, DeleteReversesTheStoredLinesOrKeepsTheDocument) {
     TFrmTestGoodsBill& f = *form_;
     f.BtAdd->click();

@@ -347,6 +347,17 @@ TEST_P(MdiBaseTest, ClosingInAddStateAsksFirst) {
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(main_->MDIChildren().isEmpty());
+
+    // An exit row the database does not take is told in the error box; the
+    // window closes all the same.
+    openBill();
+    dm().execute(QStringLiteral("ALTER TABLE SystemLog RENAME TO SystemLogAway"));
+    openBill()->BtExit->click();
+    QApplication::processEvents();
+    dm().execute(QStringLiteral("ALTER TABLE SystemLogAway RENAME TO SystemLog"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(main_->MDIChildren().isEmpty());
 }
 
 // A dialog of the main menu (the parameters) closed, the document window that had the

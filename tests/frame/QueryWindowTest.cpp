@@ -325,28 +325,35 @@ TEST_P(QueryWinTest, LayoutColumnsFollowTheColumnsTheFormDesigned) {
     w.closeForm();
 }
 
-// The calculator button starts a calculator once; while that one runs a
-// second click starts no other; once it has ended the next click starts one.
-TEST_P(QueryWinTest, CalculatorStartedOnceWhileItRuns) {
+// The calculator button brings a running calculator of the desktop to the
+// front through the window tool; when the tool finds none, it starts one.
+// Without the tool, the one it started is not started again while it runs;
+// once that has ended the next click starts one.
+TEST_P(QueryWinTest, CalculatorRaisedWhileOneRunsElseStarted) {
     QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("started"));
-    QFile script(bin.filePath(QStringLiteral("xcalc")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(
-        QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec /bin/sleep 30\n").arg(log).toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QString asked = bin.filePath(QStringLiteral("asked"));
+    const QString found = bin.filePath(QStringLiteral("found"));
+    const auto script = [&](const QString& name, const QString& body) {
+        QFile f(bin.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    script(QStringLiteral("xcalc"),
+           QStringLiteral("echo $$ >> '%1'\nexec /bin/sleep 30\n").arg(log));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto started = [&] {
-        QFile f(log);
+    const auto lines = [&](const QString& file) {
+        QFile f(file);
         return f.open(QIODevice::ReadOnly)
                    ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
                    : QStringList();
     };
     const auto waitFor = [&](int n) {
-        for (int i = 0; i < 100 && started().size() < n; ++i) QTest::qWait(20);
-        return started();
+        for (int i = 0; i < 100 && lines(log).size() < n; ++i) QTest::qWait(20);
+        return lines(log);
     };
     TFrmTestQuery w;
     w.CaculateClick();
@@ -354,13 +361,32 @@ TEST_P(QueryWinTest, CalculatorStartedOnceWhileItRuns) {
     ASSERT_EQ(first.size(), 1);
     w.CaculateClick();
     QTest::qWait(200);
-    EXPECT_EQ(started().size(), 1) << "a second calculator was started";
+    EXPECT_EQ(lines(log).size(), 1) << "a second calculator was started";
     QProcess::execute(QStringLiteral("/bin/kill"), {first[0]});
     QTest::qWait(300);  // ended (perhaps not yet reaped)
     w.CaculateClick();
-    const QStringList again = waitFor(2);
-    EXPECT_EQ(again.size(), 2);
-    for (const QString& pid : again) QProcess::execute(QStringLiteral("/bin/kill"), {pid});
+    EXPECT_EQ(waitFor(2).size(), 2);
+
+    // With the window tool: a calculator it finds is raised, none started.
+    script(QStringLiteral("xdotool"),
+           QStringLiteral("echo \"$*\" >> '%1'\n[ -f '%2' ]\n").arg(asked, found));
+    QFile(found).open(QIODevice::WriteOnly);
+    w.CaculateClick();
+    QTest::qWait(200);
+    EXPECT_EQ(lines(log).size(), 2);
+    ASSERT_EQ(lines(asked).size(), 1);
+    EXPECT_EQ(lines(asked)[0],
+              QStringLiteral("search --limit 1 --classname "
+                             "^(gnome-calculator|kcalc|galculator|mate-calc|qalculate-gtk|xcalc)$ "
+                             "windowactivate"));
+    // None found, and the one started here has ended: one is started.
+    QFile::remove(found);
+    for (const QString& pid : lines(log)) QProcess::execute(QStringLiteral("/bin/kill"), {pid});
+    QTest::qWait(300);
+    w.CaculateClick();
+    EXPECT_EQ(waitFor(3).size(), 3);
+    EXPECT_EQ(lines(asked).size(), 2);
+    for (const QString& pid : lines(log)) QProcess::execute(QStringLiteral("/bin/kill"), {pid});
     qputenv("PATH", path);
 }
 
@@ -504,6 +530,17 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     for (const QStringList& r : logRows()) rows << r[1] + r[3];
     EXPECT_EQ(rows, (QStringList{"测试销售明细进入", "测试客户汇总进入", "测试销售明细退出",
                                  "测试客户汇总退出"}));
+
+    // An exit row the database does not take is told in the error box; the
+    // window closes all the same.
+    summary.show();
+    dialogs.clear();
+    dm().execute(QStringLiteral("ALTER TABLE SystemLog RENAME TO SystemLogAway"));
+    EXPECT_TRUE(summary.closeForm());
+    dm().execute(QStringLiteral("ALTER TABLE SystemLogAway RENAME TO SystemLog"));
+    EXPECT_FALSE(summary.isVisible());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
 }
 
 TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {

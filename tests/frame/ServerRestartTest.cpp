@@ -165,13 +165,15 @@ TEST_F(ServerRestartTest, ASaveMeetingTheLossFailsWholeTheNextGoesThroughAndTheP
     EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("15|150"), QStringLiteral("1|7")}));
     expectCleanBooks();
 
-    // The server stops: the window and the program close all the same.
+    // The server stops: the window and the program close all the same, the
+    // window's exit row that the server did not take told in the error box.
     ASSERT_TRUE(server_.halt());
     dialogs_.clear();
     dialogs_.answer(true);  // "确定退出...？"
     main_->close();
     EXPECT_FALSE(main_->isVisible());
-    EXPECT_EQ(dialogs_.shown().size(), 1);
+    ASSERT_EQ(dialogs_.shown().size(), 2);
+    EXPECT_EQ(dialogs_.shown()[1].title, QStringLiteral("错误"));
     EXPECT_TRUE(main_->MdiArea->subWindowList().isEmpty());
 
     // Back again: the books agree, the document is the last one saved.

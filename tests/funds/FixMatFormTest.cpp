@@ -585,6 +585,14 @@ TEST_P(FixMatFormTest, SummaryOfAChosenAndATypedAsset) {
         EXPECT_EQ(f.ADOQueryBill->recordCount(), 2);
         EXPECT_EQ(f.CondText, QStringLiteral("固定资产：") + typed + QStringLiteral("  "));
     }
+    // The menu item run again on the window after another period was asked for: the
+    // label and the printed period line name the month's dates it lists.
+    f.DateFrom->setDate(QDate(2026, 11, 1));
+    f.BitBtn1->click();
+    EXPECT_EQ(f.DateCaption, QStringLiteral("日期: 从2026-11-01 到 2026-12-14"));
+    f.RunMenuQuery();
+    EXPECT_EQ(f.DateCaption, QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    EXPECT_EQ(f.LbCaption->text(), f.DateCaption);
     f.closeForm();
 }
 

@@ -657,24 +657,35 @@ TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {
     });
     EXPECT_TRUE(list.RunConditionFind());
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
-    // A category typed without a pick goes in with the pending code: none, so
-    // building it is refused; a column of no plain name is refused too.
-    for (const char* column : {"SortCode", "Name) OR (1=1"}) {
+    // A category typed without a pick goes in with the pending code, none: the
+    // code begins with nothing, and every goods with a category is listed. A
+    // column of no plain name is refused when the condition is built: the
+    // dialog stays until cancelled, and the list as it was.
+    const int told = int(dialogs.messages().size());
+    struct Typed {
+        const char* column;
+        bool accepted;
+    };
+    for (const Typed& c : {Typed{"SortCode", true}, Typed{"Name) OR (1=1", false}}) {
         dialogs.onDialog([&](QDialog* d) {
             auto& f = *qobject_cast<TFrmFindData*>(d);
-            choose(f, column);
+            choose(f, c.column);
             f.Edit1->setText(QStringLiteral("电机类"));
             f.Button1->click();
             EXPECT_EQ(f.DBGrid2->rowCount(), 1);
-            f.BitBtn1->click();  // refused: the dialog stays until cancelled
-            f.BitBtn2->click();
+            f.BitBtn1->click();
+            if (c.accepted) {
+                EXPECT_EQ(f.Condition, QueryCondition::beginsWith("SortCode", QString()));
+            } else {
+                f.BitBtn2->click();
+            }
             return d->result();
         });
-        EXPECT_FALSE(list.RunConditionFind());
+        EXPECT_EQ(list.RunConditionFind(), c.accepted) << c.column;
+        EXPECT_EQ(list.Editreco->text(), QStringLiteral("4")) << c.column;
     }
-    EXPECT_EQ(dialogs.messages().mid(dialogs.messages().size() - 2),
-              (QStringList{QStringLiteral("类别编码为空，不能按类别查询！"),
-                           QStringLiteral("查询条件的列名无效：Name) OR (1=1")}));
+    EXPECT_EQ(dialogs.messages().mid(told),
+              (QStringList{QStringLiteral("查询条件的列名无效：Name) OR (1=1")}));
     dialogs.onDialog([&](QDialog* d) {
         auto& f = *qobject_cast<TFrmFindData*>(d);
         choose(f, "Id");

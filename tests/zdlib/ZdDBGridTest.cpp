@@ -779,6 +779,9 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty());
     f.key(Qt::Key_Space);
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+    // Ctrl, the first stroke of the grid's own shortcuts, leaves the value
+    f.key(Qt::Key_Control);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
     t->post();
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
 }

@@ -291,6 +291,17 @@ TEST(ZdForms, BoxAnswersWithTheClickedButtonOrItsPreviousAnswerWhenClosed) {
     EXPECT_EQ(AskYesNo("删除吗?", "", 1), kZdIdYes);
     EXPECT_EQ(AskYesNo("删除吗?", "", 2), kZdIdNo);
     EXPECT_EQ(AskYesNo("删除吗?", "", 0), 0);
+    // The error box is modal to the whole system: it stands above every program's windows;
+    // the other boxes only over the program's.
+    bool onTop = false;
+    host.drive = [&](QDialog* b) {
+        onTop = b->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        pressKey(b, Qt::Key_Return);
+    };
+    ShowErrorBox("存盘失败！", "");
+    EXPECT_TRUE(onTop);
+    ShowMsgBox(icInformation, "提示", "列不能为空");
+    EXPECT_FALSE(onTop);
 }
 
 TEST(ZdForms, MessageFunctionsGoThroughTheFacade) {
