@@ -528,43 +528,43 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
     };
 
     // Alt+1 to Alt+5 switch the tabs; the buttons of the tab shown take their Alt keys.
-    TabSheet1 = tab("TabSheet1", "生产预测(&1)");
-    BtSelect = button("BtSelect", "选单(&X)");
-    BtCalFormula = button("BtCalFormula", "计算公式(&G)");
-    BtCalcu = button("BtCalcu", "计算(&J)");
-    BtBg = button("BtBg", "表格列(&I)");
-    BtPrint1 = button("BtPrint1", "打印(&P)");
+    TabSheet1 = tab("TabSheet1", "生产预测");
+    BtSelect = button("BtSelect", "选单");
+    BtCalFormula = button("BtCalFormula", "计算公式");
+    BtCalcu = button("BtCalcu", "计算");
+    BtBg = button("BtBg", "表格列");
+    BtPrint1 = button("BtPrint1", "打印");
     DBGridEh1 = grid("DBGridEh1", calcuSource_.get());
     buildTab(TabSheet1, {BtSelect, BtCalFormula, BtCalcu, BtBg, BtPrint1}, DBGridEh1);
 
-    TabSheet2 = tab("TabSheet2", "毛需求树(&2)");
+    TabSheet2 = tab("TabSheet2", "毛需求树");
     TV1 = new QTreeWidget(this);
     TV1->setObjectName(QStringLiteral("TV1"));
     TV1->setHeaderHidden(true);
     buildTab(TabSheet2, {}, TV1);
 
-    TabSheet3 = tab("TabSheet3", "MRP报告(&3)");
-    BtBg3 = button("BtBg3", "表格列(&I)");
-    BtPrint2 = button("BtPrint2", "打印(&P)");
+    TabSheet3 = tab("TabSheet3", "MRP报告");
+    BtBg3 = button("BtBg3", "表格列");
+    BtPrint2 = button("BtPrint2", "打印");
     DBGridEh2 = grid("DBGridEh2", rptSource_.get());
     buildTab(TabSheet3, {BtBg3, BtPrint2}, DBGridEh2);
 
-    TabSheet4 = tab("TabSheet4", "采购建议(&4)");
-    Btall = button("Btall", "全选(&A)");
-    BtNo = button("BtNo", "全清(&N)");
-    BtOrderIn = button("BtOrderIn", "下达进货订单(&O)");
-    BtImportPrice = button("BtImportPrice", "导入单价(&R)");
-    BtBg4 = button("BtBg4", "表格列(&I)");
-    BtPrint3 = button("BtPrint3", "打印(&P)");
+    TabSheet4 = tab("TabSheet4", "采购建议");
+    Btall = button("Btall", "全选");
+    BtNo = button("BtNo", "全清");
+    BtOrderIn = button("BtOrderIn", "下达进货订单");
+    BtImportPrice = button("BtImportPrice", "导入单价");
+    BtBg4 = button("BtBg4", "表格列");
+    BtPrint3 = button("BtPrint3", "打印");
     DBGridEh3 = grid("DBGridEh3", inorderSource_.get());
     buildTab(TabSheet4, {Btall, BtNo, BtOrderIn, BtImportPrice, BtBg4, BtPrint3}, DBGridEh3);
 
-    TabSheet5 = tab("TabSheet5", "生产建议(&5)");
-    BtAll1 = button("BtAll1", "全选(&A)");
-    BtNone1 = button("BtNone1", "全清(&N)");
-    BtProdTask = button("BtProdTask", "下达生产任务单(&T)");
-    BtBg5 = button("BtBg5", "表格列(&I)");
-    BtPrint = button("BtPrint", "打印(&P)");
+    TabSheet5 = tab("TabSheet5", "生产建议");
+    BtAll1 = button("BtAll1", "全选");
+    BtNone1 = button("BtNone1", "全清");
+    BtProdTask = button("BtProdTask", "下达生产任务单");
+    BtBg5 = button("BtBg5", "表格列");
+    BtPrint = button("BtPrint", "打印");
     DBGridEh4 = grid("DBGridEh4", prodSource_.get());
     buildTab(TabSheet5, {BtAll1, BtNone1, BtProdTask, BtBg5, BtPrint}, DBGridEh4);
 

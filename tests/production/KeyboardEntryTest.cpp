@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -548,10 +549,10 @@ TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
     EXPECT_EQ(KeyboardClerk::currentField(edit.DBGrid1), QStringLiteral("GoodsId"));
 }
 
-// The MRP window by keys: Alt+1 to Alt+5 switch its tabs, each tab's
-// buttons take their Alt keys (表格列 of the tab shown); "选单(&X)" opens "选择单据类型:" on the
-// chosen kind, the arrow key chooses the plans, Alt+C confirms and the
-// plan picker is closed with Esc.
+// The MRP window by keys, its captions bearing no access keys: Ctrl+Tab walks
+// its tabs in order; Tab reaches "选单", whose Space opens "选择单据类型:" on the
+// chosen kind, the arrow key chooses the plans, Alt+C confirms and the plan
+// picker is closed with Esc; Tab reaches "表格列" of the tab shown.
 TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
     std::unique_ptr<TFrmBaseD> form(CreateForm(forms::TFrmMRPAlert));
     auto* w = dynamic_cast<production::TFrmMRPAlert*>(form.get());
@@ -560,9 +561,19 @@ TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
     w->show();
     KeyboardClerk clerk(w);
     clerk.activate();
-    for (int tab : {2, 5, 4, 3, 1}) {
-        clerk.press(Qt::Key_0 + tab, Qt::AltModifier);
-        EXPECT_EQ(w->PageControl1->currentIndex(), tab - 1) << "Alt+" << tab;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString();
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+        EXPECT_FALSE(w->PageControl1->tabText(i).contains(QLatin1Char('&')));
+    // Tab until the button has the keyboard (a window's chain is short).
+    const auto tabTo = [&clerk](QWidget* target) {
+        for (int i = 0; i < 40 && clerk.focus() != target; ++i) clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), target) << target->objectName().toStdString();
+    };
+    w->PageControl1->setFocus();
+    for (int tab : {1, 2, 3, 4, 0}) {
+        clerk.press(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w->PageControl1->currentIndex(), tab) << "Ctrl+Tab to tab " << tab + 1;
     }
     // A dialog the window opens takes the keyboard (shared activation would
     // call the dialog active while the window still has it).
@@ -590,14 +601,16 @@ TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
         EXPECT_FALSE(d->isVisible());
         return d->result();
     });
-    clerk.press(Qt::Key_X, Qt::AltModifier);  // "选单(&X)"
+    tabTo(w->BtSelect);
+    clerk.press(Qt::Key_Space);  // "选单"
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(kinds, QStringList{QStringLiteral("plans")});
-    // "表格列(&I)" of the tab shown: its table's column layout.
-    clerk.press(Qt::Key_4, Qt::AltModifier);
+    // "表格列" of the tab shown: its table's column layout.
+    w->PageControl1->setCurrentIndex(3);
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
-    clerk.press(Qt::Key_I, Qt::AltModifier);
+    tabTo(w->BtBg4);
+    clerk.press(Qt::Key_Space);
     EXPECT_TRUE(dialogs_.allAnswersUsed()) << "the key reached the tab's button";
 }
 
