@@ -27,8 +27,7 @@ class SoundContext {
         }
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!name.isEmpty())
-            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, name.constData(),
-                                    nullptr);
+            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
         if (ca_context_open(context_) != CA_SUCCESS) {
             ca_context_destroy(context_);
             context_ = nullptr;

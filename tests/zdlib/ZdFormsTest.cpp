@@ -325,21 +325,19 @@ TEST(ZdForms, EachBoxKindAsksForItsDesktopSoundOnceWhenShown) {
     };
     const struct {
         const char* box;
-        std::function<void()> show;
         Sounds sounds;
         const char* focused;
+        std::function<void()> show;
     } cases[] = {
-        {"wavCustom", boxOf(wavCustom), {}, "btn1"},
-        {"wavAsterisk", boxOf(wavAsterisk), {SoundKind::Asterisk}, "btn1"},
-        {"wavExclamation", boxOf(wavExclamation), {SoundKind::Exclamation}, "btn1"},
-        {"wavQuestion", boxOf(wavQuestion), {SoundKind::Question}, "btn1"},
-        {"wavDefault", boxOf(wavDefault), {SoundKind::Beep}, "btn1"},
-        {"ShowMsgBox", [] { ShowMsgBox(icInformation, "提示", "列不能为空"); }, {SoundKind::Beep},
-         "btn0"},
-        {"ShowErrorBox", [] { ShowErrorBox("存盘失败！", ""); }, {SoundKind::Exclamation}, "btn0"},
-        {"ConfirmBox", [] { ConfirmBox("询问", "您是否确定删除?", 2); }, {SoundKind::Question},
-         "btn1"},
-        {"AskYesNo", [] { AskYesNo("删除吗?", "", 1); }, {SoundKind::Question}, "btn0"},
+        {"wavCustom", {}, "btn1", boxOf(wavCustom)},
+        {"wavAsterisk", {SoundKind::Asterisk}, "btn1", boxOf(wavAsterisk)},
+        {"wavExclamation", {SoundKind::Exclamation}, "btn1", boxOf(wavExclamation)},
+        {"wavQuestion", {SoundKind::Question}, "btn1", boxOf(wavQuestion)},
+        {"wavDefault", {SoundKind::Beep}, "btn1", boxOf(wavDefault)},
+        {"ShowMsgBox", {SoundKind::Beep}, "btn0", [] { ShowMsgBox(icInformation, "提示", "空"); }},
+        {"ShowErrorBox", {SoundKind::Exclamation}, "btn0", [] { ShowErrorBox("存盘失败！", ""); }},
+        {"ConfirmBox", {SoundKind::Question}, "btn1", [] { ConfirmBox("询问", "删除?", 2); }},
+        {"AskYesNo", {SoundKind::Question}, "btn0", [] { AskYesNo("删除吗?", "", 1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
