@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libminizip-dev libfreexl-dev libshp-dev libopencc-dev
-  libsodium-dev libsqlite3-dev libpq-dev libjpeg-dev zlib1g-dev libicu-dev icu-devtools rime-data-wubi
+  libsodium-dev libsqlite3-dev libpq-dev libcanberra-dev libjpeg-dev zlib1g-dev libicu-dev icu-devtools rime-data-wubi
   fonts-wqy-microhei poppler-utils python3-openpyxl python3-dbfread qt6-translations-l10n
   # the calculator the query windows start (xcalc) and the tool that brings it to the front
   x11-apps xdotool

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/ui/ActionGuard.h"
+#include "platform/ui/DesktopSound.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/core/uZdUtils.h"
 
@@ -28,11 +29,27 @@ class ZdMsgBox final : public QDialog {
     void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
         if (auto* b = findChild<QPushButton*>(QStringLiteral("btn%1").arg(default_))) b->setFocus();
-        // One beep for every kind the box names: the desktop has no sound per kind.
-        if (wav_ != wavCustom) QApplication::beep();
+        playWav(wav_);
     }
 
   private:
+    // The desktop's sound of each kind; the custom kind names no sound, so the box is silent.
+    static void playWav(TWAV wav) {
+        using erp::ui::SoundKind;
+        switch (wav) {
+            case wavAsterisk:
+                return erp::ui::PlayDesktopSound(SoundKind::Asterisk);
+            case wavExclamation:
+                return erp::ui::PlayDesktopSound(SoundKind::Exclamation);
+            case wavQuestion:
+                return erp::ui::PlayDesktopSound(SoundKind::Question);
+            case wavDefault:
+                return erp::ui::PlayDesktopSound(SoundKind::Beep);
+            case wavCustom:
+                return;
+        }
+    }
+
     TWAV wav_;
     int default_;
 };

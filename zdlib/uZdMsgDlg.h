@@ -27,7 +27,7 @@ class TZdMsgdlg {
     QStringList Buttons;  // captions, left to right
     QStringList Message;  // the lines of the message
     QString Title;
-    TWAV WAV = wavCustom;
+    TWAV WAV = wavCustom;  // the desktop's sound when shown; wavCustom plays none
     QFont Font;
     TDefaultIcons Icon = icNone;
     int Default = 0;  // the button that has the focus first, counted from 0

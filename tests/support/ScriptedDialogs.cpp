@@ -8,10 +8,12 @@ namespace erp::test {
 
 ScriptedDialogs::ScriptedDialogs() {
     ui::setDialogHost(this);
+    ui::SetDesktopSoundPlayer([this](ui::SoundKind kind) { sounds_ << kind; });
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     ui::setDialogHost(nullptr);
+    ui::SetDesktopSoundPlayer({});
 }
 
 QStringList ScriptedDialogs::messages() const {

@@ -7,14 +7,15 @@
 #include <deque>
 #include <functional>
 
+#include "platform/ui/DesktopSound.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::test {
 
 // Replaces the message boxes and modal dialogs while it lives: questions take
 // their answers from a queue, dialogs are handled by queued functions, and
-// everything shown is recorded. An unscripted question or dialog fails the test
-// instead of blocking it.
+// everything shown is recorded, and so are the desktop's sounds asked for (none
+// plays). An unscripted question or dialog fails the test instead of blocking it.
 class ScriptedDialogs : public ui::DialogHost {
   public:
     struct Shown {
@@ -37,7 +38,12 @@ class ScriptedDialogs : public ui::DialogHost {
     const QList<Shown>& shown() const { return shown_; }
     QStringList messages() const;  // texts of the message boxes, in order
     QString lastMessage() const;
-    void clear() { shown_.clear(); }
+    // The desktop's sounds asked for, in order.
+    const QList<ui::SoundKind>& sounds() const { return sounds_; }
+    void clear() {
+        shown_.clear();
+        sounds_.clear();
+    }
     bool allAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
     // Expects what the user was told: nothing for an empty `title`, else one
     // box of that title and text.
@@ -58,6 +64,7 @@ class ScriptedDialogs : public ui::DialogHost {
 
   private:
     QList<Shown> shown_;
+    QList<ui::SoundKind> sounds_;
     std::deque<int> answers_;
     std::deque<std::function<int(QDialog*)>> dialogs_;
 };

@@ -304,6 +304,54 @@ TEST(ZdForms, BoxAnswersWithTheClickedButtonOrItsPreviousAnswerWhenClosed) {
     EXPECT_FALSE(onTop);
 }
 
+TEST(ZdForms, EachBoxKindAsksForItsDesktopSoundOnceWhenShown) {
+    using erp::ui::SoundKind;
+    using Sounds = QList<SoundKind>;
+    DrivenBoxes host;
+    QString focused;
+    host.drive = [&](QDialog* b) {
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+        pressKey(b, Qt::Key_Return);
+    };
+    const auto boxOf = [](TWAV wav) {
+        return [wav] {
+            TZdMsgdlg m;
+            m.Buttons = {"是", "否"};
+            m.Message = {"继续吗?"};
+            m.WAV = wav;
+            m.Default = 1;
+            m.Execute();
+        };
+    };
+    const struct {
+        const char* box;
+        Sounds sounds;
+        const char* focused;
+        std::function<void()> show;
+    } cases[] = {
+        {"wavCustom", {}, "btn1", boxOf(wavCustom)},
+        {"wavAsterisk", {SoundKind::Asterisk}, "btn1", boxOf(wavAsterisk)},
+        {"wavExclamation", {SoundKind::Exclamation}, "btn1", boxOf(wavExclamation)},
+        {"wavQuestion", {SoundKind::Question}, "btn1", boxOf(wavQuestion)},
+        {"wavDefault", {SoundKind::Beep}, "btn1", boxOf(wavDefault)},
+        {"ShowMsgBox", {SoundKind::Beep}, "btn0", [] { ShowMsgBox(icInformation, "提示", "空"); }},
+        {"ShowErrorBox", {SoundKind::Exclamation}, "btn0", [] { ShowErrorBox("存盘失败！", ""); }},
+        {"ConfirmBox", {SoundKind::Question}, "btn1", [] { ConfirmBox("询问", "删除?", 2); }},
+        {"AskYesNo", {SoundKind::Question}, "btn0", [] { AskYesNo("删除吗?", "", 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        host.clear();
+        c.show();
+        EXPECT_EQ(host.sounds(), c.sounds);
+        EXPECT_EQ(focused, c.focused) << "the default button has the focus";
+    }
+    // A box that is not shown makes no sound.
+    host.clear();
+    EXPECT_FALSE(ConfirmBox("询问", "您是否确定删除?", 3));
+    EXPECT_TRUE(host.sounds().isEmpty());
+}
+
 TEST(ZdForms, MessageFunctionsGoThroughTheFacade) {
     erp::test::ScriptedDialogs dialogs;
     ShowMsgBox(icInformation, "提示", "列不能为空");
