@@ -610,6 +610,63 @@ void TZdCustomButton::paintEvent(QPaintEvent*) {
     }
 }
 
+// ---- shape ---------------------------------------------------------------------------------
+
+TZdShape::TZdShape(QWidget* parent) : QWidget(parent) {
+    resize(65, 65);
+}
+
+void TZdShape::SetShape(TZdShapeType shape) {
+    m_shape = shape;
+    update();
+}
+
+void TZdShape::SetPen(const QPen& pen) {
+    m_pen = pen;
+    update();
+}
+
+void TZdShape::SetBrush(const QBrush& brush) {
+    m_brush = brush;
+    update();
+}
+
+QRectF TZdShape::Figure() const {
+    // The outline is centred on the figure's edge: half of it inside the control either side.
+    const double pen = m_pen.style() == Qt::NoPen ? 0 : std::max(1, m_pen.width());
+    QRectF r(pen / 2, pen / 2, std::max(0.0, width() - pen), std::max(0.0, height() - pen));
+    if (m_shape == stSquare || m_shape == stRoundSquare || m_shape == stCircle) {
+        const double side = std::min(r.width(), r.height());
+        r = QRectF(r.x() + (r.width() - side) / 2, r.y() + (r.height() - side) / 2, side, side);
+    }
+    return r;
+}
+
+void TZdShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen = m_pen;
+    if (pen.style() != Qt::NoPen) pen.setWidth(std::max(1, pen.width()));
+    p.setPen(pen);
+    p.setBrush(m_brush);
+    const QRectF r = Figure();
+    const double corner = std::min(r.width(), r.height()) / 8;
+    switch (m_shape) {
+        case stRectangle:
+        case stSquare:
+            p.drawRect(r);
+            break;
+        case stRoundRect:
+        case stRoundSquare:
+            p.drawRoundedRect(r, corner, corner);
+            break;
+        case stEllipse:
+        case stCircle:
+            p.drawEllipse(r);
+            break;
+    }
+}
+
 // ---- panel ---------------------------------------------------------------------------------
 
 TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {

@@ -3,9 +3,10 @@
 // The library's ordinary controls, thin classes over the toolkit's own: a check list box with
 // a picture per position, a label with raised, recessed and shadowed text and frame lines, a
 // flat button with an optional drop-down part, a panel with a tiled picture that can act as a
-// splitter, and small variants of the check box, group box, bitmap button and popup menu that
+// splitter, a figure drawn with a pen and a brush, and small variants of the check box, group box, bitmap button and popup menu that
 // add keyboard navigation or a flat look.
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QColor>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPen>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
@@ -248,6 +250,37 @@ class TZdPanel : public QFrame {
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_dragExtent = 0;
+};
+
+// ---- shape ---------------------------------------------------------------------------------
+
+enum TZdShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A figure of a form drawn with its pen and brush: a rectangle or an ellipse filling the
+// control, or a square or circle of the smaller side centred in it; the rounded kinds round
+// their corners by an eighth of the smaller side. The outline lies inside the control.
+class TZdShape : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TZdShape(QWidget* parent = nullptr);
+
+    TZdShapeType Shape() const { return m_shape; }
+    void SetShape(TZdShapeType shape);
+    const QPen& Pen() const { return m_pen; }
+    void SetPen(const QPen& pen);
+    const QBrush& Brush() const { return m_brush; }
+    void SetBrush(const QBrush& brush);
+
+    // Where the figure's outline runs, in the control's coordinates.
+    QRectF Figure() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    TZdShapeType m_shape = stRectangle;
+    QPen m_pen{Qt::black, 1};
+    QBrush m_brush{Qt::white};
 };
 
 // ---- small variants ------------------------------------------------------------------------
