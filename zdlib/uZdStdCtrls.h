@@ -3,8 +3,8 @@
 // The library's ordinary controls, thin classes over the toolkit's own: a check list box with
 // a picture per position, a label with raised, recessed and shadowed text and frame lines, a
 // flat button with an optional drop-down part, a panel with a tiled picture that can act as a
-// splitter, a figure drawn with a pen and a brush, and small variants of the check box, group box, bitmap button and popup menu that
-// add keyboard navigation or a flat look.
+// splitter, a figure drawn with a pen and a brush, and small variants of the check box, group
+// box, bitmap button and popup menu that add keyboard navigation or a flat look.
 
 #include <QBrush>
 #include <QCheckBox>

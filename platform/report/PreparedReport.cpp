@@ -35,8 +35,8 @@ void writePreparedItem(QDataStream& s, const PreparedItem& it) {
     const ItemStyle& st = *it.style;
     s << qint32(st.kind) << it.rect << it.text << st.font << qint32(st.align) << qint32(st.valign)
       << st.wrap << st.borders << st.pen << st.picture << it.isNumber << it.number
-      << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize
-      << st.labelLines << st.penStyle << st.brush;
+      << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize << st.labelLines
+      << st.penStyle << st.brush;
 }
 
 bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {

@@ -154,7 +154,8 @@ QPen reportShapePen(const ItemStyle& st, double penPx) {
 QBrush reportShapeBrush(const ItemStyle& st, double dpi) {
     if (st.fill.isEmpty()) return QBrush(Qt::NoBrush);
     QBrush brush(QColor(st.fill), reportBrushStyle(st.brush));
-    if (brush.style() != Qt::SolidPattern) brush.setTransform(QTransform::fromScale(dpi / 96, dpi / 96));
+    if (brush.style() != Qt::SolidPattern)
+        brush.setTransform(QTransform::fromScale(dpi / 96, dpi / 96));
     return brush;
 }
 

@@ -61,7 +61,7 @@ struct ReportBrushStyleInfo {
     const char* name;
 };
 const ReportBrushStyleInfo kReportBrushStyles[] = {
-    {Qt::HorPattern, "horizontal"}, {Qt::VerPattern, "vertical"},
+    {Qt::HorPattern, "horizontal"},  {Qt::VerPattern, "vertical"},
     {Qt::FDiagPattern, "fdiagonal"}, {Qt::BDiagPattern, "bdiagonal"},
     {Qt::CrossPattern, "cross"},     {Qt::DiagCrossPattern, "diagCross"}};
 struct ReportTextSourceInfo {

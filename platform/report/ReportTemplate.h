@@ -165,6 +165,7 @@ struct ReportTemplate {
 };
 
 QString bandTypeName(BandType type);  // "title", "pageHeader", ...
+QString bandCaption(BandType type);   // the designer's caption: "报表标题", ...
 
 // The outline dashes and hatchings by their names in a template ("dash", "cross"; empty: solid);
 // an unknown name reads as solid. The names of the toolkit's styles: empty for a solid one or a
@@ -173,7 +174,6 @@ Qt::PenStyle reportPenStyle(const QString& name);
 Qt::BrushStyle reportBrushStyle(const QString& name);
 QString reportPenStyleName(Qt::PenStyle style);
 QString reportBrushStyleName(Qt::BrushStyle style);
-QString bandCaption(BandType type);   // the designer's caption: "报表标题", ...
 
 // The path of a template file: `name` + ".rmf" in `reportDir`. Only plain
 // names are accepted (letters and digits, no separators, no ".."); anything
