@@ -428,13 +428,16 @@ bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
         // The round kinds print as an ellipse in the control's bounds, the others as a box.
         const TZdShapeType kind = shape->Shape();
         o.kind = kind == stEllipse || kind == stCircle ? ObjectKind::Ellipse : ObjectKind::Frame;
+        // The pen mode's colours as they come out on the paper.
         const QPen& pen = shape->Pen();
+        const QColor outline = shape->OnPaper(pen.color());
+        if (!outline.isValid()) return true;  // a shape that leaves what lies below as it is
         o.pen = std::max(1, pen.width()) * kPrintMmPerPixel;
-        o.color = pen.color().name();
+        o.color = outline.name();
         o.penStyle = erp::report::reportPenStyleName(pen.style());
         const QBrush& brush = shape->Brush();
         if (brush.style() != Qt::NoBrush) {
-            o.fill = brush.color().name();
+            o.fill = shape->OnPaper(brush.color()).name();
             o.brush = erp::report::reportBrushStyleName(brush.style());
         }
         band.objects.prepend(o);

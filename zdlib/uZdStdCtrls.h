@@ -255,10 +255,32 @@ class TZdPanel : public QFrame {
 // ---- shape ---------------------------------------------------------------------------------
 
 enum TZdShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+// How the pen and the brush combine with what lies below (P the pen's or brush's colour, D the
+// colour below): black, white, D unchanged, not D, P, not P, P or not D, P and not D, not P or D,
+// not P and D, P or D, not (P or D), P and D, not (P and D), P xor D, not (P xor D).
+enum TZdPenMode {
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
+};
 
 // A figure of a form drawn with its pen and brush: a rectangle or an ellipse filling the
 // control, or a square or circle of the smaller side centred in it; the rounded kinds round
-// their corners by an eighth of the smaller side. The outline lies inside the control.
+// their corners by an eighth of the smaller side. The outline lies inside the control. The pen
+// mode combines both the outline and the inside with what lies below.
 class TZdShape : public QWidget {
     Q_OBJECT
   public:
@@ -270,9 +292,14 @@ class TZdShape : public QWidget {
     void SetPen(const QPen& pen);
     const QBrush& Brush() const { return m_brush; }
     void SetBrush(const QBrush& brush);
+    TZdPenMode PenMode() const { return m_penMode; }
+    void SetPenMode(TZdPenMode mode);
 
     // Where the figure's outline runs, in the control's coordinates.
     QRectF Figure() const;
+    // The colour the pen's or the brush's colour leaves on white paper under the pen mode;
+    // invalid when the mode leaves the paper as it is.
+    QColor OnPaper(const QColor& colour) const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -281,6 +308,7 @@ class TZdShape : public QWidget {
     TZdShapeType m_shape = stRectangle;
     QPen m_pen{Qt::black, 1};
     QBrush m_brush{Qt::white};
+    TZdPenMode m_penMode = pmCopy;
 };
 
 // ---- small variants ------------------------------------------------------------------------

@@ -720,6 +720,41 @@ TEST(ZdShape, EachKindPaintsItsFigureInTheControl) {
     }
 }
 
+// Every pen mode combines the outline and the inside with what lies below; on white the screen
+// shows the colours the shape gives its printed copy.
+TEST(ZdShape, ThePenModeCombinesWithWhatLiesBelowAsOnPaper) {
+    QWidget form;
+    form.resize(60, 30);
+    form.setAutoFillBackground(true);
+    QPalette pal = form.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    form.setPalette(pal);
+    auto* shape = new TZdShape(&form);
+    shape->setGeometry(0, 0, 60, 30);
+    shape->SetPen(QPen(QColor(0x20, 0x40, 0xc0), 4));
+    shape->SetBrush(QColor(0xe0, 0x30, 0x10));
+    for (int m = pmBlack; m <= pmNotXor; ++m) {
+        shape->SetPenMode(TZdPenMode(m));
+        const QImage img = form.grab().toImage();
+        auto paper = [&](const QColor& c) {
+            const QColor on = shape->OnPaper(c);
+            return on.isValid() ? on : QColor(Qt::white);
+        };
+        EXPECT_EQ(img.pixelColor(30, 15), paper(shape->Brush().color())) << "mode " << m;
+        EXPECT_EQ(img.pixelColor(30, 1), paper(shape->Pen().color())) << "mode " << m;
+    }
+    struct Case {
+        TZdPenMode mode;
+        QColor printed;  // of the brush colour
+    };
+    for (const Case& c :
+         {Case{pmCopy, QColor(0xe0, 0x30, 0x10)}, Case{pmXor, QColor(0x1f, 0xcf, 0xef)},
+          Case{pmBlack, Qt::black}, Case{pmMerge, Qt::white}, Case{pmNop, QColor()}}) {
+        shape->SetPenMode(c.mode);
+        EXPECT_EQ(shape->OnPaper(shape->Brush().color()), c.printed) << c.mode;
+    }
+}
+
 // ---- candidate pad -------------------------------------------------------------------------
 
 TEST(ZdIMEPad, PopupFitsShowsAndKeepsItsPlace) {

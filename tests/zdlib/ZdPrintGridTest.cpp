@@ -1033,13 +1033,14 @@ TEST(ZdPrintGrid, FormPanelShapesPrintAsBoxesAndEllipsesWithTheirPenAndBrush) {
     using erp::report::ObjectKind;
     auto t = Staff(3);
     QWidget head;
-    head.resize(600, 100);
+    head.resize(600, 190);
     struct Case {
         TZdShapeType shape;
         QPen pen;
         QBrush brush;
         ObjectKind kind;
         const char *colour, *penStyle, *fill, *hatch;
+        TZdPenMode mode = pmCopy;
     };
     const Case cases[] = {
         {stRectangle, QPen(Qt::blue, 2), Qt::yellow, ObjectKind::Frame, "#0000ff", "", "#ffff00",
@@ -1054,13 +1055,18 @@ TEST(ZdPrintGrid, FormPanelShapesPrintAsBoxesAndEllipsesWithTheirPenAndBrush) {
          ""},
         {stCircle, QPen(Qt::darkGreen, 3, Qt::DotLine), QBrush(Qt::blue, Qt::BDiagPattern),
          ObjectKind::Ellipse, "#008000", "dot", "#0000ff", "bdiagonal"},
+        // the pen mode's colours on white paper
+        {stEllipse, QPen(Qt::blue), Qt::yellow, ObjectKind::Ellipse, "#ffff00", "", "#0000ff", "",
+         pmXor},
     };
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         auto* shape = new TZdShape(&head);
-        shape->setGeometry(10 + i * 95, 20, 80, 60);
-        shape->SetShape(cases[i].shape);
-        shape->SetPen(cases[i].pen);
-        shape->SetBrush(cases[i].brush);
+        shape->setGeometry(10 + i % 6 * 95, 20 + i / 6 * 90, 80, 60);
+        const Case& c = cases[std::min(i, 6)];
+        shape->SetShape(c.shape);
+        shape->SetPen(c.pen);
+        shape->SetBrush(c.brush);
+        shape->SetPenMode(i < 7 ? c.mode : pmNop);  // the last one leaves the paper as it is
     }
     (new QLabel(QStringLiteral("图形上"), &head))->move(12, 62);
 
@@ -1068,14 +1074,18 @@ TEST(ZdPrintGrid, FormPanelShapesPrintAsBoxesAndEllipsesWithTheirPenAndBrush) {
     p.GridHeadPanel = &head;
     const auto tpl = p.BuildTemplate();
     const auto& objects = tpl.band(BandType::PageHeader)->objects;
-    ASSERT_GE(objects.size(), 7);
-    for (int i = 0; i < 6; ++i) {
-        const Case& c = cases[i];
-        const auto found = std::find_if(objects.begin(), objects.end(), [&](const auto& o) {
-            return o.kind != ObjectKind::Text && std::abs(o.x - (10 + i * 95) * 0.265) < 1e-9;
+    const auto shapeAt = [&](int i) {
+        return std::find_if(objects.begin(), objects.end(), [&](const auto& o) {
+            return o.kind != ObjectKind::Text && std::abs(o.x - (10 + i % 6 * 95) * 0.265) < 1e-9 &&
+                   std::abs(o.y - (20 + i / 6 * 90) * 0.265) < 1e-9;
         });
+    };
+    EXPECT_EQ(shapeAt(7), objects.end()) << "a shape that leaves the paper as it is";
+    for (int i = 0; i < 7; ++i) {
+        const Case& c = cases[i];
+        const auto found = shapeAt(i);
         ASSERT_NE(found, objects.end()) << c.shape;
-        EXPECT_LT(found - objects.begin(), 6) << c.shape << " goes to the back";
+        EXPECT_LT(found - objects.begin(), 7) << c.shape << " goes to the back";
         EXPECT_EQ(found->kind, c.kind) << c.shape;
         EXPECT_NEAR(found->w, 80 * 0.265, 1e-9) << c.shape << ": the control's bounds";
         EXPECT_NEAR(found->h, 60 * 0.265, 1e-9) << c.shape;
