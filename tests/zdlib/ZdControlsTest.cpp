@@ -678,6 +678,20 @@ TEST(ZdPanel, APictureTilesOnAcrossInnerPanelsAndTheBorderTakesTheColour) {
     EXPECT_EQ(framed.contentsMargins(), QMargins(3, 3, 3, 3));
 }
 
+// A shape filling a white form of 60 x 30 pixels.
+struct ShapeOnWhite {
+    QWidget form;
+    TZdShape* shape = new TZdShape(&form);
+    ShapeOnWhite() {
+        form.resize(60, 30);
+        form.setAutoFillBackground(true);
+        QPalette pal = form.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        form.setPalette(pal);
+        shape->setGeometry(0, 0, 60, 30);
+    }
+};
+
 // A shape fills the control, or a square or circle of the smaller side centred in it; the
 // outline lies inside the control.
 TEST(ZdShape, EachKindPaintsItsFigureInTheControl) {
@@ -690,14 +704,9 @@ TEST(ZdShape, EachKindPaintsItsFigureInTheControl) {
          {Case{stRectangle, true, true, true}, Case{stRoundRect, false, true, true},
           Case{stEllipse, false, false, true}, Case{stSquare, false, false, false},
           Case{stRoundSquare, false, false, false}, Case{stCircle, false, false, false}}) {
-        QWidget form;
-        form.resize(60, 30);
-        form.setAutoFillBackground(true);
-        QPalette pal = form.palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        form.setPalette(pal);
-        auto* shape = new TZdShape(&form);
-        shape->setGeometry(0, 0, 60, 30);
+        ShapeOnWhite white;
+        QWidget& form = white.form;
+        TZdShape* shape = white.shape;
         shape->SetShape(c.shape);
         shape->SetPen(Qt::NoPen);
         shape->SetBrush(Qt::red);
@@ -723,14 +732,9 @@ TEST(ZdShape, EachKindPaintsItsFigureInTheControl) {
 // Every pen mode combines the outline and the inside with what lies below; on white the screen
 // shows the colours the shape gives its printed copy.
 TEST(ZdShape, ThePenModeCombinesWithWhatLiesBelowAsOnPaper) {
-    QWidget form;
-    form.resize(60, 30);
-    form.setAutoFillBackground(true);
-    QPalette pal = form.palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    form.setPalette(pal);
-    auto* shape = new TZdShape(&form);
-    shape->setGeometry(0, 0, 60, 30);
+    ShapeOnWhite white;
+    QWidget& form = white.form;
+    TZdShape* shape = white.shape;
     shape->SetPen(QPen(QColor(0x20, 0x40, 0xc0), 4));
     shape->SetBrush(QColor(0xe0, 0x30, 0x10));
     for (int m = pmBlack; m <= pmNotXor; ++m) {
