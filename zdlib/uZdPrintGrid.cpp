@@ -44,6 +44,7 @@
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdDataModule.h"
+#include "zdlib/uZdStdCtrls.h"
 
 namespace {
 
@@ -390,8 +391,8 @@ bool printPanelText(const QWidget* w, bool lines, QString* text, int* down) {
     return true;
 }
 
-// A plain frame of a panel (a box or a line) as a shape, a label's picture as an image, at the
-// control's bounds; false for any other control.
+// A shape or a plain frame of a panel (a box or a line) as a shape, a label's picture as an
+// image, at the control's bounds; false for any other control.
 bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
     ReportObject o;
     o.x = x;
@@ -421,6 +422,25 @@ bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
         o.kind = ObjectKind::Picture;
         o.borders.clear();
         band.objects << o;
+        return true;
+    }
+    if (auto* shape = qobject_cast<const TZdShape*>(w)) {
+        // The round kinds print as an ellipse in the control's bounds, the others as a box.
+        const TZdShapeType kind = shape->Shape();
+        o.kind = kind == stEllipse || kind == stCircle ? ObjectKind::Ellipse : ObjectKind::Frame;
+        // The pen mode's colours as they come out on the paper.
+        const QPen& pen = shape->Pen();
+        const QColor outline = shape->OnPaper(pen.color());
+        if (!outline.isValid()) return true;  // a shape that leaves what lies below as it is
+        o.pen = std::max(1, pen.width()) * kPrintMmPerPixel;
+        o.color = outline.name();
+        o.penStyle = erp::report::reportPenStyleName(pen.style());
+        const QBrush& brush = shape->Brush();
+        if (brush.style() != Qt::NoBrush) {
+            o.fill = shape->OnPaper(brush.color()).name();
+            o.brush = erp::report::reportBrushStyleName(brush.style());
+        }
+        band.objects.prepend(o);
         return true;
     }
     auto* f = qobject_cast<const QFrame*>(w);

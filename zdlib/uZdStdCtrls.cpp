@@ -610,6 +610,122 @@ void TZdCustomButton::paintEvent(QPaintEvent*) {
     }
 }
 
+// ---- shape ---------------------------------------------------------------------------------
+
+TZdShape::TZdShape(QWidget* parent) : QWidget(parent) {
+    resize(65, 65);
+}
+
+void TZdShape::SetShape(TZdShapeType shape) {
+    m_shape = shape;
+    update();
+}
+
+void TZdShape::SetPen(const QPen& pen) {
+    m_pen = pen;
+    update();
+}
+
+void TZdShape::SetBrush(const QBrush& brush) {
+    m_brush = brush;
+    update();
+}
+
+void TZdShape::SetPenMode(TZdPenMode mode) {
+    m_penMode = mode;
+    update();
+}
+
+QColor TZdShape::OnPaper(const QColor& colour) const {
+    // Each mode worked out on white (D all ones): black, white, the colour or its inverse.
+    const QRgb p = colour.rgb() & 0xffffff, d = 0xffffff;
+    QRgb v = p;
+    switch (m_penMode) {
+        case pmNop:
+            return {};
+        case pmBlack:
+        case pmNot:
+        case pmMaskPenNot:
+        case pmNotMerge:
+            v = 0;
+            break;
+        case pmWhite:
+        case pmMergeNotPen:
+        case pmMerge:
+            v = d;
+            break;
+        case pmCopy:
+        case pmMergePenNot:
+        case pmMask:
+        case pmNotXor:
+            v = p;
+            break;
+        case pmNotCopy:
+        case pmMaskNotPen:
+        case pmNotMask:
+        case pmXor:
+            v = ~p & d;
+            break;
+    }
+    return QColor::fromRgb(v);
+}
+
+QRectF TZdShape::Figure() const {
+    // The outline is centred on the figure's edge: half of it inside the control either side.
+    const double pen = m_pen.style() == Qt::NoPen ? 0 : std::max(1, m_pen.width());
+    QRectF r(pen / 2, pen / 2, std::max(0.0, width() - pen), std::max(0.0, height() - pen));
+    if (m_shape == stSquare || m_shape == stRoundSquare || m_shape == stCircle) {
+        const double side = std::min(r.width(), r.height());
+        r = QRectF(r.x() + (r.width() - side) / 2, r.y() + (r.height() - side) / 2, side, side);
+    }
+    return r;
+}
+
+void TZdShape::paintEvent(QPaintEvent*) {
+    if (m_penMode == pmNop) return;
+    QPainter p(this);
+    QPen pen = m_pen;
+    QBrush brush = m_brush;
+    if (pen.style() != Qt::NoPen) pen.setWidth(std::max(1, pen.width()));
+    if (m_penMode == pmBlack || m_penMode == pmWhite) {
+        const QColor only = m_penMode == pmBlack ? Qt::black : Qt::white;
+        pen.setColor(only);
+        brush.setColor(only);
+    }
+    // In the order of TZdPenMode; black and white draw their colour over what lies below.
+    static const QPainter::CompositionMode kModes[] = {
+        QPainter::CompositionMode_SourceOver,      QPainter::CompositionMode_SourceOver,
+        QPainter::CompositionMode_Destination,     QPainter::RasterOp_NotDestination,
+        QPainter::CompositionMode_SourceOver,      QPainter::RasterOp_NotSource,
+        QPainter::RasterOp_SourceOrNotDestination, QPainter::RasterOp_SourceAndNotDestination,
+        QPainter::RasterOp_NotSourceOrDestination, QPainter::RasterOp_NotSourceAndDestination,
+        QPainter::RasterOp_SourceOrDestination,    QPainter::RasterOp_NotSourceAndNotDestination,
+        QPainter::RasterOp_SourceAndDestination,   QPainter::RasterOp_NotSourceOrNotDestination,
+        QPainter::RasterOp_SourceXorDestination,   QPainter::RasterOp_NotSourceXorDestination};
+    const QPainter::CompositionMode mode = kModes[m_penMode];
+    // Raster operations work on whole pixels: no smoothed edges with them.
+    p.setRenderHint(QPainter::Antialiasing, mode == QPainter::CompositionMode_SourceOver);
+    p.setCompositionMode(mode);
+    p.setPen(pen);
+    p.setBrush(brush);
+    const QRectF r = Figure();
+    const double corner = std::min(r.width(), r.height()) / 8;
+    switch (m_shape) {
+        case stRectangle:
+        case stSquare:
+            p.drawRect(r);
+            break;
+        case stRoundRect:
+        case stRoundSquare:
+            p.drawRoundedRect(r, corner, corner);
+            break;
+        case stEllipse:
+        case stCircle:
+            p.drawEllipse(r);
+            break;
+    }
+}
+
 // ---- panel ---------------------------------------------------------------------------------
 
 TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {

@@ -3,9 +3,10 @@
 // The library's ordinary controls, thin classes over the toolkit's own: a check list box with
 // a picture per position, a label with raised, recessed and shadowed text and frame lines, a
 // flat button with an optional drop-down part, a panel with a tiled picture that can act as a
-// splitter, and small variants of the check box, group box, bitmap button and popup menu that
-// add keyboard navigation or a flat look.
+// splitter, a figure drawn with a pen and a brush, and small variants of the check box, group
+// box, bitmap button and popup menu that add keyboard navigation or a flat look.
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QColor>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPen>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
@@ -248,6 +250,65 @@ class TZdPanel : public QFrame {
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_dragExtent = 0;
+};
+
+// ---- shape ---------------------------------------------------------------------------------
+
+enum TZdShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+// How the pen and the brush combine with what lies below (P the pen's or brush's colour, D the
+// colour below): black, white, D unchanged, not D, P, not P, P or not D, P and not D, not P or D,
+// not P and D, P or D, not (P or D), P and D, not (P and D), P xor D, not (P xor D).
+enum TZdPenMode {
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
+};
+
+// A figure of a form drawn with its pen and brush: a rectangle or an ellipse filling the
+// control, or a square or circle of the smaller side centred in it; the rounded kinds round
+// their corners by an eighth of the smaller side. The outline lies inside the control. The pen
+// mode combines both the outline and the inside with what lies below.
+class TZdShape : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TZdShape(QWidget* parent = nullptr);
+
+    TZdShapeType Shape() const { return m_shape; }
+    void SetShape(TZdShapeType shape);
+    const QPen& Pen() const { return m_pen; }
+    void SetPen(const QPen& pen);
+    const QBrush& Brush() const { return m_brush; }
+    void SetBrush(const QBrush& brush);
+    TZdPenMode PenMode() const { return m_penMode; }
+    void SetPenMode(TZdPenMode mode);
+
+    // Where the figure's outline runs, in the control's coordinates.
+    QRectF Figure() const;
+    // The colour the pen's or the brush's colour leaves on white paper under the pen mode;
+    // invalid when the mode leaves the paper as it is.
+    QColor OnPaper(const QColor& colour) const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    TZdShapeType m_shape = stRectangle;
+    QPen m_pen{Qt::black, 1};
+    QBrush m_brush{Qt::white};
+    TZdPenMode m_penMode = pmCopy;
 };
 
 // ---- small variants ------------------------------------------------------------------------

@@ -30,11 +30,13 @@ struct ItemStyle : QSharedData {
     TextSource source = TextSource::Template;
     bool autoSize = false;
     bool labelLines = false;  // laid out as a grid print label (ReportObject::labelLines)
+    QString penStyle;         // a frame's or an ellipse's outline (ReportObject::penStyle)
+    QString brush;            // a frame's or an ellipse's hatching (ReportObject::brush)
     bool operator==(const ItemStyle& o) const {
         return kind == o.kind && font == o.font && align == o.align && valign == o.valign &&
                wrap == o.wrap && borders == o.borders && pen == o.pen && picture == o.picture &&
                fill == o.fill && color == o.color && source == o.source && autoSize == o.autoSize &&
-               labelLines == o.labelLines;
+               labelLines == o.labelLines && penStyle == o.penStyle && brush == o.brush;
     }
 };
 

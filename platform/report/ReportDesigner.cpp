@@ -38,6 +38,8 @@ QString designerKindCaption(ObjectKind k) {
             return QStringLiteral("方框");
         case ObjectKind::Picture:
             return QStringLiteral("图片");
+        case ObjectKind::Ellipse:
+            return QStringLiteral("椭圆");
     }
     return {};
 }
@@ -400,6 +402,7 @@ void ReportDesigner::addObject(ObjectKind kind) {
             o.h = 0;
             break;
         case ObjectKind::Frame:
+        case ObjectKind::Ellipse:
             o.h = std::max(1.0, b.height);
             break;
         case ObjectKind::Picture:
@@ -540,6 +543,9 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
                     break;
                 case ObjectKind::Frame:
                     p.drawRect(r);
+                    break;
+                case ObjectKind::Ellipse:
+                    p.drawEllipse(r);
                     break;
                 case ObjectKind::Picture: {
                     QImage img = QImage::fromData(obj.picture);

@@ -608,6 +608,8 @@ class ReportLayouter {
             st->source = o.source;
             st->autoSize = o.autoSize;
             st->labelLines = o.labelLines;
+            st->penStyle = o.penStyle;
+            st->brush = o.brush;
             style = styles_.insert(&o, st);
         }
         it.style = style.value();

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTransform>
 #include <algorithm>
 
 #include "platform/report/ReportError.h"
@@ -142,6 +143,22 @@ QList<QPair<QString, QPointF>> reportLabelPlaces(const ItemStyle& st, const QStr
     return out;
 }
 
+// The outline of a frame or an ellipse: its colour (black when none), width and dashes.
+QPen reportShapePen(const ItemStyle& st, double penPx) {
+    return QPen(QBrush(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color)), penPx,
+                reportPenStyle(st.penStyle));
+}
+
+// The filling of a frame or an ellipse: none, or its colour solid or hatched; the hatching
+// keeps the spacing it has on the screen at any resolution.
+QBrush reportShapeBrush(const ItemStyle& st, double dpi) {
+    if (st.fill.isEmpty()) return QBrush(Qt::NoBrush);
+    QBrush brush(QColor(st.fill), reportBrushStyle(st.brush));
+    if (brush.style() != Qt::SolidPattern)
+        brush.setTransform(QTransform::fromScale(dpi / 96, dpi / 96));
+    return brush;
+}
+
 void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
     const double k = dpi / 25.4;  // device dots per mm
     auto px = [k](const QRectF& r) {
@@ -205,13 +222,19 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpi) {
                 break;
             case ObjectKind::Frame:
                 // A frame may carry its own pen colour and a filling (a box of a printed form).
-                if (!st.fill.isEmpty()) p.fillRect(r, QColor(st.fill));
-                p.setPen(QPen(st.color.isEmpty() ? QColor(Qt::black) : QColor(st.color), penPx));
+                if (!st.fill.isEmpty()) p.fillRect(r, reportShapeBrush(st, dpi));
+                p.setPen(reportShapePen(st, penPx));
                 p.setBrush(Qt::NoBrush);
                 if (st.borders.isEmpty())
                     p.drawRect(r);
                 else
                     reportDrawBorders(p, r, st.borders, penPx);
+                break;
+            case ObjectKind::Ellipse:
+                p.setPen(reportShapePen(st, penPx));
+                p.setBrush(reportShapeBrush(st, dpi));
+                p.drawEllipse(r);
+                p.setBrush(Qt::NoBrush);
                 break;
             case ObjectKind::Picture: {
                 QImage img = QImage::fromData(st.picture);

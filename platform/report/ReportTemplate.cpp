@@ -41,9 +41,29 @@ const char* reportObjectKindName(ObjectKind k) {
             return "frame";
         case ObjectKind::Picture:
             return "picture";
+        case ObjectKind::Ellipse:
+            return "ellipse";
     }
     return "text";
 }
+
+struct ReportPenStyleInfo {
+    Qt::PenStyle style;
+    const char* name;
+};
+const ReportPenStyleInfo kReportPenStyles[] = {{Qt::DashLine, "dash"},
+                                               {Qt::DotLine, "dot"},
+                                               {Qt::DashDotLine, "dashDot"},
+                                               {Qt::DashDotDotLine, "dashDotDot"},
+                                               {Qt::NoPen, "none"}};
+struct ReportBrushStyleInfo {
+    Qt::BrushStyle style;
+    const char* name;
+};
+const ReportBrushStyleInfo kReportBrushStyles[] = {
+    {Qt::HorPattern, "horizontal"},  {Qt::VerPattern, "vertical"},
+    {Qt::FDiagPattern, "fdiagonal"}, {Qt::BDiagPattern, "bdiagonal"},
+    {Qt::CrossPattern, "cross"},     {Qt::DiagCrossPattern, "diagCross"}};
 struct ReportTextSourceInfo {
     TextSource source;
     const char* name;
@@ -115,6 +135,8 @@ class ReportTemplateReader {
             r.kind = ObjectKind::Frame;
         else if (kind == "picture")
             r.kind = ObjectKind::Picture;
+        else if (kind == "ellipse")
+            r.kind = ObjectKind::Ellipse;
         else
             fail(QStringLiteral("%1 的种类“%2”未知").arg(place, kind));
         const double big = 5000;
@@ -172,6 +194,12 @@ class ReportTemplateReader {
         r.autoSize = flag(o, "autoSize", false, place);
         r.figure = flag(o, "figure", false, place);
         r.labelLines = flag(o, "labelLines", false, place);
+        r.penStyle = text(o, "penStyle", place);
+        if (!r.penStyle.isEmpty() && reportPenStyleName(reportPenStyle(r.penStyle)) != r.penStyle)
+            fail(QStringLiteral("%1 的线型“%2”未知").arg(place, r.penStyle));
+        r.brush = text(o, "brush", place);
+        if (!r.brush.isEmpty() && reportBrushStyleName(reportBrushStyle(r.brush)) != r.brush)
+            fail(QStringLiteral("%1 的填充样式“%2”未知").arg(place, r.brush));
         r.scope = text(o, "scope", place);
         if (!r.scope.isEmpty() && r.scope != QLatin1String("report") &&
             r.scope != QLatin1String("page") && r.scope != QLatin1String("group"))
@@ -278,6 +306,12 @@ QJsonObject writeReportObject(const ReportObject& o) {
     }
     if (o.kind != ObjectKind::Line) j["borders"] = o.borders;
     j["pen"] = o.pen;
+    if (o.kind != ObjectKind::Text) {
+        if (!o.fill.isEmpty()) j["fill"] = o.fill;
+        if (!o.color.isEmpty()) j["color"] = o.color;
+    }
+    if (!o.penStyle.isEmpty()) j["penStyle"] = o.penStyle;
+    if (!o.brush.isEmpty()) j["brush"] = o.brush;
     if (o.kind == ObjectKind::Picture) j["picture"] = QString::fromLatin1(o.picture.toBase64());
     // Fields a kind does not use are kept when they carry something, so that
     // changing an object's kind in the designer loses nothing on a save.
@@ -292,6 +326,30 @@ QJsonObject writeReportObject(const ReportObject& o) {
 QString bandTypeName(BandType type) {
     for (const auto& i : kReportBandTypes)
         if (i.type == type) return QString::fromLatin1(i.name);
+    return {};
+}
+
+Qt::PenStyle reportPenStyle(const QString& name) {
+    for (const auto& i : kReportPenStyles)
+        if (name == QLatin1String(i.name)) return i.style;
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle reportBrushStyle(const QString& name) {
+    for (const auto& i : kReportBrushStyles)
+        if (name == QLatin1String(i.name)) return i.style;
+    return Qt::SolidPattern;
+}
+
+QString reportPenStyleName(Qt::PenStyle style) {
+    for (const auto& i : kReportPenStyles)
+        if (style == i.style) return QString::fromLatin1(i.name);
+    return {};
+}
+
+QString reportBrushStyleName(Qt::BrushStyle style) {
+    for (const auto& i : kReportBrushStyles)
+        if (style == i.style) return QString::fromLatin1(i.name);
     return {};
 }
 

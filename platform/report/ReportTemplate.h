@@ -20,7 +20,7 @@
 //                                                          last page, one fewer when a
 //                                                          summary follows)
 //         "objects": [
-//           { "kind": "text" | "line" | "frame" | "picture",
+//           { "kind": "text" | "line" | "frame" | "picture" | "ellipse",
 //             "x": 0, "y": 0, "w": 60, "h": 8,             relative to the band
 //             "text": "单号：[RPrintmst.单号]",            text objects
 //             "font": { "family": "", "size": 10, "bold": false, "italic": false,
@@ -33,6 +33,7 @@
 //                                                          and text colour (none: black)
 //             "autoSize": true,                            the text's width is its own
 //             "scope": "report" | "page" | "group",        of aggregates; none: by band
+//             "penStyle": "dash", "brush": "cross",         frames and ellipses, below
 //             "picture": "<PNG, base64>" }                  picture objects
 //         ] } ] }
 //
@@ -52,11 +53,17 @@
 // Aggregates of an expression run over the rows of the detail band's dataset: in a
 // group footer those of the group, in the page footer those of the page, elsewhere
 // all of them ("scope" chooses otherwise).
-// A line runs from (x, y) to (x + w, y + h); a frame is a rectangle.
+// A line runs from (x, y) to (x + w, y + h); a frame is a rectangle; an ellipse fills its
+// rectangle (a circle is an ellipse in a square). A frame and an ellipse draw their outline in
+// "color" with "pen" and their inside in "fill": "penStyle" is the outline's dashes ("dash",
+// "dot", "dashDot", "dashDotDot"; "none" draws no outline; none: solid) and "brush" hatches the
+// inside in the fill colour ("horizontal", "vertical", "fdiagonal", "bdiagonal", "cross",
+// "diagCross"; none: solid).
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <Qt>
 
 namespace erp::report {
 
@@ -71,7 +78,7 @@ enum class BandType {
     Summary
 };
 enum class TextSource { Template, Label, Expression, Field };
-enum class ObjectKind { Text, Line, Frame, Picture };
+enum class ObjectKind { Text, Line, Frame, Picture, Ellipse };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
@@ -110,6 +117,8 @@ struct ReportObject {
     // the first line without "wrap"), centred in the height, inset 0.7 mm after the left frame
     // or 1.1 mm before the right one, and printed while they fit.
     bool labelLines = false;
+    QString penStyle;  // a frame's or an ellipse's outline dashes; empty: solid
+    QString brush;     // a frame's or an ellipse's hatching of "fill"; empty: solid
     bool operator==(const ReportObject&) const = default;
 };
 
@@ -157,6 +166,14 @@ struct ReportTemplate {
 
 QString bandTypeName(BandType type);  // "title", "pageHeader", ...
 QString bandCaption(BandType type);   // the designer's caption: "报表标题", ...
+
+// The outline dashes and hatchings by their names in a template ("dash", "cross"; empty: solid);
+// an unknown name reads as solid. The names of the toolkit's styles: empty for a solid one or a
+// style without a name.
+Qt::PenStyle reportPenStyle(const QString& name);
+Qt::BrushStyle reportBrushStyle(const QString& name);
+QString reportPenStyleName(Qt::PenStyle style);
+QString reportBrushStyleName(Qt::BrushStyle style);
 
 // The path of a template file: `name` + ".rmf" in `reportDir`. Only plain
 // names are accepted (letters and digits, no separators, no ".."); anything

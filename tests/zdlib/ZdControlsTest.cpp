@@ -1,6 +1,6 @@
 // The library's controls under QTest: the edits' keys, filter, button and focus colour, the
 // bound edit, the check list box, the flat button's drop styles, the splitter panel, the
-// candidate pad, the date dialog and the date pad.
+// shape, the candidate pad, the date dialog and the date pad.
 
 #include <gtest/gtest.h>
 
@@ -676,6 +676,87 @@ TEST(ZdPanel, APictureTilesOnAcrossInnerPanelsAndTheBorderTakesTheColour) {
     EXPECT_EQ(f.pixelColor(38, 38), QColor(Qt::green));
     EXPECT_EQ(f.pixelColor(20, 20), ZdBtnFace());
     EXPECT_EQ(framed.contentsMargins(), QMargins(3, 3, 3, 3));
+}
+
+// A shape filling a white form of 60 x 30 pixels.
+struct ShapeOnWhite {
+    QWidget form;
+    TZdShape* shape = new TZdShape(&form);
+    ShapeOnWhite() {
+        form.resize(60, 30);
+        form.setAutoFillBackground(true);
+        QPalette pal = form.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        form.setPalette(pal);
+        shape->setGeometry(0, 0, 60, 30);
+    }
+};
+
+// A shape fills the control, or a square or circle of the smaller side centred in it; the
+// outline lies inside the control.
+TEST(ZdShape, EachKindPaintsItsFigureInTheControl) {
+    struct Case {
+        TZdShapeType shape;
+        // brush colour at the control's corner, just inside it and at its left side's middle
+        bool corner, nearCorner, side;
+    };
+    for (const Case& c :
+         {Case{stRectangle, true, true, true}, Case{stRoundRect, false, true, true},
+          Case{stEllipse, false, false, true}, Case{stSquare, false, false, false},
+          Case{stRoundSquare, false, false, false}, Case{stCircle, false, false, false}}) {
+        ShapeOnWhite white;
+        QWidget& form = white.form;
+        TZdShape* shape = white.shape;
+        shape->SetShape(c.shape);
+        shape->SetPen(Qt::NoPen);
+        shape->SetBrush(Qt::red);
+        const QImage img = form.grab().toImage();
+        auto red = [&](const QImage& i, int x, int y) { return i.pixelColor(x, y) == Qt::red; };
+        EXPECT_TRUE(red(img, 30, 15)) << c.shape;
+        EXPECT_EQ(red(img, 0, 0), c.corner) << c.shape;
+        EXPECT_EQ(red(img, 2, 3), c.nearCorner) << c.shape;
+        EXPECT_EQ(red(img, 5, 15), c.side) << c.shape;
+
+        // A pen of 4 pixels lies inside the control: its outer edge on the control's edge.
+        shape->SetPen(QPen(Qt::blue, 4));
+        const QRectF figure = shape->Figure();
+        EXPECT_EQ(figure.top(), 2) << c.shape;
+        EXPECT_EQ(figure.height(), 26) << c.shape;
+        EXPECT_EQ(figure.width(), c.side ? 56 : 26) << c.shape;
+        const QImage outlined = form.grab().toImage();
+        EXPECT_EQ(outlined.pixelColor(30, 1), QColor(Qt::blue)) << c.shape;
+        EXPECT_TRUE(red(outlined, 30, 15)) << c.shape;
+    }
+}
+
+// Every pen mode combines the outline and the inside with what lies below; on white the screen
+// shows the colours the shape gives its printed copy.
+TEST(ZdShape, ThePenModeCombinesWithWhatLiesBelowAsOnPaper) {
+    ShapeOnWhite white;
+    QWidget& form = white.form;
+    TZdShape* shape = white.shape;
+    shape->SetPen(QPen(QColor(0x20, 0x40, 0xc0), 4));
+    shape->SetBrush(QColor(0xe0, 0x30, 0x10));
+    for (int m = pmBlack; m <= pmNotXor; ++m) {
+        shape->SetPenMode(TZdPenMode(m));
+        const QImage img = form.grab().toImage();
+        auto paper = [&](const QColor& c) {
+            const QColor on = shape->OnPaper(c);
+            return on.isValid() ? on : QColor(Qt::white);
+        };
+        EXPECT_EQ(img.pixelColor(30, 15), paper(shape->Brush().color())) << "mode " << m;
+        EXPECT_EQ(img.pixelColor(30, 1), paper(shape->Pen().color())) << "mode " << m;
+    }
+    struct Case {
+        TZdPenMode mode;
+        QColor printed;  // of the brush colour
+    };
+    for (const Case& c :
+         {Case{pmCopy, QColor(0xe0, 0x30, 0x10)}, Case{pmXor, QColor(0x1f, 0xcf, 0xef)},
+          Case{pmBlack, Qt::black}, Case{pmMerge, Qt::white}, Case{pmNop, QColor()}}) {
+        shape->SetPenMode(c.mode);
+        EXPECT_EQ(shape->OnPaper(shape->Brush().color()), c.printed) << c.mode;
+    }
 }
 
 // ---- candidate pad -------------------------------------------------------------------------

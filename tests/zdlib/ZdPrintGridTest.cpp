@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,12 +28,14 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRender.h"
 #include "platform/report/ReportText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/RMFormReport.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdPrintGrid.h"
+#include "zdlib/uZdStdCtrls.h"
 
 using erp::db::FieldType;
 using erp::report::BandType;
@@ -1021,6 +1025,105 @@ TEST(ZdPrintGrid, PageSetUpOfAFormReportMakesItAgainOnThePaper) {
     EXPECT_TRUE(all.contains(QStringLiteral("备注5-8"))) << "no column left out";
     preview->close();
     QApplication::processEvents();
+}
+
+// The shapes of a printed panel: a box for the rectangle kinds and an ellipse for the round
+// ones, at the control's bounds with its pen and brush, behind the texts.
+TEST(ZdPrintGrid, FormPanelShapesPrintAsBoxesAndEllipsesWithTheirPenAndBrush) {
+    using erp::report::ObjectKind;
+    auto t = Staff(3);
+    QWidget head;
+    head.resize(600, 190);
+    struct Case {
+        TZdShapeType shape;
+        QPen pen;
+        QBrush brush;
+        ObjectKind kind;
+        const char *colour, *penStyle, *fill, *hatch;
+        TZdPenMode mode = pmCopy;
+    };
+    const Case cases[] = {
+        {stRectangle, QPen(Qt::blue, 2), Qt::yellow, ObjectKind::Frame, "#0000ff", "", "#ffff00",
+         ""},
+        {stSquare, QPen(Qt::blue, 1, Qt::DashLine), Qt::NoBrush, ObjectKind::Frame, "#0000ff",
+         "dash", "", ""},
+        {stRoundRect, QPen(Qt::red), QBrush(Qt::green, Qt::CrossPattern), ObjectKind::Frame,
+         "#ff0000", "", "#00ff00", "cross"},
+        {stRoundSquare, QPen(Qt::black, 0), Qt::white, ObjectKind::Frame, "#000000", "", "#ffffff",
+         ""},
+        {stEllipse, QPen(Qt::NoPen), Qt::red, ObjectKind::Ellipse, "#000000", "none", "#ff0000",
+         ""},
+        {stCircle, QPen(Qt::darkGreen, 3, Qt::DotLine), QBrush(Qt::blue, Qt::BDiagPattern),
+         ObjectKind::Ellipse, "#008000", "dot", "#0000ff", "bdiagonal"},
+        // the pen mode's colours on white paper
+        {stEllipse, QPen(Qt::blue), Qt::yellow, ObjectKind::Ellipse, "#ffff00", "", "#0000ff", "",
+         pmXor},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* shape = new TZdShape(&head);
+        shape->setGeometry(10 + i % 6 * 95, 20 + i / 6 * 90, 80, 60);
+        const Case& c = cases[std::min(i, 6)];
+        shape->SetShape(c.shape);
+        shape->SetPen(c.pen);
+        shape->SetBrush(c.brush);
+        shape->SetPenMode(i < 7 ? c.mode : pmNop);  // the last one leaves the paper as it is
+    }
+    (new QLabel(QStringLiteral("图形上"), &head))->move(12, 62);
+
+    TZdPrintGrid p = Report(t.get());
+    p.GridHeadPanel = &head;
+    const auto tpl = p.BuildTemplate();
+    const auto& objects = tpl.band(BandType::PageHeader)->objects;
+    const auto shapeAt = [&](int i) {
+        return std::find_if(objects.begin(), objects.end(), [&](const auto& o) {
+            return o.kind != ObjectKind::Text && std::abs(o.x - (10 + i % 6 * 95) * 0.265) < 1e-9 &&
+                   std::abs(o.y - (20 + i / 6 * 90) * 0.265) < 1e-9;
+        });
+    };
+    EXPECT_EQ(shapeAt(7), objects.end()) << "a shape that leaves the paper as it is";
+    for (int i = 0; i < 7; ++i) {
+        const Case& c = cases[i];
+        const auto found = shapeAt(i);
+        ASSERT_NE(found, objects.end()) << c.shape;
+        EXPECT_LT(found - objects.begin(), 7) << c.shape << " goes to the back";
+        EXPECT_EQ(found->kind, c.kind) << c.shape;
+        EXPECT_NEAR(found->w, 80 * 0.265, 1e-9) << c.shape << ": the control's bounds";
+        EXPECT_NEAR(found->h, 60 * 0.265, 1e-9) << c.shape;
+        EXPECT_NEAR(found->pen, std::max(1, c.pen.width()) * 0.265, 1e-9) << c.shape;
+        EXPECT_EQ(found->color, QString::fromLatin1(c.colour)) << c.shape;
+        EXPECT_EQ(found->penStyle, QString::fromLatin1(c.penStyle)) << c.shape;
+        EXPECT_EQ(found->fill, QString::fromLatin1(c.fill)) << c.shape;
+        EXPECT_EQ(found->brush, QString::fromLatin1(c.hatch)) << c.shape;
+    }
+
+    // On the page the ellipse fills its bounds' middle and leaves their corners white; the box
+    // beside it is filled to its corners.
+    const PreparedReport r = p.Prepare();
+    ASSERT_GE(r.pageCount(), 1);
+    const double dpi = 96, k = dpi / 25.4;
+    const QImage image = erp::report::pageImage(r.pages[0], dpi);
+    auto item = [&](ObjectKind kind, const char* fill) -> const erp::report::PreparedItem* {
+        for (const auto& it : r.pages[0].items)
+            if (it.style->kind == kind && it.style->fill == QLatin1String(fill)) return &it;
+        return nullptr;
+    };
+    const auto* ellipse = item(ObjectKind::Ellipse, "#ff0000");
+    const auto* box = item(ObjectKind::Frame, "#ffff00");
+    ASSERT_NE(ellipse, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(ellipse->rect.x() - box->rect.x(), 4 * 95 * 0.265, 1e-9);
+    EXPECT_NEAR(ellipse->rect.y(), box->rect.y(), 1e-9);
+    auto at = [&](const QRectF& rect, double fx, double fy) {
+        return image.pixelColor(int((rect.x() + rect.width() * fx) * k),
+                                int((rect.y() + rect.height() * fy) * k));
+    };
+    EXPECT_EQ(at(ellipse->rect, 0.5, 0.5), QColor(Qt::red));
+    EXPECT_EQ(at(ellipse->rect, 0.05, 0.5), QColor(Qt::red)) << "as wide as its bounds";
+    EXPECT_EQ(at(ellipse->rect, 0.05, 0.05), QColor(Qt::white));
+    EXPECT_EQ(at(ellipse->rect, 0.95, 0.95), QColor(Qt::white));
+    EXPECT_EQ(at(box->rect, 0.05, 0.05), QColor(Qt::yellow));
+    EXPECT_EQ(at(box->rect, 0.5, 0.5), QColor(Qt::yellow));
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("图形上")), nullptr);
 }
 
 }  // namespace zdprintgridtest

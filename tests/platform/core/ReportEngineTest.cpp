@@ -262,6 +262,74 @@ TEST(ReportEngine, DrawsLinesFramesAndPictures) {
     EXPECT_FALSE(dark(70, 50));                         // below everything
 }
 
+// Ellipses (a circle is one in a square) and dashed or hatched shapes: kept by the template
+// file and the prepared stream, drawn in their bounds with their outline and filling.
+TEST(ReportEngine, EllipsesAndShapeStylesSurviveTheFilesAndDrawInTheirBounds) {
+    ReportTemplate t;
+    t.page = {100, 60, 0, 0, 0, 0};
+    ReportBand& title = t.addBand(BandType::Title);
+    title.height = 50;
+    struct Shape {
+        ObjectKind kind;
+        QRectF at;
+        const char *fill, *colour, *penStyle, *brush;
+    };
+    const Shape shapes[] = {
+        {ObjectKind::Ellipse, {5, 5, 40, 20}, "#ff0000", "#0000ff", "", ""},
+        {ObjectKind::Ellipse, {50, 5, 20, 20}, "#00ff00", "", "none", ""},
+        {ObjectKind::Frame, {5, 30, 40, 15}, "#000000", "", "none", "cross"},
+        {ObjectKind::Frame, {50, 30, 40, 15}, "", "", "dashDot", ""},
+    };
+    for (const Shape& s : shapes) {
+        ReportObject o;
+        o.kind = s.kind;
+        o.x = s.at.x(), o.y = s.at.y(), o.w = s.at.width(), o.h = s.at.height(), o.pen = 1;
+        o.fill = QString::fromLatin1(s.fill);
+        o.color = QString::fromLatin1(s.colour);
+        o.penStyle = QString::fromLatin1(s.penStyle);
+        o.brush = QString::fromLatin1(s.brush);
+        title.objects << o;
+    }
+    const QByteArray text = t.toText();
+    EXPECT_EQ(ReportTemplate::fromText(text), t);
+    for (const auto& [from, to] :
+         {std::pair("\"dashDot\"", "\"wavy\""), std::pair("\"cross\"", "\"plaid\""),
+          std::pair("\"ellipse\"", "\"oval\"")})
+        EXPECT_THROW(ReportTemplate::fromText(QByteArray(text).replace(from, to)), ReportError)
+            << to;
+    const PreparedReport prepared = Report(t).prepare();
+    const PreparedReport back = PreparedReport::fromStream(prepared.toStream());
+    EXPECT_EQ(back, prepared);
+    ASSERT_EQ(back.pages[0].items.size(), 4);
+    EXPECT_EQ(back.pages[0].items[2].style->brush, QStringLiteral("cross"));
+    EXPECT_EQ(back.pages[0].items[3].style->penStyle, QStringLiteral("dashDot"));
+
+    const double dpi = 96, k = dpi / 25.4;
+    const QImage img = pageImage(prepared.pages[0], dpi);
+    auto at = [&](double x, double y) { return img.pixelColor(int(x * k), int(y * k)); };
+    EXPECT_EQ(at(25, 15), QColor(Qt::red));    // the ellipse's middle
+    EXPECT_EQ(at(7, 15), QColor(Qt::red));     // as wide as its bounds
+    EXPECT_EQ(at(25, 5.2), QColor(Qt::blue));  // its outline
+    EXPECT_EQ(at(6, 6), QColor(Qt::white));    // not its bounds' corner
+    EXPECT_EQ(at(60, 15), QColor(Qt::green));  // the circle
+    EXPECT_EQ(at(51, 6), QColor(Qt::white));
+    EXPECT_EQ(at(50.3, 15), QColor(Qt::green)) << "no outline";
+    // The dashed outline has gaps, the hatched inside black lines on white.
+    auto shades = [&](const QRectF& mm) {
+        int dark = 0, light = 0;
+        for (int y = int(mm.top() * k); y <= int(mm.bottom() * k); ++y)
+            for (int x = int(mm.left() * k); x <= int(mm.right() * k); ++x)
+                (qGray(img.pixel(x, y)) < 100 ? dark : light) += 1;
+        return std::pair(dark, light);
+    };
+    const auto [dashes, gaps] = shades(QRectF(55, 30, 30, 0));
+    EXPECT_GT(dashes, 0);
+    EXPECT_GT(gaps, 0);
+    const auto [hatching, paper] = shades(QRectF(15, 35, 20, 5));
+    EXPECT_GT(hatching, 0);
+    EXPECT_GT(paper, hatching) << "hatched, not filled";
+}
+
 // A grid print label's lines: split at every line end, wrapped after blanks and "-", a word
 // wider than the label split by characters, only the first line without word wrap; placed
 // centred in the height, 0.7 mm after a left frame, 1.1 mm before a right one.
@@ -325,7 +393,7 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     PreparedReport prepared = report.prepare();
     prepared.pages[0].items[0].style->labelLines = true;
     QByteArray stream = prepared.toStream();
-    EXPECT_TRUE(stream.startsWith("ERPPREP3"));
+    EXPECT_TRUE(stream.startsWith("ERPPREP4"));
     EXPECT_EQ(PreparedReport::fromStream(stream), prepared);
 
     QTemporaryDir dir;
@@ -341,32 +409,41 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
         EXPECT_THROW(PreparedReport::fromStream(bad), ReportError);
 }
 
-TEST(ReportEngine, AStreamOfTheFirstVersionStillOpens) {
-    // one page with one text, written as version 1 wrote it: no colours, source or auto-size
-    QByteArray raw;
-    {
-        QDataStream s(&raw, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_6_4);
-        s << QStringLiteral("旧报表") << qint32(1) << QSizeF(210, 297) << qint32(1);
-        s << qint32(ObjectKind::Text) << QRectF(10, 10, 50, 6) << QStringLiteral("合计")
-          << QString() << 10.0 << false << false << false << qint32(HAlign::Right)
-          << qint32(VAlign::Center) << true << QStringLiteral("LTRB") << 0.2 << QByteArray()
-          << false << 0.0 << QString();
+TEST(ReportEngine, StreamsOfEarlierVersionsStillOpen) {
+    // one page with one text, written as versions 1 and 3 wrote it: version 1 without colours,
+    // source or auto-size, version 3 without the outline and hatching of a shape
+    for (const char* magic : {"ERPPREP1", "ERPPREP3"}) {
+        QByteArray raw;
+        {
+            QDataStream s(&raw, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_4);
+            s << QStringLiteral("旧报表") << qint32(1) << QSizeF(210, 297) << qint32(1);
+            s << qint32(ObjectKind::Text) << QRectF(10, 10, 50, 6) << QStringLiteral("合计")
+              << QString() << 10.0 << false << false << false << qint32(HAlign::Right)
+              << qint32(VAlign::Center) << true << QStringLiteral("LTRB") << 0.2 << QByteArray()
+              << false << 0.0 << QString();
+            if (QByteArray(magic) == "ERPPREP3")
+                s << QStringLiteral("#e0e0e0") << QString() << qint32(TextSource::Label) << true
+                  << true;
+        }
+        uLongf packedSize = compressBound(uLong(raw.size()));
+        QByteArray packed(qsizetype(packedSize), '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                            reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 9),
+                  Z_OK);
+        packed.resize(qsizetype(packedSize));
+        QByteArray size(4, '\0');
+        for (int i = 0; i < 4; ++i) size[i] = char((quint32(raw.size()) >> (24 - 8 * i)) & 0xff);
+        PreparedReport old = PreparedReport::fromStream(magic + size + packed);
+        ASSERT_EQ(old.pageCount(), 1) << magic;
+        EXPECT_EQ(old.name, QStringLiteral("旧报表"));
+        const ItemStyle& st = *old.pages[0].items[0].style;
+        EXPECT_EQ(old.pages[0].items[0].text, QStringLiteral("合计"));
+        EXPECT_EQ(st.align, HAlign::Right);
+        EXPECT_EQ(st.fill.isEmpty(), QByteArray(magic) == "ERPPREP1") << magic;
+        EXPECT_EQ(st.labelLines, QByteArray(magic) == "ERPPREP3") << magic;
+        EXPECT_TRUE(st.penStyle.isEmpty() && st.brush.isEmpty()) << magic;
     }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    QByteArray packed(qsizetype(packedSize), '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                        reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 9),
-              Z_OK);
-    packed.resize(qsizetype(packedSize));
-    QByteArray size(4, '\0');
-    for (int i = 0; i < 4; ++i) size[i] = char((quint32(raw.size()) >> (24 - 8 * i)) & 0xff);
-    PreparedReport old = PreparedReport::fromStream("ERPPREP1" + size + packed);
-    ASSERT_EQ(old.pageCount(), 1);
-    EXPECT_EQ(old.name, QStringLiteral("旧报表"));
-    EXPECT_EQ(old.pages[0].items[0].text, QStringLiteral("合计"));
-    EXPECT_EQ(old.pages[0].items[0].style->align, HAlign::Right);
-    EXPECT_TRUE(old.pages[0].items[0].style->fill.isEmpty());
 }
 
 }  // namespace erp::report
