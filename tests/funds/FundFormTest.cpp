@@ -39,6 +39,16 @@
 namespace erp::funds_test {
 namespace {
 
+// Answers the column layout dialog "表格列" with its confirm button.
+int ConfirmColumnLayout(QDialog* d) {
+    auto* dlg = qobject_cast<TFrmSetInterface*>(d);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(QDialog::Rejected);
+    dlg->show();
+    dlg->BitBtn1->click();
+    return d->result();
+}
+
 using funds::TFrmFundGet;
 using funds::TFrmFundPay;
 using funds::TFundGetPayForm;
@@ -273,14 +283,7 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
                                   "VALUES ('Admin', ?, 'ㄨ')"),
                    {f.ModuleCode});
     dialogs_.clear();
-    dialogs_.onDialog([](QDialog* d) {
-        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
-        EXPECT_NE(dlg, nullptr);
-        if (!dlg) return int(QDialog::Rejected);
-        dlg->show();
-        dlg->BitBtn1->click();
-        return d->result();
-    });
+    dialogs_.onDialog(ConfirmColumnLayout);
     f.BtInterface->click();
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
@@ -660,14 +663,7 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     TZdColumn* fare = f.LineGrid->ColumnByFieldName(QStringLiteral("FareId"));
     ASSERT_NE(fare, nullptr);
     EXPECT_EQ(fare->ButtonStyle(), cbsEllipsis);
-    dialogs_.onDialog([](QDialog* d) {
-        auto* dlg = qobject_cast<TFrmSetInterface*>(d);
-        EXPECT_NE(dlg, nullptr);
-        if (!dlg) return int(QDialog::Rejected);
-        dlg->show();
-        dlg->BitBtn1->click();
-        return d->result();
-    });
+    dialogs_.onDialog(ConfirmColumnLayout);
     f.BtInterface->setEnabled(true);
     f.BtInterface->click();
     EXPECT_TRUE(dialogs_.messages().isEmpty());
