@@ -532,8 +532,6 @@ TEST_P(MasterEditDialogTest, APartnerCodeTakesThirtyCharactersOfAnyKind) {
     }
 }
 
-}  // namespace
-
 // A category name as long as its column (60 characters) is picked, shown and
 // saved whole by the customer and the supplier dialogs.
 TEST_P(MasterEditDialogTest, APartnerTakesTheWholeNameOfItsCategory) {
@@ -579,4 +577,5 @@ TEST_P(MasterEditDialogTest, APartnerTakesTheWholeNameOfItsCategory) {
 
 ERP_ON_BOTH_ENGINES(MasterEditDialogTest);
 
+}  // namespace
 }  // namespace erp::test

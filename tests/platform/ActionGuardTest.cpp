@@ -53,7 +53,9 @@ TEST(ActionGuard, AThrowingHandlerOfAPlainDialogIsToldAndTheDialogStaysOpen) {
         }
         ASSERT_EQ(dialogs.shown().size(), 2);
         EXPECT_EQ(dialogs.shown()[0].title, QString::fromUtf8(c.title));
-        if (*c.text) EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.text));
+        if (*c.text) {
+            EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.text));
+        }
     }
 }
 
