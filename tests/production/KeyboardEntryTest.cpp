@@ -161,25 +161,9 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
              {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_Plus, Qt::KeypadModifier},
               std::pair{Qt::Key_Plus, Qt::NoModifier}}) {
             SCOPED_TRACE(std::to_string(key) + (mods ? " keypad" : ""));
-            KeyboardClerk::click(box);
-            const QString before = box->text();
-            dialogs_.clear();
             const bool mainPlus = key == Qt::Key_Plus && !(mods & Qt::KeypadModifier);
-            const bool opens = c.opens && (!mainPlus || c.mainPlusOpens);
-            int opened = 0;
-            if (opens)
-                dialogs_.onDialog([&opened](QDialog*) {
-                    ++opened;
-                    return int(QDialog::Rejected);
-                });
-            clerk.press(key, mods);
-            clerk.activate();
-            EXPECT_EQ(opened, opens ? 1 : 0);
-            EXPECT_TRUE(dialogs_.shown().size() == (opens ? 1 : 0));
-            EXPECT_TRUE(dialogs_.allAnswersUsed());
-            const bool typed = !opens && key == Qt::Key_Plus && !box->isReadOnly();
-            EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
-            if (typed) box->setText(before);
+            ExpectLookupKey(clerk, dialogs_, box, key, mods,
+                            c.opens && (!mainPlus || c.mainPlusOpens));
         }
         f->hide();
     }

@@ -487,23 +487,7 @@ TEST_P(StockKeyboardTest, LookupKeysOfTheHeaderBoxes) {
             SCOPED_TRACE(std::string(key == Qt::Key_F5 ? "F5" : "+") + (mods ? " keypad" : ""));
             const bool opens = c.opens == Either || (c.opens == Keypad && key == Qt::Key_F5) ||
                                (c.opens == Keypad && mods == Qt::KeypadModifier);
-            KeyboardClerk::click(box);
-            const QString before = box->text();
-            dialogs_.clear();
-            int opened = 0;
-            if (opens)
-                dialogs_.onDialog([&opened](QDialog*) {
-                    ++opened;
-                    return int(QDialog::Rejected);
-                });
-            clerk.press(key, mods);
-            clerk.activate();
-            EXPECT_EQ(opened, opens ? 1 : 0);
-            EXPECT_EQ(dialogs_.shown().size(), opens ? 1 : 0);
-            EXPECT_TRUE(dialogs_.allAnswersUsed());
-            const bool typed = !opens && key == Qt::Key_Plus && !box->isReadOnly();
-            EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
-            if (typed) box->setText(before);
+            ExpectLookupKey(clerk, dialogs_, box, key, mods, opens);
         }
         f->hide();
     }

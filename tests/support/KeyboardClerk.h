@@ -331,4 +331,28 @@ inline QStringList StoredLines(db::Connection& conn, const TMDIBaseBill& f, cons
     return out;
 }
 
+// A lookup key pressed in the header box `box`: `opens` says whether it opens
+// one dialog (answered with 取消); a "+" that opens nothing is typed into an
+// editable box (and taken out again), any other key leaves its text as it was.
+inline void ExpectLookupKey(const KeyboardClerk& clerk, ScriptedDialogs& dialogs, QLineEdit* box,
+                            int key, Qt::KeyboardModifiers mods, bool opens) {
+    KeyboardClerk::click(box);
+    const QString before = box->text();
+    dialogs.clear();
+    int opened = 0;
+    if (opens)
+        dialogs.onDialog([&opened](QDialog*) {
+            ++opened;
+            return int(QDialog::Rejected);
+        });
+    clerk.press(key, mods);
+    clerk.activate();
+    EXPECT_EQ(opened, opens ? 1 : 0);
+    EXPECT_EQ(dialogs.shown().size(), opens ? 1 : 0);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    const bool typed = !opens && key == Qt::Key_Plus && !box->isReadOnly();
+    EXPECT_EQ(box->text(), typed ? before + QStringLiteral("+") : before);
+    if (typed) box->setText(before);
+}
+
 }  // namespace erp::test
