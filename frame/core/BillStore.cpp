@@ -334,6 +334,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                         const BillSteps& steps, const QDate& businessDate) {
     if (!isNew && billNo.isEmpty()) throw BillRefused(QStringLiteral("单据不存在!"));
     lines.checkBrowseMode();
+    CheckLineGoods(lines);
     CheckLines(lines, steps.Caption);
     // The stock rows of the shown lines, read once (the lines do not change
     // between attempts but for the columns PostLine sets).
@@ -486,9 +487,7 @@ void BillStore::CheckLineGoods(DataSet& lines) {
 }
 
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
-    if (!lines.active() || lines.isEmpty()) return;
-    CheckLineGoods(lines);
-    if (lineChecks().isEmpty()) return;
+    if (!lines.active() || lines.isEmpty() || lineChecks().isEmpty()) return;
     // A pass of its own: what follows the cursor (the grid, the stock label
     // of the current line) does not follow it from line to line.
     db::ControlsOff still(lines);

@@ -182,8 +182,8 @@ class BillStore {
     // Reads only; SaveBill runs it before the posting's checks.
     void CheckLineGoods(db::DataSet& lines);
 
-    // CheckLineGoods, then refuses a line whose text or figure its detail
-    // column cannot hold (frame/core/ValueChecks.h); Save runs it first.
+    // Refuses a line whose text or figure its detail column cannot hold
+    // (frame/core/ValueChecks.h); Save runs CheckLineGoods and then this first.
     void CheckLines(db::DataSet& lines, const FieldCaption& caption);
 
     // The line columns that name a warehouse whose stock a line moves (a

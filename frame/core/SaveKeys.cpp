@@ -1,6 +1,8 @@
 #include "frame/core/SaveKeys.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QSet>
 #include <QUuid>
 #include <QVariant>
 
@@ -8,13 +10,41 @@
 
 namespace erp {
 
+namespace {
+
+// The keys this process sent with a save. A key is made by the window that
+// saves with it, so only these can stand in SaveKeys.
+struct SentKeys {
+    QMutex mutex;
+    QSet<QString> keys;
+};
+
+SentKeys& sentKeys() {
+    static SentKeys sent;
+    return sent;
+}
+
+bool WasSent(const QString& key) {
+    SentKeys& sent = sentKeys();
+    const QMutexLocker lock(&sent.mutex);
+    return sent.keys.contains(key);
+}
+
+void MarkSent(const QString& key) {
+    SentKeys& sent = sentKeys();
+    const QMutexLocker lock(&sent.mutex);
+    sent.keys.insert(key);
+}
+
+}  // namespace
+
 QString NewSaveKey() {
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QString StoredUnderSaveKey(db::Connection& conn, const QString& key, const QString& table,
                            const QString& numberColumn) {
-    if (key.isEmpty()) return {};
+    if (key.isEmpty() || !WasSent(key)) return {};
     const QList<QVariantList> claimed = conn.rows(
         QStringLiteral("SELECT TableCode, BillNo FROM SaveKeys WHERE SaveKey = ?"), {key});
     if (claimed.isEmpty()) return {};
@@ -34,6 +64,7 @@ QString StoredUnderSaveKey(db::Connection& conn, const QString& key, const QStri
 QString ClaimSaveKey(db::Connection& conn, const QString& key, const QString& table,
                      const QString& numberColumn, const QString& number) {
     if (key.isEmpty()) return {};
+    MarkSent(key);
     const QString now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // On PostgreSQL the insert waits for a save of the same key still being

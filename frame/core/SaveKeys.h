@@ -26,7 +26,8 @@ QString NewSaveKey();
 // The number of the document of `table` (its number in `numberColumn`)
 // stored under `key`; empty when none is (or the key is empty). A save made
 // again asks first, before its checks: what it stored has moved the stock
-// and the balances those checks read.
+// and the balances those checks read. A key this process never sent with a
+// save names nothing, and is not looked up.
 QString StoredUnderSaveKey(db::Connection& conn, const QString& key, const QString& table,
                            const QString& numberColumn);
 
