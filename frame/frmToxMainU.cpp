@@ -19,7 +19,7 @@
 namespace erp {
 
 namespace {
-const QString kConnectFailed = QStringLiteral("不能连接Sql Server服务器数据库！");
+const QString kConnectFailed = QStringLiteral("不能连接数据库服务器！");
 }
 
 TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
@@ -54,9 +54,9 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     sform->addRow(QStringLiteral("端口："), edtPort);
     // The operating system's account (through the server's local socket) or
     // the server's own login with a password.
-    Rb1 = new QRadioButton(QStringLiteral("WINDOWS帐户验证方式"), PanelServer);
+    Rb1 = new QRadioButton(QStringLiteral("操作系统帐户验证方式"), PanelServer);
     Rb1->setObjectName(QStringLiteral("Rb1"));
-    Rb2 = new QRadioButton(QStringLiteral("SQL Server登录验证方式"), PanelServer);
+    Rb2 = new QRadioButton(QStringLiteral("数据库服务器登录验证方式"), PanelServer);
     Rb2->setObjectName(QStringLiteral("Rb2"));
     Rb2->setChecked(true);
     auto* modes = new QVBoxLayout;

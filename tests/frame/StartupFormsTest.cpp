@@ -86,8 +86,8 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_TRUE(dlg.edtData_Source->text().isEmpty());
     EXPECT_TRUE(dlg.Rb1->isChecked()) << "without a file the dialog starts as designed";
     // The two logins, the account's above the server's own.
-    EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("WINDOWS帐户验证方式"));
-    EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("SQL Server登录验证方式"));
+    EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("操作系统帐户验证方式"));
+    EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("数据库服务器登录验证方式"));
     EXPECT_LT(dlg.Rb1->y(), dlg.Rb2->y());
     // The keyboard starts at the kind of database; Enter goes past the
     // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
@@ -207,7 +207,7 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
         EXPECT_FALSE(dlg.isVisible());
         ASSERT_EQ(dialogs_.shown().size(), 1);
         EXPECT_EQ(dialogs_.shown()[0].title, QStringLiteral("提示"));
-        EXPECT_EQ(dialogs_.shown()[0].text, QStringLiteral("不能连接Sql Server服务器数据库！"));
+        EXPECT_EQ(dialogs_.shown()[0].text, QStringLiteral("不能连接数据库服务器！"));
         EXPECT_EQ(dialogs_.shown()[0].text, ConnectFailureMessage(c.failure, typed));
         EXPECT_EQ(QString::fromUtf8(startupFileBytes(Paths::conSqlIni())), original);
         EXPECT_TRUE(Rt().Engine.isEmpty());
