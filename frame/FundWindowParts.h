@@ -72,9 +72,9 @@ bool ResolveTypedLookup(TMyEdit* edit, const std::function<void()>& openLookup);
 QLineEdit* FundEdit(QWidget* parent, const QString& name, int minWidth);
 // Makes `edit` an amount edit: a number with up to 4 decimals, right-aligned.
 void MakeAmountEdit(QLineEdit* edit);
-// A stored voucher amount as its amount edit shows it: with the amounts'
-// decimals, or with all four when it has more, so that saving the voucher
-// unchanged keeps the amount.
+// A stored amount as its edit shows it (a voucher's, a document header's):
+// with the amounts' decimals, or with all four when it has more, so that
+// saving the document unchanged keeps the amount.
 QString StoredAmountText(double amount);
 // The voucher's date box "DateTime" (yyyy-MM-dd, with its calendar).
 QDateEdit* FundDateEdit(QWidget* parent);

@@ -329,8 +329,12 @@ class TMDIBaseBill : public TMDIBase {
     // CheckLines with its refusal shown; true when the lines pass.
     bool LinesPass(const std::function<DocRefusal()>& check);
     // Shows a refusal of the headless checks as its kind says (nothing for
-    // None and Silent).
+    // None and Silent), then puts the cursor on the header field it names
+    // (FocusRefusedField).
     void ShowRefusal(const DocRefusal& r);
+    // The header control of a refusal's field (DocRefusal::field) gets the
+    // focus; the base knows none.
+    virtual void FocusRefusedField(const QString& field) { (void)field; }
 
   private:
     // The window's posting, the one its save and delete take

@@ -167,14 +167,15 @@ void TMDIBaseBill::ShowRefusal(const DocRefusal& r) {
             return;
         case RefusalKind::Info:
             ShowInfo(r.message, this);
-            return;
+            break;
         case RefusalKind::ErrorBox:
             ShowActionError(r.message, this);
-            return;
+            break;
         case RefusalKind::Plain:
             ui::ShowMessage(QString(), r.message, this);
-            return;
+            break;
     }
+    if (!r.field.isEmpty()) FocusRefusedField(r.field);
 }
 
 void TMDIBaseBill::setReviewMark(bool reviewed) {

@@ -94,9 +94,14 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
 void TFrmChangeSingle::InitForm() {
     TFrmBaseD::InitForm();
     const auto prices = ReadGoodsPrices(DMData().ADOConnection1(), GoodsId);
-    // Prices are shown and entered with 4 decimals (what "确定" writes back).
-    for (int i = 0; i < kGoodsPriceCount; ++i)
-        EditPrices[i]->setText(prices ? QString::number((*prices)[size_t(i)], 'f', 4) : QString());
+    // Prices are shown and entered with 4 decimals; "确定" writes a price
+    // typed over, and one left as shown as it is stored.
+    shown_.clear();
+    for (int i = 0; i < kGoodsPriceCount; ++i) {
+        const double price = prices ? (*prices)[size_t(i)] : 0.0;
+        EditPrices[i]->setText(prices ? QString::number(price, 'f', 4) : QString());
+        shown_ << ShownFigure(price, EditPrices[i]->text());
+    }
     if (!EditPrices.isEmpty()) EditPrices.first()->setFocus();
 }
 
@@ -104,7 +109,10 @@ void TFrmChangeSingle::BtOkClick() {
     for (QLineEdit* e : EditPrices)
         if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
     std::array<double, kGoodsPriceCount> prices{};
-    for (int i = 0; i < kGoodsPriceCount; ++i) prices[size_t(i)] = statementNumber(EditPrices[i]);
+    for (int i = 0; i < kGoodsPriceCount; ++i)
+        prices[size_t(i)] = i < shown_.size() && shown_[i].unchanged(EditPrices[i]->text())
+                                ? shown_[i].stored
+                                : statementNumber(EditPrices[i]);
     ChangePriceSingle(DMData().ADOConnection1(), GoodsId, prices);
     accept();
 }

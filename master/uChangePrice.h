@@ -7,6 +7,7 @@
 #include <QList>
 #include <memory>
 
+#include "frame/core/Formats.h"
 #include "frame/uBaseD.h"
 #include "master/core/PriceChange.h"
 
@@ -36,6 +37,11 @@ class TFrmChangeSingle : public TFrmBaseD {
   protected:
     void InitForm() override;
     void FormKeyDown(QKeyEvent* event) override;
+
+  private:
+    // The stored prices as the edits show them: a price left as shown is
+    // written back as stored (a batch change may have stored more decimals).
+    QList<ShownFigure> shown_;
 };
 
 class TFrmChangeBatch : public TFrmBaseD {

@@ -177,6 +177,8 @@ void TFrmGsPriceEdit::loadControls() {
     EditGoodsId->setText(text(QStringLiteral("GoodsId")));
     EditPartner->setText(text(side_.partner));
     EditPrice->setText(number(QStringLiteral("Price")));
+    shownPrice_ =
+        ShownFigure(ds->fieldByName(QStringLiteral("Price")).asFloat(), EditPrice->text());
     EditRebate->setText(number(QStringLiteral("Rebate")));
     EditRemarks->setText(text(QStringLiteral("Remarks")));
 }
@@ -187,7 +189,10 @@ void TFrmGsPriceEdit::storeControls() {
     if (ds->state() == db::DataSetState::Browse) ds->edit();
     ds->fieldByName(QStringLiteral("GoodsId")).setAsString(EditGoodsId->text().trimmed());
     ds->fieldByName(side_.partner).setAsString(EditPartner->text().trimmed());
-    ds->fieldByName(QStringLiteral("Price")).setAsFloat(RoundPrice(EditPrice->text().toDouble()));
+    if (!shownPrice_.unchanged(EditPrice->text()) ||
+        ds->fieldByName(QStringLiteral("Price")).isNull())
+        ds->fieldByName(QStringLiteral("Price"))
+            .setAsFloat(RoundPrice(EditPrice->text().toDouble()));
     ds->fieldByName(QStringLiteral("Rebate")).setAsFloat(EditRebate->text().toDouble());
     ds->fieldByName(QStringLiteral("Remarks")).setAsString(EditRemarks->text());
 }

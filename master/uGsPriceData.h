@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "frame/core/Formats.h"
 #include "frame/uBaseDataEdit.h"
 #include "master/uMDIBaseData.h"
 
@@ -64,6 +65,9 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
     void loadControls();
     void storeControls();
     const GsPriceSide& side_;
+    // The price as shown: left so, it is saved as stored, not rounded to the
+    // set-up's price decimals.
+    ShownFigure shownPrice_;
     bool lastSaveOk_ = false;
 };
 

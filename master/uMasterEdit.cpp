@@ -299,6 +299,7 @@ void TFrmMasterEdit::PrepareNewRow(bool afterSave) {
 void TFrmMasterEdit::LoadControls() {
     db::DataSet* ds = EditDataSet();
     if (!ds || !ds->active()) return;
+    shown_.clear();
     for (int i = 0; i < config_.fields.size(); ++i) {
         const MasterField& f = config_.fields[i];
         db::Field& field = ds->fieldByName(f.field);
@@ -323,8 +324,10 @@ void TFrmMasterEdit::LoadControls() {
                 e->setText(field.asString().trimmed());
             else if (f.kind == MasterField::Integer)
                 e->setText(QString::number(field.asInteger()));
-            else
+            else {
                 e->setText(QString::number(field.asFloat(), 'f', qMax(0, f.decimals)));
+                shown_.insert(e, ShownFigure(field.asFloat(), e->text()));
+            }
         }
     }
 }
@@ -344,6 +347,9 @@ void TFrmMasterEdit::StoreControls() {
             field.setAsString(m->toPlainText());
         else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             const QString text = e->text().trimmed();
+            // A figure left as shown is kept as stored.
+            if (const auto it = shown_.constFind(e); it != shown_.constEnd() && it->unchanged(text))
+                continue;
             if (f.kind == MasterField::Number)
                 field.setAsFloat(text.isEmpty() ? 0.0 : text.toDouble());  // empty stores 0
             else if (f.kind == MasterField::Integer && text.isEmpty())

@@ -6,12 +6,14 @@
 // add and on modify), proposes the next code, and, on modify, carries a
 // changed code into every table that holds it within the save transaction.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+#include "frame/core/Formats.h"
 #include "frame/uBaseDataEdit.h"
 #include "master/core/MasterRefs.h"
 
@@ -140,6 +142,9 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     bool codeTakenByOther(const QString& code) const;
     MasterEditConfig config_;
     QList<QWidget*> controls_;
+    // The figures LoadControls showed, by control: one left as shown keeps
+    // the stored figure (shown with the column's decimals, it may hold more).
+    QHash<const QWidget*, ShownFigure> shown_;
     bool lastSaveOk_ = false;  // the last SaveData wrote the row
 };
 

@@ -75,7 +75,7 @@ DocAsk StockDocAsk(QWidget* parent) {
     ask.costPrice = [parent](const QString& goodsText,
                              const QString& storageText) -> std::optional<double> {
         // The prompt of the purchase and sales part, by its class name: it
-        // only asks; the checks write the stock row.
+        // only asks; the save writes the stock row.
         std::unique_ptr<TFrmBaseD> prompt(CreateForm(forms::TFrmInputCostPrice));
         if (!prompt) return std::nullopt;
         prompt->setParent(parent, prompt->windowFlags());

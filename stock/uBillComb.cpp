@@ -422,6 +422,22 @@ bool TFrmBillComb::ValidateBill() {
                             static_cast<db::DataSet*>(AdoqBillDlt1.get())})
         if (ds->active() && ds->state() != db::DataSetState::Browse) ds->post();
     if (!AdoqBillDlt1->active()) OpenOutLines(QString());
+    // The given-out lines' goods and values first, before any question; the
+    // cursor goes to the refused cell.
+    try {
+        posting_->CheckOutLines(*AdoqBillDlt1, [this](const QString&, const QString& column) {
+            for (int i = 0; i < DBGrid2->Columns()->Count(); ++i) {
+                TZdColumn* c = DBGrid2->Columns()->GetColumn(i);
+                if (c->FieldName().compare(column, Qt::CaseInsensitive) == 0)
+                    return c->Title()->GetCaption().trimmed();
+            }
+            return QString();
+        });
+    } catch (const BillRefused& e) {
+        ShowInfo(e.message(), this);
+        goToOutColumn(e.field().isEmpty() ? QStringLiteral("GoodsId") : e.field());
+        return false;
+    }
     const bool isNew = EditState == Add;
     const DocRefusal r =
         posting_->Validate(*AdoqBillDlt, *AdoqBillDlt1, isNew,

@@ -386,6 +386,7 @@ void TFrmFirstStockEdit::loadRow() {
     EditStorage->setText(q.value(1).toString());
     EditQuantity->setText(QString::number(q.value(2).toDouble(), 'g', 15));
     EditPrice->setText(QString::number(q.value(3).toDouble(), 'f', 4));
+    shownPrice_ = ShownFigure(q.value(3).toDouble(), EditPrice->text());
     EditSum->setText(QString::number(q.value(4).toDouble(), 'f', 4));
     EditOrdIn->setText(QString::number(q.value(5).toDouble(), 'g', 15));
     EditOrdOut->setText(QString::number(q.value(6).toDouble(), 'g', 15));
@@ -398,7 +399,7 @@ bool TFrmFirstStockEdit::SaveData() {
     l.goodsId = EditGoods->text().trimmed();
     l.storageNo = EditStorage->text().trimmed();
     l.quantity = fsValue(EditQuantity);
-    l.price = fsValue(EditPrice);
+    l.price = shownPrice_.unchanged(EditPrice->text()) ? shownPrice_.stored : fsValue(EditPrice);
     l.sums = fsValue(EditSum);
     l.ordInQty = fsValue(EditOrdIn);
     l.ordOutQty = fsValue(EditOrdOut);

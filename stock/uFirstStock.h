@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "frame/core/Formats.h"
 #include "frame/core/QueryCondition.h"
 #include "frame/uBaseDataEdit.h"
 #include "frame/uMDIBaseBill.h"
@@ -92,6 +93,8 @@ class TFrmFirstStockEdit : public TFrmBaseDataEdit {
   private:
     void loadRow();
     db::RowStamp stamp_;  // the row's, read with its values
+    // The cost price as shown (4 decimals): left so, it is saved as stored.
+    ShownFigure shownPrice_;
 };
 
 class TFrmFirstStock : public master::TMDIBaseData {

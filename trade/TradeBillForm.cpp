@@ -21,6 +21,7 @@
 #include "frame/ActionConnect.h"
 #include "frame/BillDateEdit.h"
 #include "frame/FormHelpers.h"
+#include "frame/FundWindowParts.h"
 #include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
@@ -367,6 +368,10 @@ void TTradeBillForm::buildHeader() {
     ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     ConnectAction(this, SpeedButtonDept, &QToolButton::clicked, [this] { SpeedButtonDeptClick(); });
     EditPartner->OnExit = [this](TMyEdit*) { runAction([this] { EditPartnerExit(); }); };
+    // The balance is the chosen partner's: typing over him leaves none chosen
+    // until the edit is left (EditPartnerExit shows the typed one's).
+    if (EditNotpay)
+        ConnectAction(this, EditPartner, &QLineEdit::textEdited, [this] { EditNotpay->clear(); });
     if (EditStorage) {
         ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
         EditStorage->OnExit = [this](TMyEdit*) { runAction([this] { EditStorageExit(); }); };
@@ -585,7 +590,7 @@ DocAsk TTradeBillForm::CheckAsk(bool costPrompt) {
     if (costPrompt)
         ask.costPrice = [this](const QString& goodsText,
                                const QString& storageText) -> std::optional<double> {
-            // The prompt only asks; the checks write the stock row.
+            // The prompt only asks; the save writes the stock row.
             TFrmInputCostPrice prompt(this);
             prompt.EditGoods->setText(goodsText);
             prompt.EditStorage->setText(storageText);
@@ -716,7 +721,7 @@ void TTradeBillForm::showStoredFigures() {
     };
     const auto amount = [&](const char* name) {
         const std::optional<double> v = stored(name);
-        return v ? tradeNumberText(*v, Rt().SumDeci) : QString();
+        return v ? StoredAmountText(*v) : QString();
     };
     if (EditPay) EditPay->setText(amount("PaySum"));
     if (EditDecSum) EditDecSum->setText(amount("DecSum"));
@@ -812,6 +817,17 @@ void TTradeBillForm::showOwed(double owed) {
     }
     LbNotpay->setText(owed >= 0 ? texts_.owedLabel : texts_.prepaidLabel);
     EditNotpay->setText(tradeNumberText(owed >= 0 ? owed : -owed, Rt().SumDeci));
+}
+
+void TTradeBillForm::FocusRefusedField(const QString& field) {
+    QWidget* edit = nullptr;
+    if (field == QLatin1String("Partner"))
+        edit = EditPartner;
+    else if (field == QLatin1String("AccountNo"))
+        edit = EditAccount;
+    else if (field == QLatin1String("PaySum"))
+        edit = EditPay;
+    if (edit && edit->isVisibleTo(this) && edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
 }
 
 void TTradeBillForm::EditPartnerExit() {
@@ -1151,8 +1167,13 @@ void TTradeBillForm::AppendOrderLines(db::DataSet& picked, const QString& orderN
 }
 
 void TTradeBillForm::BtOrderClick() {
-    if (partnerText().isEmpty()) {
+    // The partner typed and not yet left (the button takes no focus) is
+    // resolved first: the picker lists the orders of the partner the edit
+    // names, and none for a text that names no partner.
+    if (!EditPartner->ResolvePending()) return;
+    if (partnerText().isEmpty() || partnerCode().isEmpty()) {
         ShowInfo(texts_.needPartner, this);
+        EditPartner->setFocus();
         return;
     }
     std::unique_ptr<TFrmSelectOrderBase> picker;

@@ -271,6 +271,8 @@ class TTradeBillForm : public TMDIBaseBill {
     bool HeaderKey(QWidget* edit, int key) override;
     // The price column's menu.
     QMenu* ColumnMenu(const QString& fieldName) override;
+    // The partner, account or payment edit a refusal names.
+    void FocusRefusedField(const QString& field) override;
     // Leaving a line's Quantity column runs DBGrid1ColExit.
     void WatchQuantityExit();
 

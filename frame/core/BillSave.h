@@ -48,8 +48,8 @@ class BillPosting {
     // The checks before the save transaction, in the order the user meets
     // them: the first refusal (not shown; Silent when the checks have shown
     // their own message or the user declined), None when the document may be
-    // saved. Only what a check's own prompt writes at once is written
-    // (the cost prompt). The default: no checks.
+    // saved. Nothing is written: an answer to a question (the cost
+    // prompt) is carried into the steps. The default: no checks.
     virtual DocRefusal Validate() { return {}; }
     // The steps of the save or delete transaction, taken once the checks
     // passed (a posting begins its save when it hands them over).

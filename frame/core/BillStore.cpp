@@ -383,6 +383,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
                 lockStock(keys);
                 openStoredMasterRow(masterRow, number);
             }
+            if (stock_) CreatePromptedStockRows(*stock_, steps.CostPrompts);
             if (steps.SaveMaster) steps.SaveMaster(masterRow);
             CheckRowValues(conn_, tables_.MasterTable, masterRow, steps.Caption);
             // A dated kind is saved with a real date, checked as the month
@@ -483,7 +484,18 @@ void BillStore::CheckLineGoods(DataSet& lines) {
     // A line moves the stock of its goods: one without a goods code, or with
     // a code no goods has, would be posted under that code.
     if (const QString refused = LineGoodsRefusal(conn_, lines); !refused.isEmpty())
-        throw BillRefused(refused);
+        throw BillRefused(refused, QStringLiteral("GoodsId"));
+    // The codes were checked without their surrounding blanks, and the
+    // posting moves the stock of the code so read: the line keeps that code.
+    const db::ControlsOff still(lines);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        db::Field& goods = lines.fieldByName(QStringLiteral("GoodsId"));
+        const QString code = goods.asString();
+        if (code == code.trimmed()) continue;
+        lines.edit();
+        goods.setValue(code.trimmed());
+        lines.post();
+    }
 }
 
 void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {

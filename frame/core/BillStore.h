@@ -23,7 +23,8 @@
 //   refuses a stored date or, once SaveMaster has set it, a new date that is
 //   missing, impossible or in a closed month (a table ClosingTables.h leaves
 //   unguarded: a missing or impossible new date only);
-//   then the stock rows of the stored and the new lines are locked, SaveMaster
+//   then the stock rows of the stored and the new lines are locked, the rows
+//   the cost prompt was answered for created (BillSteps::CostPrompts), SaveMaster
 //   fills the master row (a modification first takes back the stored lines,
 //   see ForEachStoredLine), the master row is written, the stored lines of a
 //   modification are deleted, and each line gets the number and PostLine; the
@@ -109,6 +110,10 @@ struct BillSteps {
     // post, stored under `billNo` (empty for a new document) and as shown:
     // locked together with the lines' own (optional).
     std::function<QList<QPair<QString, QString>>(const QString& billNo)> StockKeys;
+    // The cost prices the clerk entered for goods without a stock row in a
+    // warehouse (under StockKey, as CheckOutgoingCost noted them): the rows
+    // are created inside the save, after the stock rows are locked.
+    QHash<QString, double> CostPrompts;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
     // The change stamp of the stored master row as the window read it: a
@@ -179,7 +184,9 @@ class BillStore {
 
     // Refuses (BillRefused) a line without a goods code, or with a code that
     // names no goods, when the detail table keeps one (LineGoodsRefusal).
-    // Reads only; SaveBill runs it before the posting's checks.
+    // The codes are checked without surrounding blanks: a line whose code has
+    // them keeps the code as checked. Writes nothing to the database;
+    // SaveBill runs it before the posting's checks.
     void CheckLineGoods(db::DataSet& lines);
 
     // Refuses a line whose text or figure its detail column cannot hold

@@ -61,8 +61,10 @@ QString LineGoodsRefusal(db::Connection& conn, db::DataSet& lines) {
                    params))
         known.insert(row.value(0).toString().trimmed());
     for (qsizetype i = 0; i < codes.size(); ++i)
-        if (!known.contains(codes.at(i)))
+        if (!known.contains(codes.at(i))) {
+            lines.setRecNo(int(i) + 1);  // on the refused line, as for an empty code
             return QStringLiteral("第%1行商品编码%2不存在,不能存盘!").arg(i + 1).arg(codes.at(i));
+        }
     return {};
 }
 
@@ -98,8 +100,8 @@ double DocumentStockTest::Earlier(const QString& goodsId, const QString& storage
     return earlier_.value(StockKey(goodsId, storageNo));
 }
 
-DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
-                             const QString& goodsId, const QString& storageNo,
+DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
+                             const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts) {
@@ -114,10 +116,8 @@ DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
             if (!price || *price < 0) return {RefusalKind::Silent, {}};
             prompts.insert(key, *price);
         }
-        // The row is written now, outside the save: it stays whatever the
-        // save does afterwards.
-        stock.CreateStockRow(goodsId, storageNo, prompts.value(key));
-        // The row the prompt made: nothing in stock at that price.
+        // Nothing is written now: the save creates the row at that price
+        // (CreatePromptedStockRows). Checked as that row: nothing in stock.
         row.found = true;
         row.quantity = 0;
         row.costPrice = prompts.value(key);
@@ -129,6 +129,15 @@ DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
                     QString::number(RoundDigits(8, row.costPrice), 'g', 15) +
                     QStringLiteral(")小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?")};
     return {};
+}
+
+void CreatePromptedStockRows(TVQExportStock& stock, const QHash<QString, double>& prompts) {
+    for (auto it = prompts.constBegin(); it != prompts.constEnd(); ++it) {
+        const qsizetype at = it.key().indexOf(QChar(0x1f));
+        if (at < 0) continue;
+        // A row that exists by now (another workstation's first movement) is kept.
+        stock.CreateStockRow(it.key().left(at), it.key().mid(at + 1), it.value());
+    }
 }
 
 DocRefusal IssueStockWarning(TVQExportStock& stock, const QString& goodsId,

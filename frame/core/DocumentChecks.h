@@ -45,6 +45,9 @@ enum class RefusalKind {
 struct DocRefusal {
     RefusalKind kind = RefusalKind::None;
     QString message;
+    // The header field refused, where the window puts the cursor: "Partner",
+    // "AccountNo", "PaySum" (empty: none in particular).
+    QString field = {};
     explicit operator bool() const { return kind != RefusalKind::None; }
 };
 
@@ -81,7 +84,8 @@ DocRefusal CheckDocumentDate(db::Connection& conn, const PostingSettings& settin
 // The refusal of a document's lines by their goods codes, empty when every
 // line names a goods: a line without a goods code ("商品编码为空,不能存盘!",
 // whichever line it is) before a code that no Goods row has ("第2行商品编码X
-// 不存在,不能存盘!", the first such line). Walks the lines; reads only.
+// 不存在,不能存盘!", the first such line). Walks the lines and leaves the
+// cursor on the refused one; reads only.
 QString LineGoodsRefusal(db::Connection& conn, db::DataSet& lines);
 
 // The key of a goods in a warehouse (the cost prompt's prices, the stock test).
@@ -90,17 +94,23 @@ QString StockKey(const QString& goodsId, const QString& storageNo);
 // The stock row an outgoing line takes its cost from, as read for the checks
 // before the save. A goods without a row in the warehouse asks `ask.costPrice`
 // once per goods and warehouse (`names` gives the goods' and warehouse's names
-// for the prompt); the price entered becomes the goods' stock row there at
-// once (`stock` writes it: quantity 0, cost amount 0, a row another
-// workstation made meanwhile kept), is noted in `prompts` under StockKey for
-// the later lines, and the line then stands on that row. A cancelled prompt
-// is a Silent refusal. A stored cost price of 0 or less is refused unless the
-// settings say IsNoHint.
-DocRefusal CheckOutgoingCost(TVQExportStock& stock, TVQExportStock::Stock& row,
-                             const QString& goodsId, const QString& storageNo,
+// for the prompt); the price entered is noted in `prompts` under StockKey,
+// nothing is written: the save creates the row at that price inside its
+// transaction (CreatePromptedStockRows), or nothing when it is refused or
+// fails. The line, and the later lines of that goods and warehouse, are
+// checked as standing on that row (quantity 0 at the price). A cancelled
+// prompt is a Silent refusal. A stored cost price of 0 or less is refused
+// unless the settings say IsNoHint.
+DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
+                             const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,
                              const PostingSettings& settings, const DocAsk& ask,
                              QHash<QString, double>& prompts);
+
+// Creates, inside the save's transaction, the stock rows the cost prompt was
+// answered for (`prompts` as CheckOutgoingCost noted them): quantity 0, cost
+// amount 0 at the price entered; a row that exists by then is kept.
+void CreatePromptedStockRows(TVQExportStock& stock, const QHash<QString, double>& prompts);
 
 // The stock warning of an outgoing line when the user leaves its quantity
 // (none when the stock is enough): kind Info with IfExcess on, ErrorBox

@@ -114,17 +114,24 @@ TVQExportStock::StockRow TVQExportStock::readStockRow(const QString& goodsId,
 }
 
 bool TVQExportStock::insertStockRow(const QString& goodsId, const QString& storageNo,
-                                    double quantity, double costSum, double costPrice) {
+                                    double quantity, double costSum, double costPrice,
+                                    std::optional<double> lastInPrice) {
     checkStockFigures(goodsId, storageNo, quantity, costSum, costPrice);
+    if (lastInPrice && !db::FigureFits(*lastInPrice))
+        CheckComputedFigure(QStringLiteral("商品 %1 的最近进价").arg(goodsId), *lastInPrice);
     forgetLockedRow(goodsId, storageNo);  // read again, with its number, when moved again
     // The unique key (GoodsId, StorageNo) makes a concurrent first movement
     // wait for the other transaction and then insert nothing.
+    QVariantList params{goodsId, storageNo, stockQuantityClean(quantity), moneyFour(costSum),
+                        costPrice};
+    if (lastInPrice) params << *lastInPrice;
     return conn().execute(
-               QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostSum, CostPrice) "
-                              "VALUES (?, ?, ?, ?, ?) ON CONFLICT (GoodsId, StorageNo) DO NOTHING")
-                   .arg(table()),
-               {goodsId, storageNo, stockQuantityClean(quantity), moneyFour(costSum), costPrice}) >
-           0;
+               QStringLiteral("INSERT INTO %1 (GoodsId, StorageNo, Quantity, CostSum, "
+                              "CostPrice%2) VALUES (?, ?, ?, ?, ?%3) "
+                              "ON CONFLICT (GoodsId, StorageNo) DO NOTHING")
+                   .arg(table(), lastInPrice ? QStringLiteral(", LastInPrice") : QString(),
+                        lastInPrice ? QStringLiteral(", ?") : QString()),
+               params) > 0;
 }
 
 void TVQExportStock::updateStockRow(const QString& goodsId, const QString& storageNo, qint64 id,
@@ -211,8 +218,8 @@ void TVQExportStock::PostAtAmount(StockMove move, const QString& goodsId, const 
     StockRow row = readStockRow(goodsId, storageNo, true);
     if (!row.found) {
         const double p = unitPrice();
-        if (in ? insertStockRow(goodsId, storageNo, quantity, amount, p)
-               : insertStockRow(goodsId, storageNo, -quantity, -amount, p))
+        if (in ? insertStockRow(goodsId, storageNo, quantity, amount, p, lastInPrice)
+               : insertStockRow(goodsId, storageNo, -quantity, -amount, p, lastInPrice))
             return;
         row = readStockRow(goodsId, storageNo, true);
         if (!row.found)

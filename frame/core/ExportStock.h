@@ -138,8 +138,8 @@ class TVQExportStock {
 
     // Moves Quantity in or out with the given value and recomputes the
     // moving-average cost price. Quantity 0 fails where it divides by it.
-    // `lastInPrice`, when given, becomes the last purchase price of a row the
-    // movement finds, in the same write.
+    // `lastInPrice`, when given, becomes the last purchase price of the row,
+    // in the same write (also of a row the movement creates).
     // `unitPrice`, when given, is the movement's unit price where a row takes
     // one (a new row, or a quantity brought to 0), in place of value / quantity.
     void PostAtAmount(StockMove move, const QString& goodsId, const QString& storageNo,
@@ -273,7 +273,8 @@ class TVQExportStock {
     // Inserts the first row of a goods in a storage; false when a concurrent
     // transaction created it first (the caller then works on that row).
     bool insertStockRow(const QString& goodsId, const QString& storageNo, double quantity,
-                        double costSum, double costPrice);
+                        double costSum, double costPrice,
+                        std::optional<double> lastInPrice = std::nullopt);
     void updateStockRow(const QString& goodsId, const QString& storageNo, qint64 id,
                         double quantity, double costSum, double costPrice,
                         std::optional<double> lastInPrice = std::nullopt);

@@ -18,6 +18,20 @@ double RoundDigits(int decimals, double value);
 // default mode, and scaled back.
 double RoundDigitsHalfEven(int decimals, double value);
 
+// A stored figure as an edit showed it, with fewer decimals than it may be
+// stored with: while the edit still shows that text, the stored figure is
+// what it stands for, so that an edit left unchanged never writes back a
+// shortened figure.
+struct ShownFigure {
+    double stored = 0;
+    QString text;  // as shown, blanks aside
+    ShownFigure() = default;
+    ShownFigure(double value, const QString& shownText)
+        : stored(value), text(shownText.trimmed()) {}
+    // Whether `current` is still the text shown (blanks aside).
+    bool unchanged(const QString& current) const { return current.trimmed() == text; }
+};
+
 // The one formatter through which dates become text ("yyyy-MM-dd",
 // "yyyy-MM-dd hh:mm:ss"); an invalid date gives the empty text.
 QString DateText(const QDate& date);

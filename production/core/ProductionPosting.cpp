@@ -237,7 +237,7 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
         TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
         const bool hadRow = row.found;
         refusal = CheckOutgoingCost(
-            stock_, row, goods, storage,
+            row, goods, storage,
             [&] {
                 return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
                                  LineRowName(conn_, lines, "StorageName", "Storage", storage));
@@ -275,6 +275,7 @@ DocRefusal ProductionPosting::checkLines(DataSet& lines, bool isNew, const QStri
 BillSteps ProductionPosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
     costsAtStart_.clear();
     BillSteps s;
+    s.CostPrompts = CostPrompts;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };

@@ -111,7 +111,8 @@ class ProductionPosting {
 
     ProdHeader Header;
     // Cost prices entered in the cost prompt (issue and return), per goods and
-    // warehouse (StockKey); each became the goods' stock row there at once.
+    // warehouse (StockKey); the save creates the goods' stock row there at
+    // that price.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save in the order the user meets them; the first

@@ -33,11 +33,27 @@ BillStore& CombPosting::outStore() {
 
 // ---------------------------------------------------------------- validation
 
+void CombPosting::CheckOutLines(DataSet& outLines, const FieldCaption& caption) {
+    if (!outLines.active()) return;
+    outLines.checkBrowseMode();
+    try {
+        outStore().CheckLineGoods(outLines);
+        outStore().CheckLines(outLines, caption);
+    } catch (const BillRefused& e) {
+        throw BillRefused(QStringLiteral("表格1中") + e.message(), e.field());
+    }
+}
+
 DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew,
                                  const QString& editNo, const DocAsk& ask) {
     const PostingSettings rt = stock_.settings();
     inCostsAtStart_.clear();
     outCostsAtStart_.clear();
+    try {
+        CheckOutLines(outLines);
+    } catch (const BillRefused& e) {
+        return {RefusalKind::Info, e.message()};
+    }
     if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
     if (Header.StorageOutName.trimmed().isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入出货仓,否则不能保存!")};
@@ -65,7 +81,7 @@ DocRefusal CombPosting::Validate(DataSet& inLines, DataSet& outLines, bool isNew
             }
             TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
             refusal = CheckOutgoingCost(
-                stock_, row, goods, storage,
+                row, goods, storage,
                 [&] {
                     return qMakePair(LineRowName(conn_, lines, "GoodsName", "Goods", goods),
                                      LineRowName(conn_, lines, "StorageName", "Storage", storage));
@@ -120,7 +136,12 @@ BillSteps CombPosting::Steps(BillStore& store, DataSet& outLines, bool isNew,
         outLines.first();
     }
     BillSteps s;
-    s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
+    s.CostPrompts = CostPrompts;
+    s.SaveMaster = [this, &store, &outLines, isNew](db::SqlQuery& row) {
+        // Before the master row, whose given-out total they make.
+        CheckOutLines(outLines);
+        SaveMaster(row, store, isNew);
+    };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.AfterSaveLines = [this, &outLines] { AfterSaveLines(outLines); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
@@ -178,6 +199,8 @@ void CombPosting::AfterSaveLines(DataSet& outLines) {
                  item <= outCostsAtStart_.size() ? outCostsAtStart_.at(item - 1) : 0.0);
         outLines.post();
     }
+    // What the posting computed into them (their cost) as well.
+    CheckOutLines(outLines);
     // The given-out lines are written anew.
     conn_.execute(QStringLiteral("DELETE FROM DetailComb1 WHERE BillNo = ?"), {currentBillNo_});
     for (outLines.first(); !outLines.eof(); outLines.next())

@@ -7,6 +7,9 @@
 // TotalInSum stand side by side (the month closing and the operating result
 // take their difference as the assembly's gain).
 //
+// The given-out lines pass the checks of the taken-in ones (their goods codes,
+// what their columns hold) before the save writes or asks anything.
+//
 // The save runs in BillStore's transaction: SaveMaster fills the master row
 // and, for a modification, takes back every stored line of both tables (the
 // taken-in ones first); PostLine posts each taken-in line; AfterSaveLines
@@ -73,7 +76,7 @@ class CombPosting {
 
     CombHeader Header;
     // Cost prices entered in the cost prompt, per goods and warehouse
-    // (StockKey); each became the goods' stock row there at once.
+    // (StockKey); the save creates the goods' stock row there at that price.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save, in the order the user meets them: the date,
@@ -81,10 +84,16 @@ class CombPosting {
     // line ("表格2中") and each given-out line ("表格1中"): quantity not 0,
     // the cost row (prompt, cost price above 0 unless IsNoHint), the stock
     // test summed per goods and warehouse over both grids net of the stored
-    // bill. Sets the totals when all pass. Writes only the stock rows of the
-    // cost prompt.
+    // bill. Sets the totals when all pass. Writes nothing.
     DocRefusal Validate(db::DataSet& inLines, db::DataSet& outLines, bool isNew,
                         const QString& editNo, const DocAsk& ask = {});
+
+    // The given-out lines' goods codes and values, as the store checks the
+    // taken-in lines' (BillStore::CheckLineGoods, BillStore::CheckLines):
+    // BillRefused prefixed "表格1中", its field the refused column, naming
+    // the column by `caption`. Validate runs it before any question, the save
+    // again before it fills the master row.
+    void CheckOutLines(db::DataSet& outLines, const FieldCaption& caption = {});
 
     // The steps of the save (isNew: add state) and the delete for the store of
     // the taken-in lines; `outLines` are the given-out lines shown (the save

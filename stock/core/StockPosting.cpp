@@ -189,7 +189,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
                 }
                 TVQExportStock::Stock row = stock_.ReadStock(goods, storage);
                 refusal = CheckOutgoingCost(
-                    stock_, row, goods, storage,
+                    row, goods, storage,
                     [&] {
                         return qMakePair(
                             LineRowName(conn_, lines, "GoodsName", "Goods", goods),
@@ -271,6 +271,7 @@ DocRefusal StockPosting::checkLines(DataSet& lines, bool isNew, const QString& e
 BillSteps StockPosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
     costsAtStart_.clear();
     BillSteps s;
+    s.CostPrompts = CostPrompts;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };

@@ -98,15 +98,15 @@ class StockPosting {
 
     StockHeader Header;
     // Cost prices entered in the cost prompt (other receipt and issue), per
-    // goods and warehouse (StockKey); each became the goods' stock row there
-    // at once.
+    // goods and warehouse (StockKey); the save creates the goods' stock row
+    // there at that price.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save, in the order the user meets them; the first
     // refusal is returned (not shown). `lines` is walked from the first record
     // (left on the first); `isNew` is the add state, `editNo` the stored
     // number of a modified document. Sets Header.TotalSum when all pass.
-    // Writes only the stock rows of the cost prompt.
+    // Writes nothing.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                         const DocAsk& ask = {});
 

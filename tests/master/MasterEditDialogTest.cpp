@@ -315,6 +315,35 @@ TEST_P(MasterEditDialogTest, NumberEditsTakeNumbersWithinTheColumnsDecimals) {
     rate.BtCancelExit->click();
 }
 
+// A figure stored with more decimals than its edit shows (a batch price
+// change stores them) is saved as stored while its edit is left as shown; a
+// figure typed over is saved as typed.
+TEST_P(MasterEditDialogTest, AFigureLeftAsShownIsSavedAsStored) {
+    ScriptedDialogs dialogs;
+    dm().execute(
+        QStringLiteral("INSERT INTO Goods (Id, Name, InPrice, SalePrice3) "
+                       "VALUES ('ZZ1', '甲名称', 1.23456789, 2.71828)"));
+    TFrmGoodsDataEdit dlg;
+    dlg.EditMode = 2;
+    dlg.KeyColumn = QStringLiteral("Id");
+    dlg.KeyValue = QStringLiteral("ZZ1");
+    dlg.show();
+    QApplication::processEvents();
+    auto* inPrice = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("InPrice")));
+    auto* salePrice3 = qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("SalePrice3")));
+    ASSERT_TRUE(inPrice && salePrice3);
+    EXPECT_EQ(salePrice3->text(), QStringLiteral("2.7183"));
+    EXPECT_EQ(inPrice->text(), QStringLiteral("1.2346"));
+    inPrice->setText(QStringLiteral("3.5"));
+    dlg.BtSaveExit->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT InPrice, SalePrice3 FROM Goods WHERE Id = 'ZZ1'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 3.5);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 2.71828);
+}
+
 TEST_P(MasterEditDialogTest, AnAmountLeftEmptyShowsZeroWhereTheDialogSaysSo) {
     ScriptedDialogs dialogs;
     using Create = std::function<std::unique_ptr<TFrmMasterEdit>()>;

@@ -44,7 +44,7 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     ScriptedDialogs dialogs;
     dm().execute(
         QStringLiteral("INSERT INTO SupplierPrice (GoodsId, Supplier, Price, Rebate) VALUES "
-                       "('B0001', 'S001', 95, 1), ('B0002', 'S001', 62.5, 1), "
+                       "('B0001', 'S001', 95, 1), ('B0002', 'S001', 62.123456, 1), "
                        "('B0001', 'S002', 96, 0.9)"));
     TFrmSupplierGsPriceData list;
     open(list);
@@ -76,6 +76,23 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
               QStringLiteral("B0003"));
     EXPECT_EQ(list.ADOqData->fieldByName(QStringLiteral("SupplierName")).asString(),
               QStringLiteral("北方钢材厂"));
+
+    // A price stored with more decimals than the price decimals is saved as
+    // stored while its edit is left as shown.
+    ASSERT_TRUE(list.ADOqData->locate(QStringLiteral("GoodsId"), QStringLiteral("B0002"), {}));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmGsPriceEdit*>(d);
+        EXPECT_EQ(e.EditPrice->text(), QStringLiteral("62.123456"));
+        e.EditRemarks->setText(QStringLiteral("备注"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT Price FROM SupplierPrice WHERE "
+                                                "GoodsId = 'B0002' AND Remarks = '备注'"))
+                         .toDouble(),
+                     62.123456);
+    ASSERT_TRUE(list.ADOqData->locate(QStringLiteral("GoodsId"), QStringLiteral("B0003"), {}));
 
     // A change to another row's pair is refused with the same message.
     dialogs.onDialog([&](QDialog* d) {
@@ -225,16 +242,19 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
         dm().scalar(QStringLiteral("SELECT BatchPrice FROM Goods WHERE Id = 'A0001'")).toDouble(),
         1000);
 
-    // The single dialog shows the prices with 4 decimals whatever the price decimals, so an
-    // untouched price keeps its digits; a cleared fifth sales price stores 0, a typed price
-    // is stored as typed (no rounding).
+    // The single dialog shows the prices with 4 decimals whatever the price decimals; an
+    // untouched price keeps its digits, also those beyond the four shown (a batch change
+    // stores them); a cleared fifth sales price stores 0, a typed price is stored as typed
+    // (no rounding).
     dm().execute(
-        QStringLiteral("UPDATE Goods SET SalePrice5 = 9, SalePrice4 = 1.2345 WHERE Id = 'B0001'"));
+        QStringLiteral("UPDATE Goods SET SalePrice5 = 9, SalePrice4 = 1.2345, SalePrice3 = 2.71828 "
+                       "WHERE Id = 'B0001'"));
     ASSERT_TRUE(w.ADOQuery1->locate(QStringLiteral("Id"), QStringLiteral("B0001"), {}));
     dialogs.onDialog([&](QDialog* d) {
         auto& s = *static_cast<TFrmChangeSingle*>(d);
         EXPECT_EQ(s.EditPrices[7]->text(), QStringLiteral("9.0000"));
         EXPECT_EQ(s.EditPrices[6]->text(), QStringLiteral("1.2345"));
+        EXPECT_EQ(s.EditPrices[5]->text(), QStringLiteral("2.7183"));
         s.EditPrices[7]->clear();
         // A price that is no number: the change fails, writing nothing.
         s.EditPrices[0]->setText(QStringLiteral("-"));
@@ -247,12 +267,14 @@ TEST_P(PriceMemberTest, PriceChangeWindowBatchesOverTheLastQueryAndClearsToZero)
         return d->result();
     });
     w.BtSingle->click();
-    QSqlQuery q = dm().select(
-        QStringLiteral("SELECT SalePrice5, InPrice, SalePrice4 FROM Goods WHERE Id = 'B0001'"));
+    QSqlQuery q =
+        dm().select(QStringLiteral("SELECT SalePrice5, InPrice, SalePrice4, SalePrice3 FROM Goods "
+                                   "WHERE Id = 'B0001'"));
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 96.126);
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1.2345);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 2.71828);
     // The category button takes what the picker gives, nothing included, and leaves the
     // other two filters.
     w.EditSort->setText(QStringLiteral("旧类别"));

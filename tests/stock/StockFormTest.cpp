@@ -717,6 +717,20 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     list.resize(1000, 600);
     list.show();
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("60.00"));
+    // A cost price stored with more decimals than the dialog shows is saved
+    // as stored while its edit is left as shown.
+    conn().execute(QStringLiteral("UPDATE FirstStock SET Price = 10.123456"));
+    dialogs_.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<stock::TFrmFirstStockEdit*>(d);
+        EXPECT_EQ(e.EditPrice->text(), QStringLiteral("10.1235"));
+        e.EditRemarks->setText(QStringLiteral("备注"));
+        e.BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT Remark FROM FirstStock")).toString(),
+              QStringLiteral("备注"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Price FROM FirstStock")).toDouble(), 10.123456);
     // The row changed on another workstation while the edit dialog, or the
     // list, shows it: the change and the delete are refused, nothing written.
     const auto changedElsewhere = [&] {

@@ -27,6 +27,7 @@
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
 #include "trade/uFindSourceBill.h"
+#include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -469,6 +470,77 @@ TEST_P(KeyboardEntryTest, ACancelledNewDocumentShowsWhereTheKeyboardIs) {
     EXPECT_EQ(f->EditState, TMDIBase::Browse);
     EXPECT_TRUE(clerk.focusShown()) << "on " << clerk.focusName().toStdString();
     EXPECT_EQ(clerk.focus(), f->BtAdd) << "on " << clerk.focusName().toStdString();
+    f->hide();
+}
+
+// A customer typed and not left: Alt+O (its button takes no focus) lists
+// the open orders of the customer typed, not every customer's. A name typed
+// over the customer that names none is refused at Alt+S in words that name
+// it, the caret back in the customer and no balance of the customer before
+// beside it; a line of another customer's order is refused at the save.
+TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
+    test::MasterRows(dm()).customer(QStringLiteral("K02"), QStringLiteral("杭州五金公司"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES "
+        "('XD261210001', '2026-12-10', 'K01'), ('XD261210002', '2026-12-10', 'K02')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price) "
+        "VALUES ('XD261210001', 1, 'G001', 'CK01', 5, 15), "
+        "('XD261210002', 1, 'G002', 'CK01', 3, 30)"));
+    trade::TTradeBillForm* f = open(forms::TFrmBillOut);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, kSales);
+    auto* client = f->findChild<QLineEdit*>(QStringLiteral("EditClient"));
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(f->EditNotpay->text().isEmpty()) << "the balance of the customer left";
+    const auto typeOver = [&](const QString& text) {
+        KeyboardClerk::click(client);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(text);
+    };
+
+    typeOver(QStringLiteral("K02"));
+    QStringList listed;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* picker = dynamic_cast<trade::TFrmSelectOutOrder*>(d);
+        EXPECT_NE(picker, nullptr) << d->metaObject()->className();
+        if (!picker) return int(QDialog::Rejected);
+        EXPECT_EQ(picker->PartnerId, QStringLiteral("K02"));
+        db::DataSet& orders = *picker->ADOqFind;
+        for (orders.first(); !orders.eof(); orders.next())
+            listed << orders.fieldByName(QStringLiteral("Billno")).asString();
+        orders.first();
+        picker->BtAll->click();
+        picker->bt_ok->click();
+        return picker->result();
+    });
+    clerk.press(Qt::Key_O, Qt::AltModifier);
+    clerk.activate();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(listed, QStringList{QStringLiteral("XD261210002")});
+    ASSERT_EQ(f->AdoqBillDlt->recordCount(), 1);
+
+    typeOver(QStringLiteral("无名公司"));
+    EXPECT_TRUE(f->EditNotpay->text().isEmpty()) << "no balance beside a name of no customer";
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("客户\"无名公司\"不存在,不能保存!"));
+    EXPECT_EQ(clerk.focus(), client) << "on " << clerk.focusName().toStdString();
+    EXPECT_EQ(f->EditState, TMDIBase::Add);
+
+    typeOver(QStringLiteral("K01"));
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs_.lastMessage(),
+              QStringLiteral("第1行的订单XD261210002不是客户\"上海机电设备公司\"的订单,不能保存!"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")).toInt(), 0);
+
+    typeOver(QStringLiteral("K02"));
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT BeQuantity FROM DetailOutOrder "
+                                          "WHERE BillNo = 'XD261210002'"))
+                         .toDouble(),
+                     3);
     f->hide();
 }
 

@@ -210,7 +210,12 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
     Rt().IsSelAcct = true;
     saveSays(xs + QStringLiteral("已收款0元,不能退款29.48元,请选择\"退款冲减应收款\"!"));
     back->EditSource->clear();
+    // Saved from the price cell: the refusal puts the caret into the refund account.
+    back->LineGrid->setFocus();
+    back->LineGrid->SetSelectedIndex(
+        back->LineGrid->ColumnByFieldName(QStringLiteral("Price"))->Index());
     saveSays(QStringLiteral("请先选择退款帐号,否则不能保存!"));
+    EXPECT_EQ(back->focusWidget(), back->EditAccount);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsOutT")).toInt(), 0);
 
     // Set off against the 87.75 still to receive.

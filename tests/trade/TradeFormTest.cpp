@@ -660,15 +660,19 @@ TEST_P(TradeFormsTest, LargeAmountsComeBackWholeAndASecondSaveChangesNothing) {
         const char* partner;
         const char* master;
         const char* figures;  // of its master row
+        const char* pay;      // typed, and as the document read again shows it
+        const char* payShown;
     } cases[] = {
+        // An order keeps its prepayment with four decimals, more than the
+        // amounts' two: shown so, saved unchanged it stays.
         {"purchase receipt", [] { return new TFrmBillIn; }, "S01", "GoodsIn",
-         "PaySum, DecSum, AZhe, TotalSum"},
+         "PaySum, DecSum, AZhe, TotalSum", "12345.67", "12345.67"},
         {"sales issue", [] { return new TFrmBillOut; }, "K01", "GoodsOut",
-         "PaySum, DecSum, AZhe, TotalSum"},
+         "PaySum, DecSum, AZhe, TotalSum", "12345.67", "12345.67"},
         {"purchase order", [] { return new trade::TFrmOrderIn; }, "S01", "GoodsInOrder",
-         "PaySum, TotalSum"},
+         "PaySum, TotalSum", "12345.675", "12345.6750"},
         {"sales order", [] { return new trade::TFrmOrderOut; }, "K01", "GoodsOutOrder",
-         "PaySum, TotalSum"},
+         "PaySum, TotalSum", "12345.675", "12345.6750"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -689,8 +693,8 @@ TEST_P(TradeFormsTest, LargeAmountsComeBackWholeAndASecondSaveChangesNothing) {
         type(lines, "Quantity", QStringLiteral("1000"));
         type(lines, "Price", QStringLiteral("15"));
         if (f->EditZhe) f->EditZhe->setText(QStringLiteral("97.125"));
-        if (f->EditDecSum) f->EditDecSum->setText(QStringLiteral("1234.56"));
-        f->EditPay->setText(QStringLiteral("12345.67"));
+        if (f->EditDecSum) f->EditDecSum->setText(QStringLiteral("1234.565"));
+        f->EditPay->setText(QString::fromLatin1(c.pay));
         f->EditAccount->setText(QStringLiteral("A01"));
         f->BtSave->click();
         ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
@@ -712,11 +716,11 @@ TEST_P(TradeFormsTest, LargeAmountsComeBackWholeAndASecondSaveChangesNothing) {
             return out;
         };
         const QStringList saved = books();
-        EXPECT_TRUE(saved.contains(QStringLiteral("12345.6700")));
+        EXPECT_TRUE(saved.contains(QString::number(QString::fromLatin1(c.pay).toDouble(), 'f', 4)));
         f->ShowFoundBill(no);
-        EXPECT_EQ(f->EditPay->text(), QStringLiteral("12345.67"));
+        EXPECT_EQ(f->EditPay->text(), QString::fromLatin1(c.payShown));
         if (f->EditDecSum) {
-            EXPECT_EQ(f->EditDecSum->text(), QStringLiteral("1234.56"));
+            EXPECT_EQ(f->EditDecSum->text(), QStringLiteral("1234.5650"));
         }
         if (f->EditZhe) {
             EXPECT_EQ(f->EditZhe->text(), QStringLiteral("97.125"));

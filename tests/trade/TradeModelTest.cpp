@@ -109,12 +109,14 @@ class TradeModel {
     }
 
     // The receipt line's cost: the amount without the input tax under a VAT
-    // invoice, else the amount; the unit cost is the price for a line without
-    // tax, else the cost amount per unit.
+    // invoice, else the amount; the unit cost is the cost amount per unit, the
+    // price itself for a line whose amount is price x quantity.
     static void receiptCost(ModelLine& l, const QString& formType) {
         const bool vat = formType == QStringLiteral("增值税发票");
         l.costSum = vat ? RoundSum(l.sums - l.taxSums) : l.sums;
-        l.costPrice = !vat && l.taxRate == 0 ? l.price : RoundPrice(l.costSum / l.qty);
+        const bool atPrice =
+            !vat && l.taxRate == 0 && RoundSum(l.price * l.qty) == RoundSum(l.costSum);
+        l.costPrice = atPrice ? l.price : RoundPrice(l.costSum / l.qty);
     }
 
     QString nextNo(const QString& prefix, const QStringList& existing) const {
@@ -156,6 +158,12 @@ class TradeModel {
             if (auto it = virtualRows.constFind(k); it != virtualRows.cend()) return &it.value();
             return nullptr;
         };
+        // A line of the other partner's order (each side's order is the first partner's).
+        const QString orderPartner =
+            d.kind == TradeKind::Receipt ? kSuppliers.first() : kCustomers.first();
+        for (const ModelLine& l : d.lines)
+            if (!l.orderNo.isEmpty() && d.partner != orderPartner)
+                return {RefusalKind::Info, QStringLiteral("第")};
         for (int i = 0; i < d.lines.size(); ++i) {
             const ModelLine& l = d.lines[i];
             const GoodsStorage k{l.goods, l.storage};
@@ -179,7 +187,7 @@ class TradeModel {
                 const double before = earlier.value(k);
                 earlier[k] = before + l.qty - storedQty;
                 if (Rt().IfExcess) continue;
-                // The cost prompt made a row when there was none.
+                // A goods without a row stands on the row of the price answered.
                 const double have = rowOf(k)->qty - before;
                 if (l.qty > have + storedQty)
                     return {RefusalKind::ErrorBox, l.goods + QStringLiteral(" 库存数量不足!")};
@@ -213,6 +221,7 @@ class TradeModel {
             s.qty = l.qty;
             s.costPrice = unitCost;
             s.costSum = modelMoney(l.costSum);
+            s.lastInPrice = l.price;
             stock[k] = s;
         } else {
             ModelStock& s = stock[k];
@@ -982,7 +991,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     d, storedOf, old, [&](const ModelLine&) { return answers.value(answer++); },
                     expectedAsked);
                 EXPECT_EQ(asked, expectedAsked);
-                model_.promptedRows(expectedAsked, answers);
+                // The rows of the prices answered: written by the save only.
                 EXPECT_EQ(int(r.kind), int(expect.kind)) << "refusal: " << r.message.toStdString();
                 EXPECT_TRUE(r.message.startsWith(expect.prefix))
                     << r.message.toStdString() << " / " << expect.prefix.toStdString();
@@ -995,6 +1004,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     QString no;
                     // The save's own guard: stock lowered below 0 is refused.
                     TradeModel trial = model_;
+                    trial.promptedRows(expectedAsked, answers);
                     trial.save(d, old);
                     const QStringList below = trial.loweredBelowZero(d, old);
                     bool refusedInside = false;
@@ -1016,6 +1026,7 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
                     } else {
                         EXPECT_TRUE(below.isEmpty())
                             << "stock below 0 accepted: " << below.join(',').toStdString();
+                        model_.promptedRows(expectedAsked, answers);
                         const QString expectNo = model_.save(d, old);
                         EXPECT_EQ(no, expectNo);
                         touched = no;

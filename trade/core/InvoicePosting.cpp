@@ -41,9 +41,10 @@ DocRefusal InvoicePosting::Validate(DataSet& lines, const DocAsk& ask) {
     const PostingSettings rt = stock_.settings();
     // The invoices test no closed month.
     if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, false)) return r;
-    if (Header.PartnerName.trimmed().isEmpty())
-        return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
-                                              : QStringLiteral("请输入客户,否则不能保存!")};
+    if (DocRefusal r = CheckHeaderPartner(n.purchase, Header.PartnerId, Header.PartnerName,
+                                          n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
+                                                     : QStringLiteral("请输入客户,否则不能保存!")))
+        return r;
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     const db::ControlsOff controlsOff(lines);

@@ -145,14 +145,17 @@ DocRefusal OrderPosting::Validate(DataSet& lines, const DocAsk& ask) {
     // month; an order's prepayment is money and may not.
     const bool monthGuarded = n.order && RoundDigits(4, Header.Pay) != 0;
     if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask, monthGuarded)) return r;
-    if (Header.PartnerName.trimmed().isEmpty())
-        return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
-                                              : QStringLiteral("请输入客户,否则不能保存!")};
+    if (DocRefusal r = CheckHeaderPartner(n.purchase, Header.PartnerId, Header.PartnerName,
+                                          n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
+                                                     : QStringLiteral("请输入客户,否则不能保存!")))
+        return r;
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     if (n.order && rt.IsSelAcct && Header.Pay != 0 && Header.AccountNo.trimmed().isEmpty())
-        return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择付款帐号,否则不能保存!")
-                                              : QStringLiteral("请先选择收款帐号,否则不能保存!")};
+        return {RefusalKind::Info,
+                n.purchase ? QStringLiteral("请先选择付款帐号,否则不能保存!")
+                           : QStringLiteral("请先选择收款帐号,否则不能保存!"),
+                QStringLiteral("AccountNo")};
     double total = 0;
     DocRefusal refusal;
     lines.checkBrowseMode();

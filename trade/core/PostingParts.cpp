@@ -28,13 +28,28 @@ DocRefusal CheckLineBasics(const QString& goods, const QString& storage, double 
     return {};
 }
 
+DocRefusal CheckHeaderPartner(bool purchase, const QString& partnerId, const QString& partnerName,
+                              const QString& missing) {
+    const QString partner = QStringLiteral("Partner");
+    const QString typed = partnerName.trimmed();
+    if (typed.isEmpty()) return {RefusalKind::Info, missing, partner};
+    // A text the save resolved to no partner: the document would be stored
+    // without one.
+    if (partnerId.trimmed().isEmpty())
+        return {RefusalKind::Info,
+                (purchase ? QStringLiteral("供应商\"") : QStringLiteral("客户\"")) + typed +
+                    QStringLiteral("\"不存在,不能保存!"),
+                partner};
+    return {};
+}
+
 DocRefusal CheckHeaderPay(db::Connection& conn, const QString& masterTable, double pay,
                           const QString& caption) {
     try {
         CheckValue(conn, masterTable, QStringLiteral("PaySum"), pay,
                    [&caption](const QString&, const QString&) { return caption; });
     } catch (const Refusal& r) {
-        return {RefusalKind::Info, r.message()};
+        return {RefusalKind::Info, r.message(), QStringLiteral("PaySum")};
     }
     return {};
 }

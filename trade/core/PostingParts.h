@@ -36,9 +36,16 @@ double StoredQuantityOf(db::Connection& conn, const QString& detailTable, bool i
                         const QString& editNo, const db::DataSet& line, const QString& goods,
                         const QString& storage);
 
+// The header's partner (field "Partner"): none typed, refused with `missing`
+// ("请输入供应商,否则不能保存!" ...), or a text typed that names no partner (no
+// code resolved for it): "供应商" (purchase) or "客户" + the text in quotes +
+// "不存在,不能保存!". Info; none when a partner is chosen.
+DocRefusal CheckHeaderPartner(bool purchase, const QString& partnerId, const QString& partnerName,
+                              const QString& missing);
+
 // The money typed into the header (paid, received, prepaid, its column
 // PaySum of `masterTable`) as that column holds it: the figure-limit refusal
-// naming it by `caption` (Info), none when it fits.
+// naming it by `caption` (Info, field "PaySum"), none when it fits.
 DocRefusal CheckHeaderPay(db::Connection& conn, const QString& masterTable, double pay,
                           const QString& caption);
 

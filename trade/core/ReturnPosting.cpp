@@ -141,9 +141,11 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     const PostingSettings rt = stock_.settings();
     costsAtStart_.clear();
     if (DocRefusal r = CheckDocumentDate(conn_, rt, Header.Dates, ask)) return r;
-    if (Header.PartnerName.trimmed().isEmpty())
-        return {RefusalKind::Info, n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
-                                              : QStringLiteral("请输入客户编码,否则不能保存!")};
+    if (DocRefusal r =
+            CheckHeaderPartner(n.purchase, Header.PartnerId, Header.PartnerName,
+                               n.purchase ? QStringLiteral("请输入供应商,否则不能保存!")
+                                          : QStringLiteral("请输入客户编码,否则不能保存!")))
+        return r;
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     // The settlement kind of a stored return does not change.
@@ -169,8 +171,10 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
     const QString limit = settlementRefusal(total, Header.Refund, false);
     if (!limit.isEmpty()) return {RefusalKind::Info, limit};
     if (rt.IsSelAcct && Header.Refund && Header.AccountNo.trimmed().isEmpty())
-        return {RefusalKind::Info, n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
-                                              : QStringLiteral("请先选择退款帐号,否则不能保存!")};
+        return {RefusalKind::Info,
+                n.purchase ? QStringLiteral("请先选择收款帐号,否则不能保存!")
+                           : QStringLiteral("请先选择退款帐号,否则不能保存!"),
+                QStringLiteral("AccountNo")};
 
     const QHash<QPair<QString, QString>, TVQExportStock::Stock> stocks =
         stock_.ReadStocks(std::move(keys));
@@ -184,8 +188,8 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
         if (refusal) break;
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         refusal = CheckOutgoingCost(
-            stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
-            ask, CostPrompts);
+            row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt, ask,
+            CostPrompts);
         if (refusal) break;
         const double stored =
             StoredQuantityOf(conn_, n.detailTable, isNew, editNo, lines, goods, storage);
@@ -207,6 +211,7 @@ DocRefusal ReturnPosting::Validate(DataSet& lines, bool isNew, const QString& ed
 BillSteps ReturnPosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
     costsAtStart_.clear();
     BillSteps s;
+    s.CostPrompts = CostPrompts;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };

@@ -85,13 +85,13 @@ class ReturnPosting {
     const ReturnNames& names() const { return ReturnNames::Of(kind_); }
 
     ReturnHeader Header;
-    // Cost prices entered in the cost prompt (key: StockKey): each became the
-    // goods' stock row in its warehouse at once (CheckOutgoingCost).
+    // Cost prices entered in the cost prompt (key: StockKey): the save creates
+    // the goods' stock row in its warehouse at that price (CheckOutgoingCost).
     QHash<QString, double> CostPrompts;
 
     // The checks before the save; the first refusal is returned. `editNo` is
     // the stored number of a modified return. Sets Header.TotalSum when all
-    // pass. Writes only the stock rows of the cost prompt.
+    // pass. Writes nothing.
     DocRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                         const DocAsk& ask = {});
 

@@ -95,9 +95,11 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     costsAtStart_.clear();
 
     if (TradeRefusal r = CheckDocumentDate(conn_, rt, date, ask)) return r;
-    if (Header.PartnerName.trimmed().isEmpty())
-        return {RefusalKind::Info, receipt ? QStringLiteral("请输入供应商,否则不能保存!")
-                                           : QStringLiteral("请输入客户编码,否则不能保存!")};
+    if (TradeRefusal r =
+            CheckHeaderPartner(receipt, Header.PartnerId, Header.PartnerName,
+                               receipt ? QStringLiteral("请输入供应商,否则不能保存!")
+                                       : QStringLiteral("请输入客户编码,否则不能保存!")))
+        return r;
     if (!lines.active() || lines.isEmpty())
         return {RefusalKind::Info, QStringLiteral("请输入业务明细数据,否则不能保存!")};
     if (TradeRefusal r =
@@ -105,8 +107,12 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
                            receipt ? QStringLiteral("付款金额") : QStringLiteral("收款金额")))
         return r;
     if (rt.IsSelAcct && Header.PayAmount() != 0 && Header.AccountNo.trimmed().isEmpty())
-        return {RefusalKind::Info, receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
-                                           : QStringLiteral("请先选择收款帐号,否则不能保存!")};
+        return {RefusalKind::Info,
+                receipt ? QStringLiteral("请先选择付款帐号,否则不能保存!")
+                        : QStringLiteral("请先选择收款帐号,否则不能保存!"),
+                QStringLiteral("AccountNo")};
+
+    if (TradeRefusal r = checkLineOrders(lines)) return r;
 
     // The stock a line is checked against is what the earlier lines of the
     // same goods and warehouse leave of it.
@@ -130,8 +136,8 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
         TVQExportStock::Stock row = stocks.value(qMakePair(goods, storage));
         if (!receipt) {
             refusal = CheckOutgoingCost(
-                stock_, row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); },
-                rt, ask, CostPrompts);
+                row, goods, storage, [&] { return LineGoodsAndStorageNames(conn_, lines); }, rt,
+                ask, CostPrompts);
             if (refusal) break;
         }
         const double stored =
@@ -161,11 +167,50 @@ TradeRefusal TradePosting::Validate(DataSet& lines, bool isNew, const QString& e
     return {};
 }
 
+TradeRefusal TradePosting::checkLineOrders(DataSet& lines) {
+    const bool receipt = kind_ == TradeKind::Receipt;
+    const db::ControlsOff controlsOff(lines);
+    lines.checkBrowseMode();
+    QStringList orders;
+    for (lines.first(); !lines.eof(); lines.next())
+        if (const QString order = LineText(lines, "OrderNo");
+            !order.isEmpty() && !orders.contains(order))
+            orders << order;
+    if (orders.isEmpty()) return {};
+    // The partner of each order the lines name, in one read (a document holds
+    // a bounded number of lines); an order no longer stored refuses nothing.
+    QHash<QString, QString> partnerOf;
+    for (const QVariantList& row : conn_.rows(
+             QStringLiteral("SELECT BillNo, %1 FROM %2 WHERE BillNo IN (%3)")
+                 .arg(names().partnerColumn,
+                      receipt ? QStringLiteral("GoodsInOrder") : QStringLiteral("GoodsOutOrder"),
+                      QStringList(orders.size(), QStringLiteral("?")).join(u',')),
+             QVariantList(orders.cbegin(), orders.cend())))
+        partnerOf.insert(row.value(0).toString().trimmed(), row.value(1).toString().trimmed());
+    int item = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        ++item;
+        const QString order = LineText(lines, "OrderNo");
+        const auto it = partnerOf.constFind(order);
+        if (order.isEmpty() || it == partnerOf.constEnd() ||
+            it.value() == Header.PartnerId.trimmed())
+            continue;
+        return {RefusalKind::Info,
+                QStringLiteral("第%1行的订单%2不是%3\"%4\"的订单,不能保存!")
+                    .arg(item)
+                    .arg(order, receipt ? QStringLiteral("供应商") : QStringLiteral("客户"),
+                         Header.PartnerName.trimmed())};
+    }
+    lines.first();
+    return {};
+}
+
 // ---------------------------------------------------------------- save
 
 BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billNo) {
     costsAtStart_.clear();
     BillSteps s;
+    s.CostPrompts = CostPrompts;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.LinesPosted = [this] { writeLinePrices(); };
@@ -313,11 +358,14 @@ void TradePosting::PostLine(DataSet& line) {
         // The input tax of a VAT invoice is not part of the cost.
         const bool vat = Header.FormType == QStringLiteral("增值税发票");
         costSum = vat ? RoundDigits(rt.SumDeci, sums - LineNumber(line, "TaxSums")) : sums;
-        // Without tax the unit cost is the line's price; otherwise the cost
-        // amount over the quantity.
-        costPrice = (!vat && LineNumber(line, "TaxRate") == 0) || qty == 0
-                        ? price
-                        : RoundDigits(rt.PriceDeci, costSum / qty);
+        // The unit cost is the cost amount over the quantity, so that the
+        // line's cost price and cost amount agree whatever its discount
+        // factor (above 1 too), tax or sign; the line's price itself where
+        // the amount is price x quantity.
+        const bool atPrice =
+            !vat && LineNumber(line, "TaxRate") == 0 &&
+            RoundDigits(rt.SumDeci, price * qty) == RoundDigits(rt.SumDeci, costSum);
+        costPrice = atPrice || qty == 0 ? price : RoundDigits(rt.PriceDeci, costSum / qty);
         // The warehouse's last purchase price goes with the movement; a new
         // row, or a stock brought to 0, takes the movement's unit cost (its
         // cost amount over its quantity), so that the row's cost price and

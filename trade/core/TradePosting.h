@@ -16,8 +16,8 @@
 // document (GoodsGet / DetailGet, "SK").
 //
 // Everything the save writes is written inside BillStore's save transaction;
-// a refused or failed save leaves nothing behind but the stock rows the cost
-// prompt of the checks wrote at once. Payment numbers come from the locked allocator
+// a refused or failed save leaves nothing behind, not even the stock rows of
+// the cost prompt (created by the save). Payment numbers come from the locked allocator
 // (AllocateBillNo). A red reversal, or a document that has been reversed, is
 // neither changed nor deleted.
 //
@@ -99,15 +99,16 @@ class TradePosting {
 
     TradeHeader Header;
     // Cost prices entered in the issue's cost prompt, per goods and warehouse
-    // (key: StockKey); each became the goods' stock row in its warehouse at
-    // once. Validate fills it through TradeAsk::costPrice.
+    // (key: StockKey); the save creates the goods' stock row in its warehouse
+    // at that price. Validate fills it through TradeAsk::costPrice.
     QHash<QString, double> CostPrompts;
 
     // The checks before the save, in the order the user meets them; the first
     // refusal is returned (not shown). `lines` is walked from the first record
     // (the cursor is left on the first); `isNew` is the add state, `editNo` the
-    // stored number of a modified document. Sets Header.TotalSum when all pass.
-    // Writes only the stock rows of the issue's cost prompt.
+    // stored number of a modified document. Refuses a partner typed that names
+    // none and a line of another partner's order. Sets Header.TotalSum when
+    // all pass. Writes nothing.
     TradeRefusal Validate(db::DataSet& lines, bool isNew, const QString& editNo,
                           const TradeAsk& ask = {});
 
@@ -132,6 +133,9 @@ class TradePosting {
     const QString& PaymentNo() const { return paymentNo_; }
 
   private:
+    // A line taken from an order of another partner than the document's:
+    // "第2行的订单X不是供应商\"Y\"的订单,不能保存!" (客户 for the issue).
+    TradeRefusal checkLineOrders(db::DataSet& lines);
     // Order follow-up of one line: `taken` (the line's quantity when it is
     // posted, its negative when it is taken back) leaves the quantity on order
     // of the line's warehouse and counts as delivered on the order's first line

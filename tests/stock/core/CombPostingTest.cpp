@@ -337,6 +337,74 @@ TEST_P(CombPostingTest, RefusalsInTheirOrderWithTheirTextsWriteNothing) {
     EXPECT_EQ(stockOf("G1", "01")->quantity, -4);
 }
 
+// The given-out lines pass the goods and value checks of the taken-in ones,
+// before any question; a cost price typed in answer is written by the save
+// or nowhere; codes are stored as they were checked, without blanks.
+TEST_P(CombPostingTest, GivenOutLinesAreCheckedBeforeAnyQuestionAndNothingIsWrittenEarly) {
+    openingStock("G3", "02", 5, 100, 20);
+    int asked = 0;
+    DocAsk ask;
+    ask.costPrice = [&](const QString&, const QString&) {
+        ++asked;
+        return std::optional<double>(6);
+    };
+    const auto saveWith = [&](const QList<CbLine>& in, const QList<CbLine>& out,
+                              QString* no = nullptr) {
+        costPrompts_.clear();
+        auto inLines = openComb(CombPosting::InTable());
+        auto outLines = openComb(CombPosting::OutTable());
+        for (const CbLine& l : in) add(*inLines, l);
+        for (const CbLine& l : out) add(*outLines, l);
+        return saveComb(*inLines, *outLines, {}, no, {}, ask);
+    };
+    const QStringList before = books();
+    settings_.IfExcess = true;
+    struct Case {
+        const char* what;
+        CbLine out;
+        QString starts;
+    };
+    for (const Case& c : {
+             Case{"empty code", {"", "01", 1, 1}, QStringLiteral("表格1中商品编码为空,不能存盘!")},
+             Case{"unknown code",
+                  {"NOPE", "01", 1, 1},
+                  QStringLiteral("表格1中第1行商品编码NOPE不存在,不能存盘!")},
+             // Named by the field typed, not by the total it makes.
+             Case{"impossible quantity", {"G1", "01", 1e20, 1}, QStringLiteral("表格1中“数量”")},
+         }) {
+        SCOPED_TRACE(c.what);
+        const DocRefusal r = saveWith({{"G3", "02", 1, 20}}, {c.out});
+        EXPECT_EQ(r.kind, RefusalKind::Info);
+        EXPECT_TRUE(r.message.startsWith(c.starts)) << r.message.toStdString();
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsComb"), 0);
+    }
+
+    // With the stock check on, the price answered for a goods without stock
+    // is checked as a row of nothing: the shortage refuses the save, and no
+    // row of that price is left.
+    settings_.IfExcess = false;
+    const DocRefusal short_ = saveWith({{"G3", "02", 1, 20}}, {{"G2", "03", 1, 5}});
+    EXPECT_EQ(short_.message, QStringLiteral("G2 库存数量不足!\n库存为:0,少了1"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(books(), before);
+
+    // Codes typed with blanks post and are stored as the code checked.
+    settings_.IfExcess = true;
+    QString no;
+    EXPECT_FALSE(saveWith({{"G3 ", "02", 1, 20}}, {{" G2", "03", 1, 5}}, &no));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(stockOf("G2", "03"), (ScStock{-1, -6, 6}));
+    for (const char* table : {"DetailComb1", "DetailComb2", "GsInOutDlt"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ? AND GoodsId "
+                                       "NOT IN ('G2', 'G3')")
+                            .arg(QLatin1String(table)),
+                        {no}),
+                  0)
+            << table;
+}
+
 TEST_P(CombPostingTest, DeleteThatWouldTakeATakenInGoodsBelowZeroIsRefused) {
     openingStock("G1", "01", 5, 50, 10);
     costPrompts_.insert(StockKey("G3", "02"), 30);

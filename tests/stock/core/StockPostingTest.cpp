@@ -141,10 +141,11 @@ TEST_P(StockPostingTest, OtherIssueShortRefusedWithTheCheckOnAndSavedWithItOff) 
     EXPECT_EQ(*stockOf("G2", "02"), (ScStock{0, 0, 5}));
 }
 
-TEST_P(StockPostingTest, CostPromptWritesItsRowAtOnce) {
+TEST_P(StockPostingTest, CostPromptPriceIsWrittenByTheSaveOnly) {
     // A goods never stocked in the warehouse: cancelled, nothing; confirmed,
-    // the row at that cost at once, which stays when the issue is then
-    // refused for shortage; a receipt later enters at that cost.
+    // the issue refused for shortage writes no row; a receipt asked again
+    // creates the row at the price entered, inside its save, and enters at
+    // that cost.
     DocAsk cancel;
     cancel.costPrice = [](const QString&, const QString&) { return std::optional<double>(); };
     auto lines = openLines(kOut);
@@ -159,14 +160,14 @@ TEST_P(StockPostingTest, CostPromptWritesItsRowAtOnce) {
     EXPECT_EQ(save(kOut, header(kOut), *lines, {}, nullptr, confirm).message,
               QStringLiteral("G2 库存数量不足!\n库存为:0,少了3"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("G2/水泵 02/原料仓")});
-    EXPECT_EQ(*stockOf("G2", "02"), (ScStock{0, 0, 6}));
+    EXPECT_FALSE(stockOf("G2", "02"));
 
     costPrompts_.clear();
     auto in = openLines(kIn);
     addLine(kIn, *in, {"G2", "02", 3, 7});
     QString no;
     EXPECT_FALSE(save(kIn, header(kIn), *in, {}, &no, confirm));
-    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(*stockOf("G2", "02"), (ScStock{3, 18, 6}));
     EXPECT_EQ(journal(no, "02"),
               QStringLiteral("3 6 18 21 入库【水泵】 仓库:原料仓:李四 其他入仓"));

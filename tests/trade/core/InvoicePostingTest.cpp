@@ -82,6 +82,7 @@ TEST_P(InvoicePostingTest, ClosedInvoicesAreRefusedNotAClosedMonthsDate) {
     exec("INSERT INTO MonStat (Years, Months) VALUES (2026, 11)");
     InvoicePosting posting(conn(), stock_, InvoiceKind::Purchase);
     posting.Header.Dates = QDate(2026, 11, 20);
+    posting.Header.PartnerId = QStringLiteral("S01");
     posting.Header.PartnerName = QStringLiteral("北方钢材厂");
     auto more = invoiceLines(InvoiceKind::Purchase);
     addRiLine(*more, {"G1", "", 1, 10, 0, jh});

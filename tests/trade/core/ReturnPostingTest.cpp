@@ -438,8 +438,8 @@ TEST_P(ReturnPostingTest, RefusalsInOrderWriteNothing) {
         }
     };
     expectRefusals(kBuyBack, jh, cases);
-    // Goods without a stock row: the cost prompt makes the row at once, and
-    // the stock read again holds 0 of them.
+    // Goods without a stock row: checked as a row of 0 at the price the cost
+    // prompt was answered with; the refused save writes no row.
     {
         DocAsk ask;
         ask.costPrice = [](const QString&, const QString&) { return std::optional<double>(5); };
@@ -449,9 +449,7 @@ TEST_P(ReturnPostingTest, RefusalsInOrderWriteNothing) {
             saveReturn(kBuyBack, returnHeader(kBuyBack, {}, true, "A2"), *lines, {}, nullptr, ask);
         EXPECT_EQ(r.kind, RefusalKind::ErrorBox);
         EXPECT_EQ(r.message, QStringLiteral("G2 库存数量不足!\n库存为:0,少了2"));
-        ASSERT_TRUE(stockOf("G2", "01"));
-        EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, 0);
-        EXPECT_DOUBLE_EQ(stockOf("G2", "01")->costPrice, 5);
+        EXPECT_FALSE(stockOf("G2", "01"));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInT")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsPay")), 0);

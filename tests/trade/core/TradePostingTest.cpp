@@ -241,9 +241,13 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     const Case cases[] = {{"增值税发票", 1, 100, 0, 0.17, 117, 17, 100, 100, 100},
                           {"发票", 1, 100, 0, 0.17, 117, 17, 117, 117, 117},
                           {"", 1, 100, 0, 0.17, 117, 17, 117, 117, 117},
-                          // Without tax the line's unit cost is its price.
-                          {"发票", 1, 100, 0.9, 0, 90, 0, 90, 100, 90},
-                          {"发票", 5, -10, 1.5, 0, -75, 0, -75, -10, -15}};
+                          // The line's unit cost is its cost amount over its
+                          // quantity, for a discount above 1 and a negative price too.
+                          {"发票", 1, 100, 0.9, 0, 90, 0, 90, 90, 90},
+                          {"发票", 10, 20, 1.5, 0, 300, 0, 300, 30, 30},
+                          {"发票", 5, -10, 1.5, 0, -75, 0, -75, -15, -15},
+                          // Without tax and discount it is the line's price.
+                          {"发票", 3, 3.3333, 0, 0, 10, 0, 10, 3.3333, 3.33}};
     int storage = 0;
     for (const Case& c : cases) {
         const QString st = QStringLiteral("0%1").arg(++storage);
@@ -266,7 +270,14 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
         EXPECT_DOUBLE_EQ(s.quantity, c.quantity);
         EXPECT_DOUBLE_EQ(s.costSum, c.costSum);
         EXPECT_DOUBLE_EQ(s.costPrice, c.stockPrice);
-        EXPECT_DOUBLE_EQ(s.lastInPrice, 0) << "the row did not exist when the price was remembered";
+        // The first receipt into the row writes its last in-price, as saving it again would.
+        EXPECT_DOUBLE_EQ(s.lastInPrice, c.price);
+        auto stored = openLines(kIn, no);
+        EXPECT_FALSE(save(kIn, h, *stored, no));
+        const TcStock again = *stockOf("G2", st);
+        EXPECT_DOUBLE_EQ(again.lastInPrice, s.lastInPrice);
+        EXPECT_DOUBLE_EQ(again.costPrice, s.costPrice);
+        EXPECT_DOUBLE_EQ(again.costSum, s.costSum);
     }
 
     // Taking back a receipt line that empties the stock leaves the mean of
@@ -583,6 +594,7 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
         TradeKind kind;
         RefusalKind refusal;
         QString message;
+        QString field = {};  // the header field the window puts the cursor on
     };
     const QList<Case> cases = {
         {"before the start date", [](TradeHeader& h, auto&) { h.Dates = QDate(2025, 12, 31); }, kIn,
@@ -593,15 +605,38 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
          [](TradeHeader& h, auto&) { h.Dates = QDate(2026, 12, 20); }, kIn, RefusalKind::Silent,
          QString()},
         {"no supplier", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kIn,
-         RefusalKind::Info, QStringLiteral("请输入供应商,否则不能保存!")},
+         RefusalKind::Info, QStringLiteral("请输入供应商,否则不能保存!"),
+         QStringLiteral("Partner")},
         {"no customer", [](TradeHeader& h, auto&) { h.PartnerName.clear(); }, kOut,
-         RefusalKind::Info, QStringLiteral("请输入客户编码,否则不能保存!")},
+         RefusalKind::Info, QStringLiteral("请输入客户编码,否则不能保存!"),
+         QStringLiteral("Partner")},
+        // A text typed over the chosen partner that names none (no code
+        // resolved): refused by name, not by the database's required column.
+        {"supplier that names none",
+         [](TradeHeader& h, auto&) {
+             h.PartnerId.clear();
+             h.PartnerName = QStringLiteral("南方");
+         },
+         kIn, RefusalKind::Info, QStringLiteral("供应商\"南方\"不存在,不能保存!"),
+         QStringLiteral("Partner")},
+        {"customer that names none", [](TradeHeader& h, auto&) { h.PartnerId.clear(); }, kOut,
+         RefusalKind::Info, QStringLiteral("客户\"华东电器商行\"不存在,不能保存!"),
+         QStringLiteral("Partner")},
+        // A line taken from an order of another supplier.
+        {"order of another partner",
+         [](TradeHeader&, QList<TcLine>& l) {
+             l << TcLine{"G1", "01", 1, 12, 0, 0, QStringLiteral("JD261201009")};
+         },
+         kIn, RefusalKind::Info,
+         QStringLiteral("第2行的订单JD261201009不是供应商\"北方钢材厂\"的订单,不能保存!")},
         {"no lines", [](TradeHeader&, QList<TcLine>& l) { l.clear(); }, kIn, RefusalKind::Info,
          QStringLiteral("请输入业务明细数据,否则不能保存!")},
         {"payment without account", [](TradeHeader& h, auto&) { h.Pay = 10; }, kIn,
-         RefusalKind::Info, QStringLiteral("请先选择付款帐号,否则不能保存!")},
+         RefusalKind::Info, QStringLiteral("请先选择付款帐号,否则不能保存!"),
+         QStringLiteral("AccountNo")},
         {"receipt of money without account", [](TradeHeader& h, auto&) { h.Pay = 10; }, kOut,
-         RefusalKind::Info, QStringLiteral("请先选择收款帐号,否则不能保存!")},
+         RefusalKind::Info, QStringLiteral("请先选择收款帐号,否则不能保存!"),
+         QStringLiteral("AccountNo")},
         {"quantity 0", [](TradeHeader&, QList<TcLine>& l) { l[0].quantity = 0; }, kIn,
          RefusalKind::ErrorBox, QStringLiteral("G1数量为零,不能存盘!")},
         {"no warehouse", [](TradeHeader&, QList<TcLine>& l) { l[0].storage.clear(); }, kIn,
@@ -622,6 +657,9 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
          kOut, RefusalKind::ErrorBox, QStringLiteral("G1 库存数量不足!\n库存为:1,少了3")},
     };
     settings_.IsSelAcct = true;
+    exec(
+        "INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('JD261201009', '2026-12-01', "
+        "'S02')");
     for (const Case& c : cases) {
         TradeHeader h = header(c.kind);
         QList<TcLine> rows{{"G1", "01", 1, 12, 0, 0, {}}};
@@ -637,6 +675,7 @@ TEST_P(TradePostingTest, ValidationMessagesInOrder) {
         const TradeRefusal r = save(c.kind, h, *lines, {}, nullptr, ask);
         EXPECT_EQ(r.kind, c.refusal) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
+        EXPECT_EQ(r.field, c.field) << c.name;
         if (r.kind == RefusalKind::Silent) {
             EXPECT_EQ(asked, QStringList{QStringLiteral(
                                  "录单日期:2026-12-20大于业务日期:2026-12-14,是否保存？")});
@@ -756,7 +795,7 @@ TEST_P(TradePostingTest, ModifiedLineMovedToAnotherWarehouseIsCheckedThere) {
 // The cost prompt of a goods without stock in the warehouse: cancelled ends
 // the save silently; its price is used only inside the save, so a refused or
 // failed save leaves no stock row behind.
-TEST_P(TradePostingTest, CostPromptWritesTheStockRowAtOnce) {
+TEST_P(TradePostingTest, CostPromptPriceIsWrittenByTheSaveOnly) {
     int prompts = 0;
     TradeAsk ask;
     std::optional<double> answer;
@@ -773,32 +812,30 @@ TEST_P(TradePostingTest, CostPromptWritesTheStockRowAtOnce) {
     EXPECT_EQ(shown, QStringList{QStringLiteral("G2/水泵 02/原料仓")});
     EXPECT_FALSE(stockOf("G2", "02"));
 
-    // Confirmed at 12.5: the stock row is written at once (quantity 0 at that
-    // price) and stays although, without IfExcess, the quantity is short.
+    // Confirmed at 12.5: checked as a row of quantity 0 at that price, so
+    // that without IfExcess the quantity is short; the refusal writes no row.
     answer = 12.5;
     r = save(kOut, header(kOut), *lines, {}, nullptr, ask);
     EXPECT_EQ(r.message, QStringLiteral("G2 库存数量不足!\n库存为:0,少了3"));
-    TcStock s = *stockOf("G2", "02");
-    EXPECT_DOUBLE_EQ(s.quantity, 0);
-    EXPECT_DOUBLE_EQ(s.costPrice, 12.5);
-    EXPECT_DOUBLE_EQ(s.costSum, 0);
+    EXPECT_FALSE(stockOf("G2", "02"));
 
     // With IfExcess, a save that fails later (an account that does not
-    // exist) leaves the row and nothing else; no price is asked again.
+    // exist) leaves nothing, the row of the price neither; the price kept
+    // for the next save is not asked again.
     settings_.IfExcess = true;
     TradeHeader bad = header(kOut);
     bad.Pay = 10;
     bad.AccountNo = QStringLiteral("NO-SUCH");
     EXPECT_THROW(save(kOut, bad, *lines, {}, nullptr, ask), PostingError);
     EXPECT_EQ(prompts, 2);
-    EXPECT_DOUBLE_EQ(stockOf("G2", "02")->quantity, 0);
+    EXPECT_FALSE(stockOf("G2", "02"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsGet")), 0);
 
-    // The save that succeeds issues from the row at the entered price.
+    // The save that succeeds creates the row at the entered price and issues from it.
     const QString no = saveOk(kOut, header(kOut), *lines);
     EXPECT_EQ(prompts, 2);
-    s = *stockOf("G2", "02");
+    const TcStock s = *stockOf("G2", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -3);
     EXPECT_DOUBLE_EQ(s.costPrice, 12.5);
     EXPECT_DOUBLE_EQ(s.costSum, -37.5);
