@@ -7,6 +7,7 @@
 #include "frame/core/StockShortage.h"
 #include "platform/Refusal.h"
 #include "tests/stock/core/StockCoreFixture.h"
+#include "tests/support/Workstations.h"
 
 namespace erp::stock_core_test {
 namespace {
@@ -171,6 +172,47 @@ TEST_P(StockPostingTest, CostPromptPriceIsWrittenByTheSaveOnly) {
     EXPECT_EQ(*stockOf("G2", "02"), (ScStock{3, 18, 6}));
     EXPECT_EQ(journal(no, "02"),
               QStringLiteral("3 6 18 21 入库【水泵】 仓库:原料仓:李四 其他入仓"));
+}
+
+// Two workstations issue a goods without stock in a warehouse at once, each
+// having answered the cost price: each save creates the row inside its own
+// transaction or finds the one the other created; both are stored and the
+// goods has one row there, holding what both issued at one of the prices.
+TEST_P(StockPostingTest, TwoWorkstationsPricingTheSameMissingRowAtOnce) {
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations need the server";
+    settings_.IfExcess = true;
+    const PostingSettings settings = settings_;
+    for (const auto& [goods, storage] : {std::pair{"G1", "03"}, std::pair{"G2", "03"},
+                                         std::pair{"G3", "03"}, std::pair{"G1", "02"}}) {
+        SCOPED_TRACE(std::string(goods) + "/" + storage);
+        const QStringList failures = test::RunWorkstations(2, [&](int w) {
+            auto c = openAnother();
+            TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+            stock.setSettings(settings);
+            db::SqlQuery lines(c.get());
+            lines.setSql(QStringLiteral("SELECT * FROM DetailOtherOut WHERE BillNo = :BillNo"));
+            lines.setParam(QStringLiteral("BillNo"), QString());
+            lines.open();
+            addLine(kOut, lines, {QString::fromLatin1(goods), QString::fromLatin1(storage), 1, 5});
+            DocAsk ask;
+            ask.costPrice = [w](const QString&, const QString&) {
+                return std::optional<double>(6 + w);
+            };
+            StockPosting posting(*c, stock, kOut);
+            posting.Header = header(kOut);
+            if (const DocRefusal r = posting.Validate(lines, true, {}, ask))
+                throw std::runtime_error(r.message.toStdString());
+            BillStore store(*c, ReadBillTables(*c, posting.names().module), &stock);
+            db::SqlQuery master;
+            store.Save(true, {}, master, lines, posting.Steps(store, true));
+        });
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        const ScStock s = *stockOf(QString::fromLatin1(goods), QString::fromLatin1(storage));
+        EXPECT_DOUBLE_EQ(s.quantity, -2);
+        EXPECT_TRUE(s.costPrice == 6 || s.costPrice == 7) << s.costPrice;
+        EXPECT_DOUBLE_EQ(s.costSum, -2 * s.costPrice);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOtherOut")), 8);
 }
 
 TEST_P(StockPostingTest, TransferAtTheDefaultAndATypedPriceThenDeleted) {
