@@ -202,6 +202,10 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The button that has the keyboard is framed in the selection's blue, as the system's
+    // buttons are.
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolButton:focus { border: 2px solid #316ac5; border-radius: 3px; }"));
     addToolButton(tbLine, "tbLine", "缩放", "按比例缩放", 0);
     ProcMenu = new QMenu(this);
     ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
