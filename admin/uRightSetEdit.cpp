@@ -121,6 +121,9 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid->OnCellClick = [this](TZdColumn* column) {
         runAction([this, column] { DBGridCellClick(column); });
     };
+    // Space and Enter toggle the current cell as a click does (the grid
+    // itself leaves Enter to the window).
+    DBGrid->installEventFilter(this);
     ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
@@ -187,6 +190,23 @@ void TFrmRightSetEdit::TvtempChange(QTreeWidgetItem* node) {
     AdoqRightset->enableControls();
     AdoqTemp->first();
     AdoqTemp->enableControls();
+}
+
+bool TFrmRightSetEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool toggles = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                             key->key() == Qt::Key_Enter;
+        if (toggles && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int index = DBGrid->GetSelectedIndex();
+            TZdColumn* column = index >= 0 && index < DBGrid->Columns()->Count()
+                                    ? DBGrid->Columns()->GetColumn(index)
+                                    : nullptr;
+            if (!key->isAutoRepeat()) runAction([this, column] { DBGridCellClick(column); });
+            return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
 }
 
 void TFrmRightSetEdit::DBGridCellClick(TZdColumn* column) {

@@ -54,6 +54,7 @@ class TFrmRightSetEdit : public TFrmBaseD {
 
   protected:
     void InitForm() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildTree();

@@ -1,8 +1,10 @@
 // The grid report over 100,000 rows of 12 columns on SQLite, wide enough for two spans: the
-// pages prepared (both spans, with PAGENUM on every span's foot) and the RTF document written
-// from a data grid over the same rows (the RTF output is a grid's: a dataset source writes
-// nothing), each against a raw read of the same rows (every field's text, first to last) in
-// the same process. One run each; the ratios to the raw read are printed after the runs.
+// pages prepared (both spans, with PAGENUM on every span's foot), the form report of a data
+// grid over the same rows (a query window's printout: its rows as tall as their texts need,
+// every cell measured) prepared with and without that, and the RTF document written from the
+// grid (the RTF output is a grid's: a dataset source writes nothing), each against a raw read
+// of the same rows (every field's text, first to last) in the same process. One run each; the
+// ratios to the raw read are printed after the runs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "zdlib/RMFormReport.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
 #include "zdlib/uZdPrintGrid.h"
@@ -120,6 +123,21 @@ void PrepareTwoSpans(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 
+void PrepareFormReport(benchmark::State& state, bool stretch) {
+    GridOverRows shown;
+    TRMFormReport p(&shown.grid);
+    p.Stretch = stretch;
+    int pages = 0;
+    for (auto _ : state) pages = p.Prepare().pageCount();
+    state.counters["pages"] = pages;
+}
+void PrepareFormReportStretched(benchmark::State& state) {
+    PrepareFormReport(state, true);
+}
+void PrepareFormReportFixedRows(benchmark::State& state) {
+    PrepareFormReport(state, false);
+}
+
 void WriteRtf(benchmark::State& state) {
     GridOverRows shown;
     TZdPrintGrid p(&shown.grid);
@@ -137,6 +155,14 @@ void WriteRtf(benchmark::State& state) {
 
 BENCHMARK(RawRead)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 BENCHMARK(PrepareTwoSpans)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+BENCHMARK(PrepareFormReportStretched)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+BENCHMARK(PrepareFormReportFixedRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 BENCHMARK(WriteRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
 // Prints each output's time in seconds and its ratio to the raw read.
@@ -149,9 +175,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         const double base = times_["RawRead"];
-        for (const char* name : {"PrepareTwoSpans", "WriteRtf"})
+        for (const char* name : {"PrepareTwoSpans", "PrepareFormReportStretched",
+                                 "PrepareFormReportFixedRows", "WriteRtf"})
             if (times_.count(name) && base > 0)
-                std::printf("%-16s %.2f s, ratio to the raw read = %.2f\n", name,
+                std::printf("%-26s %.2f s, ratio to the raw read = %.2f\n", name,
                             times_[name] / 1000.0, times_[name] / base);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +95,15 @@ inline bool IsLookupKey(const QKeyEvent& key, const QObject* box) {
     if (key.key() != Qt::Key_Plus) return false;
     return (key.modifiers() & Qt::KeypadModifier) ||
            (box && box->property("plusOpensLookup").toBool());
+}
+
+// Where a tool button's menu opens: at the mouse when the button was
+// clicked with it, under the button when it was pressed from the keyboard
+// (Alt and its letter, Space or Enter).
+inline QPoint ButtonMenuPoint(const QWidget* button) {
+    const QPoint mouse = QCursor::pos();
+    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
+    return button->mapToGlobal(button->rect().bottomLeft());
 }
 
 // The tool tip of a code lookup's edit and of its "…" button.

@@ -1,6 +1,7 @@
 #include "frame/frmToxMainU.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +21,18 @@ namespace erp {
 
 namespace {
 const QString kConnectFailed = QStringLiteral("不能连接数据库服务器！");
+
+// What the embedded engine needs: nothing but the folder of its sets. Where
+// the program's folder cannot be written they are kept in the user's data
+// folder, and the hint names it.
+QString sqliteFolderHint() {
+    const QString base = Paths::baseDir();
+    if (QDir(base) == QDir(Paths::exeDir()))
+        return QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。");
+    return QStringLiteral("程序文件夹不能写入,帐套保存在本机的 %1 目录中,无需数据库服务器。")
+        .arg(QDir::toNativeSeparators(server::AccountServer::dataFolderOf(base)));
 }
+}  // namespace
 
 TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     setObjectName(QStringLiteral("frmToxMain"));
@@ -90,7 +102,7 @@ void TfrmToxMain::engineChanged() {
     // The user and password edits stay as they are whichever login is chosen.
     PanelServer->setEnabled(!sqlite);
     LbEngineHint->setText(
-        sqlite ? QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。")
+        sqlite ? sqliteFolderHint()
                : QStringLiteral("多台电脑共用帐套:填写服务器的地址、端口和登录方式。"));
 }
 

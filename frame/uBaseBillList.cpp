@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
+#include "frame/FormHelpers.h"
 #include "frame/core/ExportStock.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -131,7 +131,7 @@ TMDIBaseBillList::TMDIBaseBillList(QWidget* parent, const ListLook& look,
     // lists' printing asks for no right of its own.
     disconnect(BtPrint, &QToolButton::clicked, this, nullptr);
     ConnectAction(this, BtPrint, &QToolButton::clicked,
-                  [this] { PopupMenu2->popup(QCursor::pos()); });
+                  [this] { PopupMenu2->popup(ButtonMenuPoint(BtPrint)); });
     if (auto* n7 = PopupMenu2->findChild<QAction*>(QStringLiteral("N7"))) {
         n7->setText(QStringLiteral("导入Excel"));
         disconnect(n7, &QAction::triggered, this, nullptr);

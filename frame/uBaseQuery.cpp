@@ -1,6 +1,5 @@
 #include "frame/uBaseQuery.h"
 
-#include <QCursor>
 #include <QDateTime>
 #include <QFile>
 #include <QFrame>
@@ -17,6 +16,7 @@
 
 #include "frame/ActionConnect.h"
 #include "frame/ColumnLayout.h"
+#include "frame/FormHelpers.h"
 #include "frame/FrmBaseCond.h"
 #include "frame/MainMenu.h"
 #include "frame/core/ModuleTables.h"
@@ -338,12 +338,11 @@ void TMDIBaseQuery::BtClearClick() {
 
 void TMDIBaseQuery::BtPrintClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rprint"), true)) return;
-    PopupMenu2->popup(QCursor::pos());
+    PopupMenu2->popup(ButtonMenuPoint(BtPrint));
 }
 
-// The tool buttons' menus open where the mouse is.
 void TMDIBaseQuery::BtInterfaceClick() {
-    PopupMenu1->popup(QCursor::pos());
+    PopupMenu1->popup(ButtonMenuPoint(BtInterface));
 }
 
 std::unique_ptr<TRMFormReport> TMDIBaseQuery::GridReport() const {

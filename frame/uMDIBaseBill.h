@@ -36,6 +36,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "frame/core/BillBrowseOrder.h"
 #include "frame/core/BillSave.h"
@@ -260,11 +261,20 @@ class TMDIBaseBill : public TMDIBase {
     void ClearStockLabel();
     // The stock menu of the quantity column as it comes up: its item reads
     // "库存数量:" and the stock of the current line's goods in the line's
-    // warehouse (StorageNo1 in the transfer's lines, StorageNo elsewhere),
-    // over every warehouse for lines that name none; a line without goods,
-    // or whose warehouse is still empty, leaves it as it reads. A form whose
-    // lines take their warehouse elsewhere, or that names more, replaces it.
+    // warehouse (LineStockStorage), over every warehouse for lines that have
+    // none; a line without goods, or whose warehouse is still empty, leaves
+    // it as it reads. A form whose lines take their warehouse elsewhere, or
+    // that names more, replaces it.
     virtual void PopupMenu4Popup();
+    // The warehouse whose stock the current line shows (the label and the
+    // stock menu): the line's own (StorageNo1 in the transfer's lines,
+    // StorageNo elsewhere), else the header's (LinesHeaderStorage); none for
+    // lines without any warehouse.
+    std::optional<QString> LineStockStorage() const;
+    // The warehouse of a document whose lines name none of their own but all
+    // go into the header's (empty while it is not chosen); none in the base:
+    // such lines have no warehouse.
+    virtual std::optional<QString> LinesHeaderStorage() const { return std::nullopt; }
     // ItemIndex := position, from 1.
     void RenumberLines();
     // The keyboard into the lines, on the goods column of the current line

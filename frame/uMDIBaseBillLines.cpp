@@ -37,12 +37,12 @@ bool linesIsGoodsColumn(const QString& f) {
     return linesSameText(f, "GoodsId") || linesSameText(f, "GoodsName");
 }
 
-// Detail tables whose lines show no stock.
+// Detail tables whose lines show no stock: never, or (lines without a
+// warehouse) not as the cursor moves over them.
 bool linesNoStockTable(const QString& table, bool forScroll) {
     static const char* const always[] = {"DetailInbj", "DetailOutbj", "DetailGsC", "DetailGsInp",
                                          "DetailGsOp"};
-    static const char* const onScroll[] = {"DetailProject", "DetailProdTask", "DetailProdCheck",
-                                           "DetailProdFare"};
+    static const char* const onScroll[] = {"DetailProject", "DetailProdTask", "DetailProdFare"};
     for (const char* t : always)
         if (linesSameText(table, t)) return true;
     if (forScroll)
@@ -500,21 +500,25 @@ void TMDIBaseBill::AdoqBillDltAfterScroll() {
     RefreshStockLabel();
 }
 
+std::optional<QString> TMDIBaseBill::LineStockStorage() const {
+    const db::Field* st = AdoqBillDlt->findField(linesSameText(DetailTable, "DetailGsM")
+                                                     ? QStringLiteral("StorageNo1")
+                                                     : QStringLiteral("StorageNo"));
+    if (st) return st->asString().trimmed();
+    return LinesHeaderStorage();
+}
+
 void TMDIBaseBill::RefreshStockLabel(bool reread) {
     if (!AdoqBillDlt->active()) return;
     const QString goods = AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
-    const QString storageField = linesSameText(DetailTable, "DetailGsM")
-                                     ? QStringLiteral("StorageNo1")
-                                     : QStringLiteral("StorageNo");
-    db::Field* st = AdoqBillDlt->findField(storageField);
-    const QString storage = st ? st->asString().trimmed() : QString();
+    const std::optional<QString> storage = LineStockStorage();
     // The stock is read when the goods or warehouse of the current line changes.
-    const QString key = goods + QChar(0x1f) + storage;
+    const QString key = goods + QChar(0x1f) + storage.value_or(QString());
     if (!reread && key == stockLabelKey_) return;
     stockLabelKey_ = key;
     QString text = QStringLiteral("库存数量:");
-    if (!goods.isEmpty() && st && ExportStock) {
-        const TVQExportStock::Stock row = ExportStock->ReadStock(goods, storage);
+    if (!goods.isEmpty() && storage && ExportStock) {
+        const TVQExportStock::Stock row = ExportStock->ReadStock(goods, *storage);
         if (row.found) text += QString::number(row.quantity, 'g', 15);
     }
     lbkcqty->setText(text);
@@ -526,12 +530,9 @@ void TMDIBaseBill::PopupMenu4Popup() {
     if (!item || !ExportStock || !ds.active() || ds.isEmpty()) return;
     const QString goods = ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed();
     if (goods.isEmpty()) return;
-    const db::Field* st =
-        ds.findField(linesSameText(DetailTable, "DetailGsM") ? QStringLiteral("StorageNo1")
-                                                             : QStringLiteral("StorageNo"));
-    const QString storage = st ? st->asString().trimmed() : QString();
-    if (st && storage.isEmpty()) return;
-    item->setText(StockQuantityCaption(*ExportStock, goods, storage));
+    const std::optional<QString> storage = LineStockStorage();
+    if (storage && storage->isEmpty()) return;
+    item->setText(StockQuantityCaption(*ExportStock, goods, storage.value_or(QString())));
 }
 
 void TMDIBaseBill::ClearStockLabel() {

@@ -1,7 +1,6 @@
 #include "master/uMDIBaseData.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,14 +69,6 @@ QString withoutSortMark(QString caption) {
 struct BaseDataInUse {
     QString message;
 };
-
-// Where a button's menu opens: at the mouse when the button was clicked with
-// it, else under the button (Alt and the underlined letter).
-QPoint baseDataMenuPoint(QWidget* button) {
-    const QPoint mouse = QCursor::pos();
-    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
-    return button->mapToGlobal(button->rect().bottomLeft());
-}
 
 void baseDataOpenQuery(db::SqlQuery& query, const QString& sql, const QVariantList& params) {
     query.close();
@@ -210,10 +201,10 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
         RequirePrintRight();
         if (!TableCode.isEmpty()) OpenPrintQuery();
-        PopupMenu2->popup(baseDataMenuPoint(BtPrint));
+        PopupMenu2->popup(ButtonMenuPoint(BtPrint));
     });
     ConnectAction(this, BtInterface, &QPushButton::clicked,
-                  [this] { PopupMenu1->popup(baseDataMenuPoint(BtInterface)); });
+                  [this] { PopupMenu1->popup(ButtonMenuPoint(BtInterface)); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtEditClick(); }); };
     DBGrid1->OnTitleClick = [this](TZdColumn* column) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });

@@ -600,11 +600,14 @@ TFrmMRPAlert::TFrmMRPAlert(QWidget* parent) : TFrmBaseD(parent) {
         const QString code = QString::fromLatin1(table);
         ConnectAction(this, b, &QPushButton::clicked, [this, code] { EditLayout(code); });
     }
-    // The print menu opens where the button is released.
+    // The print menu opens where the button is released, under it when
+    // pressed from the keyboard.
     for (const auto& [b, g] : {std::pair{BtPrint1, DBGridEh1}, std::pair{BtPrint2, DBGridEh2},
                                std::pair{BtPrint3, DBGridEh3}, std::pair{BtPrint, DBGridEh4}}) {
         TDBGridEh* target = g;
-        ConnectAction(this, b, &QPushButton::clicked, [this, target] { PrintMenu(target); });
+        QPushButton* button = b;
+        ConnectAction(this, b, &QPushButton::clicked,
+                      [this, target, button] { PrintMenu(target, button); });
     }
     treeTimer_ = new QTimer(this);
     treeTimer_->setSingleShot(true);
@@ -982,9 +985,9 @@ TFrmBaseD* TFrmMRPAlert::BtProdTaskClick() {
 
 // ---------------------------------------------------------------- printing
 
-void TFrmMRPAlert::PrintMenu(TDBGridEh* grid) {
+void TFrmMRPAlert::PrintMenu(TDBGridEh* grid, QWidget* button) {
     printGrid_ = grid;
-    PopupMenu2->popup(QCursor::pos());
+    PopupMenu2->popup(button ? ButtonMenuPoint(button) : QCursor::pos());
 }
 
 namespace {

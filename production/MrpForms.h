@@ -238,8 +238,9 @@ class TFrmMRPAlert : public TFrmBaseD {
     void BtCalFormulaClick();
     // "表格列" of the grid of `table` ("MrpGsCalcu", "MrpGsRpt", ...).
     void EditLayout(const QString& table);
-    // "打印" of a tab: its grid becomes the one to print, the menu opens at the mouse.
-    void PrintMenu(TDBGridEh* grid);
+    // "打印" of a tab: its grid becomes the one to print; the menu opens at the
+    // mouse, under `button` when it was pressed from the keyboard.
+    void PrintMenu(TDBGridEh* grid, QWidget* button = nullptr);
     void N1Click();     // "打印报表"
     void N4Click();     // "打印预览"
     QString N7Click();  // "导出Excel": the file written (empty: none)

@@ -127,9 +127,12 @@ TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TProdCostBillForm(parent
     g.place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
     EditRemark = g.edit("EditRemark", 200);
     g.place("LbRemark", QStringLiteral("备  注:"), EditRemark);
-    // The warehouse, the product and the department have no keys of their own.
-    WatchHeaderKeys({DateTime, EditProjNo, EditProdQty, Edittime, EditClerk, EditBatchNo,
-                     EditOriginal, EditRemark});
+    // The product and the department have no keys of their own.
+    WatchHeaderKeys({DateTime, EditProjNo, EditProdQty, EditStorage, Edittime, EditClerk,
+                     EditBatchNo, EditOriginal, EditRemark});
+    PlusOpensLookup({EditStorage});  // either "+", as F5
+    // The lines' stock is the header warehouse's: it follows the warehouse.
+    ConnectAction(this, EditStorage, &QLineEdit::textChanged, [this] { RefreshStockLabel(); });
     BtOrder->setText(QStringLiteral("调任务单(&O)"));
     BtOrder->setToolTip(QStringLiteral("调计划单,快捷键[Alt+O]"));
     ConnectAction(this, BtOrder, &QToolButton::clicked, [this] { BtOrderClick(); });
@@ -317,8 +320,22 @@ void TFrmBillProdCheck::ClerkLookup() {
     LookupRow(forms::TFrmFindOperationer, EditClerk);
 }
 
+std::optional<QString> TFrmBillProdCheck::LinesHeaderStorage() const {
+    return EditStorage->Hint().trimmed();
+}
+
 bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (w == EditStorage && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
+        StorageLookup();
+        return true;
+    }
+    // A typed warehouse that names none opens the lookup; leaving the box
+    // (on to the hours) resolves it.
+    if (enter && w == EditStorage) {
+        const QString typed = EditStorage->text().trimmed();
+        if (!typed.isEmpty() && !CodeOrNameKnown(QStringLiteral("Storage"), typed)) StorageLookup();
+    }
     if (enter && w == EditRemark) {
         FocusGoodsColumn();
         return true;

@@ -97,6 +97,8 @@ class TFrmBillProdCheck : public TProdCostBillForm {
     void InitForm() override;
     bool HeaderKey(QWidget* w, int key) override;
     void LinesOpened(db::DataSet& lines) override;
+    // The materials' stock is shown in the header warehouse.
+    std::optional<QString> LinesHeaderStorage() const override;
 
     DocHeaderEdits HeaderEdits() const override;
     void ShowOwnHeader(const db::DataSet& m) override;

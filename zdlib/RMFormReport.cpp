@@ -46,7 +46,9 @@ bool formReportBusy() {
 
 }  // namespace
 
-TRMFormReport::TRMFormReport(TZdCustomDBGrid* grid) : TZdPrintGrid(grid) {}
+TRMFormReport::TRMFormReport(TZdCustomDBGrid* grid) : TZdPrintGrid(grid) {
+    Stretch = true;
+}
 
 bool TRMFormReport::PrintOrPreview(bool preview) {
     QWidget* form = qobject_cast<QWidget*>(Owner.data());

@@ -1,10 +1,10 @@
 #pragma once
 // TRMFormReport: the report engine's form report of a query window's grid. It prints the
 // grid's visible columns like the grid report (spans, the footer sums under the table, a
-// row-number column "No" when asked), under the window's own heading lines and over its
-// footer line on every page. "打印报表" asks the print dialog first; "打印预览" shows the
-// standard preview (with "查找" and "页面设置"), the window waiting, disabled, until it is
-// closed.
+// row-number column "No" when asked, each row as tall as its wrapped texts need), under the
+// window's own heading lines and over its footer line on every page. "打印报表" asks the print
+// dialog first; "打印预览" shows the standard preview (with "查找" and "页面设置"), the window
+// waiting, disabled, until it is closed.
 
 #include "zdlib/uZdPrintGrid.h"
 
@@ -17,6 +17,7 @@ class TRMFormReport : public TZdPrintGrid {
     using TPrintCustomGrid::PageFooter;
     using TPrintCustomGrid::PageHeader;
     using TPrintCustomGrid::RowNumbers;
+    using TPrintCustomGrid::Stretch;
     using TPrintCustomGrid::Title;
     using TPrintCustomGrid::WordWrap;
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "platform/db/DataSet.h"
@@ -1033,6 +1034,7 @@ bool TZdPrintGrid::buildSpans() {
         t.addBand(BandType::Summary);
         ReportBand& header = *t.band(BandType::PageHeader);
         ReportBand& detail = *t.band(BandType::Detail);
+        detail.stretch = Stretch && WordWrap && !m_textOutput;
         ReportBand& footer = *t.band(BandType::PageFooter);
         ReportBand& summary = *t.band(BandType::Summary);
         ReportBand* group = t.band(BandType::GroupHeader);
@@ -1349,6 +1351,10 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
                 options.titleBelowPageHeader = true;
             }
             options.observer = parts ? &*parts : nullptr;
+            options.textHeight = [measure = std::make_shared<erp::report::ReportTextMeasure>()](
+                                     const ReportObject& o, const QString& text) {
+                return measure->height(o, text);
+            };
             report.setPrepareOptions(options);
             erp::report::PreparedReport part = report.prepare();
             if (parts) parts->nextPart();

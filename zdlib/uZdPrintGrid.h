@@ -224,6 +224,8 @@ class TPrintCustomGrid {
     QList<TextLine> PageFooter;  // under the page foot lines, on every page
     bool RowNumbers = false;     // a leading column "No", repeated on every span
     bool WordWrap = true;        // long texts of cells wrap
+    // A row as tall as its wrapped cell texts need (on pages; the text output keeps its rows).
+    bool Stretch = false;
 
     QString reportName() const;
     // The grid head or foot on the band, below its former height: the form panel (as text

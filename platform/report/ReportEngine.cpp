@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -465,8 +466,7 @@ class ReportLayouter {
     void runBand(const ReportBand& band, bool innermost, const std::function<void()>& after) {
         QString key = band.dataset.toLower();
         if (key.isEmpty()) {
-            fit(band.height);
-            place(band, {QString(), 1});
+            placeRow(band, {QString(), 1}, nullptr);
             if (after) after();
             return;
         }
@@ -491,10 +491,15 @@ class ReportLayouter {
                 }
             }
             if (perPage > 0 && rowsOnPage_ >= perPage) newPage();
-            fit(band.height);
-            pageRows_[key].append(r);
-            if (innermost) groupRows_.append(r);
-            place(band, {key, r + 1});
+            placeRow(band, {key, r + 1}, [&](bool in) {
+                if (in) {
+                    pageRows_[key].append(r);
+                    if (innermost) groupRows_.append(r);
+                } else {
+                    pageRows_[key].removeLast();
+                    if (innermost) groupRows_.removeLast();
+                }
+            });
             ++rowsOnPage_;
             if (perPage > 0 && rowsOnPage_ == perPage) fullPage_ = true;
             if (after) after();
@@ -614,6 +619,72 @@ class ReportLayouter {
         }
         it.style = style.value();
         return it;
+    }
+
+    // A row of a data band, on a new page when it does not fit; `count` (when set) counts it
+    // among the rows of its page (true) or takes it back (false). A stretching band's row is as
+    // tall as its tallest wrapped text needs, at most what an empty page leaves it: the objects
+    // reaching its foot grow with it, those standing on its foot move down.
+    void placeRow(const ReportBand& band, const ReportEvalContext& ctx,
+                  const std::function<void(bool)>& count) {
+        if (!band.stretch || !options_.textHeight) {
+            fit(band.height);
+            if (count) count(true);
+            place(band, ctx);
+            return;
+        }
+        // Read as the row would print here; on the next page when it does not fit.
+        if (count) count(true);
+        QList<PreparedItem> items = rowItems(band, ctx);
+        double grow = stretchOf(band, items);
+        if (y_ + band.height + grow > bottomLimit_ + 1e-6) {
+            if (count) count(false);
+            newPage();
+            if (count) count(true);
+            items = rowItems(band, ctx);
+            grow = stretchOf(band, items);
+        }
+        PreparedPage& page = out_.pages.last();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const ReportObject& o = band.objects[i];
+            PreparedItem& it = items[i];
+            if (grow > 0) {
+                if (o.y >= band.height - 1e-6)
+                    it.rect.translate(0, grow);
+                else if (o.y + o.h >= band.height - 1e-6)
+                    it.rect.setHeight(it.rect.height() + grow);
+            }
+            page.items.append(std::move(it));
+        }
+        y_ += band.height + grow;
+    }
+
+    // The band's objects as place() would put them at the current height.
+    QList<PreparedItem> rowItems(const ReportBand& band, ReportEvalContext ctx) {
+        QList<PreparedItem> items;
+        items.reserve(band.objects.size());
+        for (const ReportObject& o : band.objects) {
+            PreparedItem it = itemOf(o);
+            if (o.kind == ObjectKind::Text) {
+                ctx.scope = scopeOf(band, o);
+                it.text = evalText(o, ctx, &it);
+            }
+            items.append(std::move(it));
+        }
+        return items;
+    }
+
+    double stretchOf(const ReportBand& band, const QList<PreparedItem>& items) {
+        double grow = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const ReportObject& o = band.objects[i];
+            // A figure is one line.
+            if (o.kind != ObjectKind::Text || !o.wrap || items[i].isNumber) continue;
+            grow = std::max(grow, o.y + options_.textHeight(o, items[i].text) - band.height);
+        }
+        const ReportBand* header = t_.band(BandType::PageHeader);
+        const double room = bottomLimit_ - t_.page.top - (header ? header->height : 0);
+        return std::clamp(grow, 0.0, std::max(0.0, room - band.height));
     }
 
     void place(const ReportBand& band, ReportEvalContext ctx) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <functional>
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportError.h"
@@ -58,6 +59,9 @@ struct PrepareOptions {
     // Set: told of each finished page (the last one only when no continueState takes it
     // on) and of the progress.
     PrepareObserver* observer = nullptr;
+    // Set: the height in millimetres a text object needs to show `text` whole (at least its
+    // own); a row of a stretching band (ReportBand::stretch) grows by what its texts need.
+    std::function<double(const ReportObject& object, const QString& text)> textHeight;
 };
 
 // Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -201,6 +202,10 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The button that has the keyboard is framed in the selection's blue, as the system's
+    // buttons are.
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolButton:focus { border: 2px solid #316ac5; border-radius: 3px; }"));
     addToolButton(tbLine, "tbLine", "缩放", "按比例缩放", 0);
     ProcMenu = new QMenu(this);
     ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
@@ -296,6 +301,12 @@ TfrmNetScapePreview::TfrmNetScapePreview(PreparedReport report, QWidget* parent)
     layout->addWidget(QRPreview1, 1);
     layout->addWidget(StatusBar);
     resize(900, 700);
+    orderTabs();
+    // The page has the keyboard first: the arrows scroll it, the page keys turn it.
+    QRPreview1->setFocus();
+    setShortcut(btnPrint, QKeySequence::Print);
+    setShortcut(ToolButton1, QKeySequence::Open);
+    setShortcut(btnSave, QKeySequence::Save);
 
     page_ = report_.pages.isEmpty() ? 0 : 1;
     // Pages made already are all available at once.
@@ -359,12 +370,39 @@ void TfrmNetScapePreview::addToolButton(QToolButton*& b, const char* name, const
     b->setText(QString::fromUtf8(caption));
     b->setToolTip(QString::fromUtf8(hint));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches every button by Tab (Space or Enter presses it);
+    // a click leaves the keyboard with the page.
+    b->setFocusPolicy(Qt::TabFocus);
+    // The window's keys (pages, scrolling, Esc) work on a button too.
+    b->installEventFilter(this);
     b->setIcon(ImageList1().value(picture));
     if (closeSeparator_)
         ToolBar1->insertWidget(closeSeparator_, b);
     else
         ToolBar1->addWidget(b);
+}
+
+void TfrmNetScapePreview::orderTabs() {
+    // Tab goes through the buttons as they stand on the tool bar, then to the page.
+    QWidget* before = nullptr;
+    for (QAction* a : ToolBar1->actions()) {
+        QWidget* w = ToolBar1->widgetForAction(a);
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (before) setTabOrder(before, w);
+        before = w;
+    }
+    if (before && QRPreview1) setTabOrder(before, QRPreview1);
+}
+
+void TfrmNetScapePreview::setShortcut(QToolButton* button, const QKeySequence& key) {
+    // The key works anywhere in the window, while the button can be pressed.
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+    });
 }
 
 void TfrmNetScapePreview::markPage(QImage&, double) {}
@@ -708,6 +746,8 @@ void ReportPreview::addButtons() {
     addToolButton(btnPageSetup, "btnPageSetup", "页面设置", "设置打印的纸张和边距", 14);
     connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
     connect(btnPageSetup, &QToolButton::clicked, this, [this] { btnPageSetupClick(); });
+    setShortcut(btnFind, QKeySequence::Find);
+    orderTabs();
 }
 
 void ReportPreview::markPage(QImage& img, double dpi) {

@@ -30,6 +30,7 @@
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -124,6 +125,9 @@ class TfrmNetScapePreview : public QDialog {
     // A tool button with the picture of that number; once the window is made, before "退出".
     void addToolButton(QToolButton*& button, const char* name, const char* caption,
                        const char* hint, int picture);
+    // `key` presses `button` wherever the keyboard is in the window.
+    void setShortcut(QToolButton* button, const QKeySequence& key);
+    void orderTabs();
     void refresh();
     void refreshStatus();
     // Makes the report's pages again with `generate`, the window on screen as Generate makes

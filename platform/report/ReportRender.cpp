@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -11,6 +12,7 @@
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/report/ReportError.h"
 
@@ -141,6 +143,72 @@ QList<QPair<QString, QPointF>> reportLabelPlaces(const ItemStyle& st, const QStr
         out.append({lines[i], QPointF(x, y + fm.ascent())});
     }
     return out;
+}
+
+namespace {
+// Text is measured at a fine resolution, where a font's measures are nearly proportional.
+constexpr double kMeasureDpi = 1200;
+constexpr double kMeasureDotsPerMm = kMeasureDpi / 25.4;
+}  // namespace
+
+struct ReportTextMeasure::Font {
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<char16_t, double> advances;  // of the characters met
+    // The text's width as the sum of its characters' (their pairs' kerning left out).
+    double width(const QString& text) {
+        double w = 0;
+        for (QChar c : text) {
+            auto it = advances.find(c.unicode());
+            if (it == advances.end())
+                it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+};
+
+ReportTextMeasure::ReportTextMeasure() : probe_(1, 1, QImage::Format_RGB32) {
+    probe_.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+    probe_.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+}
+
+ReportTextMeasure::~ReportTextMeasure() = default;
+
+ReportTextMeasure::Font& ReportTextMeasure::font(const FontSpec& spec) {
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(spec.family)
+                            .arg(spec.size)
+                            .arg(spec.bold)
+                            .arg(spec.italic)
+                            .arg(spec.underline);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        const QFont f = reportRenderFont(spec, kMeasureDpi, &probe_);
+        it = fonts_.insert(key, std::make_shared<Font>(Font{f, QFontMetricsF(f, &probe_), {}}));
+    }
+    return **it;
+}
+
+double ReportTextMeasure::height(const ReportObject& object, const QString& text) {
+    if (object.kind != ObjectKind::Text || !object.wrap || text.isEmpty()) return object.h;
+    Font& f = font(object.font);
+    const QFontMetricsF& fm = f.metrics;
+    const double width = object.w * kMeasureDotsPerMm * 0.95;
+    // One line that fits, the most of them, needs nothing more.
+    if (!text.contains(u'\n') && !text.contains(u'\r') &&
+        (f.width(text) <= width || fm.horizontalAdvance(text) <= width))
+        return object.h;
+    qsizetype lines = 1;
+    if (object.labelLines) {
+        lines = reportLabelLines(text, fm, width, true, object.autoSize).size();
+    } else {
+        const double pad = 2 * 0.6 * kMeasureDotsPerMm;  // as renderPage insets the text
+        const QRectF box =
+            fm.boundingRect(QRectF(0, 0, std::max(1.0, width - pad), 1e9), Qt::TextWordWrap, text);
+        lines = std::max<qsizetype>(1, qsizetype(std::ceil(box.height() / fm.height() - 0.01)));
+    }
+    return object.h + double(std::max<qsizetype>(0, lines - 1)) * fm.height() / kMeasureDotsPerMm;
 }
 
 // The outline of a frame or an ellipse: its colour (black when none), width and dashes.

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportTemplate.h"
 
 class QFontMetricsF;
 class QPainter;
@@ -30,6 +33,26 @@ QStringList reportLabelLines(const QString& text, const QFontMetricsF& fm, doubl
 QList<QPair<QString, QPointF>> reportLabelPlaces(const ItemStyle& style, const QStringList& lines,
                                                  const QFontMetricsF& fm, const QRectF& r,
                                                  double penPx, double dotsPerMm);
+
+// The measure of a stretching band's rows (PrepareOptions::textHeight): the height in
+// millimetres a text object needs to show a text whole: its own height, and for a wrapped
+// text a line's height more for each line beyond the first, the lines laid out as on the page
+// in a little less than its width (so that no resolution it is drawn at breaks them into
+// more). It keeps the measures of the fonts it met; one serves one prepare.
+class ReportTextMeasure {
+  public:
+    ReportTextMeasure();
+    ~ReportTextMeasure();
+    ReportTextMeasure(const ReportTextMeasure&) = delete;
+    ReportTextMeasure& operator=(const ReportTextMeasure&) = delete;
+    double height(const ReportObject& object, const QString& text);
+
+  private:
+    struct Font;
+    Font& font(const FontSpec& spec);
+    QImage probe_;
+    QHash<QString, std::shared_ptr<Font>> fonts_;
+};
 
 // Draws one prepared page with its top left corner at the painter's origin;
 // `dpi` is the painter's resolution (dots per inch), fonts are in points.

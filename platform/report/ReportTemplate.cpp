@@ -260,6 +260,7 @@ class ReportTemplateReader {
             band.newPage = flag(b, "newPage", false, place);
             band.rowsPerPage = int(number(b, "rowsPerPage", 0, 0, 100000, place));
             band.pad = flag(b, "pad", false, place);
+            band.stretch = flag(b, "stretch", false, place);
             QJsonValue objects = b.value("objects");
             if (!objects.isUndefined() && !objects.isArray())
                 fail(QStringLiteral("%1 的 objects 不是列表").arg(place));
@@ -398,6 +399,7 @@ QByteArray ReportTemplate::toText() const {
         if (b.newPage) o["newPage"] = true;
         if (b.rowsPerPage > 0) o["rowsPerPage"] = b.rowsPerPage;
         if (b.pad) o["pad"] = true;
+        if (b.stretch) o["stretch"] = true;
         QJsonArray objs;
         for (const ReportObject& ob : b.objects) objs.append(writeReportObject(ob));
         o["objects"] = objs;

@@ -19,6 +19,8 @@
 //                                                          so many rows; empty rows fill the
 //                                                          last page, one fewer when a
 //                                                          summary follows)
+//         "stretch": true,                                 (data band: a row as tall as its
+//                                                          wrapped texts need)
 //         "objects": [
 //           { "kind": "text" | "line" | "frame" | "picture" | "ellipse",
 //             "x": 0, "y": 0, "w": 60, "h": 8,             relative to the band
@@ -130,6 +132,9 @@ struct ReportBand {
     bool newPage = false;  // group header: every group after the first on a new page
     int rowsPerPage = 0;   // detail band: 0 fills the pages
     bool pad = false;      // detail band with rowsPerPage: empty rows fill the last page
+    // Data band: a row grows to hold its wrapped texts whole (as the prepare measures them,
+    // PrepareOptions::textHeight); the objects that reach its foot grow with it.
+    bool stretch = false;
     QList<ReportObject> objects;
     bool operator==(const ReportBand&) const = default;
 };

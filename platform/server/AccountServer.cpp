@@ -167,7 +167,11 @@ ConnectFailure classifyConnectFailure(const QString& driverMessage) {
 }
 
 QString AccountServer::dataFolder() const {
-    return QDir(settings_.folder).filePath(QStringLiteral("Data"));
+    return dataFolderOf(settings_.folder);
+}
+
+QString AccountServer::dataFolderOf(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("Data"));
 }
 
 QString AccountServer::databaseFile(const QString& name) const {

@@ -101,6 +101,8 @@ class AccountServer {
     // SQLite: the file of an account set.
     QString databaseFile(const QString& name) const;
     QString dataFolder() const;
+    // SQLite: the folder of the account-set files under the server's folder.
+    static QString dataFolderOf(const QString& folder);
 
     // Creates an empty database. Refuses (DbError Usage) a bad name or one that
     // exists already: nothing is ever overwritten.

@@ -1,7 +1,8 @@
 // The rights editor: a click toggles "√" and "ㄨ" and never "⊙", deny all
 // while a subgroup is shown denies every right of every module, the save
 // replaces the user's rights (a failing save keeps them and the dialog), and
-// "退出" or Esc after clicks changes nothing; the refused right then meets the user.
+// "退出" or Esc after clicks changes nothing; the refused right then meets the
+// user. Space and Enter toggle a cell as a click does.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -116,6 +117,62 @@ TEST_P(RightsEditorTest, ClicksGroupsDenyAllAndSave) {
     g.BtConfirm->click();
     EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("√"));
     EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+}
+
+// By keyboard: Tab from the tree into the grid, the arrows to a cell, Space
+// and Enter toggle it as a click does ("⊙" stays); neither closes the
+// dialog, and Alt+S saves what they did.
+TEST_P(RightsEditorTest, SpaceAndEnterToggleTheCurrentCell) {
+    TFrmRightSetEdit e;
+    openEditor(e);
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    ASSERT_EQ(e.focusWidget(), e.Tvtemp);
+    QTest::keyClick(e.Tvtemp, Qt::Key_Tab);
+    ASSERT_EQ(e.focusWidget(), e.DBGrid);
+    const auto cellAt = [&e](const QString& module, const QString& right) {
+        ASSERT_TRUE(e.AdoqTemp->locate(QStringLiteral("ModuleId"), module));
+        // From the first column, by the arrows.
+        e.DBGrid->SetSelectedIndex(0);
+        for (int i = 0; i < e.DBGrid->ColumnByFieldName(right)->Index(); ++i)
+            QTest::keyClick(e.DBGrid, Qt::Key_Right);
+        ASSERT_EQ(e.DBGrid->GetSelectedField()->fieldName(), right);
+    };
+    const auto shown = [&e](const QString& right) {
+        return e.AdoqTemp->fieldByName(right).asString();
+    };
+    const struct {
+        const char* module;
+        const char* right;
+        Qt::Key key;
+        const char* after;
+    } presses[] = {
+        {"FrmBillIn", "RDelete", Qt::Key_Space, "ㄨ"},
+        {"FrmBillIn", "RDelete", Qt::Key_Return, "√"},
+        {"FrmBillIn", "RAdd", Qt::Key_Enter, "ㄨ"},
+        {"FrmLog", "RAdd", Qt::Key_Space, "⊙"},
+        {"FrmLog", "RAdd", Qt::Key_Return, "⊙"},
+        {"FrmLog", "RRun", Qt::Key_Space, "ㄨ"},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::string(p.module) + " " + p.right + " " + std::to_string(p.key));
+        cellAt(QString::fromLatin1(p.module), QString::fromLatin1(p.right));
+        QTest::keyClick(e.DBGrid, p.key);
+        EXPECT_EQ(shown(QString::fromLatin1(p.right)), QString::fromUtf8(p.after));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.focusWidget(), e.DBGrid);
+    }
+    // The module name is no right: the keys leave it.
+    cellAt(QStringLiteral("FrmBillIn"), QStringLiteral("ModuleName"));
+    const QString name = shown(QStringLiteral("ModuleName"));
+    QTest::keyClick(e.DBGrid, Qt::Key_Space);
+    EXPECT_EQ(shown(QStringLiteral("ModuleName")), name);
+    QTest::keyClick(e.DBGrid, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&e] { return !e.isVisible(); }));
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("√"));
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RAdd")), QStringLiteral("ㄨ"));
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
+    EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RRun")), QStringLiteral("ㄨ"));
 }
 
 TEST_P(RightsEditorTest, ExitDiscardsAndAFailedSaveKeepsTheRightsAndTheDialog) {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -558,15 +559,24 @@ TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {
 
     setRight(QStringLiteral("001"), QStringLiteral("FrmTestQuery"), QStringLiteral("RPrint"),
              QStringLiteral("√"));
-    // Allowed, the print menu and the layout menu open where the mouse is.
-    const QPoint cursor = w.mapToGlobal(QPoint(40, 30));
-    QCursor::setPos(cursor);
-    for (auto [button, menu] :
-         {std::pair{w.BtPrint, w.PopupMenu2}, {w.BtInterface, w.PopupMenu1}}) {
+    // Allowed, the print menu and the layout menu open where the mouse
+    // released their button, and under it when pressed from the keyboard
+    // with the mouse elsewhere.
+    for (auto [button, menu, key] : {std::tuple{w.BtPrint, w.PopupMenu2, Qt::Key_P},
+                                     {w.BtInterface, w.PopupMenu1, Qt::Key_I}}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        button->click();
-        EXPECT_TRUE(menu->isVisible());
-        EXPECT_EQ(menu->pos(), cursor);
+        const QPoint onButton = button->mapToGlobal(QPoint(6, 4));
+        QCursor::setPos(onButton);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 4));
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        EXPECT_EQ(menu->pos(), onButton);
+        menu->hide();
+        QCursor::setPos(w.mapToGlobal(QPoint(w.width() - 10, w.height() - 10)));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        EXPECT_EQ(menu->pos(), button->mapToGlobal(button->rect().bottomLeft()));
         menu->hide();
     }
     QStringList opened;

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,31 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     ASSERT_EQ(ReadConSql(Paths::conSqlIni(), &s), ConSqlState::Ok);
     EXPECT_EQ(s.engine, QStringLiteral("SQLite"));
     EXPECT_TRUE(QFile::exists(QDir(base_.path()).filePath(QStringLiteral("master.db"))));
+}
+
+// The embedded engine's hint says where its account sets are kept: the
+// program folder's Data, or, where that folder cannot be written and the
+// program keeps its files in another, that folder's Data by its path; a
+// connection puts them there.
+TEST_P(ConnectDialogTest, TheEmbeddedEngineSaysWhereItsSetsAreKept) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the embedded default";
+    {
+        Paths::setBaseDirOverride(Paths::exeDir());
+        TfrmToxMain dlg;
+        dlg.show();
+        EXPECT_EQ(dlg.LbEngineHint->text(),
+                  QStringLiteral("帐套保存在本机程序文件夹的Data目录中,无需数据库服务器。"));
+        Paths::setBaseDirOverride(base_.path());
+    }
+    TfrmToxMain dlg;
+    dlg.show();
+    const QString sets = QDir(base_.path()).filePath(QStringLiteral("Data"));
+    EXPECT_EQ(dlg.LbEngineHint->text(),
+              QStringLiteral("程序文件夹不能写入,帐套保存在本机的 %1 目录中,无需数据库服务器。")
+                  .arg(QDir::toNativeSeparators(sets)));
+    dlg.btnConnectDb->click();
+    EXPECT_TRUE(dlg.Result);
+    EXPECT_TRUE(QFileInfo(sets).isDir());
 }
 
 TEST_P(ConnectDialogTest, LinkmodeChoosesTheLoginAndAnOldHostPortIsSplit) {

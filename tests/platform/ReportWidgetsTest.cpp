@@ -8,6 +8,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,6 +31,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrint.h"
+#include "platform/ui/ButtonKeys.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -239,6 +242,81 @@ TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
         EXPECT_LT(size.width(), size.height());
         EXPECT_EQ(reportPdfPageCount(dir.filePath("portrait.pdf")), 3);
     }
+}
+
+// By keyboard alone: the page has the keyboard first; Tab goes through the
+// tool bar's buttons as they stand (the disabled ones left out) and back to
+// the page, each button drawn otherwise while it has the keyboard; Space or
+// Enter presses the one that has it, and the page keys turn the pages from
+// a button too; Ctrl+P, Ctrl+F, Ctrl+S and Ctrl+O print, find, save and
+// open wherever the keyboard is.
+TEST(ReportPreview, ToolBarByKeyboard) {
+    ui::InstallKeyboardRules();  // as the application does at start
+    ReportFixture fx(26);
+    Report report(fx.receiptTemplate());
+    fx.bindAll(report);
+    ReportPreview preview(report.prepare());
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    EXPECT_EQ(preview.focusWidget(), preview.QRPreview1);
+
+    QStringList order;
+    QHash<QWidget*, QImage> focused;
+    for (int i = 0; i < 30 && preview.focusWidget(); ++i) {
+        QTest::keyClick(preview.focusWidget(), Qt::Key_Tab);
+        QWidget* now = preview.focusWidget();
+        if (!now || now == preview.QRPreview1) break;
+        order << now->objectName();
+        focused.insert(now, now->grab().toImage());
+    }
+    EXPECT_EQ(order, (QStringList{"tbLine", "btn100", "btnOnePage", "btnPageWidth", "btnPrint",
+                                  "btnNextPage", "btnLast", "ToolButton1", "btnSave", "btnFind",
+                                  "btnPageSetup", "btnClose"}));
+    EXPECT_EQ(preview.focusWidget(), preview.QRPreview1) << "Tab comes back to the page";
+    for (auto it = focused.cbegin(); it != focused.cend(); ++it)
+        EXPECT_NE(it.key()->grab().toImage(), it.value())
+            << it.key()->objectName().toStdString() << ": the keyboard's button is marked";
+
+    // Space and Enter press the button that has the keyboard; the page keys
+    // and the arrows work there as on the page.
+    preview.btnNextPage->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(preview.btnNextPage, Qt::Key_Space);
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(preview.btnNextPage, Qt::Key_Return);
+    EXPECT_EQ(preview.currentPage(), 3);
+    preview.btn100->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(preview.btn100, Qt::Key_Home);
+    EXPECT_EQ(preview.currentPage(), 1);
+    QTest::keyClick(preview.btn100, Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(preview.focusWidget(), preview.btn100);
+    QTest::keyClick(preview.btn100, Qt::Key_Enter);
+    EXPECT_EQ(preview.zoom(), 100);
+    EXPECT_TRUE(preview.btn100->isChecked());
+
+    // The keys of the commands, from the page and from a button.
+    erp::test::ScriptedDialogs dialogs;
+    QStringList asked;
+    const auto answerNo = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            dialogs.onDialog([&asked](QDialog* d) {
+                asked << QString::fromLatin1(d->metaObject()->className());
+                return int(QDialog::Rejected);
+            });
+    };
+    answerNo(5);
+    preview.QRPreview1->setFocus(Qt::TabFocusReason);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_F),
+          QKeySequence(Qt::CTRL | Qt::Key_S)})
+        QTest::keySequence(&preview, key);
+    preview.btnPageSetup->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(preview.btnPageSetup, Qt::Key_Return);
+    QTest::keySequence(&preview, QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(asked, (QStringList{"erp::report::TRptPrintForm", "erp::report::TFindTextForm",
+                                  "QFileDialog", "QPageSetupDialog", "QFileDialog"}));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 // A report that can be made again is made on the paper "页面设置" chooses: A4 portrait holds

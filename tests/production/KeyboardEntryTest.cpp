@@ -10,12 +10,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
 #include "frame/uFunction.h"
 #include "master/MasterForms.h"
@@ -120,7 +122,8 @@ TEST_P(ProdKeyboardTest, EveryProductionDocumentByKeyboard) {
 
 // F5 and "+" (of either keyboard) open the lookups the documents name by
 // key: a plan's department, a task's product and department, an issue's, a
-// return's and a product stock-in's warehouse and clerk; the cost
+// return's and a product stock-in's warehouse and clerk, an acceptance's
+// warehouse; the cost
 // allocation's department opens on F5 and the keypad's "+" only. The other
 // boxes have their buttons only, and a "+" of the main keyboard is typed
 // there.
@@ -145,7 +148,7 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
         {forms::TFrmBillProdIn, "EditStorage", true},
         {forms::TFrmBillProdIn, "EditClerk", true},
         {forms::TFrmBillProdIn, "EditDept", false},
-        {forms::TFrmBillProdCheck, "EditStorage", false},
+        {forms::TFrmBillProdCheck, "EditStorage", true},
         {forms::TFrmBillProdFare, "EditDepart", true, false},
         {forms::TFrmBillProdFare, "EditClerk", false},
     };
@@ -172,8 +175,8 @@ TEST_P(ProdKeyboardTest, F5AndPlusOpenOnlyTheLookupsOfTheBoxesThatTakeThem) {
 // The stock menu of the quantity column names the stock of the line's goods
 // in every production document, and comes up on the 数量 cell by the menu
 // key or Shift+F10 as by the right button: the stock in the line's
-// warehouse, over every warehouse where the lines name none (plans, tasks,
-// acceptances).
+// warehouse (an acceptance's lines are in its header warehouse), over every
+// warehouse where the lines have none (plans, tasks).
 TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
     const struct {
@@ -181,7 +184,7 @@ TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
         const char* caption;
     } cases[] = {
         {forms::TFrmBillProject, "库存数量:60"},   {forms::TFrmBillProdTask, "库存数量:60"},
-        {forms::TFrmBillProdCheck, "库存数量:60"}, {forms::TFrmBillMatOut, "库存数量:50"},
+        {forms::TFrmBillProdCheck, "库存数量:50"}, {forms::TFrmBillMatOut, "库存数量:50"},
         {forms::TFrmBillMatIn, "库存数量:50"},     {forms::TFrmBillProdIn, "库存数量:50"},
     };
     for (const auto& c : cases) {
@@ -198,6 +201,8 @@ TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
         lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G001"));
         if (db::Field* storage = lines.findField(QStringLiteral("StorageNo")))
             storage->setValue(QStringLiteral("CK01"));
+        else if (auto* header = f->findChild<TMyEdit*>(QStringLiteral("EditStorage")))
+            header->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
         lines.post();
         QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
         ASSERT_NE(item, nullptr);
@@ -216,9 +221,72 @@ TEST_P(ProdKeyboardTest, StockMenuNamesTheStockAndOpensByKey) {
     }
 }
 
+// The acceptance's warehouse by keys, as a new document starts there: a code
+// and Enter take it and go on to the hours; a text that names no warehouse
+// opens the lookup (a search picked with Enter, Enter); F5 opens it too. The
+// materials' stock, in the label as the cursor comes to a line and in the
+// 数量 cell's menu, is the header warehouse's and follows it.
+TEST_P(ProdKeyboardTest, AcceptanceWarehouseByKeysAndTheStockOfIt) {
+    test::MasterRows(dm()).storage(QStringLiteral("CK02"), QStringLiteral("二号仓库"));
+    addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK02"), 10, 100);
+    std::unique_ptr<TFrmBaseD> form;
+    auto* f =
+        dynamic_cast<production::TFrmBillProdCheck*>(startNew(form, forms::TFrmBillProdCheck));
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    const auto storage = [f] {
+        return (f->EditStorage->Hint() + QLatin1Char(' ') + f->EditStorage->text()).toStdString();
+    };
+    ASSERT_EQ(clerk.focus(), f->EditStorage);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    EXPECT_EQ(storage(), "CK01 一号仓库");
+    EXPECT_EQ(clerk.focus(), f->Edittime);
+
+    KeyboardClerk::click(f->EditStorage);
+    clerk.press(Qt::Key_A, Qt::ControlModifier);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("二号"));
+    clerk.typeEnter(QStringLiteral("ZZ"));
+    clerk.activate();
+    EXPECT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_EQ(storage(), "CK02 二号仓库");
+    EXPECT_EQ(clerk.focus(), f->Edittime);
+
+    dialogs_.clear();
+    KeyboardClerk::click(f->EditStorage);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+    clerk.press(Qt::Key_F5);
+    clerk.activate();
+    EXPECT_EQ(dialogs_.shown().size(), 1u);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+
+    // G001: 50 in CK01, 10 in CK02; G002: 50 in CK01 only.
+    f->AppendMaterial(QStringLiteral("G001"), 3, 3, 0);
+    f->AppendMaterial(QStringLiteral("G002"), 2, 2, 0);
+    QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+    ASSERT_NE(item, nullptr);
+    const auto stockAt = [&](int row) {
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), row);
+        clerk.press(Qt::Key_Menu);
+        const std::string shown =
+            f->lbkcqty->text().toStdString() + " / " + item->text().toStdString();
+        f->PopupMenu4->hide();
+        clerk.activate();
+        return shown;
+    };
+    EXPECT_EQ(stockAt(0), "库存数量:10 / 库存数量:10");
+    EXPECT_EQ(stockAt(1), "库存数量: / 库存数量:0");
+    KeyboardClerk::click(f->EditStorage);
+    clerk.press(Qt::Key_A, Qt::ControlModifier);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    EXPECT_EQ(f->lbkcqty->text().toStdString(), "库存数量:50") << "the label follows the warehouse";
+    EXPECT_EQ(stockAt(0), "库存数量:50 / 库存数量:50");
+    dialogs_.clear();
+    f->hide();
+}
+
 // The headers of the plan, the task, the acceptance and the allocation move
 // on Enter alone: Up and Down leave the focus where it is. A plan's start and
-// end dates, the acceptance's warehouse, product and department keep Enter to
+// end dates, the acceptance's product and department keep Enter to
 // themselves.
 TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
     struct Case {
@@ -234,8 +302,9 @@ TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
          {"EditOriginal", "EditDepart", "BeginDate", "EditBatchNo", "EditProjNo", "Edittime"},
          {}},
         {forms::TFrmBillProdCheck,
-         {"EditProjNo", "EditProdQty", "Edittime", "EditClerk", "EditBatchNo", "EditOriginal"},
-         {"EditStorage", "EditProcGoods", "EditDepart"}},
+         {"EditProjNo", "EditProdQty", "EditStorage", "Edittime", "EditClerk", "EditBatchNo",
+          "EditOriginal"},
+         {"EditProcGoods", "EditDepart"}},
         {forms::TFrmBillProdFare,
          {"EditDepart", "EditClerk", "EditSum1", "EditSum2", "EditSum3", "EditSum4"},
          {}},

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -931,6 +934,91 @@ TEST(ZdPrintGrid, GridColumnsPrintTheirTexts) {
     EXPECT_TRUE(all.contains(QStringLiteral("员工3")));
     EXPECT_TRUE(all.contains(QStringLiteral("4.5")));
     EXPECT_FALSE(all.contains(QStringLiteral("备注1-3"))) << "a hidden column does not print";
+}
+
+// The words of the first page of a PDF with their boxes (pdftotext -bbox), top to bottom.
+struct PdfWord {
+    QString text;
+    double x, top, bottom;
+};
+QList<PdfWord> PdfWords(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    static const QRegularExpression word(QString::fromLatin1(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto w = m.next();
+        words << PdfWord{w.captured(4), w.captured(1).toDouble(), w.captured(2).toDouble(),
+                         w.captured(3).toDouble()};
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const PdfWord& a, const PdfWord& b) { return a.top < b.top; });
+    return words;
+}
+
+// A form report's row is as tall as its wrapped texts need: a long 规格 in a narrow column
+// prints whole inside its row, read back from the printed page word by word with its place:
+// under the row before, above the row after, the row's other cells centred beside it. A row
+// of short texts keeps its height.
+TEST(ZdPrintGrid, AFormReportRowHoldsItsLongTextWhole) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext missing";
+    const QString longText =
+        QStringLiteral("Φ25×1.5×6000mm 镀锌钢管 国标加厚 壁厚1.5毫米 长度六米");
+    TZdMemTable t;
+    t.fieldDefs().add("Id", FieldType::String, 10);
+    t.fieldDefs().add("Standard", FieldType::String, 60);
+    t.open();
+    t.field(0).setDisplayLabel(QStringLiteral("编号"));
+    t.field(1).setDisplayLabel(QStringLiteral("规格"));
+    for (const auto& [id, standard] :
+         {std::pair{"G001", QStringLiteral("6204")}, std::pair{"G002", longText},
+          std::pair{"G003", QStringLiteral("51105")}})
+        t.appendRecord({QString::fromLatin1(id), standard});
+    t.first();
+    erp::db::DataSource src(&t);
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    g.ColumnByFieldName("Id")->SetWidth(60);
+    g.ColumnByFieldName("Standard")->SetWidth(70);
+    TRMFormReport p(&g);
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const auto cellHeight = [&](const QString& text) {
+        const auto* it = Find(r.pages[0], text);
+        return it ? it->rect.height() : 0.0;
+    };
+    EXPECT_GT(cellHeight(longText), cellHeight(QStringLiteral("G001")) * 2);
+    EXPECT_DOUBLE_EQ(cellHeight(QStringLiteral("G002")), cellHeight(longText));
+    EXPECT_DOUBLE_EQ(cellHeight(QStringLiteral("G001")), cellHeight(QStringLiteral("G003")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    erp::report::exportPdf(r, pdf);
+    const QList<PdfWord> words = PdfWords(pdf);
+    const auto at = [&words](const QString& text) {
+        for (const PdfWord& w : words)
+            if (w.text == text) return w;
+        ADD_FAILURE() << "not printed: " << text.toStdString();
+        return PdfWord{};
+    };
+    const PdfWord head = at(QStringLiteral("规格")), before = at(QStringLiteral("6204")),
+                  after = at(QStringLiteral("51105")), code = at(QStringLiteral("G002"));
+    QString printed;
+    double top = 1e9, bottom = 0;
+    for (const PdfWord& w : words)
+        if (std::abs(w.x - head.x) < 1 && w.top > before.bottom && w.bottom < after.top) {
+            printed += w.text;
+            top = std::min(top, w.top);
+            bottom = std::max(bottom, w.bottom);
+        }
+    EXPECT_EQ(printed, QString(longText).remove(QLatin1Char(' ')));
+    EXPECT_LT(top, code.top);
+    EXPECT_GT(bottom, code.bottom);
 }
 
 // Asked for by a form in a modal window (a statistics window opens so), a preview stands over

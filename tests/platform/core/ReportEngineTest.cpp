@@ -262,6 +262,59 @@ TEST(ReportEngine, DrawsLinesFramesAndPictures) {
     EXPECT_FALSE(dark(70, 50));                         // below everything
 }
 
+// A stretching band: a row grows by what its tallest text needs (the caller measures it), the
+// objects reaching its foot growing with it and a rule standing on its foot moving down; a row
+// that no longer fits its page goes to the next one, and one taller than a page keeps to the
+// page. Without the measure rows keep their height; the template file keeps the stretch.
+TEST(ReportEngine, StretchingRowsHoldTheirTexts) {
+    ReportTemplate t;
+    t.page = {100, 60, 0, 0, 0, 0};
+    ReportBand& rows = t.addBand(BandType::Detail);
+    rows.dataset = "Rows";
+    rows.height = 10;
+    rows.stretch = true;
+    ReportObject text, no, rule;
+    text.w = 40, text.h = 10, text.text = "[Rows.Text]";
+    no.x = 40, no.w = 20, no.h = 10, no.text = "[Rows.No]";
+    rule.kind = ObjectKind::Line;
+    rule.y = 10, rule.w = 60, rule.h = 0;
+    rows.objects << text << no << rule;
+    MemorySource source{{"No", "Text"},
+                        {{"a", "short"}, {"b", "tall 25"}, {"c", "tall 45"}, {"d", "tall 200"}}};
+    // "tall N" needs N mm.
+    const auto measure = [](const ReportObject& o, const QString& s) {
+        return s.startsWith(QLatin1String("tall ")) ? s.mid(5).toDouble() : o.h;
+    };
+    const auto layout = [&](bool measured) {
+        Report report(t);
+        report.bind("Rows", &source);
+        PrepareOptions options;
+        if (measured) options.textHeight = measure;
+        report.setPrepareOptions(options);
+        QStringList out;
+        const PreparedReport r = report.prepare();
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const PreparedItem& it : r.pages[p].items)
+                out << QStringLiteral("%1:%2 %3+%4")
+                           .arg(p + 1)
+                           .arg(it.text.isEmpty() ? QStringLiteral("rule") : it.text)
+                           .arg(it.rect.y())
+                           .arg(it.rect.height());
+        return out;
+    };
+    EXPECT_EQ(layout(true),
+              (QStringList{"1:short 0+10", "1:a 0+10", "1:rule 10+0", "1:tall 25 10+25",
+                           "1:b 10+25", "1:rule 35+0", "2:tall 45 0+45", "2:c 0+45", "2:rule 45+0",
+                           "3:tall 200 0+60", "3:d 0+60", "3:rule 60+0"}));
+    EXPECT_EQ(layout(false).mid(3, 3),
+              (QStringList{"1:tall 25 10+10", "1:b 10+10", "1:rule 20+0"}));
+
+    QTemporaryDir dir;
+    const QString path = templatePath(dir.path(), "Stretch");
+    t.saveFile(path);
+    EXPECT_TRUE(ReportTemplate::loadFile(path).band(BandType::Detail)->stretch);
+}
+
 // Ellipses (a circle is one in a square) and dashed or hatched shapes: kept by the template
 // file and the prepared stream, drawn in their bounds with their outline and filling.
 TEST(ReportEngine, EllipsesAndShapeStylesSurviveTheFilesAndDrawInTheirBounds) {
