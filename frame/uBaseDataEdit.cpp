@@ -18,6 +18,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -38,6 +39,23 @@ QToolButton* dataEditNavButton(QFrame* bar, const char* name, const QString& tex
 
 bool dataEditEditing(const db::DataSet* ds) {
     return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+// A value as it compares to the stored one: nothing and an empty text alike,
+// numbers by their figures.
+QString dataEditComparable(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Whether the row in edit state holds a value other than the one read.
+bool dataEditChanged(const db::DataSet& ds) {
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const db::Field& f = ds.field(i);
+        if (f.fieldKind() == db::FieldKind::Data &&
+            dataEditComparable(f.value()) != dataEditComparable(f.oldValue()))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -131,33 +149,88 @@ void TFrmBaseDataEdit::FormShow() {
         ds->edit();
 }
 
+bool TFrmBaseDataEdit::SaveAllowed() {
+    if (RightModule.isEmpty()) return true;
+    const db::DataSet* ds = EditDataSet();
+    const bool editing = dataEditEditing(ds);
+    if (editing ? ds->state() == db::DataSetState::Insert : EditMode == 1)
+        return CheckRight(RightModule, QStringLiteral("RAdd"), true);
+    if (editing ? dataEditChanged(*ds) : EditMode == 2)
+        return CheckRight(RightModule, QStringLiteral("REdit"), true);
+    return true;
+}
+
+TFrmBaseDataEdit::PendingRow TFrmBaseDataEdit::pendingRow() const {
+    PendingRow row;
+    const db::DataSet* ds = EditDataSet();
+    row.editing = dataEditEditing(ds);
+    if (!row.editing) return row;
+    row.inserting = ds->state() == db::DataSetState::Insert;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const db::Field& f = ds->field(i);
+        if (f.fieldKind() == db::FieldKind::Data) row.values << qMakePair(f.fieldName(), f.value());
+    }
+    for (const QString& k : {KeyColumn, QStringLiteral("AutoId"), QStringLiteral("Id")})
+        if (!k.isEmpty() && ds->findField(k)) {
+            row.keyName = k;
+            row.keyBefore = ds->fieldByName(k).oldValue();
+            break;
+        }
+    if (const db::Field* stamp = ds->findField(db::RowStampColumn()); stamp && !row.inserting)
+        row.stampRead = stamp->oldValue();
+    return row;
+}
+
+void TFrmBaseDataEdit::restoreRow(const PendingRow& row) {
+    db::DataSet* ds = EditDataSet();
+    if (auto* query = dynamic_cast<db::SqlQuery*>(ds)) {
+        // The client rows follow the database again.
+        query->requery();
+        if (row.inserting) {
+            ds->append();
+        } else {
+            if (row.keyName.isEmpty() ||
+                !ds->locate(row.keyName, row.keyBefore, db::LocateOptions{}))
+                throw db::RowChanged(db::StampedRow::Record, db::StampedWrite::Modify, true);
+            // The row is saved against the stamp it was read with: a change
+            // stored meanwhile on another workstation is not written over.
+            if (const db::Field* stamp = ds->findField(db::RowStampColumn());
+                stamp && !row.stampRead.isNull() &&
+                db::RowStampValue(stamp->value()) != db::RowStampValue(row.stampRead))
+                throw db::RowChanged(db::StampedRow::Record, db::StampedWrite::Modify, false);
+            ds->edit();
+        }
+    } else {
+        ds->edit();
+    }
+    for (const auto& [name, value] : row.values) {
+        db::Field* f = ds->findField(name);
+        if (f && !f->readOnly()) f->setValue(value);
+    }
+}
+
+void TFrmBaseDataEdit::writeRow(db::Connection& conn, const PendingRow& row) {
+    db::DataSet* ds = EditDataSet();
+    conn.transact([&] {
+        // An attempt before this one posted the row and was rolled back.
+        if (row.editing && !dataEditEditing(ds)) restoreRow(row);
+        if (row.editing) ds->post();
+        AfterPost();
+    });
+}
+
 bool TFrmBaseDataEdit::SaveData() {
+    if (!SaveAllowed()) return false;
     if (!ValidateData()) return false;
     db::DataSet* ds = EditDataSet();
     db::Connection& conn = DMData().ADOConnection1();
-
-    // What the user entered, to put back should the transaction fail.
-    const bool wasInsert = ds && ds->state() == db::DataSetState::Insert;
-    const bool wasEditing = dataEditEditing(ds);
-    QList<QPair<QString, QVariant>> values;
-    QString keyName;
-    QVariant keyBefore;
-    if (wasEditing) {
-        for (int i = 0; i < ds->fieldCount(); ++i) {
-            db::Field& f = ds->field(i);
-            if (f.fieldKind() == db::FieldKind::Data) values << qMakePair(f.fieldName(), f.value());
-        }
-        for (const QString& k : {KeyColumn, QStringLiteral("AutoId"), QStringLiteral("Id")})
-            if (!k.isEmpty() && ds->findField(k)) {
-                keyName = k;
-                keyBefore = ds->fieldByName(k).oldValue();
-                break;
-            }
-    }
+    // What the user entered, to start each attempt from and to put back
+    // should the save fail.
+    const PendingRow row = pendingRow();
 
     // What the columns cannot hold is refused before the transaction.
     if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
-        wasEditing && query && !query->updateTable().isEmpty()) {
+        row.editing && query && !query->updateTable().isEmpty()) {
         // The fields the dialog shows first: a value copied from one of
         // them into another column is refused under the caption the user sees.
         QStringList shown, others;
@@ -182,41 +255,20 @@ bool TFrmBaseDataEdit::SaveData() {
     bool silent = false;
     QString failure = QStringLiteral("存盘失败！");
     try {
-        conn.begin();
-        if (wasEditing) ds->post();
-        AfterPost();
-        conn.commit();
+        writeRow(conn, row);
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
     } catch (const Refusal& e) {
-        failure = e.message();  // a value its column cannot hold, named as the documents name it
+        failure = e.message();  // a value its column cannot hold, a row changed meanwhile
     } catch (const std::exception& e) {
         failure = db::FailureText(failure, e);  // reported below as the failed save
     }
-    conn.rollback();
 
     // Nothing was written: the row goes back to the state the user left it in.
-    if (wasEditing && !dataEditEditing(ds)) {
+    if (row.editing && !dataEditEditing(ds)) {
         try {
-            auto* query = dynamic_cast<db::SqlQuery*>(ds);
-            if (query) {
-                // The client rows follow the database again.
-                query->requery();
-                if (wasInsert) {
-                    ds->append();
-                } else if (!keyName.isEmpty() &&
-                           ds->locate(keyName, keyBefore, db::LocateOptions{})) {
-                    ds->edit();
-                }
-            } else {
-                ds->edit();
-            }
-            if (dataEditEditing(ds))
-                for (const auto& [name, value] : values) {
-                    db::Field* f = ds->findField(name);
-                    if (f && !f->readOnly()) f->setValue(value);
-                }
+            restoreRow(row);
         } catch (const std::exception&) {
             // the row stays as the rollback left it
         }
@@ -238,9 +290,12 @@ QString TFrmBaseDataEdit::CaptionOfLabel(QString label) {
 }
 
 void TFrmBaseDataEdit::BtSaveAddClick() {
+    // The row to come is a new one: without the add right nothing is saved.
+    if (!RightModule.isEmpty() && !CheckRight(RightModule, QStringLiteral("RAdd"), true)) return;
     if (!SaveData()) return;
     EditMode = 1;
     if (db::DataSet* ds = EditDataSet()) ds->append();
+    RowAppended();
 }
 
 void TFrmBaseDataEdit::BtSaveExitClick() {
