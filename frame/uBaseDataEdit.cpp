@@ -18,7 +18,6 @@
 #include "platform/Refusal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
-#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
 
@@ -160,9 +159,9 @@ bool TFrmBaseDataEdit::SaveAllowed() {
     return true;
 }
 
-TFrmBaseDataEdit::PendingRow TFrmBaseDataEdit::pendingRow() const {
+TFrmBaseDataEdit::PendingRow TFrmBaseDataEdit::pendingRow() {
     PendingRow row;
-    const db::DataSet* ds = EditDataSet();
+    db::DataSet* ds = EditDataSet();
     row.editing = dataEditEditing(ds);
     if (!row.editing) return row;
     row.inserting = ds->state() == db::DataSetState::Insert;
@@ -176,30 +175,22 @@ TFrmBaseDataEdit::PendingRow TFrmBaseDataEdit::pendingRow() const {
             row.keyBefore = ds->fieldByName(k).oldValue();
             break;
         }
-    if (const db::Field* stamp = ds->findField(db::RowStampColumn()); stamp && !row.inserting)
-        row.stampRead = stamp->oldValue();
+    // The dataset as read, for a stored row: a rerun saves it against the
+    // stamp it was read with, not one that a failed attempt left behind.
+    if (!row.inserting) row.stored = ds->keepRecords();
     return row;
 }
 
 void TFrmBaseDataEdit::restoreRow(const PendingRow& row) {
     db::DataSet* ds = EditDataSet();
-    if (auto* query = dynamic_cast<db::SqlQuery*>(ds)) {
-        // The client rows follow the database again.
+    if (!row.inserting) {
+        ds->restoreRecords(row.stored);
+        if (!row.keyName.isEmpty()) ds->locate(row.keyName, row.keyBefore, db::LocateOptions{});
+        ds->edit();
+    } else if (auto* query = dynamic_cast<db::SqlQuery*>(ds)) {
+        // The client rows follow the database again, without the row added.
         query->requery();
-        if (row.inserting) {
-            ds->append();
-        } else {
-            if (row.keyName.isEmpty() ||
-                !ds->locate(row.keyName, row.keyBefore, db::LocateOptions{}))
-                throw db::RowChanged(db::StampedRow::Record, db::StampedWrite::Modify, true);
-            // The row is saved against the stamp it was read with: a change
-            // stored meanwhile on another workstation is not written over.
-            if (const db::Field* stamp = ds->findField(db::RowStampColumn());
-                stamp && !row.stampRead.isNull() &&
-                db::RowStampValue(stamp->value()) != db::RowStampValue(row.stampRead))
-                throw db::RowChanged(db::StampedRow::Record, db::StampedWrite::Modify, false);
-            ds->edit();
-        }
+        ds->append();
     } else {
         ds->edit();
     }

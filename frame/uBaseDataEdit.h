@@ -25,6 +25,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 
 #include "frame/uBaseD.h"
@@ -121,14 +122,14 @@ class TFrmBaseDataEdit : public TFrmBaseD {
         QList<QPair<QString, QVariant>> values;  // the data fields' values
         QString keyName;                         // the stored row's key field
         QVariant keyBefore;                      // and its value as read
-        QVariant stampRead;                      // the change stamp read with the row
+        // A stored row's dataset as read (its change stamp among the values).
+        QList<QVector<QVariant>> stored;
     };
-    PendingRow pendingRow() const;
+    PendingRow pendingRow();
     // Writes the row and runs AfterPost as one unit of work.
     void writeRow(db::Connection& conn, const PendingRow& row);
     // Puts the row back into its edit or insert state with the user's values
-    // after an attempt that posted it was rolled back; RowChanged when the
-    // stored row was changed or deleted on another workstation meanwhile.
+    // after an attempt that posted it was rolled back.
     void restoreRow(const PendingRow& row);
     void cancelPending();
     std::unique_ptr<db::SqlQuery> edit_;
