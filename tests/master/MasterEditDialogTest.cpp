@@ -19,11 +19,13 @@
 #include "master/uFareData.h"
 #include "master/uGoodsData.h"
 #include "master/uMasterLists.h"
+#include "master/uMbData.h"
 #include "master/uSortData.h"
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/HostileFigures.h"
+#include "tests/support/Workstations.h"
 
 using namespace erp::master;
 
@@ -503,6 +505,68 @@ TEST_P(MasterEditDialogTest, ACodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
             EXPECT_EQ(code->text().isEmpty(), mode == 1 ? c.emptiedOnAdd : c.emptiedOnModify);
             e->BtCancelExit->click();
         }
+}
+
+// A record save that meets another workstation's save holding its row (the
+// edited goods; the member a gift takes points from) waits for it and
+// completes, telling nothing.
+TEST_P(MasterEditDialogTest, SavesWaitForASaveHoldingTheirRowAndComplete) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, AddVal) VALUES ('M1', ?, 100)"),
+                 {QStringLiteral("张三")});
+    const auto line = [](TFrmMasterEdit& e, const char* field) {
+        return qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(field)));
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        quint8 mode;
+        const char* table;  // the row held: Id 'A0001' or 'M1'
+        const char* key;
+        std::function<void(TFrmMasterEdit&)> type;
+        const char* check;
+        QStringList stored;
+    } cases[] = {
+        {"a goods changed", [] { return std::make_unique<TFrmGoodsDataEdit>(); }, 2, "Goods",
+         "A0001",
+         [&](TFrmMasterEdit& e) { line(e, "Name")->setText(QStringLiteral("改名的电机")); },
+         "SELECT Name FROM Goods WHERE Id = 'A0001'", QStringList{QStringLiteral("改名的电机")}},
+        {"a gift", [] { return std::make_unique<TFrmMbPresentEdit>(); }, 1, "Mbdata", "M1",
+         [&](TFrmMasterEdit& e) {
+             line(e, "Id")->setText(QStringLiteral("M1"));
+             static_cast<TFrmMbPresentEdit&>(e).EditCodeEnter();
+             line(e, "Present")->setText(QStringLiteral("水杯"));
+             line(e, "DecVal")->setText(QStringLiteral("30"));
+         },
+         "SELECT m.AddVal, p.Present FROM Mbdata m, MbPresent p WHERE m.Id = p.Id",
+         QStringList{QStringLiteral("70|水杯")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        e->EditMode = c.mode;
+        e->KeyColumn = QStringLiteral("Id");
+        e->KeyValue = QString::fromLatin1(c.key);
+        e->show();
+        QApplication::processEvents();
+        c.type(*e);
+        dialogs.clear();
+        HeldSave held(
+            [this] { return openAnother(); },
+            [&](db::Connection& other) {
+                other.select(
+                    QStringLiteral("SELECT Id FROM %1 WHERE Id = ?").arg(QLatin1String(c.table)) +
+                        other.dialect().forUpdate(),
+                    {QString::fromLatin1(c.key)});
+            },
+            2000);
+        e->BtSaveExit->click();
+        EXPECT_TRUE(held.released());  // the save waited for the other one
+        EXPECT_EQ(held.finish(), QString());
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(e->result(), int(QDialog::Accepted));
+        EXPECT_EQ(QueryRows(dm(), QString::fromLatin1(c.check)), c.stored);
+    }
 }
 
 // A partner code counts characters: thirty Chinese ones are saved, a

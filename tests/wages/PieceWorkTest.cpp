@@ -14,8 +14,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Waits.h"
 #include "tests/support/HostileFigures.h"
 #include "tests/support/KeyboardClerk.h"
+#include "tests/support/Workstations.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
 #include "wages/WagesForms.h"
@@ -471,6 +473,44 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 4);
     w.closeForm();
+}
+
+// A changed entry whose row another workstation's save holds for a while
+// waits for it and is stored, telling nothing.
+TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, ClerkName, GoodsId, "
+                       "WorkSort, WorkProc, Pqty, Pprice, Psum) VALUES (?, '2026-03-05', '001', "
+                       "?, 'A', 'S1', 'P1', 10, 0.35, 3.5)"),
+        {QStringLiteral("三月"), QStringLiteral("张三")});
+    const QVariant id = dm().scalar(QStringLiteral("SELECT MAX(Id) FROM SalaPie"));
+    TFrmSalaPieceEdit e;
+    e.TableId = QStringLiteral("三月");
+    e.EditMode = 2;
+    e.KeyColumn = QStringLiteral("Id");
+    e.KeyValue = id.toString();
+    e.show();
+    QApplication::processEvents();
+    edit(e, "EditQty")->setText(QStringLiteral("20"));
+    // The wait sleeps without its notice window, which the offscreen
+    // platform cannot activate over this dialog.
+    db::WaitWatcher* notice = db::SetWaitWatcher(nullptr);
+    HeldSave held([this] { return openAnother(); },
+                  [&](db::Connection& other) {
+                      other.select(QStringLiteral("SELECT Id FROM SalaPie WHERE Id = ?") +
+                                       other.dialect().forUpdate(),
+                                   {id});
+                  },
+                  2000);
+    e.BtSaveExit->click();
+    db::SetWaitWatcher(notice);
+    EXPECT_TRUE(held.released());  // the save waited for the other one
+    EXPECT_EQ(held.finish(), QString());
+    EXPECT_EQ(dialogs.messages(), QStringList{});
+    EXPECT_EQ(e.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Pqty, Psum FROM SalaPie")),
+              QStringList{QStringLiteral("20|7")});
 }
 
 // A piece-work quantity at the edge of what the account set holds, and an
