@@ -475,6 +475,128 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     w.closeForm();
 }
 
+// "保存增加(&A)" refused (a code another row has, a field left empty) leaves
+// what was typed in every edit but the code the refusal empties, also where
+// the copy box was ticked after a row was saved; the next save stores what
+// was typed and not a copy of the row before.
+TEST_P(PieceWorkTest, ARefusedSaveAddKeepsWhatWasTyped) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName, BasicPay) VALUES "
+                                "('001', ?, 1000)"),
+                 {QStringLiteral("张三")});
+    using Typed = QList<QPair<const char*, const char*>>;  // field, text
+    const struct {
+        std::function<std::unique_ptr<TWageDataEdit>()> create;
+        Typed first;  // saved first with the copy box ticked (none: no copy box)
+        Typed typed;  // then typed and refused
+        const char* refusal;
+        const char* emptied;  // the field the refusal empties (none: none)
+        QPair<const char*, const char*> fix;
+        const char* check;
+        const char* stored;
+    } cases[] = {
+        {[] { return std::make_unique<TFrmWorkGoodsDataEdit>(); },
+         {},
+         {{"GoodsId", "A"}, {"GoodsName", "新产品"}, {"Remarks", "甲"}},
+         nullptr,
+         "GoodsId",
+         {"GoodsId", "C"},
+         "SELECT GoodsName, Remarks FROM WorkGoods WHERE GoodsId = 'C'",
+         "新产品|甲"},
+        {[] { return std::make_unique<TFrmWorkSortDataEdit>(); },
+         {},
+         {{"Id", "S1"}, {"Name", "熨烫工"}, {"Remarks", "乙"}},
+         "该工种已重复！请重新录入",
+         "Id",
+         {"Id", "S3"},
+         "SELECT Name, Remarks FROM WorkSort WHERE Id = 'S3'",
+         "熨烫工|乙"},
+        {[] { return std::make_unique<TFrmWorkProcDataEdit>(); },
+         {},
+         {{"ProcId", "P1"}, {"ProcName", "缝纫"}, {"Remarks", "丙"}},
+         "该工序已重复！请重新录入",
+         "ProcId",
+         {"ProcId", "P3"},
+         "SELECT ProcName, Remarks FROM WorkProc WHERE ProcId = 'P3'",
+         "缝纫|丙"},
+        {[] { return std::make_unique<TFrmSalaBasicDataEdit>(); },
+         {},
+         {{"ClerkId", "001"}, {"ClerkName", "李四"}, {"BasicPay", "3000"}},
+         "该员工已重复！请重新录入",
+         "ClerkId",
+         {"ClerkId", "002"},
+         "SELECT ClerkName, BasicPay FROM SalaBasic WHERE ClerkId = '002'",
+         "李四|3000"},
+        {[] { return std::make_unique<TFrmWorkPriceEdit>(); },
+         {{"GoodsId", "A"}, {"ProcId", "P1"}, {"Price", "0.5"}},
+         {{"GoodsId", "B"}, {"ProcId", ""}, {"SortId", "S2"}, {"Price", "0.8"}},
+         "产品/工序必须填写！",
+         nullptr,
+         {"ProcId", "P1"},
+         "SELECT GoodsId, ProcId, SortId, Price FROM WorkPrice ORDER BY Id DESC LIMIT 1",
+         "B|P1|S2|0.8"},
+        {[] {
+             auto e = std::make_unique<TFrmSalaPieceEdit>();
+             e->TableId = QStringLiteral("三月");
+             return e;
+         },
+         {{"ClerkId", "001"},
+          {"GoodsId", "A"},
+          {"WorkProc", "P1"},
+          {"WorkSort", "S1"},
+          {"Pqty", "10"},
+          {"Pprice", "0.35"}},
+         {{"ClerkId", "002"},
+          {"GoodsId", "B"},
+          {"WorkProc", ""},
+          {"WorkSort", "S2"},
+          {"Pqty", "5"},
+          {"Pprice", "0.5"}},
+         "员工/工序/工种必须填写！",
+         nullptr,
+         {"WorkProc", "P1"},
+         "SELECT ClerkId, GoodsId, WorkProc, WorkSort, Pqty, Psum FROM SalaPie ORDER BY Id DESC "
+         "LIMIT 1",
+         "002|B|P1|S2|5|2.5"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TWageDataEdit> e = c.create();
+        SCOPED_TRACE(e->windowTitle().toStdString());
+        const auto type = [&](const Typed& values) {
+            for (const auto& [field, text] : values)
+                e->Edit(QString::fromLatin1(field))->setText(QString::fromUtf8(text));
+        };
+        e->EditMode = 1;
+        e->show();
+        QApplication::processEvents();
+        if (!c.first.isEmpty()) {
+            auto* copy = e->findChild<QCheckBox*>(QStringLiteral("ChkCopy"));
+            ASSERT_TRUE(copy);
+            copy->setChecked(true);
+            type(c.first);
+            dialogs.clear();
+            e->BtSaveAdd->click();
+            ASSERT_EQ(dialogs.messages(), QStringList{});
+        }
+        type(c.typed);
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(),
+                  c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
+        for (const auto& [field, text] : c.typed)
+            EXPECT_EQ(
+                e->Edit(QString::fromLatin1(field))->text(),
+                c.emptied && qstrcmp(field, c.emptied) == 0 ? QString() : QString::fromUtf8(text))
+                << field;
+        e->Edit(QString::fromLatin1(c.fix.first))->setText(QString::fromUtf8(c.fix.second));
+        dialogs.clear();
+        e->BtSaveExit->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(e->result(), int(QDialog::Accepted));
+        EXPECT_EQ(rows(QString::fromUtf8(c.check)), QStringList{QString::fromUtf8(c.stored)});
+    }
+}
+
 // A changed entry whose row another workstation's save holds for a while
 // waits for it and is stored, telling nothing.
 TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
