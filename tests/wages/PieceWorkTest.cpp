@@ -597,6 +597,60 @@ TEST_P(PieceWorkTest, ARefusedSaveAddKeepsWhatWasTyped) {
     }
 }
 
+// The piece-work and basic pay dialogs opened by "修改" without the list's
+// add right: "保存增加(&A)" saves nothing and adds nothing.
+TEST_P(PieceWorkTest, SaveAddAsksTheListsAddRight) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(QStringLiteral("INSERT INTO WorkProc (ProcId, ProcName) VALUES ('P2', 'x')"));
+    dm().execute(QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName) VALUES ('001', 'x')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, WorkSort, WorkProc, "
+                       "Pqty, Pprice) VALUES (?, '2026-03-05', '001', 'A', 'S1', 'P1', 1, 1)"),
+        {QStringLiteral("三月")});
+    const struct {
+        std::function<std::unique_ptr<TWageList>()> make;
+        const char* row;  // the row changed (none: the first)
+    } lists[] = {
+        {[] { return std::make_unique<TFrmWorkGoodsData>(); }, "B"},
+        {[] { return std::make_unique<TFrmWorkSortData>(); }, "S2"},
+        {[] { return std::make_unique<TFrmWorkProcData>(); }, "P2"},
+        {[] { return std::make_unique<TFrmWorkPrice>(); }, nullptr},
+        {[] { return std::make_unique<TFrmSalaBasicData>(); }, nullptr},
+        {[] {
+             auto w = std::make_unique<TFrmSalaPiece>();
+             w->show();
+             w->SetTable(QStringLiteral("三月"));
+             return w;
+         },
+         nullptr},
+    };
+    for (const auto& l : lists) {
+        std::unique_ptr<TWageList> list = l.make();
+        list->show();
+        QApplication::processEvents();
+        SCOPED_TRACE(list->windowTitle().toStdString());
+        if (l.row) ASSERT_TRUE(list->LocateId(QString::fromLatin1(l.row)));
+        const QString rowsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(list->TableCode);
+        const int before = count(rowsSql);
+        deny(list->ModuleCode, QStringLiteral("RAdd"));
+        bool opened = false;
+        dialogs.clear();
+        dialogs.onDialog([&](QDialog* d) {
+            auto* e = static_cast<TFrmBaseDataEdit*>(d);
+            opened = true;
+            e->BtSaveAdd->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+            EXPECT_EQ(e->EditMode, 2);
+            e->BtCancelExit->click();
+            return e->result();
+        });
+        list->BtEdit->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(count(rowsSql), before);
+        list->closeForm();
+    }
+}
+
 // A changed entry whose row another workstation's save holds for a while
 // waits for it and is stored, telling nothing.
 TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
