@@ -521,22 +521,25 @@ TEST_P(MasterEditDialogTest, ARefusedSaveAddKeepsWhatWasTyped) {
         const char* free;
         const char* other;  // a second control typed (none: the code alone)
         const char* typed;
+        // With a copy box: the code of a row saved first with the box ticked,
+        // whose copy the next row starts from.
+        const char* first = nullptr;
     };
     const auto config = [](MasterEditConfig (*make)()) {
         return [make] { return std::make_unique<TFrmMasterEdit>(make()); };
     };
     const Case cases[] = {
         {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, nullptr, "A0001", "Z0001",
-         "EditName", "新电机"},
+         "EditName", "新电机", "Z0002"},
         {[] { return std::make_unique<TFrmSupplierDataEdit>(); },
          "INSERT INTO Supplier (Id, Name) VALUES ('S01', 'x')", "S01", "S09", "EditName",
-         "新供应商"},
+         "新供应商", "S08"},
         {[] { return std::make_unique<TFrmClientDataEdit>(); }, nullptr, "C001", "C009", "EditName",
-         "新客户"},
+         "新客户", "C008"},
         {config(StorageEditConfig), nullptr, "01", "09", "EditName", "新仓库"},
         {config(DepartmentEditConfig), nullptr, "采购部", "新部门", "EditRemarks", "备注甲"},
         {[] { return std::make_unique<TFrmOperationerDataEdit>(); }, nullptr, "001", "099",
-         "EditName", "新员工"},
+         "EditName", "新员工", "098"},
         {[] { return std::make_unique<TFrmAccountDataEdit>(); }, nullptr, "现金", "银行",
          "EditBalanceSum", "12.5"},
         {config(MoneySortEditConfig), "INSERT INTO MoneySort (Id, ExRate) VALUES ('美元', 7)",
@@ -561,6 +564,16 @@ TEST_P(MasterEditDialogTest, ARefusedSaveAddKeepsWhatWasTyped) {
         auto* other = c.other ? e->findChild<QLineEdit*>(QString::fromLatin1(c.other)) : nullptr;
         ASSERT_TRUE(code);
         ASSERT_EQ(other != nullptr, c.other != nullptr);
+        ASSERT_EQ(e->ChkCopy != nullptr, c.first != nullptr);
+        if (c.first) {
+            e->ChkCopy->setChecked(true);
+            code->setText(QString::fromUtf8(c.first));
+            other->setText(QStringLiteral("上一记录"));
+            dialogs.clear();
+            e->BtSaveAdd->click();
+            ASSERT_EQ(dialogs.messages(), QStringList{});
+            EXPECT_EQ(other->text(), QStringLiteral("上一记录"));  // the copy
+        }
         code->setText(QString::fromUtf8(c.taken));
         if (other) other->setText(QString::fromUtf8(c.typed));
         for (QComboBox* choice : e->findChildren<QComboBox*>())  // a kind the row must have
