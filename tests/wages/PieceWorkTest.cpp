@@ -597,6 +597,64 @@ TEST_P(PieceWorkTest, ARefusedSaveAddKeepsWhatWasTyped) {
     }
 }
 
+// The price dialog by keyboard, as a clerk enters two prices with the copy
+// box ticked and forgets the procedure of the second: the refusal keeps what
+// was typed over the copy, and the procedure typed then saves it.
+TEST_P(PieceWorkTest, ARefusedPriceKeepsWhatWasTypedByKeyboard) {
+    TFrmWorkPrice w;
+    w.resize(900, 500);
+    w.show();
+    KeyboardClerk list(&w);
+    list.activate();
+    QStringList shownAfterRefusal;
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmWorkPriceEdit*>(d);
+        KeyboardClerk clerk(&e);
+        clerk.activate();
+        clerk.type(QStringLiteral("B"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.type(QStringLiteral("P1"));
+        for (int i = 0; i < 4; ++i) clerk.press(Qt::Key_Return);
+        clerk.typeEnter(QStringLiteral("0.5"));
+        EXPECT_EQ(clerk.focusName(), QStringLiteral("ChkCopy"));
+        clerk.press(Qt::Key_Space);
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // "保存增加(&A)": the next row is a copy
+        EXPECT_EQ(e.Edit(QStringLiteral("ProcId"))->text(), QStringLiteral("P1"));
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(QStringLiteral("A"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.press(Qt::Key_Backspace);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.type(QStringLiteral("S2"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(QStringLiteral("0.8"));
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // refused: no procedure
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("产品/工序必须填写！"));
+        for (const char* f : {"GoodsId", "GoodsName", "ProcId", "SortId", "Price"})
+            shownAfterRefusal << e.Edit(QString::fromLatin1(f))->text();
+        for (int i = 0; i < 4; ++i) clerk.press(Qt::Key_Up);
+        EXPECT_EQ(clerk.focusName(), QStringLiteral("EditProc"));
+        clerk.type(QStringLiteral("P1"));
+        clerk.press(Qt::Key_S, Qt::AltModifier);  // "保存退出(&S)"
+        EXPECT_FALSE(e.isVisible()) << dialogs.lastMessage().toStdString();
+        return e.result();
+    });
+    list.press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(shownAfterRefusal,
+              (QStringList{QStringLiteral("A"), QStringLiteral("衬衫"), QString(),
+                           QStringLiteral("S2"), QStringLiteral("0.8")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, ProcId, SortId, Price FROM WorkPrice WHERE "
+                                  "Id > 1 ORDER BY Id")),
+              (QStringList{QStringLiteral("B|P1||0.5"), QStringLiteral("A|P1|S2|0.8")}));
+    w.closeForm();
+}
+
 // The piece-work and basic pay dialogs opened by "修改" without the list's
 // add right: "保存增加(&A)" saves nothing and adds nothing.
 TEST_P(PieceWorkTest, SaveAddAsksTheListsAddRight) {
