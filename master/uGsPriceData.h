@@ -60,6 +60,7 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
   protected:
     void FormShow() override;
     void RecordMoved() override;
+    void RowAppended() override;
 
   private:
     void loadControls();
@@ -68,7 +69,6 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
     // The price as shown: left so, it is saved as stored, not rounded to the
     // set-up's price decimals.
     ShownFigure shownPrice_;
-    bool lastSaveOk_ = false;
 };
 
 class TFrmSupplierGsPriceEdit : public TFrmGsPriceEdit {

@@ -135,6 +135,9 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     // they keep outside the field controls (categories, pictures) in ShowRow.
     void RecordMoved() override;
     virtual void ShowRow() {}
+    // The new row after "保存增加(&A)": its values, the copy of the row saved
+    // last when ChkCopy is ticked, and the controls.
+    void RowAppended() override;
     void CodeExit();
 
   private:
@@ -145,7 +148,6 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     // The figures LoadControls showed, by control: one left as shown keeps
     // the stored figure (shown with the column's decimals, it may hold more).
     QHash<const QWidget*, ShownFigure> shown_;
-    bool lastSaveOk_ = false;  // the last SaveData wrote the row
 };
 
 }  // namespace erp::master
