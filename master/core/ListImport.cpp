@@ -292,81 +292,90 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
         if (problem.isEmpty()) importTyped(columns[codeIndex], code, &problem);
         if (problem.isEmpty() && code.isEmpty()) problem = QStringLiteral("%1为空").arg(codeTitle);
         if (!problem.isEmpty()) return stop(problem);
-        bool exists = false;
-        try {
-            exists = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                     .arg(tableName, idCol),
-                                 {code})
-                         .toInt() > 0;
-        } catch (const db::DbError& e) {
-            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
-        }
-        if (exists && !overwrite) {
-            ++result.skipped;
-            continue;
-        }
 
-        // The values of the row, column by column.
-        QStringList problems;
-        QStringList names;
-        QVariantList values;
-        for (int k = 0; k < columns.size(); ++k) {
-            if (k == codeIndex) continue;
-            const ImportColumn& c = columns[k];
-            QString error;
-            const QString text = mapped(c, &error);
-            if (error.isEmpty() && text.isEmpty()) continue;
-            const QVariant value = error.isEmpty() ? importTyped(c, text, &error) : QVariant();
-            if (!error.isEmpty()) {
-                problems << error;
-                continue;
-            }
-            // A number its column cannot hold is refused naming the field, as a store refuses it.
-            try {
-                CheckValue(conn, table->name, c.column->name, value,
-                           [&c](const QString&, const QString&) { return importTitle(*c.field); });
-            } catch (const Refusal& r) {
-                problems << r.message();
-                continue;
-            }
-            names << d.identifier(c.column->name);
-            values << value;
-        }
-        if (!exists)
-            for (const QString& req : required) {
-                if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
-                bool filled = false;
-                for (const QString& n : names) filled = filled || n == d.identifier(req);
-                if (!filled) {
-                    QString title = req;
-                    for (const ImportField& f : mapping)
-                        if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
-                            title = importTitle(f);
-                    problems << QStringLiteral("「%1」必须填写").arg(title);
-                }
-            }
-        if (!problems.isEmpty()) return stop(problems.join(QStringLiteral("；")));
-
+        // Each row is written in a transaction of its own, run again while
+        // other users hold its row (a document save holding the goods), as
+        // a save is: the rows before a row that stops the import stay
+        // written, and that row is not.
+        enum class Outcome { Skipped, Updated, Added, Refused };
+        QString refusal;
+        Outcome outcome = Outcome::Refused;
         try {
-            if (exists) {
-                QStringList sets;
-                QVariantList params;
-                for (int k = 0; k < names.size(); ++k) {
-                    bool kept = false;
-                    for (const QString& col : rules.keptOnUpdate)
-                        kept = kept || names[k] == d.identifier(col);
-                    if (kept) continue;
-                    sets << names[k] + QStringLiteral(" = ?");
-                    params << values[k];
+            outcome = conn.transact([&] {
+                refusal.clear();
+                const bool exists =
+                    conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                    .arg(tableName, idCol),
+                                {code})
+                        .toInt() > 0;
+                if (exists && !overwrite) return Outcome::Skipped;
+
+                // The values of the row, column by column.
+                QStringList problems;
+                QStringList names;
+                QVariantList values;
+                for (int k = 0; k < columns.size(); ++k) {
+                    if (k == codeIndex) continue;
+                    const ImportColumn& c = columns[k];
+                    QString error;
+                    const QString text = mapped(c, &error);
+                    if (error.isEmpty() && text.isEmpty()) continue;
+                    const QVariant value =
+                        error.isEmpty() ? importTyped(c, text, &error) : QVariant();
+                    if (!error.isEmpty()) {
+                        problems << error;
+                        continue;
+                    }
+                    // A number its column cannot hold is refused naming the field, as a
+                    // store refuses it.
+                    try {
+                        CheckValue(
+                            conn, table->name, c.column->name, value,
+                            [&c](const QString&, const QString&) { return importTitle(*c.field); });
+                    } catch (const Refusal& r) {
+                        problems << r.message();
+                        continue;
+                    }
+                    names << d.identifier(c.column->name);
+                    values << value;
                 }
-                if (!sets.isEmpty()) {
-                    params << code;
-                    conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                     .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
-                                 params);
+                if (!exists)
+                    for (const QString& req : required) {
+                        if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
+                        bool filled = false;
+                        for (const QString& n : names) filled = filled || n == d.identifier(req);
+                        if (!filled) {
+                            QString title = req;
+                            for (const ImportField& f : mapping)
+                                if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
+                                    title = importTitle(f);
+                            problems << QStringLiteral("「%1」必须填写").arg(title);
+                        }
+                    }
+                if (!problems.isEmpty()) {
+                    refusal = problems.join(QStringLiteral("；"));
+                    return Outcome::Refused;
                 }
-                ++result.updated;
-            } else {
+
+                if (exists) {
+                    QStringList sets;
+                    QVariantList params;
+                    for (int k = 0; k < names.size(); ++k) {
+                        bool kept = false;
+                        for (const QString& col : rules.keptOnUpdate)
+                            kept = kept || names[k] == d.identifier(col);
+                        if (kept) continue;
+                        sets << names[k] + QStringLiteral(" = ?");
+                        params << values[k];
+                    }
+                    if (!sets.isEmpty()) {
+                        params << code;
+                        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
+                                     params);
+                    }
+                    return Outcome::Updated;
+                }
                 QStringList cols{idCol};
                 QStringList marks{QStringLiteral("?")};
                 QVariantList params{code};
@@ -379,10 +388,26 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
                                  .arg(tableName, cols.join(QStringLiteral(", ")),
                                       marks.join(QStringLiteral(", "))),
                              params);
-                ++result.added;
-            }
+                return Outcome::Added;
+            });
         } catch (const db::DbError& e) {
-            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
+            // Told in the system's words; the engine's go to the log. A row
+            // whose commit could not be confirmed may be written.
+            result.rowUnknown = e.kind() == db::DbError::Kind::CommitUnknown;
+            return stop(db::UserTextOf(e));
+        }
+        switch (outcome) {
+            case Outcome::Skipped:
+                ++result.skipped;
+                break;
+            case Outcome::Updated:
+                ++result.updated;
+                break;
+            case Outcome::Added:
+                ++result.added;
+                break;
+            case Outcome::Refused:
+                return stop(refusal);
         }
     }
     return result;
@@ -394,12 +419,16 @@ QString ImportResultMessage(const ImportResult& result) {
                                .arg(result.updated)
                                .arg(result.skipped);
     if (result.ok()) return QStringLiteral("导入完成：") + counts;
-    const QString why = result.errors.join(QLatin1Char('\n'));
+    QString why = result.errors.join(QLatin1Char('\n'));
     if (result.stoppedAt == 0) return QStringLiteral("不能导入：") + why;
-    return QStringLiteral("导入已停止，%1。第%2行及以后的行没有导入。\n此前已导入：")
-               .arg(why)
+    // A reason in the system's words ends its own sentence.
+    if (!why.endsWith(QChar(u'。')) && !why.endsWith(QChar(u'！')) && !why.endsWith(u'!'))
+        why += QChar(u'。');
+    return QStringLiteral("导入已停止，%1").arg(why) +
+           (result.rowUnknown ? QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入。")
+                              : QStringLiteral("第%1行及以后的行没有导入。"))
                .arg(result.stoppedAt) +
-           counts;
+           QStringLiteral("\n此前已导入：") + counts;
 }
 
 void CallAfterImport(db::Connection& conn, const QString& procedure) {

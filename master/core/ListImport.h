@@ -3,11 +3,14 @@
 // Keyed import of master rows (goods, partners, staff) from a sheet: the rows
 // of a workbook's sheet are mapped onto the columns of the master table and
 // written by code, new codes added and existing ones skipped or overwritten.
-// The rows are written one at a time, from the first, without a transaction
-// around them: each row written is checked (a code, numbers, day numbers and
-// flags readable, texts within their column, the table's own required
-// columns of a new row) and then written. The first row refused, or a
-// database error, stops the import there; the rows written before it stay.
+// The rows are written one at a time, from the first, each in a transaction
+// of its own that waits for other users and runs again as a document save
+// does: each row written is checked (a code, numbers, day numbers and flags
+// readable, texts within their column, the table's own required columns of
+// a new row) and then written. The first row refused, or a database failure
+// that outlasted the waits, stops the import there; the rows written before
+// it stay, that row and those after it are not written (a row whose commit
+// could not be confirmed is said to be unknown).
 // Headless: no widget is involved.
 
 #include <QList>
@@ -68,10 +71,12 @@ struct ImportRules {
 struct ImportResult {
     int added = 0;
     int updated = 0;
-    int skipped = 0;     // codes that exist, without overwriting
-    QStringList errors;  // why the import stopped ("第N行：..." for a row)
-    int stoppedAt = 0;   // the sheet row that stopped it, 0 when none did; the counts are
-                         // of the rows before it, which stay written
+    int skipped = 0;          // codes that exist, without overwriting
+    QStringList errors;       // why the import stopped ("第N行：..." for a row)
+    int stoppedAt = 0;        // the sheet row that stopped it, 0 when none did; the counts are
+                              // of the rows before it, which stay written
+    bool rowUnknown = false;  // whether the row that stopped it was written is not known
+                              // (its commit's answer was lost)
     bool ok() const { return errors.isEmpty(); }
 };
 
@@ -84,9 +89,9 @@ struct ImportResult {
 // prefixed with PreValue, replaced by DefaultValue when it is empty, and
 // written when it is not empty. The search uses the code as written, prefix
 // included, so that the row written is the row found again. A refused row or
-// a database error ends the import with `errors` naming the row (the rows
-// before it stay). `progress` (optional) is told the position of each row
-// from 1 and the count.
+// a database failure ends the import with `errors` naming the row and why, in
+// the system's words (the rows before it stay). `progress` (optional) is told the position of each
+// row from 1 and the count.
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
                              const QList<ImportField>& mapping, bool overwrite,
                              const std::function<void(int row, int count)>& progress = {});
