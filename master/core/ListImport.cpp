@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <algorithm>
 #include <cmath>
@@ -252,18 +253,18 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
     for (const schema::Column& col : table->columns)
         if (col.notNull && !col.identity && col.defaultValue.isEmpty()) required << col.name;
 
-    ImportResult result;
-    int sheetRow = 0;
-    const auto stop = [&](const QString& why) {
-        result.errors << QStringLiteral("第%1行：%2").arg(sheetRow).arg(why);
-        result.stoppedAt = sheetRow;
-        return result;
+    // Rows are written in batches, each a transaction that waits for other
+    // users and runs again as a document save does: a batch holds what it
+    // writes (on SQLite the whole file) a tenth of a second at most, so that
+    // the saves of other workstations are not held up long. A refused row
+    // ends its batch there, the rows before it committed.
+    enum class Outcome { Skipped, Updated, Added, Refused };
+    const auto sheetRowOf = [&](int i) {
+        return i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
     };
-    for (int i = 0; i < rows.rows.size(); ++i) {
-        if (progress) progress(i + 1, int(rows.rows.size()));
+    // Writes row `i` inside the open transaction, or says why it is refused.
+    const auto writeRow = [&](int i, QString* refusal) {
         const QVariantList& src = rows.rows[i];
-        sheetRow = i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
-
         // The mapped value of a column: the source value (a day number as its
         // date), the prefix in front, the default for an empty one.
         const auto mapped = [&](const ImportColumn& c, QString* problem) {
@@ -287,128 +288,144 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
         };
 
         // The code first: a row whose code is there is passed over unless overwritten.
-        QString problem;
-        const QString code = mapped(columns[codeIndex], &problem).trimmed();
-        if (problem.isEmpty()) importTyped(columns[codeIndex], code, &problem);
-        if (problem.isEmpty() && code.isEmpty()) problem = QStringLiteral("%1为空").arg(codeTitle);
-        if (!problem.isEmpty()) return stop(problem);
+        const QString code = mapped(columns[codeIndex], refusal).trimmed();
+        if (refusal->isEmpty()) importTyped(columns[codeIndex], code, refusal);
+        if (refusal->isEmpty() && code.isEmpty())
+            *refusal = QStringLiteral("%1为空").arg(codeTitle);
+        if (!refusal->isEmpty()) return Outcome::Refused;
 
-        // Each row is written in a transaction of its own, run again while
-        // other users hold its row (a document save holding the goods), as
-        // a save is: the rows before a row that stops the import stay
-        // written, and that row is not.
-        enum class Outcome { Skipped, Updated, Added, Refused };
-        QString refusal;
-        Outcome outcome = Outcome::Refused;
-        try {
-            outcome = conn.transact([&] {
-                refusal.clear();
-                const bool exists =
-                    conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                    .arg(tableName, idCol),
-                                {code})
-                        .toInt() > 0;
-                if (exists && !overwrite) return Outcome::Skipped;
+        const bool exists =
+            conn.scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tableName, idCol),
+                    {code})
+                .toInt() > 0;
+        if (exists && !overwrite) return Outcome::Skipped;
 
-                // The values of the row, column by column.
-                QStringList problems;
-                QStringList names;
-                QVariantList values;
-                for (int k = 0; k < columns.size(); ++k) {
-                    if (k == codeIndex) continue;
-                    const ImportColumn& c = columns[k];
-                    QString error;
-                    const QString text = mapped(c, &error);
-                    if (error.isEmpty() && text.isEmpty()) continue;
-                    const QVariant value =
-                        error.isEmpty() ? importTyped(c, text, &error) : QVariant();
-                    if (!error.isEmpty()) {
-                        problems << error;
-                        continue;
-                    }
-                    // A number its column cannot hold is refused naming the field, as a
-                    // store refuses it.
-                    try {
-                        CheckValue(
-                            conn, table->name, c.column->name, value,
-                            [&c](const QString&, const QString&) { return importTitle(*c.field); });
-                    } catch (const Refusal& r) {
-                        problems << r.message();
-                        continue;
-                    }
-                    names << d.identifier(c.column->name);
-                    values << value;
+        // The values of the row, column by column.
+        QStringList problems;
+        QStringList names;
+        QVariantList values;
+        for (int k = 0; k < columns.size(); ++k) {
+            if (k == codeIndex) continue;
+            const ImportColumn& c = columns[k];
+            QString error;
+            const QString text = mapped(c, &error);
+            if (error.isEmpty() && text.isEmpty()) continue;
+            const QVariant value = error.isEmpty() ? importTyped(c, text, &error) : QVariant();
+            if (!error.isEmpty()) {
+                problems << error;
+                continue;
+            }
+            // A number its column cannot hold is refused naming the field, as a
+            // store refuses it.
+            try {
+                CheckValue(conn, table->name, c.column->name, value,
+                           [&c](const QString&, const QString&) { return importTitle(*c.field); });
+            } catch (const Refusal& r) {
+                problems << r.message();
+                continue;
+            }
+            names << d.identifier(c.column->name);
+            values << value;
+        }
+        if (!exists)
+            for (const QString& req : required) {
+                if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
+                bool filled = false;
+                for (const QString& n : names) filled = filled || n == d.identifier(req);
+                if (!filled) {
+                    QString title = req;
+                    for (const ImportField& f : mapping)
+                        if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
+                            title = importTitle(f);
+                    problems << QStringLiteral("「%1」必须填写").arg(title);
                 }
-                if (!exists)
-                    for (const QString& req : required) {
-                        if (req.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) continue;
-                        bool filled = false;
-                        for (const QString& n : names) filled = filled || n == d.identifier(req);
-                        if (!filled) {
-                            QString title = req;
-                            for (const ImportField& f : mapping)
-                                if (f.FieldName.compare(req, Qt::CaseInsensitive) == 0)
-                                    title = importTitle(f);
-                            problems << QStringLiteral("「%1」必须填写").arg(title);
-                        }
-                    }
-                if (!problems.isEmpty()) {
-                    refusal = problems.join(QStringLiteral("；"));
-                    return Outcome::Refused;
-                }
+            }
+        if (!problems.isEmpty()) {
+            *refusal = problems.join(QStringLiteral("；"));
+            return Outcome::Refused;
+        }
 
-                if (exists) {
-                    QStringList sets;
-                    QVariantList params;
-                    for (int k = 0; k < names.size(); ++k) {
-                        bool kept = false;
-                        for (const QString& col : rules.keptOnUpdate)
-                            kept = kept || names[k] == d.identifier(col);
-                        if (kept) continue;
-                        sets << names[k] + QStringLiteral(" = ?");
-                        params << values[k];
-                    }
-                    if (!sets.isEmpty()) {
-                        params << code;
-                        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
-                                     params);
-                    }
-                    return Outcome::Updated;
-                }
-                QStringList cols{idCol};
-                QStringList marks{QStringLiteral("?")};
-                QVariantList params{code};
-                for (int k = 0; k < names.size(); ++k) {
-                    cols << names[k];
-                    marks << QStringLiteral("?");
-                    params << values[k];
-                }
-                conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(tableName, cols.join(QStringLiteral(", ")),
-                                      marks.join(QStringLiteral(", "))),
+        if (exists) {
+            QStringList sets;
+            QVariantList params;
+            for (int k = 0; k < names.size(); ++k) {
+                bool kept = false;
+                for (const QString& col : rules.keptOnUpdate)
+                    kept = kept || names[k] == d.identifier(col);
+                if (kept) continue;
+                sets << names[k] + QStringLiteral(" = ?");
+                params << values[k];
+            }
+            if (!sets.isEmpty()) {
+                params << code;
+                conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                 .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
                              params);
-                return Outcome::Added;
+            }
+            return Outcome::Updated;
+        }
+        QStringList cols{idCol};
+        QStringList marks{QStringLiteral("?")};
+        QVariantList params{code};
+        for (int k = 0; k < names.size(); ++k) {
+            cols << names[k];
+            marks << QStringLiteral("?");
+            params << values[k];
+        }
+        conn.execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(tableName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            params);
+        return Outcome::Added;
+    };
+
+    constexpr int kBatchRows = 500;
+    constexpr qint64 kBatchMs = 100;
+    ImportResult result;
+    const int count = int(rows.rows.size());
+    for (int first = 0; first < count;) {
+        int next = first;           // the first row not written by the batch
+        int tried = first;          // the row the batch was at
+        int counts[3] = {0, 0, 0};  // skipped, updated, added
+        QString refusal;
+        try {
+            conn.transact([&] {
+                next = tried = first;
+                counts[0] = counts[1] = counts[2] = 0;
+                refusal.clear();
+                QElapsedTimer batch;
+                batch.start();
+                while (next < count && (next == first || (next - first < kBatchRows &&
+                                                          batch.elapsed() < kBatchMs))) {
+                    tried = next;
+                    if (progress) progress(next + 1, count);
+                    const Outcome outcome = writeRow(next, &refusal);
+                    if (outcome == Outcome::Refused) return;
+                    ++counts[int(outcome)];
+                    ++next;
+                }
             });
         } catch (const db::DbError& e) {
-            // Told in the system's words; the engine's go to the log. A row
-            // whose commit could not be confirmed may be written.
-            result.rowUnknown = e.kind() == db::DbError::Kind::CommitUnknown;
-            return stop(db::UserTextOf(e));
+            // Told in the system's words; the engine's go to the log. The
+            // batch is not written, or, when its commit could not be
+            // confirmed, may be.
+            result.errors
+                << QStringLiteral("第%1行：%2").arg(sheetRowOf(tried)).arg(db::UserTextOf(e));
+            result.stoppedAt = sheetRowOf(first);
+            if (e.kind() == db::DbError::Kind::CommitUnknown)
+                result.unknownThrough = sheetRowOf(tried);
+            return result;
         }
-        switch (outcome) {
-            case Outcome::Skipped:
-                ++result.skipped;
-                break;
-            case Outcome::Updated:
-                ++result.updated;
-                break;
-            case Outcome::Added:
-                ++result.added;
-                break;
-            case Outcome::Refused:
-                return stop(refusal);
+        result.skipped += counts[0];
+        result.updated += counts[1];
+        result.added += counts[2];
+        if (!refusal.isEmpty()) {
+            result.errors << QStringLiteral("第%1行：%2").arg(sheetRowOf(next)).arg(refusal);
+            result.stoppedAt = sheetRowOf(next);
+            return result;
         }
+        first = next;
     }
     return result;
 }
@@ -424,10 +441,15 @@ QString ImportResultMessage(const ImportResult& result) {
     // A reason in the system's words ends its own sentence.
     if (!why.endsWith(QChar(u'。')) && !why.endsWith(QChar(u'！')) && !why.endsWith(u'!'))
         why += QChar(u'。');
-    return QStringLiteral("导入已停止，%1").arg(why) +
-           (result.rowUnknown ? QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入。")
-                              : QStringLiteral("第%1行及以后的行没有导入。"))
-               .arg(result.stoppedAt) +
+    QString notWritten = QStringLiteral("第%1行及以后的行没有导入。").arg(result.stoppedAt);
+    if (result.unknownThrough == result.stoppedAt)
+        notWritten =
+            QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入。").arg(result.stoppedAt);
+    else if (result.unknownThrough > 0)
+        notWritten = QStringLiteral("第%1行至第%2行是否已经导入无法确认，其后的行没有导入。")
+                         .arg(result.stoppedAt)
+                         .arg(result.unknownThrough);
+    return QStringLiteral("导入已停止，%1").arg(why) + notWritten +
            QStringLiteral("\n此前已导入：") + counts;
 }
 

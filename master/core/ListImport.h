@@ -3,14 +3,15 @@
 // Keyed import of master rows (goods, partners, staff) from a sheet: the rows
 // of a workbook's sheet are mapped onto the columns of the master table and
 // written by code, new codes added and existing ones skipped or overwritten.
-// The rows are written one at a time, from the first, each in a transaction
-// of its own that waits for other users and runs again as a document save
+// The rows are written in order, from the first, in short batches, each a
+// transaction that waits for other users and runs again as a document save
 // does: each row written is checked (a code, numbers, day numbers and flags
 // readable, texts within their column, the table's own required columns of
-// a new row) and then written. The first row refused, or a database failure
-// that outlasted the waits, stops the import there; the rows written before
-// it stay, that row and those after it are not written (a row whose commit
-// could not be confirmed is said to be unknown).
+// a new row) and then written. The first row refused stops the import there,
+// the rows before it written; a database failure that outlasted the waits
+// stops it at the first row of its batch, the rows before that written. The
+// result says which rows were written (rows whose commit could not be
+// confirmed are said to be unknown).
 // Headless: no widget is involved.
 
 #include <QList>
@@ -71,12 +72,14 @@ struct ImportRules {
 struct ImportResult {
     int added = 0;
     int updated = 0;
-    int skipped = 0;          // codes that exist, without overwriting
-    QStringList errors;       // why the import stopped ("第N行：..." for a row)
-    int stoppedAt = 0;        // the sheet row that stopped it, 0 when none did; the counts are
-                              // of the rows before it, which stay written
-    bool rowUnknown = false;  // whether the row that stopped it was written is not known
-                              // (its commit's answer was lost)
+    int skipped = 0;     // codes that exist, without overwriting
+    QStringList errors;  // why the import stopped ("第N行：..." for a row)
+    // The first sheet row not written when the import stopped, 0 when it did
+    // not; the counts are of the rows before it, which stay written.
+    int stoppedAt = 0;
+    // When the answer to the commit of the last rows was lost: the sheet row
+    // up to which (from stoppedAt) it is not known whether they were written.
+    int unknownThrough = 0;
     bool ok() const { return errors.isEmpty(); }
 };
 
