@@ -1,7 +1,8 @@
 // N workstations saving documents of one kind on one business day at once on
-// PostgreSQL, each save holding the day's numbers a fixed time (a long
-// document, a slow network): the longest wait of a save against the bound of
-// a fair queue, N times the hold, and the saves refused. Measured: the
+// PostgreSQL, two each one after the other, each save holding the day's
+// numbers a fixed time (a long document, a slow network): the longest wait of
+// a save against the bound of a fair queue, N times the hold, and the saves
+// refused. Measured: the
 // document base's save (BillStore), whose numbering waits in the server's
 // queue. Baseline, in the same run: the same transaction taking the numbers'
 // lock as a plain statement under the session's lock time-out, the whole
@@ -81,7 +82,9 @@ using SaveFn = void (*)(Connection& conn, int hold);
 
 void systemSave(Connection& conn, int hold) {
     erp::BillStore store(conn, erp::ReadBillTables(conn, QStringLiteral("FrmQueueBench")));
-    erp::db::SqlQuery masterRow, lines;
+    erp::db::SqlQuery masterRow, lines(&conn);
+    lines.setSql(QStringLiteral("SELECT * FROM QueueBillDlt WHERE BillNo = ''"));
+    lines.open();  // a document without lines
     erp::BillSteps steps;
     steps.SaveMaster = [hold](erp::db::SqlQuery& row) {
         row.fieldByName(QStringLiteral("Dates")).setValue(kDay);
@@ -115,6 +118,10 @@ struct RoundResult {
     int refused = 0;
 };
 
+// Each workstation saves this many documents one after the other: a save
+// that waits meets the others' next saves, which a fair queue puts behind it.
+constexpr int kSavesEach = 2;
+
 // N workstations, connected first, then all saving at once.
 RoundResult runRound(int workstations, SaveFn save) {
     QueueDb& db = queueDb();
@@ -134,21 +141,23 @@ RoundResult runRound(int workstations, SaveFn save) {
             }
             ++ready;
             while (!go) std::this_thread::yield();
-            QElapsedTimer t;
-            t.start();
-            bool refused = !c;
-            try {
-                if (c) save(*c, hold);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "refused: %s\n", e.what());
-                refused = true;
+            for (int n = 0; n < kSavesEach; ++n) {
+                QElapsedTimer t;
+                t.start();
+                bool refused = !c;
+                try {
+                    if (c) save(*c, hold);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "refused: %s\n", e.what());
+                    refused = true;
+                }
+                const double wait = (t.elapsed() - hold) / 1000.0;
+                QMutexLocker lock(&mutex);
+                if (refused)
+                    ++result.refused;
+                else if (wait > result.longestWait)
+                    result.longestWait = wait;
             }
-            const double wait = (t.elapsed() - hold) / 1000.0;
-            QMutexLocker lock(&mutex);
-            if (refused)
-                ++result.refused;
-            else if (wait > result.longestWait)
-                result.longestWait = wait;
         });
     while (ready < workstations) std::this_thread::yield();
     go = true;
@@ -200,7 +209,8 @@ int main(int argc, char** argv) {
         std::printf(
             "%s, hold %.2f s: longest wait %.2f s, bound N x hold %.2f s, ratio %.2f, "
             "refused %d of %d\n",
-            name.c_str(), hold, r.longestWait, n * hold, r.longestWait / (n * hold), r.refused, n);
+            name.c_str(), hold, r.longestWait, n * hold, r.longestWait / (n * hold), r.refused,
+            n * kSavesEach);
     }
     bench_support::PerEngine<QueueDb>::dropAll();
     benchmark::Shutdown();

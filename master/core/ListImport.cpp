@@ -382,50 +382,74 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
 
     constexpr int kBatchRows = 500;
     constexpr qint64 kBatchMs = 100;
-    ImportResult result;
     const int count = int(rows.rows.size());
-    for (int first = 0; first < count;) {
-        int next = first;           // the first row not written by the batch
-        int tried = first;          // the row the batch was at
+    struct Batch {
+        int next = 0;               // the first row it did not write
+        int tried = 0;              // the row it was at
         int counts[3] = {0, 0, 0};  // skipped, updated, added
-        QString refusal;
-        try {
-            conn.transact([&] {
-                next = tried = first;
-                counts[0] = counts[1] = counts[2] = 0;
-                refusal.clear();
-                QElapsedTimer batch;
-                batch.start();
-                while (next < count && (next == first || (next - first < kBatchRows &&
+        QString refusal;            // why row `next` is refused
+    };
+    // Writes the rows from `first` (before `limit`) in one transaction, as
+    // many as fit in the batch.
+    const auto runBatch = [&](int first, int limit, Batch& b) {
+        conn.transact([&] {
+            b = Batch{first, first, {0, 0, 0}, {}};
+            QElapsedTimer batch;
+            batch.start();
+            while (b.next < limit && (b.next == first || (b.next - first < kBatchRows &&
                                                           batch.elapsed() < kBatchMs))) {
-                    tried = next;
-                    if (progress) progress(next + 1, count);
-                    const Outcome outcome = writeRow(next, &refusal);
-                    if (outcome == Outcome::Refused) return;
-                    ++counts[int(outcome)];
-                    ++next;
-                }
-            });
+                b.tried = b.next;
+                if (progress) progress(b.next + 1, count);
+                const Outcome outcome = writeRow(b.next, &b.refusal);
+                if (outcome == Outcome::Refused) return;
+                ++b.counts[int(outcome)];
+                ++b.next;
+            }
+        });
+    };
+    ImportResult result;
+    const auto add = [&](const Batch& b) {
+        result.skipped += b.counts[0];
+        result.updated += b.counts[1];
+        result.added += b.counts[2];
+    };
+    for (int first = 0; first < count;) {
+        Batch b;
+        try {
+            runBatch(first, count, b);
         } catch (const db::DbError& e) {
-            // Told in the system's words; the engine's go to the log. The
-            // batch is not written, or, when its commit could not be
-            // confirmed, may be.
+            // Told in the system's words; the engine's go to the log.
+            const int failed = b.tried;
+            int stopped = first;
+            if (e.kind() == db::DbError::Kind::CommitUnknown) {
+                // The batch may be written.
+                result.unknownThrough = sheetRowOf(failed);
+            } else if (!e.retryable() && e.kind() != db::DbError::Kind::Connection &&
+                       failed > first) {
+                // The database refused that row: the rows of the batch
+                // before it are written without it.
+                Batch before;
+                try {
+                    runBatch(first, failed, before);
+                    add(before);
+                    stopped = before.next;
+                } catch (const db::DbError& again) {
+                    db::LogFailure(again);
+                }
+                if (progress) progress(failed + 1, count);
+            }
             result.errors
-                << QStringLiteral("第%1行：%2").arg(sheetRowOf(tried)).arg(db::UserTextOf(e));
-            result.stoppedAt = sheetRowOf(first);
-            if (e.kind() == db::DbError::Kind::CommitUnknown)
-                result.unknownThrough = sheetRowOf(tried);
+                << QStringLiteral("第%1行：%2").arg(sheetRowOf(failed)).arg(db::UserTextOf(e));
+            result.stoppedAt = sheetRowOf(stopped);
             return result;
         }
-        result.skipped += counts[0];
-        result.updated += counts[1];
-        result.added += counts[2];
-        if (!refusal.isEmpty()) {
-            result.errors << QStringLiteral("第%1行：%2").arg(sheetRowOf(next)).arg(refusal);
-            result.stoppedAt = sheetRowOf(next);
+        add(b);
+        if (!b.refusal.isEmpty()) {
+            result.errors << QStringLiteral("第%1行：%2").arg(sheetRowOf(b.next)).arg(b.refusal);
+            result.stoppedAt = sheetRowOf(b.next);
             return result;
         }
-        first = next;
+        first = b.next;
     }
     return result;
 }

@@ -7,11 +7,12 @@
 // transaction that waits for other users and runs again as a document save
 // does: each row written is checked (a code, numbers, day numbers and flags
 // readable, texts within their column, the table's own required columns of
-// a new row) and then written. The first row refused stops the import there,
-// the rows before it written; a database failure that outlasted the waits
-// stops it at the first row of its batch, the rows before that written. The
-// result says which rows were written (rows whose commit could not be
-// confirmed are said to be unknown).
+// a new row) and then written. The first row refused, by these checks or by
+// the database, stops the import there, the rows before it written; a wait
+// for other users that ran out, or a lost server, stops it at the first row
+// of its batch, the rows before that written. The result says which rows
+// were written (rows whose commit could not be confirmed are said to be
+// unknown).
 // Headless: no widget is involved.
 
 #include <QList>
