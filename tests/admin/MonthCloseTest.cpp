@@ -595,7 +595,9 @@ TEST_P(MonthCloseTest, AClosingMeetingASaveInProgressWaitsOrSaysWhy) {
         // A brief wait still runs the closing six times over: about 1.5 s.
         std::thread save = saveInProgress(saving, waitsLong ? 1500 : 3000);
         while (!saving) std::this_thread::yield();
-        closing.BitBtn1->click();
+        // Enter on "确定", as the clerk confirms the closing.
+        closing.BitBtn1->setFocus();
+        QTest::keyClick(closing.BitBtn1, Qt::Key_Return);
         save.join();
         EXPECT_FALSE(closing.isVisible());
         if (!waitsLong) {
