@@ -126,9 +126,7 @@ void TFrmClearData::BitBtn1Click() {
     }
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    QString refusal;
-    bool failed = false;
-    std::exception_ptr zeroStockFailure;
+    std::exception_ptr failed;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -136,21 +134,24 @@ void TFrmClearData::BitBtn1Click() {
                 ProgressBar1->setValue(p);
                 ProgressBar1->repaint();
             });
-        } catch (const Refusal& r) {
-            refusal = r.message();
         } catch (const std::exception&) {
-            // The zero stock rows' failure reaches the error box as it is.
-            if (mode == ClearMode::ZeroStock)
-                zeroStockFailure = std::current_exception();
-            else
-                failed = true;
+            failed = std::current_exception();
         }
         QApplication::restoreOverrideCursor();
     }
-    if (zeroStockFailure) std::rethrow_exception(zeroStockFailure);
-    if (!refusal.isEmpty() || failed) {
+    if (failed) {
         ProgressBar1->hide();
-        ShowInfo(failed ? QStringLiteral("清理不成功!") : refusal, this);
+        try {
+            std::rethrow_exception(failed);
+        } catch (const Refusal& r) {
+            ShowInfo(r.message(), this);
+        } catch (const std::exception& e) {
+            // "清理不成功!" with the reason on a line after it (logged as well);
+            // the zero stock rows' failure in the error box; a commit whose
+            // outcome the server could not tell as unknown.
+            ReportActionFailure(
+                e, this, mode == ClearMode::ZeroStock ? QString() : QStringLiteral("清理不成功!"));
+        }
         return;
     }
     RefreshMonthSettings();

@@ -16,6 +16,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::admin {
@@ -101,25 +102,40 @@ bool TFrmMonthBase::runMonthWork(const std::function<void(const std::function<vo
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
     };
-    // Everything was rolled back when the work raises.
-    QString refusal;
-    bool failed = false;
+    // Everything was rolled back when the work raises, but for a commit
+    // whose answer the server could not give.
+    std::exception_ptr failed;
     {
         HourGlass hourglass;
         working_ = true;
         try {
             work(progress);
-        } catch (const Refusal& r) {
-            refusal = r.message();
         } catch (const std::exception&) {
-            failed = true;
+            failed = std::current_exception();
         }
         working_ = false;
     }
-    if (refusal.isEmpty() && !failed) return true;
+    if (!failed) return true;
     ProgressBar1->hide();
-    ShowInfo(failed ? failure : refusal, this);
-    if (failed) reject();
+    try {
+        std::rethrow_exception(failed);
+    } catch (const Refusal& r) {
+        ShowInfo(r.message(), this);  // the dialog stays
+        return false;
+    } catch (const std::exception& e) {
+        // The window's words with the reason on a line after them (logged as
+        // well); an outcome not known is told as unknown, never as a failure.
+        ReportActionFailure(e, this, failure);
+        if (const auto* lost = dynamic_cast<const db::DbError*>(&e);
+            lost && lost->kind() == db::DbError::Kind::CommitUnknown) {
+            try {
+                RefreshMonthSettings();  // as the server now knows them, if it answers
+            } catch (const std::exception& again) {
+                db::LogFailure(again);
+            }
+        }
+    }
+    reject();
     return false;
 }
 

@@ -28,8 +28,10 @@ class TFrmMonthBase : public TFrmBaseD {
   protected:
     TFrmMonthBase(const QString& name, const QStringList& memo, QWidget* parent);
     // Runs `work` with the hourglass and the progress bar. A refusal is
-    // shown and the dialog stays; a failure shows `failure` and closes it;
-    // both leave the database as it was. Returns true when the work was done.
+    // shown and the dialog stays; a failure shows `failure` with its reason
+    // on a line after it and closes the dialog; both leave the database as it
+    // was. A commit whose outcome the server could not tell is told as
+    // unknown. Returns true when the work was done.
     bool runMonthWork(const std::function<void(const std::function<void(int)>&)>& work,
                       const QString& failure);
     void showMonth(int year, int month);

@@ -107,6 +107,7 @@ void TFrmUpData::dropScratch() {
         server::AccountServer& server = DMSystem().ADOAcctConn();
         if (server.databaseExists(scratch_)) server.dropDatabase(scratch_);
     } catch (...) {
+        db::LogCurrentFailure("data upgrade: dropping the scratch database");
     }
     scratch_.clear();
 }

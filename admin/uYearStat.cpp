@@ -18,6 +18,7 @@
 #include "frame/uDMSystem.h"
 #include "frame/uFunction.h"
 #include "platform/Refusal.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
 
@@ -127,27 +128,44 @@ void TFrmYearStat::BitBtn1Click() {
     }
     Pb1->setValue(0);
     Pb1->show();
-    bool notCreated = false;
+    std::exception_ptr failed;
+    QString leftOver;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            CloseYear(server, closed, request, [this](int p) {
-                Pb1->setValue(p);
-                Pb1->repaint();
-            });
-        } catch (const AccountSetNotCreated&) {
-            notCreated = true;
-        } catch (...) {
-            // A failed copy reaches the standard error box; nothing was kept.
-            QApplication::restoreOverrideCursor();
-            Pb1->hide();
-            throw;
+            CloseYear(
+                server, closed, request,
+                [this](int p) {
+                    Pb1->setValue(p);
+                    Pb1->repaint();
+                },
+                &leftOver);
+        } catch (const std::exception&) {
+            failed = std::current_exception();
         }
         QApplication::restoreOverrideCursor();
     }
     Pb1->hide();
-    if (notCreated) {
-        ShowInfo(QStringLiteral("创建不成功!"), this);
+    if (failed) {
+        // A new database that could not be dropped again is named: no
+        // account-set list shows it.
+        const QString left = leftOver.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(
+                                       "\n新数据库“%1”未能删除，仍留在数据库服务器上，"
+                                       "请由系统管理员删除。")
+                                       .arg(leftOver);
+        try {
+            std::rethrow_exception(failed);
+        } catch (const AccountSetNotCreated& e) {
+            ShowInfo(e.text() + left, this);
+        } catch (const std::exception& e) {
+            // A failed copy: the standard error box with the reason.
+            if (left.isEmpty())
+                ReportActionFailure(e, this);
+            else
+                ShowActionError(db::UserTextOf(e) + left, this);
+        }
         return;
     }
     ShowInfo(QStringLiteral("创建成功!"), this);

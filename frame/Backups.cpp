@@ -83,15 +83,19 @@ QString InspectBackup(server::AccountServer& server, const QString& file) {
         dbName = AcctInfoDbName(*conn);
         conn.reset();
     } catch (...) {
+        // Why the file is not taken goes to the log; the user is told it is invalid.
+        db::LogCurrentFailure("inspecting a backup");
         try {
             if (server.databaseExists(scratch)) server.dropDatabase(scratch);
         } catch (...) {
+            db::LogCurrentFailure("inspecting a backup: dropping the scratch database");
         }
         throw invalid;
     }
     try {
         server.dropDatabase(scratch);
     } catch (...) {
+        db::LogCurrentFailure("inspecting a backup: dropping the scratch database");
     }
     return dbName;
 }

@@ -23,6 +23,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -444,8 +445,8 @@ void TFrmGsPriceData::BtDeleteClick() {
     db::Connection& conn = DMData().ADOConnection1();
     try {
         conn.transact([&] { DeletePartnerPrice(conn, side_.table, id); });
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("删除出错！"), this);
+    } catch (const db::DbError& e) {
+        ReportActionFailure(e, this, QStringLiteral("删除出错！"));
     }
     const QString sort = ADOqData->sort();
     ADOqData->requery();

@@ -608,11 +608,13 @@ void TFrmImportData::guarded(const std::function<void()>& action) {
         action();
     } catch (const SilentAbort&) {
     } catch (const db::DbError& e) {
-        ui::ShowError(e.message(), this);  // the platform's error box
+        // The platform's error box, with the reason in the system's words
+        // (the engine's own go to the log).
+        ReportActionFailure(e, this);
     } catch (const Refusal& e) {
         ui::ShowMessage(QStringLiteral("提示"), e.message(), this);
     } catch (const std::exception& e) {
-        ui::ShowMessage(QStringLiteral("提示"), QString::fromUtf8(e.what()), this);
+        ui::ShowMessage(QStringLiteral("提示"), db::UserTextOf(e), this);
     }
 }
 

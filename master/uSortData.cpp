@@ -20,6 +20,7 @@
 #include "frame/uMDIBase.h"
 #include "master/core/SortTrees.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 
 namespace erp::master {
@@ -224,8 +225,8 @@ void TFrmSortData::TbtAddClick() {
                      : QStringLiteral("分类不支持8层以上,请重新建类!"),
                  this);
         return;
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("保存失败！"), this);
+    } catch (const db::DbError& e) {
+        ReportActionFailure(e, this, QStringLiteral("保存失败！"));
         return;
     }
     auto* node = new QTreeWidgetItem(parentNode, {dlg.SortName});
@@ -247,8 +248,8 @@ void TFrmSortData::TbtEditClick() {
             RenameSort(conn, layout(), code, dlg.SortName);
             AfterRename(code, dlg.SortName);
         });
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("保存失败！"), this);
+    } catch (const db::DbError& e) {
+        ReportActionFailure(e, this, QStringLiteral("保存失败！"));
         return;
     }
     node->setText(0, dlg.SortName);

@@ -30,6 +30,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "production/core/Bom.h"
 #include "production/core/ProdStatements.h"
@@ -186,8 +187,8 @@ void TFrmGoodsBomData3::BtDeleteClick() {
         ShowInfo(e.message(), this);
         Reload();
         return;
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("删除出错！"), this);
+    } catch (const db::DbError& e) {
+        ReportActionFailure(e, this, QStringLiteral("删除出错！"));
         return;
     }
     Reload();
@@ -687,8 +688,8 @@ void TFrmBillGoodsBom::BtSaveClick() {
     } catch (const db::RowChanged& e) {
         ShowInfo(e.message(), this);
         return;
-    } catch (const db::DbError&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+    } catch (const db::DbError& e) {
+        ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
         return;
     }
     if (r) {

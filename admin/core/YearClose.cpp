@@ -38,7 +38,7 @@ void creationStep(Step&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        throw AccountSetNotCreated(e.what());
+        throw AccountSetNotCreated(e);
     }
 }
 
@@ -140,6 +140,20 @@ void carryOpenings(db::Connection& from, db::Connection& to, int year, int price
 
 }  // namespace
 
+AccountSetNotCreated::AccountSetNotCreated(const std::exception& cause)
+    : std::runtime_error(cause.what()), cause_(std::current_exception()) {}
+
+QString AccountSetNotCreated::text() const {
+    const QString heading = QStringLiteral("创建不成功!");
+    try {
+        if (cause_) std::rethrow_exception(cause_);
+    } catch (const std::exception& e) {
+        return db::FailureText(heading, e);
+    } catch (...) {
+    }
+    return heading;
+}
+
 DatabaseNameTaken::DatabaseNameTaken()
     : Refusal(QStringLiteral("冲突,请修改数据库名!"), QStringLiteral("EditDbName")) {}
 
@@ -181,13 +195,13 @@ int CheckYearClose(server::AccountServer& server, db::Connection& closed,
 }
 
 void CloseYear(server::AccountServer& server, db::Connection& closed, const YearCloseRequest& r,
-               const Progress& progress) {
+               const Progress& progress, QString* leftOver) {
     const int year = CheckYearClose(server, closed, r);
     const QString db = r.dbName.trimmed();
     const QString acct = r.acctName.trimmed();
     yearReport(progress, 0);
     creationStep([&] { server.createDatabase(db); });
-    bool catalogued = false;
+    if (leftOver) leftOver->clear();
     try {
         {
             std::unique_ptr<db::Connection> to;
@@ -216,20 +230,36 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
                 {db, acct,
                  yearIso(r.registerDate.isValid() ? r.registerDate : QDate::currentDate())});
         });
-        catalogued = true;
         yearReport(progress, 100);
     } catch (...) {
+        // The new account set goes again. Its catalogue row too, should the
+        // insert's answer have been lost after the server wrote it (the name
+        // was not catalogued before). What cannot be undone is logged, and a
+        // database left on the server is named to the caller.
         try {
-            if (catalogued)
-                server.catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"),
-                                           {db});
+            server.catalogue().execute(QStringLiteral("DELETE FROM AcctSetJ WHERE DBName = ?"),
+                                       {db});
         } catch (...) {
+            db::LogCurrentFailure("year closing: removing the new account set's catalogue row");
         }
+        bool dropped = false;
         try {
             if (server.databaseExists(db)) server.dropDatabase(db);
+            dropped = true;
         } catch (...) {
+            db::LogCurrentFailure("year closing: dropping the new account set's database");
+            if (leftOver) *leftOver = db;
         }
-        throw;
+        // A copy whose commit was not confirmed is gone with its database.
+        try {
+            throw;
+        } catch (const db::DbError& e) {
+            if (dropped && e.kind() == db::DbError::Kind::CommitUnknown)
+                throw db::DbError(db::DbError::Kind::Connection,
+                                  QStringLiteral("the connection was lost while the new account "
+                                                 "set was filled; it was dropped again"));
+            throw;
+        }
     }
 }
 

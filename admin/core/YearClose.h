@@ -30,6 +30,7 @@
 
 #include <QDate>
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 #include "admin/core/MonthClose.h"
@@ -60,10 +61,17 @@ class DatabaseNameTaken : public Refusal {
 };
 
 // Creating the new account set failed: its database, its schema or its
-// catalogue row (the window says "创建不成功!").
+// catalogue row (the window says "创建不成功!" and why).
 class AccountSetNotCreated : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // Made inside the handler of `cause`.
+    explicit AccountSetNotCreated(const std::exception& cause);
+    // "创建不成功!" and, on a line after it, the cause in the system's words
+    // (the engine's own words go to the log).
+    QString text() const;
+
+  private:
+    std::exception_ptr cause_;
 };
 
 // The checks of the request against the closed account set and the server;
@@ -71,8 +79,11 @@ class AccountSetNotCreated : public std::runtime_error {
 int CheckYearClose(server::AccountServer& server, db::Connection& closed,
                    const YearCloseRequest& request);
 
-// Checks, then closes the year into the new account set (see above).
+// Checks, then closes the year into the new account set (see above). When a
+// failure's new database could not be dropped again, `leftOver` (optional)
+// gets its name (the failure to drop it is logged).
 void CloseYear(server::AccountServer& server, db::Connection& closed,
-               const YearCloseRequest& request, const Progress& progress = {});
+               const YearCloseRequest& request, const Progress& progress = {},
+               QString* leftOver = nullptr);
 
 }  // namespace erp::admin

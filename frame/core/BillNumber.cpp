@@ -53,15 +53,13 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     const QString columnId = d.identifier(column);
     const QString day = prefix + businessDate.toString(QStringLiteral("yyMMdd"));
 
-    // Hold the day's numbers of this kind until the transaction ends. On
-    // SQLite the write transaction, begun IMMEDIATE, already holds them.
-    if (d.isPostgres()) {
-        const QString key = QStringLiteral("billno|%1|%2").arg(table.toLower(), day);
-        db::WaitingFor(QStringLiteral("其他用户正在保存同类单据"), [&] {
-            conn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
-                        {key});
-        });
-    }
+    // Hold the day's numbers of this kind until the transaction ends,
+    // workstations taking them in the order they asked (each save holds
+    // them to its commit). On SQLite the write transaction, begun IMMEDIATE,
+    // already holds them.
+    db::WaitingFor(QStringLiteral("其他用户正在保存同类单据"), [&] {
+        conn.lockInTurn(QStringLiteral("billno|%1|%2").arg(table.toLower(), day));
+    });
 
     // The day's highest number of the kind, whatever its shape: the range
     // (up to the next day's first number) lets the unique index of the number

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <algorithm>
 #include <cmath>
@@ -252,18 +253,18 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
     for (const schema::Column& col : table->columns)
         if (col.notNull && !col.identity && col.defaultValue.isEmpty()) required << col.name;
 
-    ImportResult result;
-    int sheetRow = 0;
-    const auto stop = [&](const QString& why) {
-        result.errors << QStringLiteral("第%1行：%2").arg(sheetRow).arg(why);
-        result.stoppedAt = sheetRow;
-        return result;
+    // Rows are written in batches, each a transaction that waits for other
+    // users and runs again as a document save does: a batch holds what it
+    // writes (on SQLite the whole file) a tenth of a second at most, so that
+    // the saves of other workstations are not held up long. A refused row
+    // ends its batch there, the rows before it committed.
+    enum class Outcome { Skipped, Updated, Added, Refused };
+    const auto sheetRowOf = [&](int i) {
+        return i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
     };
-    for (int i = 0; i < rows.rows.size(); ++i) {
-        if (progress) progress(i + 1, int(rows.rows.size()));
+    // Writes row `i` inside the open transaction, or says why it is refused.
+    const auto writeRow = [&](int i, QString* refusal) {
         const QVariantList& src = rows.rows[i];
-        sheetRow = i < rows.rowNumbers.size() ? rows.rowNumbers[i] : rows.firstRow + i;
-
         // The mapped value of a column: the source value (a day number as its
         // date), the prefix in front, the default for an empty one.
         const auto mapped = [&](const ImportColumn& c, QString* problem) {
@@ -287,24 +288,18 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
         };
 
         // The code first: a row whose code is there is passed over unless overwritten.
-        QString problem;
-        const QString code = mapped(columns[codeIndex], &problem).trimmed();
-        if (problem.isEmpty()) importTyped(columns[codeIndex], code, &problem);
-        if (problem.isEmpty() && code.isEmpty()) problem = QStringLiteral("%1为空").arg(codeTitle);
-        if (!problem.isEmpty()) return stop(problem);
-        bool exists = false;
-        try {
-            exists = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                     .arg(tableName, idCol),
-                                 {code})
-                         .toInt() > 0;
-        } catch (const db::DbError& e) {
-            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
-        }
-        if (exists && !overwrite) {
-            ++result.skipped;
-            continue;
-        }
+        const QString code = mapped(columns[codeIndex], refusal).trimmed();
+        if (refusal->isEmpty()) importTyped(columns[codeIndex], code, refusal);
+        if (refusal->isEmpty() && code.isEmpty())
+            *refusal = QStringLiteral("%1为空").arg(codeTitle);
+        if (!refusal->isEmpty()) return Outcome::Refused;
+
+        const bool exists =
+            conn.scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tableName, idCol),
+                    {code})
+                .toInt() > 0;
+        if (exists && !overwrite) return Outcome::Skipped;
 
         // The values of the row, column by column.
         QStringList problems;
@@ -321,7 +316,8 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
                 problems << error;
                 continue;
             }
-            // A number its column cannot hold is refused naming the field, as a store refuses it.
+            // A number its column cannot hold is refused naming the field, as a
+            // store refuses it.
             try {
                 CheckValue(conn, table->name, c.column->name, value,
                            [&c](const QString&, const QString&) { return importTitle(*c.field); });
@@ -345,45 +341,115 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
                     problems << QStringLiteral("「%1」必须填写").arg(title);
                 }
             }
-        if (!problems.isEmpty()) return stop(problems.join(QStringLiteral("；")));
-
-        try {
-            if (exists) {
-                QStringList sets;
-                QVariantList params;
-                for (int k = 0; k < names.size(); ++k) {
-                    bool kept = false;
-                    for (const QString& col : rules.keptOnUpdate)
-                        kept = kept || names[k] == d.identifier(col);
-                    if (kept) continue;
-                    sets << names[k] + QStringLiteral(" = ?");
-                    params << values[k];
-                }
-                if (!sets.isEmpty()) {
-                    params << code;
-                    conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                     .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
-                                 params);
-                }
-                ++result.updated;
-            } else {
-                QStringList cols{idCol};
-                QStringList marks{QStringLiteral("?")};
-                QVariantList params{code};
-                for (int k = 0; k < names.size(); ++k) {
-                    cols << names[k];
-                    marks << QStringLiteral("?");
-                    params << values[k];
-                }
-                conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(tableName, cols.join(QStringLiteral(", ")),
-                                      marks.join(QStringLiteral(", "))),
-                             params);
-                ++result.added;
-            }
-        } catch (const db::DbError& e) {
-            return stop(QStringLiteral("数据库错误：%1").arg(e.message()));
+        if (!problems.isEmpty()) {
+            *refusal = problems.join(QStringLiteral("；"));
+            return Outcome::Refused;
         }
+
+        if (exists) {
+            QStringList sets;
+            QVariantList params;
+            for (int k = 0; k < names.size(); ++k) {
+                bool kept = false;
+                for (const QString& col : rules.keptOnUpdate)
+                    kept = kept || names[k] == d.identifier(col);
+                if (kept) continue;
+                sets << names[k] + QStringLiteral(" = ?");
+                params << values[k];
+            }
+            if (!sets.isEmpty()) {
+                params << code;
+                conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                 .arg(tableName, sets.join(QStringLiteral(", ")), idCol),
+                             params);
+            }
+            return Outcome::Updated;
+        }
+        QStringList cols{idCol};
+        QStringList marks{QStringLiteral("?")};
+        QVariantList params{code};
+        for (int k = 0; k < names.size(); ++k) {
+            cols << names[k];
+            marks << QStringLiteral("?");
+            params << values[k];
+        }
+        conn.execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(tableName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            params);
+        return Outcome::Added;
+    };
+
+    constexpr int kBatchRows = 500;
+    constexpr qint64 kBatchMs = 100;
+    const int count = int(rows.rows.size());
+    struct Batch {
+        int next = 0;               // the first row it did not write
+        int tried = 0;              // the row it was at
+        int counts[3] = {0, 0, 0};  // skipped, updated, added
+        QString refusal;            // why row `next` is refused
+    };
+    // Writes the rows from `first` (before `limit`) in one transaction, as
+    // many as fit in the batch.
+    const auto runBatch = [&](int first, int limit, Batch& b) {
+        conn.transact([&] {
+            b = Batch{first, first, {0, 0, 0}, {}};
+            QElapsedTimer batch;
+            batch.start();
+            while (b.next < limit && (b.next == first || (b.next - first < kBatchRows &&
+                                                          batch.elapsed() < kBatchMs))) {
+                b.tried = b.next;
+                if (progress) progress(b.next + 1, count);
+                const Outcome outcome = writeRow(b.next, &b.refusal);
+                if (outcome == Outcome::Refused) return;
+                ++b.counts[int(outcome)];
+                ++b.next;
+            }
+        });
+    };
+    ImportResult result;
+    const auto add = [&](const Batch& b) {
+        result.skipped += b.counts[0];
+        result.updated += b.counts[1];
+        result.added += b.counts[2];
+    };
+    for (int first = 0; first < count;) {
+        Batch b;
+        try {
+            runBatch(first, count, b);
+        } catch (const db::DbError& e) {
+            // Told in the system's words; the engine's go to the log.
+            const int failed = b.tried;
+            int stopped = first;
+            if (e.kind() == db::DbError::Kind::CommitUnknown) {
+                // The batch may be written.
+                result.unknownThrough = sheetRowOf(failed);
+            } else if (!e.retryable() && e.kind() != db::DbError::Kind::Connection &&
+                       failed > first) {
+                // The database refused that row: the rows of the batch
+                // before it are written without it.
+                Batch before;
+                try {
+                    runBatch(first, failed, before);
+                    add(before);
+                    stopped = before.next;
+                } catch (const db::DbError& again) {
+                    db::LogFailure(again);
+                }
+                if (progress) progress(failed + 1, count);
+            }
+            result.errors
+                << QStringLiteral("第%1行：%2").arg(sheetRowOf(failed)).arg(db::UserTextOf(e));
+            result.stoppedAt = sheetRowOf(stopped);
+            return result;
+        }
+        add(b);
+        if (!b.refusal.isEmpty()) {
+            result.errors << QStringLiteral("第%1行：%2").arg(sheetRowOf(b.next)).arg(b.refusal);
+            result.stoppedAt = sheetRowOf(b.next);
+            return result;
+        }
+        first = b.next;
     }
     return result;
 }
@@ -394,12 +460,21 @@ QString ImportResultMessage(const ImportResult& result) {
                                .arg(result.updated)
                                .arg(result.skipped);
     if (result.ok()) return QStringLiteral("导入完成：") + counts;
-    const QString why = result.errors.join(QLatin1Char('\n'));
+    QString why = result.errors.join(QLatin1Char('\n'));
     if (result.stoppedAt == 0) return QStringLiteral("不能导入：") + why;
-    return QStringLiteral("导入已停止，%1。第%2行及以后的行没有导入。\n此前已导入：")
-               .arg(why)
-               .arg(result.stoppedAt) +
-           counts;
+    // A reason in the system's words ends its own sentence.
+    if (!why.endsWith(QChar(u'。')) && !why.endsWith(QChar(u'！')) && !why.endsWith(u'!'))
+        why += QChar(u'。');
+    QString notWritten = QStringLiteral("第%1行及以后的行没有导入。").arg(result.stoppedAt);
+    if (result.unknownThrough == result.stoppedAt)
+        notWritten =
+            QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入。").arg(result.stoppedAt);
+    else if (result.unknownThrough > 0)
+        notWritten = QStringLiteral("第%1行至第%2行是否已经导入无法确认，其后的行没有导入。")
+                         .arg(result.stoppedAt)
+                         .arg(result.unknownThrough);
+    return QStringLiteral("导入已停止，%1").arg(why) + notWritten +
+           QStringLiteral("\n此前已导入：") + counts;
 }
 
 void CallAfterImport(db::Connection& conn, const QString& procedure) {

@@ -3,11 +3,16 @@
 // Keyed import of master rows (goods, partners, staff) from a sheet: the rows
 // of a workbook's sheet are mapped onto the columns of the master table and
 // written by code, new codes added and existing ones skipped or overwritten.
-// The rows are written one at a time, from the first, without a transaction
-// around them: each row written is checked (a code, numbers, day numbers and
-// flags readable, texts within their column, the table's own required
-// columns of a new row) and then written. The first row refused, or a
-// database error, stops the import there; the rows written before it stay.
+// The rows are written in order, from the first, in short batches, each a
+// transaction that waits for other users and runs again as a document save
+// does: each row written is checked (a code, numbers, day numbers and flags
+// readable, texts within their column, the table's own required columns of
+// a new row) and then written. The first row refused, by these checks or by
+// the database, stops the import there, the rows before it written; a wait
+// for other users that ran out, or a lost server, stops it at the first row
+// of its batch, the rows before that written. The result says which rows
+// were written (rows whose commit could not be confirmed are said to be
+// unknown).
 // Headless: no widget is involved.
 
 #include <QList>
@@ -70,8 +75,12 @@ struct ImportResult {
     int updated = 0;
     int skipped = 0;     // codes that exist, without overwriting
     QStringList errors;  // why the import stopped ("第N行：..." for a row)
-    int stoppedAt = 0;   // the sheet row that stopped it, 0 when none did; the counts are
-                         // of the rows before it, which stay written
+    // The first sheet row not written when the import stopped, 0 when it did
+    // not; the counts are of the rows before it, which stay written.
+    int stoppedAt = 0;
+    // When the answer to the commit of the last rows was lost: the sheet row
+    // up to which (from stoppedAt) it is not known whether they were written.
+    int unknownThrough = 0;
     bool ok() const { return errors.isEmpty(); }
 };
 
@@ -84,9 +93,9 @@ struct ImportResult {
 // prefixed with PreValue, replaced by DefaultValue when it is empty, and
 // written when it is not empty. The search uses the code as written, prefix
 // included, so that the row written is the row found again. A refused row or
-// a database error ends the import with `errors` naming the row (the rows
-// before it stay). `progress` (optional) is told the position of each row
-// from 1 and the count.
+// a database failure ends the import with `errors` naming the row and why, in
+// the system's words (the rows before it stay). `progress` (optional) is told the position of each
+// row from 1 and the count.
 ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, const ImportRows& rows,
                              const QList<ImportField>& mapping, bool overwrite,
                              const std::function<void(int row, int count)>& progress = {});

@@ -619,6 +619,98 @@ bool Connection::firstInTransaction(const QString& mark) {
     return true;
 }
 
+namespace {
+
+// A lock's name as the 64-bit key of the server's advisory locks (FNV-1a of
+// its UTF-8 bytes): a number of our own making, so that it reaches the
+// statement as digits and never as text.
+qint64 lockKeyOf(const QString& key) {
+    quint64 h = 14695981039346656037ull;
+    for (const char c : key.toUtf8()) {
+        h ^= quint64(quint8(c));
+        h *= 1099511628211ull;
+    }
+    return qint64(h);
+}
+
+// How long a lock taken in turn is waited for without a word: one that is
+// free answers within it.
+constexpr int kQuietLockWaitMs = 40;
+
+}  // namespace
+
+void Connection::lockInTurn(const QString& key) {
+    if (!inTransaction_)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("只能在事务中排队取得锁"));
+    if (!dialect_.isPostgres()) return;
+    reviveIfLost();  // a transaction the loss cut off fails here
+    statementRan();
+    for (auto it = scalars_.begin(); it != scalars_.end(); ++it)
+        if (it.value()->isActive()) it.value()->finish();
+    const QVariant handle = database().driver()->handle();
+    // The driver names the handle by libpq's struct ("pg_conn*").
+    PGconn* pg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+                                      qstrcmp(handle.typeName(), "PGconn*") == 0)
+                     ? *static_cast<PGconn* const*>(handle.constData())
+                     : nullptr;
+    if (!pg) throw DbError(DbError::Kind::Usage, QStringLiteral("数据库连接不可用"));
+    // One request, one answer: the lock time-out lifted for the lock alone
+    // and set again once it is held (a failure rolls all three back).
+    const QByteArray sql = QStringLiteral(
+                               "SELECT set_config('lock_timeout', '0', true); "
+                               "SELECT pg_advisory_xact_lock(%1); "
+                               "SELECT set_config('lock_timeout', '%2', true)")
+                               .arg(lockKeyOf(key))
+                               .arg(std::max(settings_.lockTimeoutMs, 1))
+                               .toUtf8();
+    const auto lostNow = [&](const char* what) {
+        failedInTransaction_ = true;
+        if (PQstatus(pg) == CONNECTION_BAD) lost_ = true;
+        QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        if (why.isEmpty()) why = QString::fromLatin1(what);
+        throw DbError(lost_ ? DbError::Kind::Connection : DbError::Kind::Other, why, {},
+                      QString::fromUtf8(sql));
+    };
+    // What the driver left unread of a finished statement (a read it
+    // streams) is read first, as the driver does before its next statement:
+    // libpq takes one statement at a time.
+    while (PGresult* left = PQgetResult(pg)) PQclear(left);
+    ++statementsSent_;
+    if (!PQsendQuery(pg, sql.constData())) lostNow("the lock could not be asked for");
+    // The answer is awaited on the socket; after a short quiet wait the
+    // others are waited for where the wait can be seen.
+    std::optional<Waiting> waiting;
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        if (!PQconsumeInput(pg)) lostNow("the connection was lost while waiting for a lock");
+        if (!PQisBusy(pg)) break;
+        pollfd ready{PQsocket(pg), POLLIN, 0};
+        if (ready.fd < 0) lostNow("the connection was lost while waiting for a lock");
+        if (!waiting && quiet.elapsed() >= kQuietLockWaitMs) waiting.emplace(WaitFor::OtherUsers);
+        if (!waiting) {
+            ::poll(&ready, 1, kQuietLockWaitMs);
+        } else if (waiting->watched()) {
+            if (::poll(&ready, 1, 0) == 0) waiting->pause(10);
+        } else {
+            ::poll(&ready, 1, 250);
+        }
+    }
+    QString code, message;
+    while (PGresult* result = PQgetResult(pg)) {
+        if (PQresultStatus(result) == PGRES_FATAL_ERROR && code.isEmpty()) {
+            code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        }
+        PQclear(result);
+    }
+    if (PQstatus(pg) == CONNECTION_BAD) lostNow("the connection was lost while waiting for a lock");
+    if (!code.isEmpty()) {
+        failedInTransaction_ = true;
+        throw DbError(FailureKind(engine(), code, message), message, code, QString::fromUtf8(sql));
+    }
+}
+
 void Connection::commit() {
     if (!inTransaction_)
         throw DbError(DbError::Kind::Usage, QStringLiteral("没有开始的事务，不能提交"));

@@ -80,7 +80,8 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
 // (platform/db/Waits.h): opening a lost connection again, asking after a lost
 // commit, the pause before a busy unit of work runs again and SQLite's wait
 // for a locked file; none of them blocks the thread for long without telling
-// the watcher. A PostgreSQL statement waits for a lock at most lockTimeoutMs.
+// the watcher. A PostgreSQL statement waits for a lock at most lockTimeoutMs,
+// but for the lock taken in turn (lockInTurn).
 class Connection {
   public:
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
@@ -110,6 +111,15 @@ class Connection {
     // True the first time `mark` is asked for in the open transaction, false
     // after that until it ends (for a lock taken once per transaction).
     bool firstInTransaction(const QString& mark);
+    // Takes the lock named `key` until the open transaction ends, waiting for
+    // it in the server's queue as long as others hold it: without the lock
+    // time-out, since a waiter that gave up and asked again would go to the
+    // back of the queue, behind those who came after it. The wait is told
+    // through db::Waiting and keeps the screen painted. A holder the server
+    // loses still lets go (the idle and keepalive settings end its session).
+    // PostgreSQL only: on SQLite the write transaction, begun IMMEDIATE,
+    // holds the whole database already.
+    void lockInTurn(const QString& key);
 
     // Runs a statement; returns the number of rows it changed. A double among
     // the values that is not a finite number or lies beyond the figure limit
@@ -162,8 +172,11 @@ class Connection {
             // own, when the unit of work was started inside one.
             try {
                 begin();
-            } catch (const DbError& e) {
-                if (!runAgain(e, attempt, maxAttempts, waiting)) throw;
+            } catch (DbError& e) {
+                if (!runAgain(e, attempt, maxAttempts, waiting)) {
+                    e.setAttempts(attempt);
+                    throw;
+                }
                 continue;
             }
             try {
@@ -176,9 +189,12 @@ class Connection {
                     commit();
                     return result;
                 }
-            } catch (const DbError& e) {
+            } catch (DbError& e) {
                 rollback();
-                if (!runAgain(e, attempt, maxAttempts, waiting)) throw;
+                if (!runAgain(e, attempt, maxAttempts, waiting)) {
+                    e.setAttempts(attempt);
+                    throw;
+                }
             } catch (...) {
                 rollback();
                 throw;

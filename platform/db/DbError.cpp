@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 
 #include <QLoggingCategory>
+#include <exception>
 
 namespace erp::db {
 
@@ -81,7 +82,8 @@ QString DbError::userText() const {
         case Kind::Busy:
         case Kind::Deadlock:
         case Kind::Serialization:
-            return QStringLiteral("数据库正忙:%1,多次重试仍未成功,请稍后再试。")
+            return (attempts_ > 1 ? QStringLiteral("数据库正忙:%1,多次重试仍未成功,请稍后再试。")
+                                  : QStringLiteral("数据库正忙:%1,请稍后再试。"))
                 .arg(subject_.isEmpty() ? QStringLiteral("其他用户正在修改同样的数据") : subject_);
         case Kind::ValueTooLong:
             return QStringLiteral("输入的内容超过了字段允许的长度,请删减后再保存。");
@@ -137,6 +139,24 @@ QString UserTextOf(const std::exception& error) {
 
 void LogFailure(const std::exception& error) {
     dbReasonOf(error);
+}
+
+void LogCurrentFailure(const char* what) noexcept {
+    if (!std::current_exception()) return;
+    try {
+        try {
+            throw;
+        } catch (const DbError& e) {
+            qCWarning(lcDbError).noquote()
+                << what << int(e.kind()) << e.nativeCode() << e.message() << e.sql();
+        } catch (const std::exception& e) {
+            qCWarning(lcDbError).noquote() << what << QString::fromUtf8(e.what());
+        } catch (...) {
+            qCWarning(lcDbError).noquote() << what << "an unknown failure";
+        }
+    } catch (...) {
+        // the log itself failed: nothing more can be done
+    }
 }
 
 QString FailureText(const QString& failure, const std::exception& error) {

@@ -44,6 +44,11 @@ class DbError : public std::runtime_error {
     const QString& subject() const { return subject_; }
     void setSubject(const QString& subject) { subject_ = subject; }
 
+    // How many times the unit of work that failed was run (Connection::transact
+    // runs a busy one again): the message claims retries only when there were.
+    int attempts() const { return attempts_; }
+    void setAttempts(int attempts) { attempts_ = attempts; }
+
     // What the user is told, in Chinese: the engine's own words (often
     // English) are for the log only. A message of this layer written in
     // Chinese is shown as it is.
@@ -55,6 +60,7 @@ class DbError : public std::runtime_error {
     QString nativeCode_;
     QString sql_;
     QString subject_;
+    int attempts_ = 1;
 };
 
 // Runs `statement`, which waits for something other users may hold (a lock):
@@ -78,6 +84,11 @@ QString UserTextOf(const std::exception& error);
 
 // Writes a failure that nobody is told of to the log, as UserTextOf does.
 void LogFailure(const std::exception& error);
+
+// Inside a catch block: writes the failure being handled to the log, whatever
+// it is, after `what` (what was being done: "dropping the new database");
+// for a clean-up whose failure nobody is told of. Never throws.
+void LogCurrentFailure(const char* what) noexcept;
 
 // `failure` ("存盘失败！") and, on a line of its own, the reason the user can
 // read: a DbError's userText() or a Chinese message; a foreign exception's

@@ -46,6 +46,9 @@ class Waiting {
     void pause(int ms);
     // How long the wait has lasted.
     qint64 elapsed() const { return since_.elapsed(); }
+    // True when a watcher is told of the wait (pause keeps the screen alive);
+    // false when pause only sleeps.
+    bool watched() const { return watcher_ != nullptr; }
 
   private:
     WaitWatcher* watcher_;

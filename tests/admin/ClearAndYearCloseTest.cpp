@@ -486,6 +486,25 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("此年月还没有月结,不能清理!"));
         EXPECT_TRUE(clear.isVisible());
         clear.EditYear->setText(QStringLiteral("2026"));
+        // A clearing that meets a save in progress (a workstation waiting
+        // only briefly) says why under "清理不成功!"; nothing is cleared, the
+        // dialog stays.
+        db::ConnectionSettings brief = database().settings();
+        brief.lockTimeoutMs = 100;
+        brief.busyTimeoutMs = 100;
+        brief.busyWaitMs = 300;
+        SetDMData(std::make_unique<TDMData>(db::Connection::open(brief)));
+        auto saving = openAnother();
+        saving->begin();
+        saving->execute(QStringLiteral("UPDATE GoodsOut SET Dates = Dates"));
+        clear.BitBtn1->click();
+        const QString told = dialogs.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("清理不成功!\n数据库正忙:")))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(",多次重试仍未成功,请稍后再试。")))
+            << told.toStdString();
+        EXPECT_TRUE(clear.isVisible());
+        saving->rollback();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")), 1);
         clear.BitBtn1->click();  // no question: an unscripted one fails the test
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("清理成功!"));
@@ -517,7 +536,7 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     EXPECT_EQ(again.focusWidget(), again.EditDbName);
     EXPECT_EQ(catalogued(db), 1);
 
-    // The new database cannot be created: "创建不成功!". The copy fails (the
+    // The new database cannot be created: "创建不成功!" and why. The copy fails (the
     // closed set lacks the account balances it reads): the standard error
     // box with the reason. Either way no account set is left, and the dialog
     // stays with its progress bar hidden.
@@ -526,7 +545,7 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     again.EditDbName->setText(there);
     dialogs.clear();
     again.BitBtn1->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("创建不成功!"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("创建不成功!\n数据库已经存在: ") + there);
     EXPECT_EQ(catalogued(there), 0);
     const QString copy = name(QStringLiteral("dlgcopy"));
     again.EditDbName->setText(copy);

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -497,14 +498,17 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
         ASSERT_EQ(close(kNov), QString());
     }
 
-    // A failing closing: "月结不成功!", nothing written, MonthOpen as it was.
+    // A failing closing: "月结不成功!" and why, nothing written, MonthOpen as it was.
+    const QString damaged = QStringLiteral(
+        "帐套数据已损坏或不完整（数据文件损坏，或缺少数据表、字段）。"
+        "请用最近的备份恢复帐套，或与系统管理员联系。");
     Rt().SysDate = QDate(2026, 12, 14);
     admin::TFrmMonthStat failing;
     failing.show();
     EXPECT_EQ(failing.EditMonth->text(), QStringLiteral("12"));
     DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE MonAcctStat RENAME TO Away"));
     failing.BitBtn1->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结不成功!"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结不成功!\n") + damaged);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 1);
     EXPECT_FALSE(Rt().MonthOpen);
     EXPECT_FALSE(failing.isVisible());
@@ -513,10 +517,10 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     undo.show();
     EXPECT_EQ(undo.windowTitle(), QStringLiteral("反月结"));
     EXPECT_EQ(undo.EditMonth->text(), QStringLiteral("11"));
-    // The undo fails on the missing month table alike: "反月结不成功!",
+    // The undo fails on the missing month table alike: "反月结不成功!" and why,
     // nothing written, MonthOpen as it was.
     undo.BitBtn1->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结不成功!"));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("反月结不成功!\n") + damaged);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MonStat")), 1);
     EXPECT_FALSE(Rt().MonthOpen);
     EXPECT_FALSE(undo.isVisible());
@@ -529,6 +533,93 @@ TEST_P(MonthCloseTest, DialogsCloseAndReopenAndSayWhatHappened) {
     EXPECT_TRUE(Rt().MonthOpen);
     EXPECT_FALSE(Rt().HasClosedMonth);
 
+    SetDMData(nullptr);
+}
+
+// A month closing meets a receipt being saved in the month (a long save): on
+// a workstation that waits only briefly (a lock 0.1 s, the whole closing run
+// again for 0.3 s) the closing fails and says why under
+// "月结不成功!"; with the usual wait it waits for the save and closes the
+// month, the receipt counted.
+TEST_P(MonthCloseTest, AClosingMeetingASaveInProgressWaitsOrSaysWhy) {
+    goldenDocuments();
+    ASSERT_EQ(close(kNov), QString());
+    test::ScriptedDialogs dialogs;
+    Rt().SysDate = QDate(2026, 12, 14);
+    // A receipt of December whose save holds `holdMs` once its number is taken.
+    const auto saveInProgress = [&](std::atomic<bool>& saving, int holdMs) {
+        return std::thread([&, holdMs] {
+            auto c = openAnother();
+            TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+            stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+            TradePosting posting(*c, stock, kIn);
+            posting.Header = header(kIn);
+            posting.Header.Dates = QDate(2026, 12, 10);
+            db::SqlQuery lines(c.get());
+            lines.setSql(
+                QStringLiteral("SELECT * FROM %1 WHERE BillNo = ''").arg(names(kIn).detailTable));
+            lines.open();
+            lines.append();
+            lines.fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+            lines.fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
+            lines.fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+            lines.fieldByName(QStringLiteral("Quantity")).setValue(1);
+            lines.fieldByName(QStringLiteral("Price")).setValue(100);
+            lines.fieldByName(QStringLiteral("Sums")).setValue(100);
+            lines.post();
+            BillStore store(*c, ReadBillTables(*c, names(kIn).module), &stock);
+            BillSteps steps = posting.Steps(store, true);
+            const auto saveMaster = steps.SaveMaster;
+            steps.SaveMaster = [&](db::SqlQuery& row) {
+                saveMaster(row);
+                saving = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            };
+            db::SqlQuery master;
+            store.Save(true, {}, master, lines, steps);
+        });
+    };
+    const int receipts = count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn"));
+
+    db::ConnectionSettings brief = database().settings();
+    brief.lockTimeoutMs = 100;
+    brief.busyTimeoutMs = 100;
+    brief.busyWaitMs = 300;
+    for (const bool waitsLong : {false, true}) {
+        SCOPED_TRACE(waitsLong ? "the usual wait" : "a brief wait");
+        SetDMData(
+            std::make_unique<TDMData>(waitsLong ? openAnother() : db::Connection::open(brief)));
+        admin::TFrmMonthStat closing;
+        closing.show();
+        std::atomic<bool> saving{false};
+        // A brief wait still runs the closing six times over: about 1.5 s.
+        std::thread save = saveInProgress(saving, waitsLong ? 1500 : 3000);
+        while (!saving) std::this_thread::yield();
+        // Enter on "确定", as the clerk confirms the closing.
+        closing.BitBtn1->setFocus();
+        QTest::keyClick(closing.BitBtn1, Qt::Key_Return);
+        save.join();
+        EXPECT_FALSE(closing.isVisible());
+        if (!waitsLong) {
+            // PostgreSQL names what was waited for; SQLite knows only its file is busy.
+            const QString told = dialogs.lastMessage();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("月结不成功!\n数据库正忙:")))
+                << told.toStdString();
+            EXPECT_TRUE(told.endsWith(QStringLiteral(",多次重试仍未成功,请稍后再试。")))
+                << told.toStdString();
+            if (engine() == db::Engine::PostgreSQL) {
+                EXPECT_TRUE(told.contains(QStringLiteral("其他用户正在保存单据")))
+                    << told.toStdString();
+            }
+            EXPECT_TRUE(IsMonthOpen(QDate(2026, 12, 1)));
+            continue;
+        }
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("月结成功!"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE Dates >= '2026-12-01' "
+                                       "AND Confirms = 1")),
+                  3);  // the golden one and the two saved meanwhile
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")), receipts + 2);
     SetDMData(nullptr);
 }
 

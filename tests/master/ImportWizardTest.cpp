@@ -302,8 +302,8 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
 }
 
 // A database error in the third row stops the import there: the two rows
-// before it stay, the rest is not imported, the error box names the row and
-// what was imported before it.
+// before it stay, the rest is not imported, the error box names the row, why
+// in the system's words and what was imported before it.
 TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
     ScriptedDialogs dialogs;
     if (dm().dialect().isPostgres()) {
@@ -340,12 +340,13 @@ TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
         ASSERT_FALSE(dialogs.shown().isEmpty());
         EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
         const QString told = dialogs.lastMessage();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("导入已停止，第4行：数据库错误：")))
-            << told.toStdString();
-        EXPECT_TRUE(
-            told.endsWith(QStringLiteral("第4行及以后的行没有导入。\n此前已导入："
-                                         "新增2条，修改0条，跳过已有编码0条。")))
-            << told.toStdString();
+        // The engine's own words go to the log, not to the clerk: SQLite
+        // reports the trigger as a rule of the table, PostgreSQL as an error.
+        EXPECT_EQ(told, QStringLiteral("导入已停止，第4行：%1第4行及以后的行没有导入。\n"
+                                       "此前已导入：新增2条，修改0条，跳过已有编码0条。")
+                            .arg(dm().dialect().isPostgres()
+                                     ? QStringLiteral("数据库操作失败。")
+                                     : QStringLiteral("数据不符合数据库的规则,不能保存。")));
         EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField);
     });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), before + 2);

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "frame/Paths.h"
 #include "master/FrmFindData.h"
@@ -36,6 +40,7 @@
 #include "platform/report/ReportRender.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/HostileFigures.h"
+#include "tests/support/MasterRows.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/uZdDBGridTools.h"
 
@@ -517,6 +522,77 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(text(QStringLiteral("SELECT SortName FROM Goods WHERE Id = 'H1'")),
               QStringLiteral("未分类"));
+}
+
+// An import meets a document save holding a row it writes (the goods row a
+// save locks; the whole file on SQLite): it waits and goes through. When the
+// save holds on past the import's wait, the import stops, nothing of the
+// held batch written, and says so in the system's words.
+TEST_P(ListToolsTest, AnImportWaitsForASaveHoldingItsRowAndSaysWhatItWrote) {
+    const ImportRules goods{QStringLiteral("Goods"), QStringLiteral("商品编码"), {}};
+    const QList<ImportField> map = {
+        {QStringLiteral("Id"), QStringLiteral("商品编码"), {}, QStringLiteral("编码"), {}},
+        {QStringLiteral("Name"), QStringLiteral("商品名称"), {}, QStringLiteral("名称"), {}}};
+    test::MasterRows(dm()).row(QStringLiteral("Goods"),
+                               {{QStringLiteral("Id"), QStringLiteral("H1")},
+                                {QStringLiteral("Name"), QStringLiteral("旧")}});
+    ImportRows rows;
+    rows.fields = {QStringLiteral("编码"), QStringLiteral("名称")};
+    rows.rows = {{QStringLiteral("H0"), QStringLiteral("新")},
+                 {QStringLiteral("H1"), QStringLiteral("改")},
+                 {QStringLiteral("H2"), QStringLiteral("后")}};
+    struct Case {
+        const char* what;
+        int holdMs;
+        // How long the import's rows are run again (at least six times: about 1.5 s).
+        int busyWaitMs;
+        bool done;
+    };
+    for (const Case& c : {Case{"the save holds on past the wait", 3000, 300, false},
+                          Case{"the save lets go within the wait", 2000, 20000, true}}) {
+        SCOPED_TRACE(c.what);
+        db::ConnectionSettings mine = database().settings();
+        mine.busyWaitMs = c.busyWaitMs;
+        mine.lockTimeoutMs = 100;
+        mine.busyTimeoutMs = std::min(c.busyWaitMs, 5000);
+        auto importer = db::Connection::open(mine);
+        // The save holds H1 from before the import begins.
+        std::atomic<bool> held{false};
+        std::thread save([&] {
+            auto c2 = openAnother();
+            c2->begin();
+            c2->execute(QStringLiteral("UPDATE Goods SET Name = Name WHERE Id = 'H1'"));
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            c2->commit();
+        });
+        while (!held) std::this_thread::yield();
+        const ImportResult r = ImportKeyedRows(*importer, goods, rows, map, true);
+        save.join();
+        if (c.done) {
+            EXPECT_TRUE(r.ok()) << r.errors.join(u'\n').toStdString();
+            EXPECT_EQ(r.added, 2);
+            EXPECT_EQ(r.updated, 1);
+            EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'H1'")),
+                      QStringLiteral("改"));
+            continue;
+        }
+        // The batch from sheet row 2 waited at H1 (sheet row 3) on PostgreSQL,
+        // at its start on SQLite, whose save holds the whole file.
+        EXPECT_EQ(r.stoppedAt, 2);
+        EXPECT_EQ(r.added + r.updated + r.skipped, 0);
+        const QString told = ImportResultMessage(r);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("导入已停止，第%1行：数据库正忙:")
+                                        .arg(engine() == db::Engine::PostgreSQL ? 3 : 2)))
+            << told.toStdString();
+        EXPECT_TRUE(
+            told.endsWith(QStringLiteral("多次重试仍未成功,请稍后再试。第2行及以后的行没有导入。\n"
+                                         "此前已导入：新增0条，修改0条，跳过已有编码0条。")))
+            << told.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id IN ('H0', 'H2')")), 0);
+        EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'H1'")),
+                  QStringLiteral("旧"));
+    }
 }
 
 TEST_P(ListToolsTest, ConditionBuilderFiltersTheListWithBoundValues) {

@@ -5,8 +5,12 @@
 // workstation with its own connection.
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QMutex>
 #include <QSet>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "tests/frame/core/BillKindFixture.h"
 #include "tests/frame/core/PostingFixture.h"
@@ -75,6 +79,66 @@ TEST_P(BillSaveConcurrencyTest, WorkstationsSavingOneKindAtOnce) {
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM GsInOutDlt")),
               2 * kWorkstations * kDocuments);
     // The fixture checks the books against the journals at the end.
+}
+
+// Saves of one kind and day that hold the day's numbers long (a slow
+// network, a long document): each waiting workstation waits in turn past its
+// lock time-out and the time a busy save is run again, none is refused, and
+// on the server the numbers go in the order the saves began.
+TEST_P(BillSaveConcurrencyTest, SavesHoldingTheDaysNumbersAreServedInTurn) {
+    createTestBillKind(conn());
+    addGoods("G1", 0, 3);
+    constexpr int kWaiting = 3;
+    db::ConnectionSettings quick = database().settings();
+    quick.lockTimeoutMs = 100;
+    quick.busyWaitMs = 300;
+    quick.busyTimeoutMs = 5000;
+
+    std::atomic<int> ready{0};
+    QMutex mutex;
+    QMap<int, QString> numbers;
+    const QStringList failures = test::RunWorkstations(kWaiting + 1, [&](int w) {
+        // Counted as set up even when the set-up fails, so that none waits for ever.
+        struct Arrival {
+            std::atomic<int>& ready;
+            bool counted = false;
+            void arrive() {
+                if (!counted) ++ready;
+                counted = true;
+            }
+            ~Arrival() { arrive(); }
+        } arrival{ready};
+        auto c = db::Connection::open(quick);
+        TVQExportStock stock(c.get(), QStringLiteral("GoodsStock"));
+        stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+        BillStore store(*c, ReadBillTables(*c, kModule), &stock);
+        db::SqlQuery masterRow, lines;
+        openLines(lines, *c, QString());
+        appendLine(lines, 1, "G1", "S1", 1, 10 + w);
+        TestReceiptPostings post{stock, QDate(2026, 12, 14)};
+        BillSteps steps = post.steps(store, false);
+        const auto saveMaster = steps.SaveMaster;
+        // The first save holds the numbers 1.2 s, the others 0.2 s each.
+        steps.SaveMaster = [&, w](db::SqlQuery& row) {
+            saveMaster(row);
+            std::this_thread::sleep_for(std::chrono::milliseconds(w == 0 ? 1200 : 200));
+        };
+        arrival.arrive();  // all set up, then the saves begin 150 ms apart
+        while (ready < kWaiting + 1) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 * w));
+        const QString no = store.Save(true, {}, masterRow, lines, steps);
+        QMutexLocker lock(&mutex);
+        numbers.insert(w, no);
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    ASSERT_EQ(numbers.size(), kWaiting + 1);
+    const QStringList given = numbers.values();
+    EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), kWaiting + 1);
+    if (engine() == db::Engine::PostgreSQL) {
+        for (int w = 0; w <= kWaiting; ++w)
+            EXPECT_EQ(numbers.value(w),
+                      QStringLiteral("TB261214%1").arg(w + 1, 3, 10, QLatin1Char('0')));
+    }
 }
 
 ERP_ON_BOTH_ENGINES(BillSaveConcurrencyTest);

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/RowInserter.h"
@@ -183,8 +185,8 @@ TEST(DbErrorText, EachFailureIsToldInChinese) {
         const char* engineText;
         QString told;
     };
-    const QString busy =
-        QStringLiteral("数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。");
+    // Failed once, without a rerun: no retry is claimed.
+    const QString busy = QStringLiteral("数据库正忙:其他用户正在修改同样的数据,请稍后再试。");
     const QString failed = QStringLiteral("数据库操作失败。");
     const QString lost = QStringLiteral(
         "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
@@ -227,6 +229,12 @@ TEST(DbErrorText, EachFailureIsToldInChinese) {
         EXPECT_EQ(e.userText(), c.told) << c.engineText;
         EXPECT_EQ(UserTextOf(e), c.told) << c.engineText;
     }
+    // A unit of work run again and again before it gave up says so.
+    DbError retried(K::Busy, QStringLiteral("lock not available"), QStringLiteral("55P03"));
+    retried.setAttempts(4);
+    EXPECT_EQ(
+        retried.userText(),
+        QStringLiteral("数据库正忙:其他用户正在修改同样的数据,多次重试仍未成功,请稍后再试。"));
     // Another library's English never reaches the user either.
     EXPECT_EQ(UserTextOf(std::runtime_error("bad_alloc")), QStringLiteral("操作失败。"));
     EXPECT_EQ(FailureText(QStringLiteral("删除失败！"), std::runtime_error("bad_alloc")),
@@ -435,7 +443,25 @@ TEST_P(ConnectionTest, AWaitForOtherUsersIsToldAndEndsBusyNamingWhatItWaitedFor)
             } else {
                 EXPECT_TRUE(e.userText().startsWith(QStringLiteral("数据库正忙")));
             }
+            EXPECT_GT(e.attempts(), 1);
+            EXPECT_TRUE(e.userText().contains(QStringLiteral("多次重试仍未成功")))
+                << e.userText().toStdString();
         }
+        // The same wait in a transaction begun by hand fails once: it claims no retry.
+        try {
+            waiting->begin();
+            WaitingFor(subject, [&] {
+                waiting->execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"),
+                                 {1});
+            });
+            ADD_FAILURE() << "went through while another held the row";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+            EXPECT_EQ(e.attempts(), 1);
+            EXPECT_FALSE(e.userText().contains(QStringLiteral("重试")))
+                << e.userText().toStdString();
+        }
+        waiting->rollback();
         EXPECT_TRUE(seen.begun.contains(WaitFor::OtherUsers));
         EXPECT_FALSE(seen.begun.contains(WaitFor::Server));
         EXPECT_GT(seen.passes, 0);
@@ -444,6 +470,115 @@ TEST_P(ConnectionTest, AWaitForOtherUsersIsToldAndEndsBusyNamingWhatItWaitedFor)
     holder->rollback();
     addOne();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+}
+
+// A lock taken in turn: waiters past their lock time-out (and past the
+// time a busy unit of work is run again) get it in the order they asked, each
+// once, the wait told to the watcher; the time-out holds again for what
+// follows in their transaction.
+TEST_P(ConnectionTest, ALockTakenInTurnIsGrantedInTheOrderAskedWithoutTheLockTimeOut) {
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine's write transaction holds the whole file";
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    ConnectionSettings quick = database().settings();
+    quick.lockTimeoutMs = 50;
+    quick.busyWaitMs = 100;
+    const QString key = QStringLiteral("sample|day");
+
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::mutex mutex;
+    QStringList order, failures;
+    std::vector<std::thread> threads;
+    // The holder keeps the lock 600 ms; three waiters ask 150 ms apart.
+    threads.emplace_back([&] {
+        bool counted = false;
+        try {
+            auto holder = Connection::open(quick);
+            holder->transact([&] {
+                holder->lockInTurn(key);
+                counted = true;
+                ++ready;
+                while (!go) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            });
+        } catch (const std::exception& e) {
+            if (!counted) ++ready;
+            std::lock_guard<std::mutex> lock(mutex);
+            failures << QString::fromUtf8(e.what());
+        }
+    });
+    for (int w = 0; w < 3; ++w)
+        threads.emplace_back([&, w] {
+            bool counted = false;
+            try {
+                auto c = Connection::open(quick);
+                int attempts = 0;
+                counted = true;
+                ++ready;
+                while (!go) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(150 * (w + 1)));
+                c->transact([&] {
+                    ++attempts;
+                    c->lockInTurn(key);
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        order << QString::number(w);
+                    }
+                    EXPECT_EQ(c->scalar(QStringLiteral("SELECT current_setting('lock_timeout')"))
+                                  .toString(),
+                              QStringLiteral("50ms"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                });
+                EXPECT_EQ(attempts, 1) << "waited in turn, never asked again";
+            } catch (const std::exception& e) {
+                if (!counted) ++ready;
+                std::lock_guard<std::mutex> lock(mutex);
+                failures << QString::fromUtf8(e.what());
+            }
+        });
+    while (ready < 4) std::this_thread::yield();
+    go = true;
+    for (std::thread& t : threads) t.join();
+    ASSERT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(order, (QStringList{"0", "1", "2"}));
+
+    // Waited for on this thread: the watcher is told; a row lock afterwards
+    // in the same transaction waits only the time-out.
+    std::atomic<int> held{0};
+    std::thread hold([&] {
+        auto lock = Connection::open(quick);
+        auto row = Connection::open(quick);
+        lock->begin();
+        lock->lockInTurn(key);
+        row->begin();
+        row->execute(QStringLiteral("UPDATE Sample SET Qty = 9 WHERE Id = ?"), {1});
+        held = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock->rollback();
+        for (int i = 0; held < 2 && i < 500; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        row->rollback();
+    });
+    while (held < 1) std::this_thread::yield();
+    {
+        WaitsSeen seen;
+        auto waiter = Connection::open(quick);
+        waiter->begin();
+        waiter->lockInTurn(key);
+        EXPECT_TRUE(seen.begun.contains(WaitFor::OtherUsers));
+        EXPECT_GT(seen.passes, 0);
+        EXPECT_EQ(seen.open, 0);
+        try {
+            waiter->execute(QStringLiteral("UPDATE Sample SET Qty = 1 WHERE Id = ?"), {1});
+            ADD_FAILURE() << "the row lock was waited for past the time-out";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+        }
+        waiter->rollback();
+    }
+    held = 2;
+    hold.join();
 }
 
 // A workstation lost in the middle of its transaction (it never sends
