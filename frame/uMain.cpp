@@ -41,6 +41,7 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/uMDIBase.h"
 #include "frame/uSysDate.h"
 #include "platform/db/Connection.h"
@@ -356,6 +357,9 @@ void TFrmMain::LoadSession(const QDateTime& entryTime) {
     ApplySecondUnitColumns(conn, Rt().IsOtherUnit);
     ShowCaption();
     ShowStatus();
+    // Documents whose save's outcome a window here could not learn before the
+    // program ended: which were stored.
+    TellUnknownSavesAtLogin(conn, this);
 }
 
 bool TFrmMain::CloseWorkWindows() {

@@ -16,6 +16,10 @@ namespace erp::ui {
 // The words of the wait window.
 QString WaitNoticeText(db::WaitFor what);
 
+// What the wait window adds when a close was asked for during the wait: no
+// window closes while the database is waited for.
+QString WaitRefusesCloseText();
+
 // How long a wait lasts before its window is shown, in milliseconds.
 inline constexpr int kWaitNoticeAfterMs = 1000;
 
