@@ -5,7 +5,10 @@
 // known amount and issues at cost alternating, each document one transaction.
 // The month guard's share of a save is measured in the same run: the N
 // guard checks a save makes (two years of closed months on record), in one
-// transaction, against the N saves. SQLite always; PostgreSQL as well when
+// transaction, against the N saves. So is the share of the save key a
+// window's new document is saved under (the look-up before the save, the
+// claim and the age limit inside it): the N saves keyed, against the same
+// saves without a key. SQLite always; PostgreSQL as well when
 // ERP_TEST_PG_HOST names a server.
 #include <benchmark/benchmark.h>
 
@@ -57,7 +60,7 @@ void addBenchMetadata(erp::db::Connection& conn) {
 }
 
 // The best time of one iteration of each run, in ms, for the guard's share.
-double gBestBase = 0, gBestRaw = 0, gBestGuard = 0;
+double gBestBase = 0, gBestRaw = 0, gBestGuard = 0, gBestKeyed = 0;
 void keepBest(double& best, double ms) {
     if (best == 0 || ms < best) best = ms;
 }
@@ -103,9 +106,14 @@ struct FormLines {
 // Through the document base's save and the posting component, as a form does.
 void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
                      erp::db::SqlQuery& masterRow, erp::db::SqlQuery& lines, int doc,
-                     const QDate& day) {
+                     const QDate& day, bool keyed = false) {
     using erp::db::DataSet;
     erp::BillSteps steps;
+    if (keyed) {
+        // As a window saves a new document: its key looked up first.
+        steps.SaveKey = erp::NewSaveKey();
+        if (!store.SavedUnder(steps.SaveKey).isEmpty()) std::abort();
+    }
     QString no;
     steps.SaveMaster = [&](erp::db::SqlQuery& row) {
         no = row.fieldByName(QStringLiteral("BillNo")).asString();
@@ -156,7 +164,7 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
 
 // Each iteration saves N documents on a business date of its own (at most
 // 999 documents of a kind per day).
-void BM_BillSaveBase(benchmark::State& state, Engine engine) {
+void billSave(benchmark::State& state, Engine engine, bool keyed, double& best, QDate day) {
     BenchDb& db = benchDb(engine);
     erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
@@ -164,16 +172,24 @@ void BM_BillSaveBase(benchmark::State& state, Engine engine) {
                          &stock);
     erp::db::SqlQuery masterRow;
     FormLines lines(*db.conn);
-    QDate day(2027, 1, 1);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         for (int d = 0; d < kDocuments; ++d)
-            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day);
-        if (engine == Engine::SQLite) keepBest(gBestBase, t.nsecsElapsed() / 1e6);
+            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day, keyed);
+        if (engine == Engine::SQLite) keepBest(best, t.nsecsElapsed() / 1e6);
         day = day.addDays(1);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
+}
+
+void BM_BillSaveBase(benchmark::State& state, Engine engine) {
+    billSave(state, engine, false, gBestBase, QDate(2027, 1, 1));
+}
+
+// Keyed saves run on days after the base's, in a run of their own.
+void BM_BillSaveKeyed(benchmark::State& state, Engine engine) {
+    billSave(state, engine, true, gBestKeyed, QDate(2029, 1, 1));
 }
 
 void BM_BillSaveRaw(benchmark::State& state, Engine engine) {
@@ -217,6 +233,8 @@ int main(int argc, char** argv) {
     // that the base/raw ratio lines leave this run out.
     benchmark::RegisterBenchmark("BM_MonthGuard", BM_MonthGuard, Engine::SQLite)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SaveKeyed", BM_BillSaveKeyed, Engine::SQLite)
+        ->Unit(benchmark::kMillisecond);
     const int rc = runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
                                  BM_BillSaveBase, "base");
     if (gBestBase > 0 && gBestRaw > 0)
@@ -225,5 +243,8 @@ int main(int argc, char** argv) {
             "ratio base/raw with the guard %.2f, without %.2f\n",
             gBestGuard, kDocuments, 100 * gBestGuard / gBestBase, gBestBase / gBestRaw,
             (gBestBase - gBestGuard) / gBestRaw);
+    if (gBestBase > 0 && gBestKeyed > 0)
+        std::printf("save key, SQLite: keyed %.3f ms against %.3f ms per %d saves = %+.2f %%\n",
+                    gBestKeyed, gBestBase, kDocuments, 100 * (gBestKeyed / gBestBase - 1));
     return rc;
 }
