@@ -49,7 +49,7 @@ KeySettled SettleSaveKey(const KeyedWindow& w, QString* error) {
     try {
         number = w.key->Settle(w.lookUp);
     } catch (const std::exception& e) {
-        if (error) *error = db::UserTextOf(e);
+        if (error) *error = SaveKeyLookUpFailureText(e);
         return KeySettled::NoAnswer;
     }
     if (number.isEmpty()) return KeySettled::NotStored;

@@ -90,6 +90,14 @@ QString SaveOutcomeUnknownText() {
         "请在服务器恢复后再按一次“保存”：已经保存的单据只会调出显示，不会重复保存。");
 }
 
+QString SaveKeyLookUpFailureText(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const db::DbError*>(&error);
+        db && db->kind() == db::DbError::Kind::Connection &&
+        db->nativeCode() != db::IdleTransactionEndedCode())
+        return QStringLiteral("与数据库服务器的连接已断开（或连接不上）。");
+    return db::UserTextOf(error);
+}
+
 QString SaveStillUnknownText(const QString& reason) {
     return QStringLiteral("仍无法确认上次提交的单据是否已经保存。\n%1\n"
                           "请在服务器恢复后再按一次“保存”：已经保存的单据只会调出显示，"
@@ -153,7 +161,7 @@ QString DocumentKey::FailureText(const std::exception& error) const {
     if (const auto* db = dynamic_cast<const db::DbError*>(&error);
         db && db->kind() == db::DbError::Kind::CommitUnknown)
         return db::UserTextOf(error);
-    if (unknown_) return SaveStillUnknownText(db::UserTextOf(error));
+    if (unknown_) return SaveStillUnknownText(SaveKeyLookUpFailureText(error));
     return db::FailureText(QStringLiteral("存盘失败！"), error);
 }
 
@@ -247,7 +255,7 @@ QString CheckAtLogin(db::Connection& conn, const QString& path, const QString& a
             stored = StoredUnderSaveKey(conn, e.key, e.kind);
         } catch (const std::exception& error) {
             lines << QStringLiteral("%1（%2 提交）：仍无法确认，下次登录时再查。%3")
-                         .arg(e.owner.title, when, db::UserTextOf(error));
+                         .arg(e.owner.title, when, SaveKeyLookUpFailureText(error));
             continue;
         }
         if (!stored.isEmpty())

@@ -71,6 +71,11 @@ void ForgetOrphanSaveKeys(db::Connection& conn);
 // again, which stores it at most once.
 QString SaveOutcomeUnknownText();
 
+// Why the key of an unknown outcome could not be looked up, in the user's
+// words: a lost connection as such, without the advice to do the action
+// again that its general words give (the caller says what to do).
+QString SaveKeyLookUpFailureText(const std::exception& error);
+
 // What a failure of a save made while an earlier save's outcome is still
 // unknown tells: not a failed save (the document may be stored), the reason,
 // and what to do.
