@@ -111,8 +111,8 @@ KeyClose KeyOnClose(const KeyedWindow& w) {
 }
 
 void TellUnknownSavesAtLogin(db::Connection& conn, QWidget* parent) {
-    const QString told =
-        UnknownSaves::CheckAtLogin(conn, UnknownSavesFile(), UnknownSavesAccountSet(), Rt().UseName);
+    const QString told = UnknownSaves::CheckAtLogin(conn, UnknownSavesFile(),
+                                                    UnknownSavesAccountSet(), Rt().UseName);
     if (!told.isEmpty()) ui::ShowInfo(told, parent);
 }
 

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "frame/SaveKeyWindow.h"
-#include "frame/core/SaveKeys.h"
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uBaseD.h"
 
 class QAbstractButton;

@@ -67,9 +67,9 @@ void TMDIBaseVoucher::BtSaveClick() {
     QString number;
     bool storedBefore = false;
     try {
-        number = SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(),
-                             Rt().SysDate, isNew ? db::RowStamp() : ShownStamp(), SaveKey(),
-                             &storedBefore);
+        number =
+            SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                        isNew ? db::RowStamp() : ShownStamp(), SaveKey(), &storedBefore);
     } catch (...) {
         ReportCurrentSaveFailure();
         FocusRefused();

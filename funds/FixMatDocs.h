@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "frame/FindBillBase.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/FormIds.h"
 #include "frame/uBaseD.h"
-#include "frame/SaveKeyWindow.h"
 #include "funds/core/FixMatPosting.h"
 
 class QDateEdit;

@@ -69,7 +69,8 @@ void ForgetOrphanSaveKeys(db::Connection& conn) {
         conn.rows(QStringLiteral("SELECT DISTINCT TableCode FROM SaveKeys"), {});
     for (const QVariantList& row : tables) {
         const QString table = row.value(0).toString();
-        const QStringList columns = conn.tableExists(table) ? conn.columnNames(table) : QStringList();
+        const QStringList columns =
+            conn.tableExists(table) ? conn.columnNames(table) : QStringList();
         QString number;
         for (const char* c : {"BillNo", "FundBillNo"})
             if (columns.contains(QLatin1String(c), Qt::CaseInsensitive)) number = QLatin1String(c);
@@ -99,9 +100,10 @@ QString SaveKeyLookUpFailureText(const std::exception& error) {
 }
 
 QString SaveStillUnknownText(const QString& reason) {
-    return QStringLiteral("仍无法确认上次提交的单据是否已经保存。\n%1\n"
-                          "请在服务器恢复后再按一次“保存”：已经保存的单据只会调出显示，"
-                          "不会重复保存。")
+    return QStringLiteral(
+               "仍无法确认上次提交的单据是否已经保存。\n%1\n"
+               "请在服务器恢复后再按一次“保存”：已经保存的单据只会调出显示，"
+               "不会重复保存。")
         .arg(reason);
 }
 

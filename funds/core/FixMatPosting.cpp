@@ -182,8 +182,8 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
             requireAssets();
         },
         [&] {
-            return NextBillNo(conn_, table, QStringLiteral("FundBillNo"), FixMatKindOf(kind_).prefix,
-                              businessDate);
+            return NextBillNo(conn_, table, QStringLiteral("FundBillNo"),
+                              FixMatKindOf(kind_).prefix, businessDate);
         },
         [&](const QString& no) {
             qint64 stamp = 0;  // the rows' change stamp

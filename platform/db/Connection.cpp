@@ -1,7 +1,5 @@
 #include "platform/db/Connection.h"
 
-#include <QScopeGuard>
-
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -11,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>

@@ -599,10 +599,12 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
     // Saved again at once, the server still away (the key cannot be looked
     // up): told that it is still unknown, not that the save failed.
-    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE SaveKeys RENAME TO SaveKeysAway"));
+    DMData().ADOConnection1().execute(
+        QStringLiteral("ALTER TABLE SaveKeys RENAME TO SaveKeysAway"));
     dialogs_.clear();
     f.BtSave->click();
-    DMData().ADOConnection1().execute(QStringLiteral("ALTER TABLE SaveKeysAway RENAME TO SaveKeys"));
+    DMData().ADOConnection1().execute(
+        QStringLiteral("ALTER TABLE SaveKeysAway RENAME TO SaveKeys"));
     ASSERT_EQ(dialogs_.messages().size(), 1);
     EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("仍无法确认")))
         << dialogs_.lastMessage().toStdString();

@@ -467,13 +467,13 @@ TEST_P(BillStoreTest, TheSaveKeyTableKeepsOnlyKeysThatMayStillBeAskedFor) {
     openLines(lines, conn(), QString());
     appendLine(lines, 1, "G1", "S1", 10, 100);
     const QString kept = NewSaveKey();
-    const QString no =
-        store_->Save(true, QString(), masterRow_, lines, [&] {
-            BillSteps s = test::Unguarded(post.steps(*store_, false));
-            s.SaveKey = kept;
-            return s;
-        }());
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString no = store_->Save(true, QString(), masterRow_, lines, [&] {
+        BillSteps s = test::Unguarded(post.steps(*store_, false));
+        s.SaveKey = kept;
+        return s;
+    }());
+    const QString now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString aged = QDateTime::currentDateTime()
                              .addDays(-kSaveKeyDays - 1)
                              .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -567,8 +567,8 @@ TEST_P(BillStoreTest, AnUnknownOutcomeIsKeptForTheNextLoginAndToldThere) {
                             {QStringLiteral("NoSuchTable"), QStringLiteral("BillNo")},
                             owner("调拨单"),
                             QDateTime::currentDateTime()});
-    const QString told = UnknownSaves::CheckAtLogin(conn(), file, QStringLiteral("set"),
-                                                    QStringLiteral("clerk"));
+    const QString told =
+        UnknownSaves::CheckAtLogin(conn(), file, QStringLiteral("set"), QStringLiteral("clerk"));
     EXPECT_TRUE(told.contains(QStringLiteral("进货单甲")) &&
                 told.contains(QStringLiteral("已经保存，单号 TB261214001")))
         << told.toStdString();

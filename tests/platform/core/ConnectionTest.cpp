@@ -534,7 +534,8 @@ TEST_P(ConnectionTest, ALostWorkstationsLocksAreReleasedWithinItsIdleTimeOut) {
         EXPECT_EQ(e.kind(), DbError::Kind::Connection);
         // Told as what happened: not a network failure, and nothing written.
         EXPECT_EQ(e.nativeCode(), IdleTransactionEndedCode());
-        EXPECT_TRUE(e.userText().contains(QStringLiteral("停留过久"))) << e.userText().toStdString();
+        EXPECT_TRUE(e.userText().contains(QStringLiteral("停留过久")))
+            << e.userText().toStdString();
     }
     lost->rollback();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
