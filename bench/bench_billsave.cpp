@@ -60,7 +60,7 @@ void addBenchMetadata(erp::db::Connection& conn) {
 }
 
 // The best time of one iteration of each run, in ms, for the guard's share.
-double gBestBase = 0, gBestRaw = 0, gBestGuard = 0, gBestKeyed = 0;
+double gBestBase = 0, gBestRaw = 0, gBestGuard = 0;
 void keepBest(double& best, double ms) {
     if (best == 0 || ms < best) best = ms;
 }
@@ -164,7 +164,7 @@ void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
 
 // Each iteration saves N documents on a business date of its own (at most
 // 999 documents of a kind per day).
-void billSave(benchmark::State& state, Engine engine, bool keyed, double& best, QDate day) {
+void BM_BillSaveBase(benchmark::State& state, Engine engine) {
     BenchDb& db = benchDb(engine);
     erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
     stock.setSettingsSource(erp::PostingSettingsFromRuntime);
@@ -172,24 +172,43 @@ void billSave(benchmark::State& state, Engine engine, bool keyed, double& best, 
                          &stock);
     erp::db::SqlQuery masterRow;
     FormLines lines(*db.conn);
+    QDate day(2027, 1, 1);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         for (int d = 0; d < kDocuments; ++d)
-            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day, keyed);
-        if (engine == Engine::SQLite) keepBest(best, t.nsecsElapsed() / 1e6);
+            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day);
+        if (engine == Engine::SQLite) keepBest(gBestBase, t.nsecsElapsed() / 1e6);
         day = day.addDays(1);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 
-void BM_BillSaveBase(benchmark::State& state, Engine engine) {
-    billSave(state, engine, false, gBestBase, QDate(2027, 1, 1));
-}
-
-// Keyed saves run on days after the base's, in a run of their own.
-void BM_BillSaveKeyed(benchmark::State& state, Engine engine) {
-    billSave(state, engine, true, gBestKeyed, QDate(2029, 1, 1));
+// Keyed and unkeyed saves alternate (days after the
+// base's), so that the machine's load falls on both alike; each kind's time
+// is summed over the run.
+double gKeyedMs = 0, gUnkeyedMs = 0;
+void BM_SaveKeyed(benchmark::State& state, Engine engine) {
+    BenchDb& db = benchDb(engine);
+    erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    erp::BillStore store(*db.conn, erp::ReadBillTables(*db.conn, QStringLiteral("FrmBench")),
+                         &stock);
+    erp::db::SqlQuery masterRow;
+    FormLines lines(*db.conn);
+    QDate day(2029, 1, 1);
+    for (auto _ : state) {
+        for (int d = 0; d < kDocuments; ++d) {
+            // Pairs of a receipt and an issue, keyed and not by turns.
+            const bool keyed = (d / 2) % 2 == 0;
+            QElapsedTimer t;
+            t.start();
+            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day, keyed);
+            (keyed ? gKeyedMs : gUnkeyedMs) += t.nsecsElapsed() / 1e6;
+        }
+        day = day.addDays(1);
+    }
+    state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 
 void BM_BillSaveRaw(benchmark::State& state, Engine engine) {
@@ -233,7 +252,7 @@ int main(int argc, char** argv) {
     // that the base/raw ratio lines leave this run out.
     benchmark::RegisterBenchmark("BM_MonthGuard", BM_MonthGuard, Engine::SQLite)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_SaveKeyed", BM_BillSaveKeyed, Engine::SQLite)
+    benchmark::RegisterBenchmark("BM_SaveKeyed", BM_SaveKeyed, Engine::SQLite)
         ->Unit(benchmark::kMillisecond);
     const int rc = runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
                                  BM_BillSaveBase, "base");
@@ -243,8 +262,9 @@ int main(int argc, char** argv) {
             "ratio base/raw with the guard %.2f, without %.2f\n",
             gBestGuard, kDocuments, 100 * gBestGuard / gBestBase, gBestBase / gBestRaw,
             (gBestBase - gBestGuard) / gBestRaw);
-    if (gBestBase > 0 && gBestKeyed > 0)
-        std::printf("save key, SQLite: keyed %.3f ms against %.3f ms per %d saves = %+.2f %%\n",
-                    gBestKeyed, gBestBase, kDocuments, 100 * (gBestKeyed / gBestBase - 1));
+    if (gUnkeyedMs > 0)
+        std::printf("save key, SQLite: keyed saves took %+.2f %% of the time of the unkeyed "
+                    "saves they alternated with (%.1f ms against %.1f ms)\n",
+                    100 * (gKeyedMs / gUnkeyedMs - 1), gKeyedMs, gUnkeyedMs);
     return rc;
 }

@@ -178,8 +178,8 @@ class Schema {
     //     of the wage windows' lists.
     // 33: every module's rights row in a group of the rights editor's tree.
     // 34: a mix bill's product no longer unique among the recipes.
-    // 35: the save keys indexed by number and age (a document's delete and
-    //     the age limit remove them).
+    // 35: the save keys indexed by number (a document's delete removes its
+    //     key).
     static constexpr int kVersion = 35;
 
     // The whole account-set schema as assembled from every subsystem's part.

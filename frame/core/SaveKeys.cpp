@@ -39,8 +39,10 @@ QString ClaimSaveKey(db::Connection& conn, const QString& key, const SavedKind& 
     if (key.isEmpty()) return {};
     const QDateTime now = QDateTime::currentDateTime();
     // The table is bounded: a key outlives the wait for any save's outcome.
-    conn.execute(QStringLiteral("DELETE FROM SaveKeys WHERE SavedAt < ?"),
-                 {dateTimeText(now.addDays(-kSaveKeyDays))});
+    // The aged keys go at the first document of a kind each day.
+    if (number.endsWith(QLatin1String("001")))
+        conn.execute(QStringLiteral("DELETE FROM SaveKeys WHERE SavedAt < ?"),
+                     {dateTimeText(now.addDays(-kSaveKeyDays))});
     // On PostgreSQL the insert waits for a save of the same key still being
     // committed, and then finds its row.
     if (conn.execute(QStringLiteral("INSERT INTO SaveKeys (SaveKey, TableCode, BillNo, SavedAt) "
