@@ -425,8 +425,7 @@ QList<QVariant>* keptBindings(QSqlQuery& query) {
 
 void Connection::sending() {
     ++statementsSent_;
-    idleBefore_ = lastSent_.isValid() ? lastSent_.restart() : 0;
-    if (!lastSent_.isValid()) lastSent_.start();
+    idleBefore_ = lastDone_.isValid() ? lastDone_.elapsed() : 0;
 }
 
 void Connection::pauseIn(Waiting& waiting, int ms) const {

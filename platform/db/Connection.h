@@ -254,9 +254,12 @@ class Connection {
     // SQLite's busy handler: waits for the file through db::Waiting.
     static int sqliteBusy(void* self, int count);
     // Ends the wait of SQLite's busy handler once its statement has run.
-    void statementRan() { busyWait_.reset(); }
+    void statementRan() {
+        busyWait_.reset();
+        lastDone_.start();
+    }
     // Counts a statement about to be sent and how long the connection was
-    // silent before it.
+    // silent before it (since the statement before it ended).
     void sending();
     // Every pause of the connection's own waits goes through pauseIn: while
     // it lasts, no statement runs on the connection (refuseWhilePaused).
@@ -284,7 +287,7 @@ class Connection {
     QHash<QString, std::shared_ptr<QSqlQuery>> scalars_;
     mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name
     quint64 statementsSent_ = 0;
-    QElapsedTimer lastSent_;  // since the last statement was sent
+    QElapsedTimer lastDone_;  // since the last statement ended
     qint64 idleBefore_ = 0;   // the silence before the statement sent last
     quint64 transactionId_ = 0;
     QStringList transactionMarks_;

@@ -459,8 +459,9 @@ TEST_P(BillStoreTest, ASaveMadeAgainAfterAnUnknownOutcomeFindsWhatItStored) {
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 20);
 }
 
-// A key is kept only while it may be asked for: a save drops the keys past
-// their age, and data clearing those whose documents it removed.
+// A key is kept only while it may be asked for: the day's first save of a
+// kind drops the keys past their age, and data clearing those whose
+// documents it removed.
 TEST_P(BillStoreTest, TheSaveKeyTableKeepsOnlyKeysThatMayStillBeAskedFor) {
     TestReceiptPostings post{stock_, doc_date_};
     db::SqlQuery lines;
@@ -484,13 +485,17 @@ TEST_P(BillStoreTest, TheSaveKeyTableKeepsOnlyKeysThatMayStillBeAskedFor) {
     };
     addKey("aged", no, aged);
     addKey("orphan", QStringLiteral("TB261214099"), now);
+    // The day's first document of the kind drops the aged keys.
     openLines(lines, conn(), QString());
     appendLine(lines, 1, "G1", "S1", 1, 10);
-    store_->Save(true, QString(), masterRow_, lines, [&] {
-        BillSteps s = test::Unguarded(post.steps(*store_, false));
-        s.SaveKey = NewSaveKey();
-        return s;
-    }());
+    store_->Save(
+        true, QString(), masterRow_, lines,
+        [&] {
+            BillSteps s = test::Unguarded(post.steps(*store_, false));
+            s.SaveKey = NewSaveKey();
+            return s;
+        }(),
+        QDate(2026, 12, 15));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys WHERE SaveKey = 'aged'"), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys"), 3);
     ForgetOrphanSaveKeys(conn());
