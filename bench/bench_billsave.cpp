@@ -263,8 +263,9 @@ int main(int argc, char** argv) {
             gBestGuard, kDocuments, 100 * gBestGuard / gBestBase, gBestBase / gBestRaw,
             (gBestBase - gBestGuard) / gBestRaw);
     if (gUnkeyedMs > 0)
-        std::printf("save key, SQLite: keyed saves took %+.2f %% of the time of the unkeyed "
-                    "saves they alternated with (%.1f ms against %.1f ms)\n",
-                    100 * (gKeyedMs / gUnkeyedMs - 1), gKeyedMs, gUnkeyedMs);
+        std::printf(
+            "save key, SQLite: keyed saves took %+.2f %% of the time of the unkeyed "
+            "saves they alternated with (%.1f ms against %.1f ms)\n",
+            100 * (gKeyedMs / gUnkeyedMs - 1), gKeyedMs, gUnkeyedMs);
     return rc;
 }
