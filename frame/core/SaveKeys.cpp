@@ -23,9 +23,22 @@ QString NewSaveKey() {
 
 QString StoredUnderSaveKey(db::Connection& conn, const QString& key, const SavedKind& kind) {
     if (key.isEmpty()) return {};
+    const db::Dialect& d = conn.dialect();
+    if (kind.identity) {
+        // A record by its identity, a number: bound as one, not joined to the
+        // key's text.
+        const QVariant id = conn.scalar(
+            QStringLiteral("SELECT BillNo FROM SaveKeys WHERE SaveKey = ? AND TableCode = ?"),
+            {key, kind.table});
+        if (id.isNull()) return {};
+        const QVariant found =
+            conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
+                            .arg(d.identifier(kind.numberColumn), d.identifier(kind.table)),
+                        {id.toLongLong()});
+        return found.isNull() ? QString() : found.toString();
+    }
     // The key row and its document in one read: a key whose document is gone
     // (cleared since) names nothing.
-    const db::Dialect& d = conn.dialect();
     const QList<QVariantList> found =
         conn.rows(QStringLiteral("SELECT k.BillNo FROM SaveKeys k JOIN %1 m ON m.%2 = k.BillNo "
                                  "WHERE k.SaveKey = ? AND k.TableCode = ?")
@@ -76,10 +89,9 @@ void ForgetOrphanSaveKeys(db::Connection& conn) {
         QString number;
         for (const char* c : {"BillNo", "FundBillNo"})
             if (columns.contains(QLatin1String(c), Qt::CaseInsensitive)) number = QLatin1String(c);
-        if (number.isEmpty()) {
-            conn.execute(QStringLiteral("DELETE FROM SaveKeys WHERE TableCode = ?"), {table});
-            continue;
-        }
+        // A record's key names its identity, never given again: it goes with
+        // its age.
+        if (number.isEmpty()) continue;
         conn.execute(QStringLiteral("DELETE FROM SaveKeys WHERE TableCode = ? AND NOT EXISTS "
                                     "(SELECT 1 FROM %1 m WHERE m.%2 = SaveKeys.BillNo)")
                          .arg(d.identifier(table), d.identifier(number)),
@@ -205,6 +217,7 @@ const QString kTitle = QStringLiteral("Title");
 const QString kTable = QStringLiteral("Table");
 const QString kColumn = QStringLiteral("NumberColumn");
 const QString kAt = QStringLiteral("At");
+const QString kIdentity = QStringLiteral("Identity");
 
 }  // namespace
 
@@ -216,6 +229,7 @@ void Remember(const Entry& entry) {
     file.setValue(entry.key, kTitle, entry.owner.title);
     file.setValue(entry.key, kTable, entry.kind.table);
     file.setValue(entry.key, kColumn, entry.kind.numberColumn);
+    if (entry.kind.identity) file.setValue(entry.key, kIdentity, QStringLiteral("1"));
     file.setValue(entry.key, kAt, dateTimeText(entry.at));
     file.save(entry.owner.file);
 }
@@ -240,7 +254,8 @@ QList<Entry> Of(const QString& path, const QString& accountSet, const QString& u
     for (const QString& key : file.sections()) {
         if (file.value(key, kSet) != accountSet || file.value(key, kUser) != user) continue;
         out << Entry{key,
-                     {file.value(key, kTable), file.value(key, kColumn)},
+                     {file.value(key, kTable), file.value(key, kColumn),
+                      file.value(key, kIdentity) == QLatin1String("1")},
                      {path, accountSet, user, file.value(key, kTitle)},
                      QDateTime::fromString(file.value(key, kAt), Qt::ISODate)};
     }

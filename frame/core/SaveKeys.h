@@ -42,10 +42,13 @@ QString NewSaveKey();
 inline constexpr int kSaveKeyDays = 90;
 
 // The kind of document a key is claimed for: its master table and the
-// column of its number.
+// column of its number. A record typed in an edit dialog is claimed by its
+// identity (`identity`: the column is the table's identity, which no other
+// row is ever given again).
 struct SavedKind {
     QString table;
     QString numberColumn;
+    bool identity = false;
 };
 
 // The number of the document of `kind` stored under `key`; empty when none
