@@ -40,6 +40,23 @@ bool dataEditEditing(const db::DataSet* ds) {
     return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
 }
 
+// A value as it compares to the stored one: nothing and an empty text alike,
+// numbers by their figures.
+QString dataEditComparable(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// Whether the row in edit state holds a value other than the one read.
+bool dataEditChanged(const db::DataSet& ds) {
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const db::Field& f = ds.field(i);
+        if (f.fieldKind() == db::FieldKind::Data &&
+            dataEditComparable(f.value()) != dataEditComparable(f.oldValue()))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TFrmBaseDataEdit::TFrmBaseDataEdit(QWidget* parent) : TFrmBaseD(parent) {
@@ -131,33 +148,80 @@ void TFrmBaseDataEdit::FormShow() {
         ds->edit();
 }
 
+bool TFrmBaseDataEdit::SaveAllowed() {
+    if (RightModule.isEmpty()) return true;
+    const db::DataSet* ds = EditDataSet();
+    const bool editing = dataEditEditing(ds);
+    if (editing ? ds->state() == db::DataSetState::Insert : EditMode == 1)
+        return CheckRight(RightModule, QStringLiteral("RAdd"), true);
+    if (editing ? dataEditChanged(*ds) : EditMode == 2)
+        return CheckRight(RightModule, QStringLiteral("REdit"), true);
+    return true;
+}
+
+TFrmBaseDataEdit::PendingRow TFrmBaseDataEdit::pendingRow() {
+    PendingRow row;
+    db::DataSet* ds = EditDataSet();
+    row.editing = dataEditEditing(ds);
+    if (!row.editing) return row;
+    row.inserting = ds->state() == db::DataSetState::Insert;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const db::Field& f = ds->field(i);
+        if (f.fieldKind() == db::FieldKind::Data) row.values << qMakePair(f.fieldName(), f.value());
+    }
+    for (const QString& k : {KeyColumn, QStringLiteral("AutoId"), QStringLiteral("Id")})
+        if (!k.isEmpty() && ds->findField(k)) {
+            row.keyName = k;
+            row.keyBefore = ds->fieldByName(k).oldValue();
+            break;
+        }
+    // The dataset as read, for a stored row: a rerun saves it against the
+    // stamp it was read with, not one that a failed attempt left behind.
+    if (!row.inserting) row.stored = ds->keepRecords();
+    return row;
+}
+
+void TFrmBaseDataEdit::restoreRow(const PendingRow& row) {
+    db::DataSet* ds = EditDataSet();
+    if (!row.inserting) {
+        ds->restoreRecords(row.stored);
+        if (!row.keyName.isEmpty()) ds->locate(row.keyName, row.keyBefore, db::LocateOptions{});
+        ds->edit();
+    } else if (auto* query = dynamic_cast<db::SqlQuery*>(ds)) {
+        // The client rows follow the database again, without the row added.
+        query->requery();
+        ds->append();
+    } else {
+        ds->edit();
+    }
+    for (const auto& [name, value] : row.values) {
+        db::Field* f = ds->findField(name);
+        if (f && !f->readOnly()) f->setValue(value);
+    }
+}
+
+void TFrmBaseDataEdit::writeRow(db::Connection& conn, const PendingRow& row) {
+    db::DataSet* ds = EditDataSet();
+    conn.transact([&] {
+        // An attempt before this one posted the row and was rolled back.
+        if (row.editing && !dataEditEditing(ds)) restoreRow(row);
+        if (row.editing) ds->post();
+        AfterPost();
+    });
+}
+
 bool TFrmBaseDataEdit::SaveData() {
+    if (!SaveAllowed()) return false;
     if (!ValidateData()) return false;
     db::DataSet* ds = EditDataSet();
     db::Connection& conn = DMData().ADOConnection1();
-
-    // What the user entered, to put back should the transaction fail.
-    const bool wasInsert = ds && ds->state() == db::DataSetState::Insert;
-    const bool wasEditing = dataEditEditing(ds);
-    QList<QPair<QString, QVariant>> values;
-    QString keyName;
-    QVariant keyBefore;
-    if (wasEditing) {
-        for (int i = 0; i < ds->fieldCount(); ++i) {
-            db::Field& f = ds->field(i);
-            if (f.fieldKind() == db::FieldKind::Data) values << qMakePair(f.fieldName(), f.value());
-        }
-        for (const QString& k : {KeyColumn, QStringLiteral("AutoId"), QStringLiteral("Id")})
-            if (!k.isEmpty() && ds->findField(k)) {
-                keyName = k;
-                keyBefore = ds->fieldByName(k).oldValue();
-                break;
-            }
-    }
+    // What the user entered, to start each attempt from and to put back
+    // should the save fail.
+    const PendingRow row = pendingRow();
 
     // What the columns cannot hold is refused before the transaction.
     if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
-        wasEditing && query && !query->updateTable().isEmpty()) {
+        row.editing && query && !query->updateTable().isEmpty()) {
         // The fields the dialog shows first: a value copied from one of
         // them into another column is refused under the caption the user sees.
         QStringList shown, others;
@@ -182,41 +246,20 @@ bool TFrmBaseDataEdit::SaveData() {
     bool silent = false;
     QString failure = QStringLiteral("存盘失败！");
     try {
-        conn.begin();
-        if (wasEditing) ds->post();
-        AfterPost();
-        conn.commit();
+        writeRow(conn, row);
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
     } catch (const Refusal& e) {
-        failure = e.message();  // a value its column cannot hold, named as the documents name it
+        failure = e.message();  // a value its column cannot hold, a row changed meanwhile
     } catch (const std::exception& e) {
         failure = db::FailureText(failure, e);  // reported below as the failed save
     }
-    conn.rollback();
 
     // Nothing was written: the row goes back to the state the user left it in.
-    if (wasEditing && !dataEditEditing(ds)) {
+    if (row.editing && !dataEditEditing(ds)) {
         try {
-            auto* query = dynamic_cast<db::SqlQuery*>(ds);
-            if (query) {
-                // The client rows follow the database again.
-                query->requery();
-                if (wasInsert) {
-                    ds->append();
-                } else if (!keyName.isEmpty() &&
-                           ds->locate(keyName, keyBefore, db::LocateOptions{})) {
-                    ds->edit();
-                }
-            } else {
-                ds->edit();
-            }
-            if (dataEditEditing(ds))
-                for (const auto& [name, value] : values) {
-                    db::Field* f = ds->findField(name);
-                    if (f && !f->readOnly()) f->setValue(value);
-                }
+            restoreRow(row);
         } catch (const std::exception&) {
             // the row stays as the rollback left it
         }
@@ -238,9 +281,12 @@ QString TFrmBaseDataEdit::CaptionOfLabel(QString label) {
 }
 
 void TFrmBaseDataEdit::BtSaveAddClick() {
+    // The row to come is a new one: without the add right nothing is saved.
+    if (!RightModule.isEmpty() && !CheckRight(RightModule, QStringLiteral("RAdd"), true)) return;
     if (!SaveData()) return;
     EditMode = 1;
     if (db::DataSet* ds = EditDataSet()) ds->append();
+    RowAppended();
 }
 
 void TFrmBaseDataEdit::BtSaveExitClick() {

@@ -59,10 +59,9 @@ QPair<QString, bool> contains(const char* column) {
 }
 
 // The edit dialog of a master table, opened in add mode on its own query.
-void findDataOpenAdd(std::unique_ptr<TFrmMasterEdit> dlg) {
-    dlg->EditMode = 1;
+void findDataOpenAdd(TFrmFindMaster& lookup, std::unique_ptr<TFrmMasterEdit> dlg) {
     dlg->KeyColumn = QStringLiteral("Id");
-    ui::ExecModal(dlg.get());
+    lookup.ExecAddDialog(*dlg);
 }
 
 }  // namespace
@@ -248,6 +247,12 @@ void TFrmFindMaster::Refilter() {
     ADOQuery1->first();
 }
 
+void TFrmFindMaster::ExecAddDialog(TFrmBaseDataEdit& dialog) {
+    dialog.EditMode = 1;
+    dialog.RightModule = AddRightModule;
+    ui::ExecModal(&dialog);
+}
+
 void TFrmFindMaster::BtAddClick() {
     if (!AddRightModule.isEmpty() && !CheckRight(AddRightModule, QStringLiteral("RAdd"), true))
         return;
@@ -284,7 +289,7 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
     ModeModule = QStringLiteral("FrmFindClient");
     AddRightModule = QStringLiteral("frmClientData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmClientDataEdit>(&self));
+        findDataOpenAdd(self, std::make_unique<TFrmClientDataEdit>(&self));
     };
 
     // The category tree to the left of the list.
@@ -417,7 +422,7 @@ TFrmFindStorage::TFrmFindStorage(QWidget* parent)
                           {beginsWith("Id"), contains("Name")}, "Id")};
     AddRightModule = QStringLiteral("frmStorageData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(StorageEditConfig(), &self));
+        findDataOpenAdd(self, std::make_unique<TFrmMasterEdit>(StorageEditConfig(), &self));
     };
 }
 
@@ -431,7 +436,7 @@ TFrmFindOperationer::TFrmFindOperationer(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmOperationerData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmOperationerDataEdit>(&self));
+        findDataOpenAdd(self, std::make_unique<TFrmOperationerDataEdit>(&self));
     };
 }
 
@@ -447,7 +452,7 @@ TFrmFindDepartment::TFrmFindDepartment(QWidget* parent)
     SecondItemAdds = true;  // the second item adds a department
     AddRightModule = QStringLiteral("frmDepartmentData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(DepartmentEditConfig(), &self));
+        findDataOpenAdd(self, std::make_unique<TFrmMasterEdit>(DepartmentEditConfig(), &self));
     };
 }
 
@@ -463,7 +468,7 @@ TFrmFindAccount::TFrmFindAccount(QWidget* parent)
     SecondItemAdds = true;  // the second item adds an account
     AddRightModule = QStringLiteral("frmAccountData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmAccountDataEdit>(&self));
+        findDataOpenAdd(self, std::make_unique<TFrmAccountDataEdit>(&self));
     };
 }
 
@@ -476,7 +481,7 @@ TFrmFindFare::TFrmFindFare(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmFareData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(FareEditConfig(), &self));
+        findDataOpenAdd(self, std::make_unique<TFrmMasterEdit>(FareEditConfig(), &self));
     };
 }
 
@@ -489,7 +494,7 @@ TFrmFindBrief::TFrmFindBrief(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmBriefSetData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(BriefSetEditConfig(), &self));
+        findDataOpenAdd(self, std::make_unique<TFrmMasterEdit>(BriefSetEditConfig(), &self));
     };
 }
 
@@ -502,7 +507,7 @@ TFrmFindOtherType::TFrmFindOtherType(QWidget* parent)
     FilterLoaded = true;
     AddRightModule = QStringLiteral("frmOtherTypeData");
     OpenAddDialog = [](TFrmFindMaster& self) {
-        findDataOpenAdd(std::make_unique<TFrmMasterEdit>(OtherTypeEditConfig(), &self));
+        findDataOpenAdd(self, std::make_unique<TFrmMasterEdit>(OtherTypeEditConfig(), &self));
     };
 }
 

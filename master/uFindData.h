@@ -21,6 +21,10 @@ class QAction;
 class QPushButton;
 class QTreeWidget;
 
+namespace erp {
+class TFrmBaseDataEdit;
+}
+
 namespace erp::db {
 class Connection;
 class DataSet;
@@ -52,6 +56,9 @@ class TFrmFindMaster : public TFrmFindCode {
     QString ModeModule;      // where the chosen mode is kept; empty: not kept
     QString AddRightModule;  // the module whose add right the add button needs
     std::function<void(TFrmFindMaster&)> OpenAddDialog;
+    // For OpenAddDialog: shows `dialog` adding a row, its saves asking the
+    // rights of AddRightModule.
+    void ExecAddDialog(TFrmBaseDataEdit& dialog);
     bool FilterLoaded = false;  // true: the rows are loaded once and filtered locally
     bool TakesPreFill = true;   // the opener's SelectedId pre-fills the search box
     QString OrderColumn;

@@ -163,9 +163,8 @@ TFrmFindGoodsA::TFrmFindGoodsA(QWidget* parent) : TFrmFindGoodsBase(parent) {
     AddRightModule = QStringLiteral("frmGoodsData");
     OpenAddDialog = [](TFrmFindMaster& self) {
         TFrmGoodsDataEdit dlg(&self);
-        dlg.EditMode = 1;
         dlg.KeyColumn = QStringLiteral("Id");
-        ui::ExecModal(&dlg);
+        self.ExecAddDialog(dlg);
     };
     auto* bar = static_cast<QHBoxLayout*>(BtAdd->parentWidget()->layout());
     BtSortEdit = NamedButton(QStringLiteral("BtSortEdit"), QStringLiteral("分类编辑(&K)"),

@@ -132,14 +132,6 @@ TFrmGsPriceEdit::TFrmGsPriceEdit(const GsPriceSide& side, QWidget* parent)
     OnPickKey(EditGoodsId, [this] { GoodsLookup(); });
     OnPickKey(EditPartner, [this] { PartnerLookup(); });
     OnPickKey(EditRemarks, [this] { GoodsLookup(); });
-    // After the base has saved and appended: a clean row, from the partner.
-    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
-        if (!lastSaveOk_) return;
-        loadControls();
-        EditGoodsId->setReadOnly(false);
-        EditPartner->setReadOnly(false);
-        EditPartner->setFocus();
-    });
     resize(420, 260);
 }
 
@@ -215,12 +207,18 @@ bool TFrmGsPriceEdit::ValidateData() {
 }
 
 bool TFrmGsPriceEdit::SaveData() {
-    lastSaveOk_ = false;
     storeControls();
     if (!TFrmBaseDataEdit::SaveData()) return false;
     PriceId = EditDataSet()->fieldByName(QStringLiteral("Id")).asInteger();
-    lastSaveOk_ = true;
     return true;
+}
+
+// After the base has saved and appended: a clean row, from the partner.
+void TFrmGsPriceEdit::RowAppended() {
+    loadControls();
+    EditGoodsId->setReadOnly(false);
+    EditPartner->setReadOnly(false);
+    EditPartner->setFocus();
 }
 
 void TFrmGsPriceEdit::GoodsLookup() {
@@ -407,6 +405,7 @@ void TFrmGsPriceData::openEdit(int mode) {
     dlg->KeyColumn = QStringLiteral("Id");
     dlg->KeyValue = current;
     dlg->PriceId = current.toLongLong();
+    dlg->RightModule = ModuleCode;
     if (OnEditDialog) OnEditDialog(*dlg);
     ui::ExecModal(dlg.get());
     const QString back = QString::number(dlg->PriceId);

@@ -59,12 +59,12 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
   protected:
     void FormShow() override;
     void RecordMoved() override;
+    void RowAppended() override;
 
   private:
     void loadControls();
     void storeControls();
     const GsPriceSide& side_;
-    bool lastSaveOk_ = false;
 };
 
 class TFrmSupplierGsPriceEdit : public TFrmGsPriceEdit {

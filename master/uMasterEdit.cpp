@@ -104,21 +104,18 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
         ChkCopy->setObjectName(QStringLiteral("ChkCopy"));
         if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->insertWidget(1, ChkCopy);
     }
-    // After the base's own handling of these buttons (slots run in connection
-    // order); a save that was refused or failed keeps what the user entered.
-    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
-        db::DataSet* ds = EditDataSet();
-        if (!lastSaveOk_ || !ds || ds->state() != db::DataSetState::Insert) return;
-        PrepareNewRow(true);
-        if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
-        // A new row's code is typed, also where a stored one cannot change.
-        if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
-            code && config_.codeReadOnlyOnModify)
-            code->setReadOnly(false);
-        LoadControls();
-        if (QWidget* first = firstEditable()) first->setFocus();
-    });
     resize(420, 120 + 30 * int(config_.fields.size()));
+}
+
+void TFrmMasterEdit::RowAppended() {
+    PrepareNewRow(true);
+    if (ChkCopy && ChkCopy->isChecked()) CopyLastRecord();
+    // A new row's code is typed, also where a stored one cannot change.
+    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+        code && config_.codeReadOnlyOnModify)
+        code->setReadOnly(false);
+    LoadControls();
+    if (QWidget* first = firstEditable()) first->setFocus();
 }
 
 void TFrmMasterEdit::ArrangeFieldColumns(const QList<int>& rowsPerColumn,
@@ -461,7 +458,6 @@ bool TFrmMasterEdit::ValidateData() {
 }
 
 bool TFrmMasterEdit::SaveData() {
-    lastSaveOk_ = false;
     db::DataSet* ds = EditDataSet();
     if (ds && ds->active() && ds->state() == db::DataSetState::Browse) ds->edit();
     StoreControls();
@@ -470,7 +466,6 @@ bool TFrmMasterEdit::SaveData() {
     if (ds->findField(QStringLiteral("AutoId")))
         LastAutoId = ds->fieldByName(QStringLiteral("AutoId")).asInteger();
     OldCode = LastCode;
-    lastSaveOk_ = true;
     return true;
 }
 

@@ -133,6 +133,9 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     // they keep outside the field controls (categories, pictures) in ShowRow.
     void RecordMoved() override;
     virtual void ShowRow() {}
+    // The new row after "保存增加(&A)": its values, the copy of the row saved
+    // last when ChkCopy is ticked, and the controls.
+    void RowAppended() override;
     void CodeExit();
 
   private:
@@ -140,7 +143,6 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     bool codeTakenByOther(const QString& code) const;
     MasterEditConfig config_;
     QList<QWidget*> controls_;
-    bool lastSaveOk_ = false;  // the last SaveData wrote the row
 };
 
 }  // namespace erp::master

@@ -183,6 +183,7 @@ void TFrmMasterList::openEdit(int mode) {
     dlg.KeyColumn = KeyField;
     dlg.KeyValue = current;
     dlg.AutoCode = ChkAdd->isVisible() && ChkAdd->isChecked();
+    dlg.RightModule = ModuleCode;
     if (EditsListRows) {
         // Written back by the row's identity, which a changed code keeps.
         const bool identity = ADOqData->findField(QStringLiteral("AutoId"));

@@ -287,9 +287,8 @@ TFrmFindMbgrade::TFrmFindMbgrade(QWidget* parent)
     AddRightModule = QStringLiteral("FrmMbData");
     OpenAddDialog = [](TFrmFindMaster& self) {
         TFrmMasterEdit dlg(MbgradeEditConfig(), &self);
-        dlg.EditMode = 1;
         dlg.KeyColumn = QStringLiteral("Id");
-        ui::ExecModal(&dlg);
+        self.ExecAddDialog(dlg);
     };
 }
 

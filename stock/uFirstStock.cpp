@@ -394,6 +394,7 @@ void TFrmFirstStockEdit::loadRow() {
 }
 
 bool TFrmFirstStockEdit::SaveData() {
+    if (!SaveAllowed()) return false;
     OpeningLine l;
     l.goodsId = EditGoods->text().trimmed();
     l.storageNo = EditStorage->text().trimmed();
@@ -468,6 +469,7 @@ void TFrmFirstStock::BtEditClick() {
     if (id.isEmpty()) return;
     TFrmFirstStockEdit dialog(id.toLongLong(), this);
     dialog.EditMode = 2;
+    dialog.RightModule = ModuleCode;
     dialog.DSEdit = DSData;
     ui::ExecModal(&dialog);
     Reload();

@@ -55,12 +55,6 @@ TWageDataEdit::TWageDataEdit(WageEditConfig config, QWidget* parent)
         if (f.field != config_.codeField && !config_.codeCheckOnEveryEdit) continue;
         ConnectAction(this, Edit(f.field), &QLineEdit::editingFinished, [this] { CodeExit(); });
     }
-    // After the base appended the next row.
-    ConnectAction(this, BtSaveAdd, &QPushButton::clicked, [this] {
-        db::DataSet* ds = EditDataSet();
-        if (!ds || ds->state() != db::DataSetState::Insert) return;
-        PrepareNewRow();
-    });
     resize(420, 100 + 34 * int(config_.fields.size()));
 }
 
@@ -269,6 +263,7 @@ void TWageList::OpenEdit(int mode) {
     dlg.EditMode = quint8(mode);
     dlg.KeyColumn = KeyField;
     dlg.KeyValue = current;
+    dlg.RightModule = ModuleCode;
     dlg.DSEdit->setDataSet(ADOqData);
     if (OnEditDialog) OnEditDialog(dlg);
     ui::ExecModal(&dlg);

@@ -81,7 +81,8 @@ class TWageDataEdit : public TFrmBaseDataEdit {
     // What the dialog shows of the current row beside its edits (after
     // LoadControls, on showing and on every move).
     virtual void ShowRowExtras() {}
-    // After "保存增加(&A)" appended the new row.
+    // After "保存增加(&A)" saved the row and appended the new one.
+    void RowAppended() override { PrepareNewRow(); }
     virtual void PrepareNewRow() { LoadControls(); }
     QFormLayout* form_ = nullptr;
     QGroupBox* group_ = nullptr;

@@ -203,8 +203,7 @@ TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
     AddRightModule = QStringLiteral("FrmWorkGoodsData");
     OpenAddDialog = [](master::TFrmFindMaster& self) {
         TFrmWorkGoodsDataEdit dlg(&self);
-        dlg.EditMode = 1;
-        ui::ExecModal(&dlg);
+        self.ExecAddDialog(dlg);
     };
 }
 

@@ -98,7 +98,7 @@ bool TFrmSalaTableEdit::ValidateData() {
 }
 
 bool TFrmSalaTableEdit::SaveData() {
-    if (!ValidateData()) return false;
+    if (!SaveAllowed() || !ValidateData()) return false;
     db::Connection& conn = DMData().ADOConnection1();
     try {
         if (EditMode == 1)

@@ -663,7 +663,6 @@ void DataSet::fetchAll() {
 
 QList<RecordValues> DataSet::keepRecords() {
     checkActive();
-    checkBrowseMode();
     fetchAll();
     QList<RecordValues> kept;
     const int n = storeCount();

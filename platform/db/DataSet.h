@@ -203,7 +203,8 @@ class DataSet {
     void updateRecord();  // links write their pending control values
     // A unit of work that may run again (a save the engine retries) starts
     // each attempt from the records as they were: keepRecords() gives the
-    // values of every stored record (a paged result read to its end), and
+    // values of every stored record (a paged result read to its end; while
+    // a record is edited, as stored, without the pending edit), and
     // restoreRecords() puts them back where an attempt changed them, without
     // edit events and without writing to an update table. The records must
     // be the same ones, none added or deleted meanwhile.

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "frame/ColumnLayout.h"
 #include "frame/MyEdit.h"
@@ -17,6 +19,7 @@
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Waits.h"
 #include "tests/frame/MainWinFixture.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
@@ -61,11 +64,13 @@ class TFrmTestDeptEdit : public TFrmBaseDataEdit {
         EditId = new QLineEdit(Panel1);
         EditId->setObjectName(QStringLiteral("EditId"));
         lay->addWidget(EditId);
-        AdoqEdit->setSql(QStringLiteral("select Id, Name, Remark from TestDept order by Id"));
+        AdoqEdit->setSql(
+            QStringLiteral("select Id, Name, Remark, RowVer from TestDept order by Id"));
         AdoqEdit->setUpdateTable(QStringLiteral("TestDept"), {QStringLiteral("Id")});
     }
     QLineEdit* EditId = nullptr;
     bool failAfterPost = false;
+    int busyAfterPosts = 0;  // attempts whose AfterPost finds the database busy
     int afterPosts = 0;
     bool ValidateData() override {
         if (EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed().isEmpty()) {
@@ -81,7 +86,29 @@ class TFrmTestDeptEdit : public TFrmBaseDataEdit {
             QStringLiteral("update TestDept set Remark = 'posted' where Id = ?"),
             {EditDataSet()->fieldByName(QStringLiteral("Id")).asString()});
         if (failAfterPost) throw db::DbError(db::DbError::Kind::Other, QStringLiteral("injected"));
+        if (busyAfterPosts > 0) {
+            --busyAfterPosts;
+            throw db::DbError(db::DbError::Kind::Busy, QStringLiteral("injected"));
+        }
     }
+};
+
+// What another workstation does while a save waits to run again: `act` runs
+// when the first wait for other users begins.
+class BetweenAttempts : public db::WaitWatcher {
+  public:
+    explicit BetweenAttempts(std::function<void()> act)
+        : act_(std::move(act)), before_(db::SetWaitWatcher(this)) {}
+    ~BetweenAttempts() override { db::SetWaitWatcher(before_); }
+    void begin(db::WaitFor) override {
+        if (act_) std::exchange(act_, nullptr)();
+    }
+    void pass(int) override {}
+    void end() override {}
+
+  private:
+    std::function<void()> act_;
+    db::WaitWatcher* before_;
 };
 
 class DialogBasesTest : public MainWinTest {
@@ -93,7 +120,7 @@ class DialogBasesTest : public MainWinTest {
         Rt().UseName = QStringLiteral("张三");
         dm().execute(QStringLiteral(
             "create table TestDept (Id varchar(10) not null primary key, Name varchar(30), "
-            "Remark varchar(20))"));
+            "Remark varchar(20), RowVer integer not null default 0)"));
         for (const auto& [id, name] :
              {std::pair{"D01", "采购部"}, std::pair{"D02", "销售部"}, std::pair{"D03", "仓储部"}})
             dm().execute(QStringLiteral("insert into TestDept (Id, Name) values (?, ?)"),
@@ -636,6 +663,74 @@ TEST_P(DialogBasesTest, FailedSaveLeavesTheDialogInEditStateWithTheUsersValues) 
     EXPECT_EQ(ui::ExecModal(&dup), int(QDialog::Rejected));
     EXPECT_EQ(dm().scalar(QStringLiteral("select Name from TestDept where Id = 'D02'")).toString(),
               QStringLiteral("销售部"));
+}
+
+// A save held up by other users once its row was posted runs again from the
+// row as the user left it: the row is written once, and a change another
+// workstation stored meanwhile is refused by the stamp the row was read with,
+// however often the user saves again.
+TEST_P(DialogBasesTest, ASaveHeldUpRunsAgainFromTheRowAsTheUserLeftIt) {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<db::Connection> other = openAnother();
+    const auto stored = [&] {
+        return QueryRows(dm(), QStringLiteral("select Id, Name, Remark from TestDept where Id in "
+                                              "('D01', 'D04') order by Id"));
+    };
+    const struct {
+        const char* what;
+        quint8 mode;
+        const char* typed;       // the name the user types
+        const char* othersName;  // stored on D01 by another workstation between the attempts
+        const char* refusal;
+        QStringList rows;
+    } cases[] = {
+        {"a new row", 1, "财务部", nullptr, nullptr, {"D01|采购部|", "D04|财务部|posted"}},
+        {"a stored row", 2, "财务部", nullptr, nullptr, {"D01|财务部|posted", "D04|财务部|posted"}},
+        {"a stored row changed meanwhile",
+         2,
+         "人事部",
+         "营销部",
+         "此记录已被其他用户修改，请重新调出后再修改。",
+         {"D01|营销部|posted", "D04|财务部|posted"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BetweenAttempts others([&] {
+            if (c.othersName)
+                other->execute(QStringLiteral("update TestDept set Name = ?, RowVer = RowVer + 1 "
+                                              "where Id = 'D01'"),
+                               {QString::fromUtf8(c.othersName)});
+        });
+        TFrmTestDeptEdit dlg;
+        dlg.EditMode = c.mode;
+        dlg.busyAfterPosts = 1;
+        dialogs.clear();
+        dialogs.onDialog([&](QDialog* d) {
+            auto* e = static_cast<TFrmTestDeptEdit*>(d);
+            db::DataSet* ds = e->EditDataSet();
+            if (c.mode == 1)
+                ds->fieldByName(QStringLiteral("Id")).setAsString(QStringLiteral("D04"));
+            ds->fieldByName(QStringLiteral("Name")).setAsString(QString::fromUtf8(c.typed));
+            e->BtSaveExit->click();
+            if (c.refusal) {
+                EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.refusal));
+                EXPECT_EQ(ds->state(), db::DataSetState::Edit);
+                EXPECT_EQ(ds->fieldByName(QStringLiteral("Name")).asString(),
+                          QString::fromUtf8(c.typed));
+                dialogs.clear();
+                e->BtSaveExit->click();  // saved again: still the row as it was read
+                EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.refusal));
+                e->BtCancelExit->click();
+            }
+            return d->result();
+        });
+        EXPECT_EQ(ui::ExecModal(&dlg), int(c.refusal ? QDialog::Rejected : QDialog::Accepted));
+        if (!c.refusal) {
+            EXPECT_EQ(dialogs.messages(), QStringList{});
+            EXPECT_EQ(dlg.afterPosts, 2);  // the first attempt was rolled back
+        }
+        EXPECT_EQ(stored(), c.rows);
+    }
 }
 
 }  // namespace

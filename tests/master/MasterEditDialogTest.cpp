@@ -15,15 +15,19 @@
 #include <memory>
 
 #include "master/JpegCodec.h"
+#include "master/uAccountData.h"
 #include "master/uClientData.h"
 #include "master/uFareData.h"
 #include "master/uGoodsData.h"
+#include "master/uGsPriceData.h"
 #include "master/uMasterLists.h"
+#include "master/uMbData.h"
 #include "master/uSortData.h"
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/HostileFigures.h"
+#include "tests/support/Workstations.h"
 
 using namespace erp::master;
 
@@ -503,6 +507,198 @@ TEST_P(MasterEditDialogTest, ACodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
             EXPECT_EQ(code->text().isEmpty(), mode == 1 ? c.emptiedOnAdd : c.emptiedOnModify);
             e->BtCancelExit->click();
         }
+}
+
+// "保存增加(&A)" refused for a code another row has leaves what was typed in
+// every control, but the code where the dialog empties it; the free code
+// typed then saves the row as typed and opens the next one.
+TEST_P(MasterEditDialogTest, ARefusedSaveAddKeepsWhatWasTyped) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        const char* seed;  // makes the row of the taken code (none: a sample row has it)
+        const char* taken;
+        const char* free;
+        const char* other;  // a second control typed (none: the code alone)
+        const char* typed;
+        // With a copy box: the code of a row saved first with the box ticked,
+        // whose copy the next row starts from.
+        const char* first = nullptr;
+    };
+    const auto config = [](MasterEditConfig (*make)()) {
+        return [make] { return std::make_unique<TFrmMasterEdit>(make()); };
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, nullptr, "A0001", "Z0001",
+         "EditName", "新电机", "Z0002"},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); },
+         "INSERT INTO Supplier (Id, Name) VALUES ('S01', 'x')", "S01", "S09", "EditName",
+         "新供应商", "S08"},
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, nullptr, "C001", "C009", "EditName",
+         "新客户", "C008"},
+        {config(StorageEditConfig), nullptr, "01", "09", "EditName", "新仓库"},
+        {config(DepartmentEditConfig), nullptr, "采购部", "新部门", "EditRemarks", "备注甲"},
+        {[] { return std::make_unique<TFrmOperationerDataEdit>(); }, nullptr, "001", "099",
+         "EditName", "新员工", "098"},
+        {[] { return std::make_unique<TFrmAccountDataEdit>(); }, nullptr, "现金", "银行",
+         "EditBalanceSum", "12.5"},
+        {config(MoneySortEditConfig), "INSERT INTO MoneySort (Id, ExRate) VALUES ('美元', 7)",
+         "美元", "欧元", "EditExRate", "7.5"},
+        {config(FareEditConfig), nullptr, "办公费", "餐费", nullptr, nullptr},
+        {config(BriefSetEditConfig), nullptr, "收回货款", "收款", nullptr, nullptr},
+        {config(OtherTypeEditConfig), nullptr, "利息收入", "利息", nullptr, nullptr},
+        {config(MbgradeEditConfig), "INSERT INTO Mbgrade (Id) VALUES ('银卡')", "银卡", "金卡",
+         "EditSaleZhe", "0.9"},
+        {[] { return std::make_unique<TFrmMbDataEdit>(); },
+         "INSERT INTO Mbdata (Id, Name) VALUES ('M1', 'x')", "M1", "M2", "EditName", "李四"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        SCOPED_TRACE(e->windowTitle().toStdString());
+        if (c.seed) dm().execute(QString::fromUtf8(c.seed));
+        e->EditMode = 1;
+        e->KeyColumn = QStringLiteral("Id");
+        e->show();
+        QApplication::processEvents();
+        auto* code = e->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        auto* other = c.other ? e->findChild<QLineEdit*>(QString::fromLatin1(c.other)) : nullptr;
+        ASSERT_TRUE(code);
+        ASSERT_EQ(other != nullptr, c.other != nullptr);
+        ASSERT_EQ(e->ChkCopy != nullptr, c.first != nullptr);
+        if (c.first) {
+            e->ChkCopy->setChecked(true);
+            code->setText(QString::fromUtf8(c.first));
+            other->setText(QStringLiteral("上一记录"));
+            dialogs.clear();
+            e->BtSaveAdd->click();
+            ASSERT_EQ(dialogs.messages(), QStringList{});
+            EXPECT_EQ(other->text(), QStringLiteral("上一记录"));  // the copy
+        }
+        code->setText(QString::fromUtf8(c.taken));
+        if (other) other->setText(QString::fromUtf8(c.typed));
+        for (QComboBox* choice : e->findChildren<QComboBox*>())  // a kind the row must have
+            if (choice->currentText().isEmpty()) choice->setCurrentIndex(1);
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{e->config().duplicateMessage});
+        EXPECT_EQ(code->text(),
+                  e->config().addDuplicateEmptiesCode ? QString() : QString::fromUtf8(c.taken));
+        if (other) EXPECT_EQ(other->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->EditMode, 1);
+
+        code->setText(QString::fromUtf8(c.free));
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        const QString column = other ? QString::fromLatin1(c.other).mid(4) : QStringLiteral("Id");
+        EXPECT_EQ(
+            QueryRows(
+                dm(),
+                QStringLiteral("SELECT %1 FROM %2 WHERE Id = ?").arg(column, e->config().table),
+                {QString::fromUtf8(c.free)}),
+            QStringList{QString::fromUtf8(other ? c.typed : c.free)});
+        EXPECT_EQ(e->EditDataSet()->state(), db::DataSetState::Insert);  // the next row
+        e->BtCancelExit->click();
+    }
+
+    // The partner prices: a pair that has a price empties the goods code only.
+    for (const bool supplier : {true, false}) {
+        const GsPriceSide& side = supplier ? SupplierPriceSide() : ClientPriceSide();
+        SCOPED_TRACE(side.caption.toStdString());
+        dm().execute(
+            QStringLiteral("INSERT INTO %1 (GoodsId, %2, Price) VALUES ('B0001', 'S002', 9)")
+                .arg(side.table, side.partner));
+        std::unique_ptr<TFrmGsPriceEdit> e;
+        if (supplier)
+            e = std::make_unique<TFrmSupplierGsPriceEdit>();
+        else
+            e = std::make_unique<TFrmClientGsPriceEdit>();
+        e->EditMode = 1;
+        e->show();
+        QApplication::processEvents();
+        e->EditPartner->setText(QStringLiteral("S002"));
+        e->EditGoodsId->setText(QStringLiteral("B0001"));
+        e->EditPrice->setText(QStringLiteral("45"));
+        e->EditRemarks->setText(QStringLiteral("新报价"));
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{side.duplicate});
+        EXPECT_EQ(e->EditGoodsId->text(), QString());
+        EXPECT_EQ(e->EditPartner->text(), QStringLiteral("S002"));
+        EXPECT_EQ(e->EditPrice->text(), QStringLiteral("45"));
+        EXPECT_EQ(e->EditRemarks->text(), QStringLiteral("新报价"));
+        e->EditGoodsId->setText(QStringLiteral("B0002"));
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(QueryRows(dm(), QStringLiteral("SELECT Price, Remarks FROM %1 WHERE GoodsId = "
+                                                 "'B0002'")
+                                      .arg(side.table)),
+                  QStringList{QStringLiteral("45|新报价")});
+        e->BtCancelExit->click();
+    }
+}
+
+// A record save that meets another workstation's save holding its row (the
+// edited goods; the member a gift takes points from) waits for it and
+// completes, telling nothing.
+TEST_P(MasterEditDialogTest, SavesWaitForASaveHoldingTheirRowAndComplete) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, AddVal) VALUES ('M1', ?, 100)"),
+                 {QStringLiteral("张三")});
+    const auto line = [](TFrmMasterEdit& e, const char* field) {
+        return qobject_cast<QLineEdit*>(e.control(QString::fromLatin1(field)));
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        quint8 mode;
+        const char* table;  // the row held: Id 'A0001' or 'M1'
+        const char* key;
+        std::function<void(TFrmMasterEdit&)> type;
+        const char* check;
+        QStringList stored;
+    } cases[] = {
+        {"a goods changed", [] { return std::make_unique<TFrmGoodsDataEdit>(); }, 2, "Goods",
+         "A0001",
+         [&](TFrmMasterEdit& e) { line(e, "Name")->setText(QStringLiteral("改名的电机")); },
+         "SELECT Name FROM Goods WHERE Id = 'A0001'", QStringList{QStringLiteral("改名的电机")}},
+        {"a gift", [] { return std::make_unique<TFrmMbPresentEdit>(); }, 1, "Mbdata", "M1",
+         [&](TFrmMasterEdit& e) {
+             line(e, "Id")->setText(QStringLiteral("M1"));
+             static_cast<TFrmMbPresentEdit&>(e).EditCodeEnter();
+             line(e, "Present")->setText(QStringLiteral("水杯"));
+             line(e, "DecVal")->setText(QStringLiteral("30"));
+         },
+         "SELECT m.AddVal, p.Present FROM Mbdata m, MbPresent p WHERE m.Id = p.Id",
+         QStringList{QStringLiteral("70|水杯")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        e->EditMode = c.mode;
+        e->KeyColumn = QStringLiteral("Id");
+        e->KeyValue = QString::fromLatin1(c.key);
+        e->show();
+        QApplication::processEvents();
+        c.type(*e);
+        dialogs.clear();
+        HeldSave held(
+            [this] { return openAnother(); },
+            [&](db::Connection& other) {
+                other.select(
+                    QStringLiteral("SELECT Id FROM %1 WHERE Id = ?").arg(QLatin1String(c.table)) +
+                        other.dialect().forUpdate(),
+                    {QString::fromLatin1(c.key)});
+            },
+            2000);
+        e->BtSaveExit->click();
+        EXPECT_TRUE(held.released());  // the save waited for the other one
+        EXPECT_EQ(held.finish(), QString());
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(e->result(), int(QDialog::Accepted));
+        EXPECT_EQ(QueryRows(dm(), QString::fromLatin1(c.check)), c.stored);
+    }
 }
 
 // A partner code counts characters: thirty Chinese ones are saved, a

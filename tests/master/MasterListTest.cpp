@@ -15,9 +15,13 @@
 #include "frame/uFindCode.h"
 #include "master/core/MasterCodes.h"
 #include "master/uAccountData.h"
+#include "master/uClientData.h"
 #include "master/uFareData.h"
+#include "master/uGoodsData.h"
+#include "master/uGsPriceData.h"
 #include "master/uMasterLists.h"
 #include "master/uMbData.h"
+#include "master/uSupplierData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -41,6 +45,98 @@ void setText(TFrmMasterEdit& e, const char* name, const QString& text) {
 }
 
 class MasterListTest : public MasterTest {};
+
+// Every list's edit dialog asks the list's rights on every road that adds or
+// changes a row: opened by "修改" without the add right, "保存增加(&A)" saves
+// nothing and adds nothing; opened by "新增" without the modify right, a
+// stored row the navigator moved to is not changed.
+TEST_P(MasterListTest, EditDialogsAskTheListsAddAndModifyRights) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES ('S01', 'x')"));
+    dm().execute(QStringLiteral("INSERT INTO MoneySort (Id, ExRate) VALUES ('USD', 7)"));
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id) VALUES ('G1')"));
+    dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name) VALUES ('M1', 'x')"));
+    dm().execute(QStringLiteral("INSERT INTO MbPresent (Id, Present) VALUES ('M1', 'x')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SupplierPrice (GoodsId, Supplier, Price) VALUES "
+                       "('B0001', 'S001', 9)"));
+    dm().execute(
+        QStringLiteral("INSERT INTO ClientPrice (GoodsId, Client, Price) VALUES "
+                       "('B0001', 'C001', 9)"));
+    const std::function<std::unique_ptr<TMDIBaseData>()> lists[] = {
+        [] { return std::make_unique<TFrmGoodsData>(); },
+        [] { return std::make_unique<TFrmSupplierData>(); },
+        [] { return std::make_unique<TFrmClientData>(); },
+        [] { return std::make_unique<TFrmStorageData>(); },
+        [] { return std::make_unique<TFrmDepartmentData>(); },
+        [] { return std::make_unique<TFrmOperationerData>(); },
+        [] { return std::make_unique<TFrmPayModeData>(); },
+        [] { return std::make_unique<TFrmAccountData>(); },
+        [] { return std::make_unique<TFrmFareData>(); },
+        [] { return std::make_unique<TFrmBriefSetData>(); },
+        [] { return std::make_unique<TFrmOtherTypeData>(); },
+        [] { return std::make_unique<TFrmMbGradeData>(); },
+        [] { return std::make_unique<TFrmMbData>(); },
+        [] { return std::make_unique<TFrmMbPresent>(); },
+        [] { return std::make_unique<TFrmSupplierGsPriceData>(); },
+        [] { return std::make_unique<TFrmClientGsPriceData>(); },
+    };
+    for (const auto& make : lists) {
+        std::unique_ptr<TMDIBaseData> list = make();
+        list->show();
+        QApplication::processEvents();
+        SCOPED_TRACE(list->windowTitle().toStdString());
+        const QString rowsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(list->TableCode);
+        const int before = count(rowsSql);
+        ASSERT_GT(before, 0);
+        deny(list->ModuleCode, QStringLiteral("RAdd"));
+        dialogs.clear();
+        bool opened = false;
+        dialogs.onDialog([&](QDialog* d) {
+            auto* e = static_cast<TFrmBaseDataEdit*>(d);
+            opened = true;
+            EXPECT_EQ(e->EditMode, 2);
+            e->BtSaveAdd->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(e->EditMode, 2);
+            e->BtCancelExit->click();
+            return e->result();
+        });
+        list->BtEdit->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(count(rowsSql), before);
+        list->closeForm();
+    }
+
+    // Added by "新增" without the modify right: the new row is saved, the
+    // stored row moved to and changed is refused.
+    deny(QStringLiteral("frmStorageData"), QStringLiteral("REdit"));
+    TFrmStorageData storages;
+    storages.show();
+    QApplication::processEvents();
+    dialogs.clear();
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmMasterEdit*>(d);
+        setText(e, "EditCode", QStringLiteral("09"));
+        setText(e, "EditName", QStringLiteral("新仓"));
+        e.NavFirst->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(e.EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed(),
+                  QStringLiteral("01"));
+        e.NavNext->click();  // unchanged: moves on
+        setText(e, "EditName", QStringLiteral("改过的"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有修改权限!"));
+        e.BtCancelExit->click();
+        return e.result();
+    });
+    storages.BtAdd->click();
+    EXPECT_EQ(QueryRows(dm(), QStringLiteral("SELECT Id, Name FROM Storage ORDER BY Id")),
+              (QStringList{QStringLiteral("01|成品仓"), QStringLiteral("02|原料仓"),
+                           QStringLiteral("03|门市仓"), QStringLiteral("09|新仓")}));
+    storages.closeForm();
+}
 
 TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     ScriptedDialogs dialogs;

@@ -14,8 +14,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Waits.h"
 #include "tests/support/HostileFigures.h"
 #include "tests/support/KeyboardClerk.h"
+#include "tests/support/Workstations.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WagePrint.h"
 #include "wages/WagesForms.h"
@@ -471,6 +473,278 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 4);
     w.closeForm();
+}
+
+// "保存增加(&A)" refused (a code another row has, a field left empty) leaves
+// what was typed in every edit but the code the refusal empties, also where
+// the copy box was ticked after a row was saved; the next save stores what
+// was typed and not a copy of the row before.
+TEST_P(PieceWorkTest, ARefusedSaveAddKeepsWhatWasTyped) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName, BasicPay) VALUES "
+                                "('001', ?, 1000)"),
+                 {QStringLiteral("张三")});
+    using Typed = QList<QPair<const char*, const char*>>;  // field, text
+    const struct {
+        std::function<std::unique_ptr<TWageDataEdit>()> create;
+        Typed first;  // saved first with the copy box ticked (none: no copy box)
+        Typed typed;  // then typed and refused
+        const char* refusal;
+        const char* emptied;  // the field the refusal empties (none: none)
+        QPair<const char*, const char*> fix;
+        const char* check;
+        const char* stored;
+    } cases[] = {
+        {[] { return std::make_unique<TFrmWorkGoodsDataEdit>(); },
+         {},
+         {{"GoodsId", "A"}, {"GoodsName", "新产品"}, {"Remarks", "甲"}},
+         nullptr,
+         "GoodsId",
+         {"GoodsId", "C"},
+         "SELECT GoodsName, Remarks FROM WorkGoods WHERE GoodsId = 'C'",
+         "新产品|甲"},
+        {[] { return std::make_unique<TFrmWorkSortDataEdit>(); },
+         {},
+         {{"Id", "S1"}, {"Name", "熨烫工"}, {"Remarks", "乙"}},
+         "该工种已重复！请重新录入",
+         "Id",
+         {"Id", "S3"},
+         "SELECT Name, Remarks FROM WorkSort WHERE Id = 'S3'",
+         "熨烫工|乙"},
+        {[] { return std::make_unique<TFrmWorkProcDataEdit>(); },
+         {},
+         {{"ProcId", "P1"}, {"ProcName", "缝纫"}, {"Remarks", "丙"}},
+         "该工序已重复！请重新录入",
+         "ProcId",
+         {"ProcId", "P3"},
+         "SELECT ProcName, Remarks FROM WorkProc WHERE ProcId = 'P3'",
+         "缝纫|丙"},
+        {[] { return std::make_unique<TFrmSalaBasicDataEdit>(); },
+         {},
+         {{"ClerkId", "001"}, {"ClerkName", "李四"}, {"BasicPay", "3000"}},
+         "该员工已重复！请重新录入",
+         "ClerkId",
+         {"ClerkId", "002"},
+         "SELECT ClerkName, BasicPay FROM SalaBasic WHERE ClerkId = '002'",
+         "李四|3000"},
+        {[] { return std::make_unique<TFrmWorkPriceEdit>(); },
+         {{"GoodsId", "A"}, {"ProcId", "P1"}, {"Price", "0.5"}},
+         {{"GoodsId", "B"}, {"ProcId", ""}, {"SortId", "S2"}, {"Price", "0.8"}},
+         "产品/工序必须填写！",
+         nullptr,
+         {"ProcId", "P1"},
+         "SELECT GoodsId, ProcId, SortId, Price FROM WorkPrice ORDER BY Id DESC LIMIT 1",
+         "B|P1|S2|0.8"},
+        {[] {
+             auto e = std::make_unique<TFrmSalaPieceEdit>();
+             e->TableId = QStringLiteral("三月");
+             return e;
+         },
+         {{"ClerkId", "001"},
+          {"GoodsId", "A"},
+          {"WorkProc", "P1"},
+          {"WorkSort", "S1"},
+          {"Pqty", "10"},
+          {"Pprice", "0.35"}},
+         {{"ClerkId", "002"},
+          {"GoodsId", "B"},
+          {"WorkProc", ""},
+          {"WorkSort", "S2"},
+          {"Pqty", "5"},
+          {"Pprice", "0.5"}},
+         "员工/工序/工种必须填写！",
+         nullptr,
+         {"WorkProc", "P1"},
+         "SELECT ClerkId, GoodsId, WorkProc, WorkSort, Pqty, Psum FROM SalaPie ORDER BY Id DESC "
+         "LIMIT 1",
+         "002|B|P1|S2|5|2.5"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TWageDataEdit> e = c.create();
+        SCOPED_TRACE(e->windowTitle().toStdString());
+        const auto type = [&](const Typed& values) {
+            for (const auto& [field, text] : values)
+                e->Edit(QString::fromLatin1(field))->setText(QString::fromUtf8(text));
+        };
+        e->EditMode = 1;
+        e->show();
+        QApplication::processEvents();
+        if (!c.first.isEmpty()) {
+            auto* copy = e->findChild<QCheckBox*>(QStringLiteral("ChkCopy"));
+            ASSERT_TRUE(copy);
+            copy->setChecked(true);
+            type(c.first);
+            dialogs.clear();
+            e->BtSaveAdd->click();
+            ASSERT_EQ(dialogs.messages(), QStringList{});
+        }
+        type(c.typed);
+        dialogs.clear();
+        e->BtSaveAdd->click();
+        EXPECT_EQ(dialogs.messages(),
+                  c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
+        for (const auto& [field, text] : c.typed)
+            EXPECT_EQ(
+                e->Edit(QString::fromLatin1(field))->text(),
+                c.emptied && qstrcmp(field, c.emptied) == 0 ? QString() : QString::fromUtf8(text))
+                << field;
+        e->Edit(QString::fromLatin1(c.fix.first))->setText(QString::fromUtf8(c.fix.second));
+        dialogs.clear();
+        e->BtSaveExit->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(e->result(), int(QDialog::Accepted));
+        EXPECT_EQ(rows(QString::fromUtf8(c.check)), QStringList{QString::fromUtf8(c.stored)});
+    }
+}
+
+// The price dialog by keyboard, as a clerk enters two prices with the copy
+// box ticked and forgets the procedure of the second: the refusal keeps what
+// was typed over the copy, and the procedure typed then saves it.
+TEST_P(PieceWorkTest, ARefusedPriceKeepsWhatWasTypedByKeyboard) {
+    TFrmWorkPrice w;
+    w.resize(900, 500);
+    w.show();
+    KeyboardClerk list(&w);
+    list.activate();
+    QStringList shownAfterRefusal;
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmWorkPriceEdit*>(d);
+        KeyboardClerk clerk(&e);
+        clerk.activate();
+        clerk.type(QStringLiteral("B"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.type(QStringLiteral("P1"));
+        for (int i = 0; i < 4; ++i) clerk.press(Qt::Key_Return);
+        clerk.typeEnter(QStringLiteral("0.5"));
+        EXPECT_EQ(clerk.focusName(), QStringLiteral("ChkCopy"));
+        clerk.press(Qt::Key_Space);
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // "保存增加(&A)": the next row is a copy
+        EXPECT_EQ(e.Edit(QStringLiteral("ProcId"))->text(), QStringLiteral("P1"));
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(QStringLiteral("A"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.press(Qt::Key_Backspace);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.type(QStringLiteral("S2"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(QStringLiteral("0.8"));
+        clerk.press(Qt::Key_A, Qt::AltModifier);  // refused: no procedure
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("产品/工序必须填写！"));
+        for (const char* f : {"GoodsId", "GoodsName", "ProcId", "SortId", "Price"})
+            shownAfterRefusal << e.Edit(QString::fromLatin1(f))->text();
+        for (int i = 0; i < 4; ++i) clerk.press(Qt::Key_Up);
+        EXPECT_EQ(clerk.focusName(), QStringLiteral("EditProc"));
+        clerk.type(QStringLiteral("P1"));
+        clerk.press(Qt::Key_S, Qt::AltModifier);  // "保存退出(&S)"
+        EXPECT_FALSE(e.isVisible()) << dialogs.lastMessage().toStdString();
+        return e.result();
+    });
+    list.press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(shownAfterRefusal,
+              (QStringList{QStringLiteral("A"), QStringLiteral("衬衫"), QString(),
+                           QStringLiteral("S2"), QStringLiteral("0.8")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, ProcId, SortId, Price FROM WorkPrice WHERE "
+                                  "Id > 1 ORDER BY Id")),
+              (QStringList{QStringLiteral("B|P1||0.5"), QStringLiteral("A|P1|S2|0.8")}));
+    w.closeForm();
+}
+
+// The piece-work and basic pay dialogs opened by "修改" without the list's
+// add right: "保存增加(&A)" saves nothing and adds nothing.
+TEST_P(PieceWorkTest, SaveAddAsksTheListsAddRight) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(QStringLiteral("INSERT INTO WorkProc (ProcId, ProcName) VALUES ('P2', 'x')"));
+    dm().execute(QStringLiteral("INSERT INTO SalaBasic (ClerkId, ClerkName) VALUES ('001', 'x')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, WorkSort, WorkProc, "
+                       "Pqty, Pprice) VALUES (?, '2026-03-05', '001', 'A', 'S1', 'P1', 1, 1)"),
+        {QStringLiteral("三月")});
+    const struct {
+        std::function<std::unique_ptr<TWageList>()> make;
+        const char* row;  // the row changed (none: the first)
+    } lists[] = {
+        {[] { return std::make_unique<TFrmWorkGoodsData>(); }, "B"},
+        {[] { return std::make_unique<TFrmWorkSortData>(); }, "S2"},
+        {[] { return std::make_unique<TFrmWorkProcData>(); }, "P2"},
+        {[] { return std::make_unique<TFrmWorkPrice>(); }, nullptr},
+        {[] { return std::make_unique<TFrmSalaBasicData>(); }, nullptr},
+        {[] {
+             auto w = std::make_unique<TFrmSalaPiece>();
+             w->show();
+             w->SetTable(QStringLiteral("三月"));
+             return w;
+         },
+         nullptr},
+    };
+    for (const auto& l : lists) {
+        std::unique_ptr<TWageList> list = l.make();
+        list->show();
+        QApplication::processEvents();
+        SCOPED_TRACE(list->windowTitle().toStdString());
+        if (l.row) ASSERT_TRUE(list->LocateId(QString::fromLatin1(l.row)));
+        const QString rowsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(list->TableCode);
+        const int before = count(rowsSql);
+        deny(list->ModuleCode, QStringLiteral("RAdd"));
+        bool opened = false;
+        dialogs.clear();
+        dialogs.onDialog([&](QDialog* d) {
+            auto* e = static_cast<TFrmBaseDataEdit*>(d);
+            opened = true;
+            e->BtSaveAdd->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+            EXPECT_EQ(e->EditMode, 2);
+            e->BtCancelExit->click();
+            return e->result();
+        });
+        list->BtEdit->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(count(rowsSql), before);
+        list->closeForm();
+    }
+}
+
+// A changed entry whose row another workstation's save holds for a while
+// waits for it and is stored, telling nothing.
+TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    dm().execute(
+        QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, ClerkName, GoodsId, "
+                       "WorkSort, WorkProc, Pqty, Pprice, Psum) VALUES (?, '2026-03-05', '001', "
+                       "?, 'A', 'S1', 'P1', 10, 0.35, 3.5)"),
+        {QStringLiteral("三月"), QStringLiteral("张三")});
+    const QVariant id = dm().scalar(QStringLiteral("SELECT MAX(Id) FROM SalaPie"));
+    TFrmSalaPieceEdit e;
+    e.TableId = QStringLiteral("三月");
+    e.EditMode = 2;
+    e.KeyColumn = QStringLiteral("Id");
+    e.KeyValue = id.toString();
+    e.show();
+    QApplication::processEvents();
+    edit(e, "EditQty")->setText(QStringLiteral("20"));
+    // The wait sleeps without its notice window, which the offscreen
+    // platform cannot activate over this dialog.
+    db::WaitWatcher* notice = db::SetWaitWatcher(nullptr);
+    HeldSave held([this] { return openAnother(); },
+                  [&](db::Connection& other) {
+                      other.select(QStringLiteral("SELECT Id FROM SalaPie WHERE Id = ?") +
+                                       other.dialect().forUpdate(),
+                                   {id});
+                  },
+                  2000);
+    e.BtSaveExit->click();
+    db::SetWaitWatcher(notice);
+    EXPECT_TRUE(held.released());  // the save waited for the other one
+    EXPECT_EQ(held.finish(), QString());
+    EXPECT_EQ(dialogs.messages(), QStringList{});
+    EXPECT_EQ(e.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Pqty, Psum FROM SalaPie")),
+              QStringList{QStringLiteral("20|7")});
 }
 
 // A piece-work quantity at the edge of what the account set holds, and an
