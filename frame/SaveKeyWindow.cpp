@@ -54,7 +54,7 @@ KeySettled SettleSaveKey(const KeyedWindow& w, QString* error) {
     }
     if (number.isEmpty()) return KeySettled::NotStored;
     if (w.showStored) w.showStored(number);
-    ui::ShowInfo(StoredBeforeText(number), w.window);
+    ui::ShowInfo(w.storedText ? w.storedText(number) : StoredBeforeText(number), w.window);
     return KeySettled::Stored;
 }
 

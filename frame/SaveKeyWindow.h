@@ -24,6 +24,8 @@ struct KeyedWindow {
     DocumentKey* key = nullptr;
     std::function<QString(const QString& key)> lookUp;
     std::function<void(const QString& number)> showStored;
+    // What the user is told once it is (default: StoredBeforeText).
+    std::function<QString(const QString& number)> storedText;
 };
 
 // A save under the key ended with `error`: what the user reads ("存盘失败！"

@@ -129,6 +129,12 @@ QString StoredBeforeText(const QString& number) {
         .arg(number);
 }
 
+QString StoredRecordBeforeText() {
+    return QStringLiteral(
+        "连接断开前提交的记录已经保存。\n"
+        "此后在窗口中对这条记录所做的修改没有保存；如需更改，请调出这条记录再修改。");
+}
+
 QString KeyedSave(db::Connection& conn, const SavedKind& kind, bool isNew, const QString& stored,
                   const QString& key, const std::function<void()>& before,
                   const std::function<QString()>& numberNew,

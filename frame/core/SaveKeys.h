@@ -89,6 +89,9 @@ QString SaveStillUnknownText(const QString& reason);
 // was typed after that save is not in it.
 QString StoredBeforeText(const QString& number);
 
+// The same for a record typed in an edit dialog.
+QString StoredRecordBeforeText();
+
 // Runs `save` (a keyed save's transaction): a commit whose outcome could not
 // be learnt is raised with SaveOutcomeUnknownText() as its words.
 template <typename F>
