@@ -309,8 +309,8 @@ bool TFrmBaseDataEdit::SaveData() {
     } catch (const std::exception& e) {
         // Reported below as the failed save, or, while a save of the new row
         // may have stored it, as not known.
-        rowKey_.Failed(e, {UnknownSavesFile(), UnknownSavesAccountSet(), Rt().UseName,
-                           windowTitle()});
+        rowKey_.Failed(e,
+                       {UnknownSavesFile(), UnknownSavesAccountSet(), Rt().UseName, windowTitle()});
         failure = rowKey_.FailureText(e);
     }
 
