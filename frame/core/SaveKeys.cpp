@@ -156,7 +156,9 @@ QString KeyedSave(db::Connection& conn, const SavedKind& kind, bool isNew, const
 // ---------------------------------------------------------------- DocumentKey
 
 void DocumentKey::Start(const SavedKind& kind) {
-    forget();
+    // A key of an unknown outcome stays in the file for the next login.
+    if (!unknown_) forget();
+    file_.clear();
     key_ = NewSaveKey();
     kind_ = kind;
     unknown_ = false;
