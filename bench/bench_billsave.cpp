@@ -5,7 +5,10 @@
 // known amount and issues at cost alternating, each document one transaction.
 // The month guard's share of a save is measured in the same run: the N
 // guard checks a save makes (two years of closed months on record), in one
-// transaction, against the N saves. SQLite always; PostgreSQL as well when
+// transaction, against the N saves. So is the share of the save key a
+// window's new document is saved under (the look-up before the save, the
+// claim and the age limit inside it): the N saves keyed, against the same
+// saves without a key. SQLite always; PostgreSQL as well when
 // ERP_TEST_PG_HOST names a server.
 #include <benchmark/benchmark.h>
 
@@ -103,9 +106,14 @@ struct FormLines {
 // Through the document base's save and the posting component, as a form does.
 void saveThroughBase(erp::BillStore& store, erp::TVQExportStock& stock,
                      erp::db::SqlQuery& masterRow, erp::db::SqlQuery& lines, int doc,
-                     const QDate& day) {
+                     const QDate& day, bool keyed = false) {
     using erp::db::DataSet;
     erp::BillSteps steps;
+    if (keyed) {
+        // As a window saves a new document: its key looked up first.
+        steps.SaveKey = erp::NewSaveKey();
+        if (!store.SavedUnder(steps.SaveKey).isEmpty()) std::abort();
+    }
     QString no;
     steps.SaveMaster = [&](erp::db::SqlQuery& row) {
         no = row.fieldByName(QStringLiteral("BillNo")).asString();
@@ -176,6 +184,33 @@ void BM_BillSaveBase(benchmark::State& state, Engine engine) {
     state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 
+// Keyed and unkeyed saves alternate (days after the
+// base's), so that the machine's load falls on both alike; each kind's time
+// is summed over the run.
+double gKeyedMs = 0, gUnkeyedMs = 0;
+void BM_SaveKeyed(benchmark::State& state, Engine engine) {
+    BenchDb& db = benchDb(engine);
+    erp::TVQExportStock stock(db.conn.get(), QStringLiteral("GoodsStock"));
+    stock.setSettingsSource(erp::PostingSettingsFromRuntime);
+    erp::BillStore store(*db.conn, erp::ReadBillTables(*db.conn, QStringLiteral("FrmBench")),
+                         &stock);
+    erp::db::SqlQuery masterRow;
+    FormLines lines(*db.conn);
+    QDate day(2029, 1, 1);
+    for (auto _ : state) {
+        for (int d = 0; d < kDocuments; ++d) {
+            // Pairs of a receipt and an issue, keyed and not by turns.
+            const bool keyed = (d / 2) % 2 == 0;
+            QElapsedTimer t;
+            t.start();
+            saveThroughBase(store, stock, masterRow, *lines.docs[size_t(d)], d, day, keyed);
+            (keyed ? gKeyedMs : gUnkeyedMs) += t.nsecsElapsed() / 1e6;
+        }
+        day = day.addDays(1);
+    }
+    state.SetItemsProcessed(state.iterations() * kDocuments);
+}
+
 void BM_BillSaveRaw(benchmark::State& state, Engine engine) {
     BenchDb& db = benchDb(engine);
     RawStatements statements(*db.conn);
@@ -217,6 +252,8 @@ int main(int argc, char** argv) {
     // that the base/raw ratio lines leave this run out.
     benchmark::RegisterBenchmark("BM_MonthGuard", BM_MonthGuard, Engine::SQLite)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SaveKeyed", BM_SaveKeyed, Engine::SQLite)
+        ->Unit(benchmark::kMillisecond);
     const int rc = runAgainstRaw(argc, argv, "BM_BillSaveRaw", BM_BillSaveRaw, "BM_BillSaveBase",
                                  BM_BillSaveBase, "base");
     if (gBestBase > 0 && gBestRaw > 0)
@@ -225,5 +262,10 @@ int main(int argc, char** argv) {
             "ratio base/raw with the guard %.2f, without %.2f\n",
             gBestGuard, kDocuments, 100 * gBestGuard / gBestBase, gBestBase / gBestRaw,
             (gBestBase - gBestGuard) / gBestRaw);
+    if (gUnkeyedMs > 0)
+        std::printf(
+            "save key, SQLite: keyed saves took %+.2f %% of the time of the unkeyed "
+            "saves they alternated with (%.1f ms against %.1f ms)\n",
+            100 * (gKeyedMs / gUnkeyedMs - 1), gKeyedMs, gUnkeyedMs);
     return rc;
 }

@@ -12,6 +12,7 @@
 #include "frame/Abort.h"
 #include "frame/ActionConnect.h"
 #include "frame/FormHelpers.h"
+#include "frame/core/RuntimeSettings.h"
 #include "frame/core/ValueChecks.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
@@ -202,22 +203,74 @@ void TFrmBaseDataEdit::restoreRow(const PendingRow& row) {
 
 void TFrmBaseDataEdit::writeRow(db::Connection& conn, const PendingRow& row) {
     db::DataSet* ds = EditDataSet();
-    conn.transact([&] {
-        // An attempt before this one posted the row and was rolled back.
-        if (row.editing && !dataEditEditing(ds)) restoreRow(row);
-        if (row.editing) ds->post();
-        AfterPost();
+    const bool keyed = row.inserting && !rowKey_.Key().isEmpty();
+    RunKeyedSave(keyed ? rowKey_.Key() : QString(), [&] {
+        conn.transact([&] {
+            // An attempt before this one posted the row and was rolled back.
+            if (row.editing && !dataEditEditing(ds)) restoreRow(row);
+            if (row.editing) ds->post();
+            // The new row is claimed under its key, by the identity it took.
+            if (keyed) {
+                const SavedKind& kind = rowKey_.Kind();
+                if (!ClaimSaveKey(conn, rowKey_.Key(), kind,
+                                  ds->fieldByName(kind.numberColumn).asString())
+                         .isEmpty())
+                    // Stored by a save still being committed when this one
+                    // began: this row goes, and the next save finds that one.
+                    throw db::DbError(db::DbError::Kind::CommitUnknown, SaveOutcomeUnknownText());
+            }
+            AfterPost();
+        });
     });
+}
+
+SavedKind TFrmBaseDataEdit::rowKind() const {
+    const auto* query = dynamic_cast<const db::SqlQuery*>(EditDataSet());
+    if (!query || query->updateTable().isEmpty() || query->identityColumn().isEmpty()) return {};
+    return {query->updateTable(), query->identityColumn(), true};
+}
+
+KeyedWindow TFrmBaseDataEdit::keyed() {
+    return {this, &rowKey_,
+            [this](const QString& key) {
+                return StoredUnderSaveKey(DMData().ADOConnection1(), key, rowKey_.Kind());
+            },
+            [this](const QString& id) {
+                // The stored row, as stored, in place of the one typed.
+                db::DataSet* ds = EditDataSet();
+                if (dataEditEditing(ds)) ds->cancel();
+                if (auto* query = dynamic_cast<db::SqlQuery*>(ds)) query->requery();
+                ds->locate(rowKey_.Kind().numberColumn, id, db::LocateOptions{});
+            },
+            [](const QString&) { return StoredRecordBeforeText(); }};
 }
 
 bool TFrmBaseDataEdit::SaveData() {
     if (!SaveAllowed()) return false;
-    if (!ValidateData()) return false;
     db::DataSet* ds = EditDataSet();
+    // A new row whose save lost its commit answer is looked up first: stored,
+    // it is shown as stored and the save is done; never stored twice.
+    if (rowKey_.Unknown() && dataEditEditing(ds) && ds->state() == db::DataSetState::Insert) {
+        QString error;
+        switch (SettleSaveKey(keyed(), &error)) {
+            case KeySettled::Stored:
+                return true;  // shown as stored and said so: the save is done
+            case KeySettled::NoAnswer:
+                ui::ShowInfo(SaveStillUnknownText(error), this);
+                return false;
+            case KeySettled::NotStored:
+                break;
+        }
+    }
+    if (!ValidateData()) return false;
     db::Connection& conn = DMData().ADOConnection1();
     // What the user entered, to start each attempt from and to put back
     // should the save fail.
     const PendingRow row = pendingRow();
+    if (!row.inserting)
+        rowKey_.Clear();
+    else if (rowKey_.Key().isEmpty())
+        if (const SavedKind kind = rowKind(); !kind.table.isEmpty()) rowKey_.Start(kind);
 
     // What the columns cannot hold is refused before the transaction.
     if (auto* query = dynamic_cast<db::SqlQuery*>(ds);
@@ -247,13 +300,18 @@ bool TFrmBaseDataEdit::SaveData() {
     QString failure = QStringLiteral("存盘失败！");
     try {
         writeRow(conn, row);
+        rowKey_.Stored();
         return true;
     } catch (const SilentAbort&) {
         silent = true;  // the refusing step has told the user
     } catch (const Refusal& e) {
         failure = e.message();  // a value its column cannot hold, a row changed meanwhile
     } catch (const std::exception& e) {
-        failure = db::FailureText(failure, e);  // reported below as the failed save
+        // Reported below as the failed save, or, while a save of the new row
+        // may have stored it, as not known.
+        rowKey_.Failed(e,
+                       {UnknownSavesFile(), UnknownSavesAccountSet(), Rt().UseName, windowTitle()});
+        failure = rowKey_.FailureText(e);
     }
 
     // Nothing was written: the row goes back to the state the user left it in.
@@ -300,6 +358,8 @@ void TFrmBaseDataEdit::cancelPending() {
 }
 
 void TFrmBaseDataEdit::BtCancelExitClick() {
+    // A new row whose save lost its commit answer is not dropped unasked.
+    if (KeyOnClose(keyed()) == KeyClose::Stay) return;
     cancelPending();
     reject();
 }
@@ -348,6 +408,7 @@ void TFrmBaseDataEdit::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TFrmBaseDataEdit::FormClose() {
+    if (KeyOnClose(keyed()) == KeyClose::Stay) return false;
     cancelPending();
     return true;
 }

@@ -28,6 +28,8 @@
 #include <QVector>
 #include <memory>
 
+#include "frame/SaveKeyWindow.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uBaseD.h"
 
 class QFrame;
@@ -132,6 +134,13 @@ class TFrmBaseDataEdit : public TFrmBaseD {
     // after an attempt that posted it was rolled back.
     void restoreRow(const PendingRow& row);
     void cancelPending();
+    // The key of the new row being typed (frame/core/SaveKeys.h): a save whose
+    // commit answer was lost is looked up before the row is saved again,
+    // cancelled or closed, and never stored twice. Rows of a table with an
+    // identity have one.
+    DocumentKey rowKey_;
+    SavedKind rowKind() const;
+    KeyedWindow keyed();
     std::unique_ptr<db::SqlQuery> edit_;
     std::unique_ptr<db::SqlQuery> temp_;
     std::unique_ptr<db::DataSource> source_;

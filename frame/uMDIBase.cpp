@@ -21,15 +21,20 @@
 #include "frame/FormHelpers.h"
 #include "frame/MyEdit.h"
 #include "frame/Paths.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/BillStore.h"
 #include "frame/core/OperationLog.h"
+#include "frame/core/RuntimeSettings.h"
 #include "frame/core/SaveKeys.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/uZdMsgDlg.h"
@@ -239,7 +244,10 @@ void TMDIBase::SetLineGrid(QWidget* grid) {
 
 void TMDIBase::SetState(int value) {
     EditState = value;
-    saveKey_ = value == Add ? NewSaveKey() : QString();
+    if (value == Add)
+        saveKey_.Start(KeyedKind());
+    else
+        saveKey_.Clear();
     LbState->setText(value == Add      ? QStringLiteral("(新增)")
                      : value == Modify ? QStringLiteral("(修改)")
                                        : QStringLiteral("(浏览)"));
@@ -348,7 +356,23 @@ bool TMDIBase::ResolvePendingLookups() {
     return erp::ResolvePendingLookups(this);
 }
 
+KeyedWindow TMDIBase::keyed() {
+    return {this, &saveKey_, [this](const QString& key) { return SavedUnderKey(key); },
+            [this](const QString& number) { ShowStoredUnderKey(number); }};
+}
+
+void TMDIBase::ReportSaveFailure(const std::exception& error) {
+    ReportKeyedSaveFailure(keyed(), error);
+}
+
+void TMDIBase::ReportCurrentSaveFailure() {
+    ReportCurrentKeyedSaveFailure(keyed());
+}
+
 void TMDIBase::BtSaveClick() {
+    // A save whose outcome was lost is looked up first: a document it stored
+    // is shown, never stored again, and what was typed since is told unsaved.
+    if (EditState == Add && !KeyAllowsSave(keyed())) Abort();
     // Saved while a header lookup still shows the code just chosen in it (by
     // the access key, or by a click on the tool button, which takes no focus,
     // so the edit was never left): it turns into its row's name before the
@@ -360,6 +384,9 @@ void TMDIBase::BtSaveClick() {
 }
 
 void TMDIBase::BtCloseClick() {
+    // A new document whose save's outcome was lost is not dropped unasked:
+    // the stored one is shown, or the cancel waits for the server's answer.
+    if (!KeyAllowsCancel(keyed())) return;
     CancelEdit();
     EnterBrowseState();
 }
@@ -626,7 +653,18 @@ void TMDIBase::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TMDIBase::FormClose() {
-    if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
+    // A new document whose save's outcome was lost: the stored one is told,
+    // or, while the server cannot answer, the next login tells it.
+    switch (KeyOnClose(keyed())) {
+        case KeyClose::Stay:
+            return false;
+        case KeyClose::NotStored:
+            if (EditState != Browse && !ConfirmExitUnsaved(this)) return false;
+            break;
+        case KeyClose::Stored:
+        case KeyClose::Leave:
+            break;
+    }
     WriteWindowExitLog(ModuleTitle, this);
     return true;
 }

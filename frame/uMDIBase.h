@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/BillBrowseOrder.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uBaseD.h"
 
 class QAbstractButton;
@@ -87,7 +89,18 @@ class TMDIBase : public TFrmBaseD {
     // The save key of the new document being typed (frame/core/SaveKeys.h):
     // made when it was started, kept while the window stays in Add (a save
     // whose outcome was unknown included), none in the other states.
-    const QString& SaveKey() const { return saveKey_; }
+    const QString& SaveKey() const { return saveKey_.Key(); }
+    DocumentKey& Key() { return saveKey_; }
+
+    // The keyed documents' save, told and settled the one way (a family's
+    // save handler calls these). A save under the key ended with `error`:
+    // what the user reads ("存盘失败！" and the reason, or while the outcome
+    // of an earlier save is unknown that it still is), and a commit whose
+    // outcome was lost is written down for the next login.
+    void ReportSaveFailure(const std::exception& error);
+    // The same for the exception being handled; call it inside a catch block.
+    void ReportCurrentSaveFailure();
+
     // The lines of a line grid, a line being appended counted.
     static int LineCountOf(const db::DataSet& lines);
 
@@ -98,6 +111,12 @@ class TMDIBase : public TFrmBaseD {
     virtual void CancelEdit();
     virtual void EnterEditState();
     virtual void EnterAddState();
+    // The keyed families: the kind their new documents are claimed as, the
+    // number stored under a key (empty when none), and the stored document
+    // shown once a save under the key is found to have stored it.
+    virtual SavedKind KeyedKind() const { return {}; }
+    virtual QString SavedUnderKey(const QString&) { return {}; }
+    virtual void ShowStoredUnderKey(const QString&) {}
 
     // Button handlers; a family's handler calls the base one first. A refused
     // right ends the whole action (SilentAbort) without changing the state.
@@ -222,7 +241,8 @@ class TMDIBase : public TFrmBaseD {
 
   private:
     bool typedLookupCancelled_ = false;  // the lookup of a typed code was cancelled
-    QString saveKey_;
+    DocumentKey saveKey_;
+    KeyedWindow keyed();
     void buildForm();
     void wire(QAbstractButton* button, void (TMDIBase::*handler)());
     QVBoxLayout* headerLayout_ = nullptr;

@@ -515,16 +515,34 @@ void TMDIBaseBill::BtSaveClick() {
         if (!posting_->Saving()) throw;
         // Rolled back, or not known to be stored: the user reads which, in
         // the system's words; the document stays as typed, under its key.
-        ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
+        ReportSaveFailure(e);
         return;
     }
     if (saved.refusal) {
         ShowRefusal(saved.refusal);  // the checks have said why, or the user declined
         return;
     }
+    Key().Stored();
+    if (saved.storedBefore) {
+        ShowStoredUnderKey(saved.number);
+        ShowInfo(StoredBeforeText(saved.number), this);
+        return;
+    }
     AfterSaveCommitted(saved.number);
-    // Stored by the save whose outcome was unknown: shown as it is stored.
-    if (saved.storedBefore) ShowBill();
+}
+
+SavedKind TMDIBaseBill::KeyedKind() const {
+    return store_ ? store_->savedKind() : SavedKind{};
+}
+
+QString TMDIBaseBill::SavedUnderKey(const QString& key) {
+    return store_ ? store_->SavedUnder(key) : QString();
+}
+
+void TMDIBaseBill::ShowStoredUnderKey(const QString& number) {
+    // Shown as it is stored, not as the window last held it.
+    AfterSaveCommitted(number);
+    ShowBill();
 }
 
 void TMDIBaseBill::AfterSaveCommitted(const QString& number) {

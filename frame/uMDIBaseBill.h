@@ -325,6 +325,9 @@ class TMDIBaseBill : public TMDIBase {
 
     // The number and button states after a save committed.
     void AfterSaveCommitted(const QString& number);
+    SavedKind KeyedKind() const override;
+    QString SavedUnderKey(const QString& key) override;
+    void ShowStoredUnderKey(const QString& number) override;
 
     // ---- ShowBill and ValidateBill of the forms
     // Lbcheck: "已审核" in red or "未审核" in navy.

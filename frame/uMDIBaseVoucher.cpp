@@ -65,14 +65,37 @@ void TMDIBaseVoucher::BtSaveClick() {
     if (!ValidateBill()) return;
     const bool isNew = EditState == Add;
     QString number;
-    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(),
-                                 Rt().SysDate, isNew ? db::RowStamp() : ShownStamp(), SaveKey());
-        })) {
+    bool storedBefore = false;
+    try {
+        number =
+            SaveVoucher(*store_, *posting_, isNew, isNew ? QString() : EditNo->text(), Rt().SysDate,
+                        isNew ? db::RowStamp() : ShownStamp(), SaveKey(), &storedBefore);
+    } catch (...) {
+        ReportCurrentSaveFailure();
         FocusRefused();
         return;
     }
+    Key().Stored();
+    if (storedBefore) {
+        ShowStoredUnderKey(number);
+        ShowInfo(StoredBeforeText(number), this);
+        return;
+    }
     AfterSaveCommitted(number);
+}
+
+SavedKind TMDIBaseVoucher::KeyedKind() const {
+    return store_ ? store_->savedKind() : SavedKind{};
+}
+
+QString TMDIBaseVoucher::SavedUnderKey(const QString& key) {
+    return store_ ? store_->SavedUnder(key) : QString();
+}
+
+void TMDIBaseVoucher::ShowStoredUnderKey(const QString& number) {
+    // Shown as it is stored, not as the window last held it.
+    AfterSaveCommitted(number);
+    ShowBrowsed(number);
 }
 
 void TMDIBaseVoucher::BtDeleteClick() {

@@ -93,6 +93,9 @@ class TMDIBaseVoucher : public TMDIBase {
     void HoldPosting(VoucherPosting& posting);
     // After a committed save: number, states, the one browse entry.
     virtual void AfterSaveCommitted(const QString& number) = 0;
+    SavedKind KeyedKind() const override;
+    QString SavedUnderKey(const QString& key) override;
+    void ShowStoredUnderKey(const QString& number) override;
     // Shows the voucher `number` the browse moved to.
     virtual void ShowBrowsed(const QString& number) = 0;
     // After the review mark of the voucher shown changed.

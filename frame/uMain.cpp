@@ -32,6 +32,7 @@
 #include "frame/Backups.h"
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/about.h"
 #include "frame/core/FormIds.h"
 #include "frame/core/MonthGuard.h"
@@ -356,6 +357,9 @@ void TFrmMain::LoadSession(const QDateTime& entryTime) {
     ApplySecondUnitColumns(conn, Rt().IsOtherUnit);
     ShowCaption();
     ShowStatus();
+    // Documents whose save's outcome a window here could not learn before the
+    // program ended: which were stored.
+    TellUnknownSavesAtLogin(conn, this);
 }
 
 bool TFrmMain::CloseWorkWindows() {

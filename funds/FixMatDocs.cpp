@@ -190,7 +190,16 @@ void TFixMatDocForm::InitForm() {
 }
 
 bool TFixMatDocForm::FormClose() {
-    if (DocState != 2 && !ConfirmExitUnsaved(this)) return false;
+    switch (KeyOnClose(keyed())) {
+        case KeyClose::Stay:
+            return false;
+        case KeyClose::NotStored:
+            if (DocState != 2 && !ConfirmExitUnsaved(this)) return false;
+            break;
+        case KeyClose::Stored:
+        case KeyClose::Leave:
+            break;
+    }
     log(QStringLiteral("退出"));
     DocState = 2;
     posting_.reset();
@@ -233,11 +242,32 @@ void TFixMatDocForm::BtAddClick() {
     CurrentBillNo.clear();
     Editcode->setFocus();
     DocState = 1;
-    saveKey_ = NewSaveKey();
+    saveKey_.Start(posting_->store().savedKind());
+}
+
+KeyedWindow TFixMatDocForm::keyed() {
+    return {this, &saveKey_,
+            [this](const QString& key) { return posting_->store().SavedUnder(key); },
+            [this](const QString& number) {
+                savedAs(number);
+                ShowDocument(number);
+            }};
+}
+
+void TFixMatDocForm::savedAs(const QString& number) {
+    saveKey_.Stored();
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    shownStamp_ = 0;  // a new document's
+    BtSave->setEnabled(false);
+    BtFind->setEnabled(true);
+    Panel1->setEnabled(false);
+    DocState = 2;
 }
 
 void TFixMatDocForm::BtSaveClick() {
     if (DocState != 1) return;
+    if (!KeyAllowsSave(keyed())) return;
     if (!ResolvePendingLookups(this)) return;
     FixMatDoc doc;
     doc.Dates = DateTime->date();
@@ -254,10 +284,16 @@ void TFixMatDocForm::BtSaveClick() {
     posting_->settings() = docSettings();
     posting_->Doc = doc;
     QString number;
-    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = SaveVoucher(posting_->store(), *posting_, true, QString(),
-                                 posting_->settings().SysDate, {}, saveKey_);
-        })) {
+    bool storedBefore = false;
+    bool saved = false;
+    try {
+        number = SaveVoucher(posting_->store(), *posting_, true, QString(),
+                             posting_->settings().SysDate, {}, saveKey_.Key(), &storedBefore);
+        saved = true;
+    } catch (...) {
+        ReportCurrentKeyedSaveFailure(keyed());
+    }
+    if (!saved) {
         // The checks refused: the cursor goes by what they found.
         const FixMatDocProblem problem = posting_->Refused().problem;
         if (problem == FixMatDocProblem::Date || problem == FixMatDocProblem::OutsideMonth)
@@ -266,15 +302,14 @@ void TFixMatDocForm::BtSaveClick() {
             (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();
         return;
     }
-    EditNo->setText(number);
-    CurrentBillNo = number;
-    shownStamp_ = 0;  // a new document's
+    if (storedBefore) {
+        keyed().showStored(number);
+        ShowInfo(StoredBeforeText(number), this);
+        return;
+    }
+    savedAs(number);
     // The saved document shows its amount as a stored one does.
     if (doc.Amount) EditSum->setText(QString::number(*doc.Amount, 'f', Rt().SumDeci));
-    BtSave->setEnabled(false);
-    BtFind->setEnabled(true);
-    Panel1->setEnabled(false);
-    DocState = 2;
 }
 
 void TFixMatDocForm::BtDeleteClick() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame/FindBillBase.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/FormIds.h"
 #include "frame/uBaseD.h"
 #include "funds/core/FixMatPosting.h"
@@ -90,7 +91,11 @@ class TFixMatDocForm : public TFrmBaseD {
     // The change stamp of the document on show, read with it: its delete is
     // refused when another workstation changed or deleted it since.
     db::RowStamp shownStamp_;
-    QString saveKey_;  // of the new document entered (frame/core/SaveKeys.h)
+    DocumentKey saveKey_;  // of the new document entered (frame/core/SaveKeys.h)
+    KeyedWindow keyed();
+    // The window after a save stored `number` (its amount as typed, when the
+    // save was this one's).
+    void savedAs(const QString& number);
 };
 
 class TFrmOtherMatIn : public TFixMatDocForm {

@@ -184,11 +184,13 @@ void TFrmOtherMatZj::BtSaveClick() {
         zjDocOf(DateTime->date(), EditClerk->Hint(), EditRemarks->text().trimmed(), LineValues());
     const QString stored = isNew ? QString() : EditNo->text().trimmed();
     QString number;
+    bool storedBefore = false;
     try {
         number = SaveVoucher(posting_->store(), *posting_, stored.isEmpty(), stored, Rt().SysDate,
-                             isNew ? db::RowStamp::NotGuarded() : ShownStamp(), SaveKey());
+                             isNew ? db::RowStamp::NotGuarded() : ShownStamp(), SaveKey(),
+                             &storedBefore);
     } catch (...) {
-        ShowFundTransactionError(std::current_exception(), QStringLiteral("存盘失败！"), this);
+        ReportCurrentSaveFailure();
         // The checks refused: the cursor goes to the lines or the date.
         if (const QString& refused = posting_->Refused(); !refused.isEmpty()) {
             if (refused.startsWith(QStringLiteral("请输入")))
@@ -198,6 +200,20 @@ void TFrmOtherMatZj::BtSaveClick() {
         }
         return;
     }
+    Key().Stored();
+    ShowStoredUnderKey(number);
+    if (storedBefore) ShowInfo(StoredBeforeText(number), this);
+}
+
+SavedKind TFrmOtherMatZj::KeyedKind() const {
+    return posting_ ? posting_->store().savedKind() : SavedKind{};
+}
+
+QString TFrmOtherMatZj::SavedUnderKey(const QString& key) {
+    return posting_ ? posting_->store().SavedUnder(key) : QString();
+}
+
+void TFrmOtherMatZj::ShowStoredUnderKey(const QString& number) {
     AfterSaveCommitted(number);
     ShowBill();
     BtCopy->setEnabled(false);

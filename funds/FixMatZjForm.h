@@ -40,6 +40,9 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     QList<FundRow> LineValues() override;
     void ShowBill() override;
     void BuildPrintSql() override;
+    SavedKind KeyedKind() const override;
+    QString SavedUnderKey(const QString& key) override;
+    void ShowStoredUnderKey(const QString& number) override;
 
     void BtAddClick() override;
     void BtEditClick() override;

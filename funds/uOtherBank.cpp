@@ -165,7 +165,16 @@ void TFrmOtherBank::InitForm() {
 }
 
 bool TFrmOtherBank::FormClose() {
-    if (EntryState == 1 && !ConfirmExitUnsaved(this)) return false;
+    switch (KeyOnClose(keyed())) {
+        case KeyClose::Stay:
+            return false;
+        case KeyClose::NotStored:
+            if (EntryState == 1 && !ConfirmExitUnsaved(this)) return false;
+            break;
+        case KeyClose::Stored:
+        case KeyClose::Leave:
+            break;
+    }
     if (HasDMData())
         WriteExitLog(DMData().ADOConnection1(), Rt().UseName, kBankLogName,
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -193,14 +202,37 @@ void TFrmOtherBank::BtAddClick() {
     CurrentBillNo.clear();
     EditSum->setFocus();
     EntryState = 1;
-    saveKey_ = NewSaveKey();
+    saveKey_.Start(posting_->store().savedKind());
     BtCheck->setEnabled(true);
     BtReCheck->setEnabled(false);
     ShowFundReviewMark(Lbcheck, false);
 }
 
+KeyedWindow TFrmOtherBank::keyed() {
+    return {this, &saveKey_,
+            [this](const QString& key) { return posting_->store().SavedUnder(key); },
+            [this](const QString& number) {
+                savedAs(number);
+                ShowTransfer(number);
+            }};
+}
+
+void TFrmOtherBank::savedAs(const QString& number) {
+    saveKey_.Stored();
+    EditNo->setText(number);
+    CurrentBillNo = number;
+    shownStamp_ = 0;  // a new transfer's
+    BtSave->setEnabled(false);
+    BtFind->setEnabled(true);
+    Panel1->setEnabled(false);
+    BtCheck->setEnabled(true);
+    BtReCheck->setEnabled(true);
+    EntryState = 2;
+}
+
 void TFrmOtherBank::BtSaveClick() {
     if (EntryState != 1) return;
+    if (!KeyAllowsSave(keyed())) return;
     if (!ResolvePendingLookups(this)) return;
     posting_->settings() = FundSettingsFromRuntime();
     BankTransfer& t = posting_->Transfer;
@@ -215,10 +247,16 @@ void TFrmOtherBank::BtSaveClick() {
     t.OriginalNo = EditOriginal->text().trimmed();
     t.Remarks = EditRemarks->text().trimmed();
     QString number;
-    if (!RunFundTransaction(this, QStringLiteral("存盘失败！"), [&] {
-            number = SaveVoucher(posting_->store(), *posting_, true, QString(),
-                                 posting_->settings().SysDate, {}, saveKey_);
-        })) {
+    bool storedBefore = false;
+    bool saved = false;
+    try {
+        number = SaveVoucher(posting_->store(), *posting_, true, QString(),
+                             posting_->settings().SysDate, {}, saveKey_.Key(), &storedBefore);
+        saved = true;
+    } catch (...) {
+        ReportCurrentKeyedSaveFailure(keyed());
+    }
+    if (!saved) {
         // The checks refused: the cursor goes to the field they name.
         const QString& field = posting_->Refused().field;
         if (field == QLatin1String("EditSum"))
@@ -229,15 +267,12 @@ void TFrmOtherBank::BtSaveClick() {
             DateTime->setFocus();
         return;
     }
-    EditNo->setText(number);
-    CurrentBillNo = number;
-    shownStamp_ = 0;  // a new transfer's
-    BtSave->setEnabled(false);
-    BtFind->setEnabled(true);
-    Panel1->setEnabled(false);
-    BtCheck->setEnabled(true);
-    BtReCheck->setEnabled(true);
-    EntryState = 2;
+    if (storedBefore) {
+        keyed().showStored(number);
+        ShowInfo(StoredBeforeText(number), this);
+        return;
+    }
+    savedAs(number);
 }
 
 void TFrmOtherBank::BtDeleteClick() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+#include "frame/SaveKeyWindow.h"
 #include "frame/uBaseD.h"
 #include "platform/db/RowStamp.h"
 
@@ -88,7 +89,10 @@ class TFrmOtherBank : public TFrmBaseD {
     std::unique_ptr<TVQExportStock> stock_;
     std::unique_ptr<BankPosting> posting_;
     db::RowStamp shownStamp_;  // of the transfer shown, read with it
-    QString saveKey_;          // of the new transfer entered (frame/core/SaveKeys.h)
+    DocumentKey saveKey_;      // of the new transfer entered (frame/core/SaveKeys.h)
+    KeyedWindow keyed();
+    // The window after a save stored `number`.
+    void savedAs(const QString& number);
 };
 
 }  // namespace erp::funds

@@ -178,7 +178,9 @@ class Schema {
     //     of the wage windows' lists.
     // 33: every module's rights row in a group of the rights editor's tree.
     // 34: a mix bill's product no longer unique among the recipes.
-    static constexpr int kVersion = 34;
+    // 35: the save keys indexed by number (a document's delete removes its
+    //     key).
+    static constexpr int kVersion = 35;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

@@ -187,13 +187,15 @@ void addSystemTables(Schema& s) {
 
     // The save key of each new document (frame/core/SaveKeys.h): a save whose
     // outcome the window could not learn, made again, finds the document it
-    // stored instead of storing it twice.
+    // stored instead of storing it twice. A document's delete removes its key
+    // (by number); the day's first save of a kind the keys past their age.
     s.table(QStringLiteral("SaveKeys"))
         .text(QStringLiteral("SaveKey"), 40, true)
         .text(QStringLiteral("TableCode"), 30, true)
         .text(QStringLiteral("BillNo"), 30, true)
         .dateTime(QStringLiteral("SavedAt"))
-        .key({QStringLiteral("SaveKey")});
+        .key({QStringLiteral("SaveKey")})
+        .index({QStringLiteral("BillNo")});
 
     // The built-in super user "Admin" (no password until one is set).
     s.seed(QStringLiteral("SystemUser"), {QStringLiteral("UseCode"), QStringLiteral("UseName"),

@@ -411,8 +411,10 @@ bool TFrmFirstStockEdit::SaveData() {
     } catch (const db::RowChanged& e) {
         ShowInfo(e.message(), this);
         return false;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+    } catch (const std::exception& e) {
+        // The reason on a line after; a commit whose answer was lost is told
+        // as not known, never as failed.
+        ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
         return false;
     }
     return true;

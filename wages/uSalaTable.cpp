@@ -110,7 +110,9 @@ bool TFrmSalaTableEdit::SaveData() {
         if (r.field() == QStringLiteral("cTableId")) EditCode->clear();
         return false;
     } catch (const std::exception& e) {
-        ShowActionError(db::FailureText(QStringLiteral("存盘失败！"), e), this);
+        // A commit whose answer was lost is told as not known, never as failed
+        // (saved again, the table's name finds it stored).
+        ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
         return false;
     }
     TableId = EditCode->text().trimmed();

@@ -6,6 +6,7 @@
 
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
+#include "frame/core/SaveKeys.h"
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -314,6 +315,8 @@ void ClearData(db::Connection& conn, ClearMode mode, const YearMonth& month, int
                 clearUpToMonth(conn, month, amountDecimals, progress);
                 break;
         }
+        // The save keys of the cleared documents go with them.
+        ForgetOrphanSaveKeys(conn);
         clearReport(progress, 100);
     });
 }

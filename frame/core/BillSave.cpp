@@ -49,9 +49,14 @@ FundSteps voucherSteps(VoucherPosting& posting, const db::RowStamp& read) {
 }  // namespace
 
 QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
-                    const QDate& businessDate, const db::RowStamp& read, const QString& saveKey) {
+                    const QDate& businessDate, const db::RowStamp& read, const QString& saveKey,
+                    bool* storedBefore) {
+    if (storedBefore) *storedBefore = false;
     if (isNew && !saveKey.isEmpty())
-        if (const QString stored = store.SavedUnder(saveKey); !stored.isEmpty()) return stored;
+        if (const QString stored = store.SavedUnder(saveKey); !stored.isEmpty()) {
+            if (storedBefore) *storedBefore = true;
+            return stored;
+        }
     if (const QString refused = posting.Checks(); !refused.isEmpty()) throw Refusal(refused);
     FundSteps steps = voucherSteps(posting, read);
     if (isNew) steps.SaveKey = saveKey;

@@ -105,9 +105,11 @@ class VoucherPosting {
 // `saveKey` (frame/core/SaveKeys.h), or the stored `number` as `read` was
 // read with it (VoucherStore::Save), with the posting's columns and steps.
 // Returns the number; raises as Save does, and nothing is written.
+// `storedBefore` (optional): the voucher was stored before under the key, by
+// a save whose outcome was unknown, and nothing was saved now.
 QString SaveVoucher(VoucherStore& store, VoucherPosting& posting, bool isNew, const QString& number,
                     const QDate& businessDate, const db::RowStamp& read = {},
-                    const QString& saveKey = {});
+                    const QString& saveKey = {}, bool* storedBefore = nullptr);
 
 // Deletes the stored voucher `number` as `read` was read with it, with the
 // posting's steps (VoucherStore::Delete); raises as Delete does.

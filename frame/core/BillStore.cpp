@@ -353,26 +353,27 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
         lines.active() ? lines.keepRecords() : QList<db::RecordValues>();
     int attempts = 0;
     QString prefix = prefix_;
-    const QString saved = RunKeyedSave(steps.SaveKey, [&] {
-        return conn_.transact([&] {
+    QList<QPair<QString, QString>> keys;
+    QDate storedDate;
+    const QString saved = KeyedSave(
+        conn_, savedKind(), isNew, billNo, steps.SaveKey,
+        [&] {
             if (++attempts > 1 && lines.active()) lines.restoreRecords(shownLines);
             if (stock_) stock_->BeginDocument();
-            QString number = billNo;
-            QDate storedDate;
-            QList<QPair<QString, QString>> keys = lineKeys;
+            keys = lineKeys;
+            storedDate = QDate();
+            if (isNew) LockMonthsShared(conn_);  // before any row lock of the transaction
+        },
+        [&] {
+            // The kind's prefix is read once per store, inside its first save.
+            if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
+            return NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix,
+                              businessDate.isValid() ? businessDate
+                              : stock_               ? stock_->settings().SysDate
+                                                     : QDate());
+        },
+        [&](const QString& number) {
             if (isNew) {
-                LockMonthsShared(conn_);  // before any row lock of the transaction
-                // The kind's prefix is read once per store, inside its first save.
-                if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
-                number = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix,
-                                    businessDate.isValid() ? businessDate
-                                    : stock_               ? stock_->settings().SysDate
-                                                           : QDate());
-                // Saved before, its outcome unknown to the window: that document.
-                if (const QString stored = ClaimSaveKey(conn_, steps.SaveKey, tables_.MasterTable,
-                                                        tables_.KeyField, number);
-                    !stored.isEmpty())
-                    return stored;
                 if (steps.StockKeys) keys += steps.StockKeys(QString());
                 lockStock(keys);
                 openNewMasterRow(masterRow, number);
@@ -435,13 +436,16 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             checkStock();
             return number;
         });
-    });
     prefix_ = prefix;
     return saved;
 }
 
 QString BillStore::SavedUnder(const QString& saveKey) {
-    return StoredUnderSaveKey(conn_, saveKey, tables_.MasterTable, tables_.KeyField);
+    return StoredUnderSaveKey(conn_, saveKey, savedKind());
+}
+
+SavedKind BillStore::savedKind() const {
+    return {tables_.MasterTable, tables_.KeyField};
 }
 
 void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
@@ -458,6 +462,7 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
+        ForgetSaveKey(conn_, savedKind(), billNo);
         checkStock(true);
     });
 }

@@ -55,6 +55,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "frame/core/SaveKeys.h"
 #include "frame/core/TextLengths.h"
 #include "platform/Refusal.h"
 #include "platform/db/RowStamp.h"
@@ -167,6 +168,8 @@ class BillStore {
     // The number of the document stored under the save key `saveKey`
     // (frame/core/SaveKeys.h); empty when none is.
     QString SavedUnder(const QString& saveKey);
+    // What the store's documents are claimed as under a save key.
+    SavedKind savedKind() const;
 
     // Deletes the stored document `billNo` with its lines in one transaction.
     void Delete(const QString& billNo, const BillSteps& steps);

@@ -247,19 +247,17 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
                                steps.Caption);
     const QDate newDate = master.date(QStringLiteral("Dates"));
     QString prefix = prefix_;
-    const QString saved = RunKeyedSave(steps.SaveKey, [&] {
-        return conn_.transact([&] {
-            LockMonthsShared(conn_);  // before any row lock of the transaction
-            QString no = number;
-            FundStored stored;
+    FundStored stored;
+    const QString saved = KeyedSave(
+        conn_, savedKind(), isNew, number, steps.SaveKey,
+        [&] { LockMonthsShared(conn_); },  // before any row lock of the transaction
+        [&] {
+            if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
+            return NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix, businessDate);
+        },
+        [&](const QString& no) {
+            stored = FundStored();
             if (isNew) {
-                if (prefix.isEmpty()) prefix = BillPrefix(conn_, tables_.MasterTable);
-                no = NextBillNo(conn_, tables_.MasterTable, tables_.KeyField, prefix, businessDate);
-                // Saved before, its outcome unknown to the window: that voucher.
-                if (const QString before = ClaimSaveKey(conn_, steps.SaveKey, tables_.MasterTable,
-                                                        tables_.KeyField, no);
-                    !before.isEmpty())
-                    return before;
                 GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
             } else {
                 db::ClaimRow(conn_, tables_.MasterTable, {tables_.KeyField}, {no}, steps.ReadStamp,
@@ -297,13 +295,16 @@ QString FundBillStore::Save(bool isNew, const QString& number, const QDate& busi
             }
             return no;
         });
-    });
     prefix_ = prefix;
     return saved;
 }
 
 QString FundBillStore::SavedUnder(const QString& saveKey) {
-    return StoredUnderSaveKey(conn_, saveKey, tables_.MasterTable, tables_.KeyField);
+    return StoredUnderSaveKey(conn_, saveKey, savedKind());
+}
+
+SavedKind FundBillStore::savedKind() const {
+    return {tables_.MasterTable, tables_.KeyField};
 }
 
 void FundBillStore::Delete(const QString& number, const FundSteps& steps) {
@@ -322,6 +323,7 @@ void FundBillStore::Delete(const QString& number, const FundSteps& steps) {
                           {number});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {number});
+        ForgetSaveKey(conn_, savedKind(), number);
     });
 }
 

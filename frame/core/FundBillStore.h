@@ -147,6 +147,8 @@ class VoucherStore {
     // The number of the voucher stored under the save key `saveKey`
     // (frame/core/SaveKeys.h); empty when none is.
     virtual QString SavedUnder(const QString& saveKey) = 0;
+    // What the store's vouchers are claimed as under a save key.
+    virtual SavedKind savedKind() const = 0;
 };
 
 class FundBillStore : public VoucherStore {
@@ -181,6 +183,7 @@ class FundBillStore : public VoucherStore {
     // Deletes the stored voucher with its lines.
     void Delete(const QString& number, const FundSteps& steps) override;
     QString SavedUnder(const QString& saveKey) override;
+    SavedKind savedKind() const override;
     // Writes the reversing copy of the stored voucher `number` on
     // `businessDate`: the master columns in `negatedMaster` and the line
     // columns in `negatedLines` are negated. Returns the copy's number.

@@ -170,14 +170,24 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
         rows << row;
     }
     const QDate newDate = master.date(QStringLiteral("Dates"));
-    return RunKeyedSave(steps.SaveKey, [&] {
-        return conn_.transact([&] {
+    auto requireAssets = [&] {
+        for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
+    };
+    return KeyedSave(
+        conn_, savedKind(), isNew, number, steps.SaveKey,
+        [&] {
             LockMonthsShared(conn_);  // before the stored rows are locked
-            QString no = number;
+            if (!isNew) return;
+            GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
+            requireAssets();
+        },
+        [&] {
+            return NextBillNo(conn_, table, QStringLiteral("FundBillNo"),
+                              FixMatKindOf(kind_).prefix, businessDate);
+        },
+        [&](const QString& no) {
             qint64 stamp = 0;  // the rows' change stamp
-            if (isNew) {
-                GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
-            } else {
+            if (!isNew) {
                 stamp =
                     claimFixMat(conn_, no, steps.ReadStamp, db::StampedWrite::Modify).value_or(0);
                 const FundStored stored = ReadStored(no, true);
@@ -185,16 +195,7 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
                 GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
                            newDate);
                 conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
-            }
-            for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
-            if (isNew) {
-                no = NextBillNo(conn_, table, QStringLiteral("FundBillNo"),
-                                FixMatKindOf(kind_).prefix, businessDate);
-                // Saved before, its outcome unknown to the window: that document.
-                if (const QString before =
-                        ClaimSaveKey(conn_, steps.SaveKey, table, QStringLiteral("FundBillNo"), no);
-                    !before.isEmpty())
-                    return before;
+                requireAssets();
             }
             const db::Dialect& d = conn_.dialect();
             for (FundRow row : rows) {
@@ -227,12 +228,14 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
             if (steps.SaveMaster) steps.SaveMaster(no);
             return no;
         });
-    });
 }
 
 QString FixMatStore::SavedUnder(const QString& saveKey) {
-    return StoredUnderSaveKey(conn_, saveKey, QStringLiteral("FixMat"),
-                              QStringLiteral("FundBillNo"));
+    return StoredUnderSaveKey(conn_, saveKey, savedKind());
+}
+
+SavedKind FixMatStore::savedKind() const {
+    return {QStringLiteral("FixMat"), QStringLiteral("FundBillNo")};
 }
 
 void FixMatStore::Delete(const QString& number, const FundSteps& steps) {
@@ -244,6 +247,7 @@ void FixMatStore::Delete(const QString& number, const FundSteps& steps) {
         GuardMonth(conn_, MonthWrite::Delete, stored.master.date(QStringLiteral("Dates")));
         if (steps.ReverseBill) steps.ReverseBill(stored);
         conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {number});
+        ForgetSaveKey(conn_, savedKind(), number);
     });
 }
 

@@ -103,6 +103,7 @@ class FixMatStore : public VoucherStore {
                  const FundSteps& steps) override;
     void Delete(const QString& number, const FundSteps& steps) override;
     QString SavedUnder(const QString& saveKey) override;
+    SavedKind savedKind() const override;
 
   private:
     const QStringList& columns();

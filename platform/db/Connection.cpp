@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -108,6 +109,7 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
                  {"23", DbError::Kind::Constraint},
                  {"08", DbError::Kind::Connection},       // connection exception
                  {"57P01", DbError::Kind::Connection},    // admin shutdown
+                 {"25P03", DbError::Kind::Connection},    // idle transaction ended
                  {"57P02", DbError::Kind::Connection},    // crash shutdown
                  {"57P03", DbError::Kind::Connection},    // cannot connect now
                  {"28", DbError::Kind::LoginRefused},     // invalid authorization
@@ -292,12 +294,18 @@ void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     // The driver's own status tells a connection the server cut off (a
     // restart, a network failure) whatever the statement reported: the next
     // statement outside a transaction opens it again.
+    QString code = err.nativeErrorCode();
     if (dialect_.isPostgres() && (kind == DbError::Kind::Connection || !database().isOpen())) {
         kind = DbError::Kind::Connection;
         lost_ = true;
         if (message.isEmpty()) message = QStringLiteral("no connection to the server");
+        // A transaction that sent nothing for the session's idle time-out was
+        // ended by the server (whether or not its last words reached us).
+        if (inTransaction_ && settings_.idleInTransactionMs > 0 &&
+            idleBefore_ >= settings_.idleInTransactionMs)
+            code = IdleTransactionEndedCode();
     }
-    throw DbError(kind, message, err.nativeErrorCode(), sql);
+    throw DbError(kind, message, code, sql);
 }
 
 void Connection::reviveIfLost(int waitMs) {
@@ -387,7 +395,7 @@ void Connection::awaitServer(Waiting& waiting, int timeoutMs) const {
                 DbError::Kind::Connection,
                 why.isEmpty() ? QStringLiteral("the server did not answer in time") : why);
         }
-        waiting.pause(25);
+        pauseIn(waiting, 25);
     }
     // Refused at once (no server listening, a login it refuses): the
     // driver's own connect says which, without a wait.
@@ -415,14 +423,36 @@ QList<QVariant>* keptBindings(QSqlQuery& query) {
 }
 }  // namespace
 
+void Connection::sending() {
+    ++statementsSent_;
+    idleBefore_ = lastDone_.isValid() ? lastDone_.elapsed() : 0;
+}
+
+void Connection::pauseIn(Waiting& waiting, int ms) const {
+    ++pausing_;
+    const auto over = qScopeGuard([this] { --pausing_; });
+    waiting.pause(ms);
+}
+
+void Connection::refuseWhilePaused(const QString& sql) const {
+    // The screen is kept alive while the connection waits: whatever that
+    // lets run finds the connection taken, and the paused work (an open
+    // transaction, SQLite's busy handler) is never entered again.
+    if (pausing_ > 0)
+        throw DbError(DbError::Kind::Usage,
+                      QStringLiteral("数据库连接正在等待上一项操作完成，请在它完成后再试。"), {},
+                      sql);
+}
+
 void Connection::run(QSqlQuery& query, const QString& sql, const QVariantList& params) {
+    refuseWhilePaused(sql);
     QList<QVariant>* bound = params.isEmpty() ? nullptr : keptBindings(query);
     if (bound && bound->size() == params.size()) {
         for (int i = 0; i < params.size(); ++i) (*bound)[i] = toSqlValue(params.at(i));
     } else {
         for (int i = 0; i < params.size(); ++i) query.bindValue(i, toSqlValue(params.at(i)));
     }
-    ++statementsSent_;
+    sending();
     const bool ran = query.exec();
     statementRan();
     if (!ran) raise(query, sql);
@@ -450,13 +480,14 @@ void Connection::checkFigures(const QString& sql, const QVariantList& params) co
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
+    refuseWhilePaused(sql);
     checkFigures(sql, params);
     reviveIfLost();
     if (params.isEmpty()) {
         // Unprepared: PostgreSQL cannot PREPARE transaction control or DDL.
         if (changesSchema(sql)) columnsOf_.clear();
         QSqlQuery direct(database());
-        ++statementsSent_;
+        sending();
         const bool ran = direct.exec(sql);
         statementRan();
         if (!ran) raise(direct, sql);
@@ -477,6 +508,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 }
 
 QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
+    refuseWhilePaused(sql);
     return againIfFoundLost([&] {
         reviveIfLost();
         QSqlQuery q(database());
@@ -485,7 +517,7 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
         // so that a reader may run other statements while it walks them.
         q.setForwardOnly(dialect_.isSQLite());
         if (params.isEmpty()) {
-            ++statementsSent_;
+            sending();
             const bool ran = q.exec(sql);
             statementRan();
             if (!ran) raise(q, sql);
@@ -780,7 +812,7 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
             LogFailure(e);  // the server is not back yet
         }
         if (waited.elapsed() >= settings_.commitCheckMs) break;
-        waited.pause(std::min(100 << std::min(attempt, 5), 2000));
+        pauseIn(waited, std::min(100 << std::min(attempt, 5), 2000));
     }
     throw DbError(DbError::Kind::CommitUnknown,
                   QStringLiteral("the connection was lost during the commit and the server did "
@@ -788,6 +820,8 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
 }
 
 void Connection::rollback() {
+    // Not the paused work's transaction, whoever asks meanwhile.
+    if (pausing_ > 0) return;
     statementRan();
     if (!inTransaction_) return;
     inTransaction_ = false;
@@ -847,7 +881,7 @@ bool Connection::runAgain(const DbError& e, int attempt, int maxAttempts,
     // Grows with each attempt and is jittered, so that two workstations that
     // collided do not collide again in step.
     const int base = 10 << std::min(attempt, 6);
-    waiting->pause(base + QRandomGenerator::global()->bounded(base));
+    pauseIn(*waiting, base + QRandomGenerator::global()->bounded(base));
     return true;
 }
 
@@ -859,7 +893,7 @@ int Connection::sqliteBusy(void* self, int count) {
     }
     const qint64 left = c->settings_.busyTimeoutMs - c->busySince_.elapsed();
     if (left <= 0) return 0;  // SQLITE_BUSY: the unit of work may run again
-    c->busyWait_->pause(int(std::min<qint64>(left, std::min(5 << std::min(count, 3), 40))));
+    c->pauseIn(*c->busyWait_, int(std::min<qint64>(left, std::min(5 << std::min(count, 3), 40))));
     return 1;
 }
 

@@ -270,7 +270,17 @@ class Connection {
     // SQLite's busy handler: waits for the file through db::Waiting.
     static int sqliteBusy(void* self, int count);
     // Ends the wait of SQLite's busy handler once its statement has run.
-    void statementRan() { busyWait_.reset(); }
+    void statementRan() {
+        busyWait_.reset();
+        lastDone_.start();
+    }
+    // Counts a statement about to be sent and how long the connection was
+    // silent before it (since the statement before it ended).
+    void sending();
+    // Every pause of the connection's own waits goes through pauseIn: while
+    // it lasts, no statement runs on the connection (refuseWhilePaused).
+    void pauseIn(Waiting& waiting, int ms) const;
+    void refuseWhilePaused(const QString& sql) const;
     void checkFigures(const QString& sql, const QVariantList& params) const;
     // The name the engine keeps for `table` (letter case as stored), or empty
     // when there is no such table or view.
@@ -286,12 +296,15 @@ class Connection {
     // whole transaction there; its COMMIT would quietly roll back.
     mutable bool failedInTransaction_ = false;
     mutable bool lost_ = false;  // the server cut the connection off
+    mutable int pausing_ = 0;    // inside a pause of one of its waits
     quint64 session_ = 1;
     QHash<QString, QSqlQuery> statements_;  // prepared non-SELECT statements
     // Prepared reads; a reader holds its own share while it walks the rows.
     QHash<QString, std::shared_ptr<QSqlQuery>> scalars_;
     mutable QHash<QString, QStringList> columnsOf_;  // by lower-case table name
     quint64 statementsSent_ = 0;
+    QElapsedTimer lastDone_;  // since the last statement ended
+    qint64 idleBefore_ = 0;   // the silence before the statement sent last
     quint64 transactionId_ = 0;
     QStringList transactionMarks_;
     std::function<void(CommitStage)> commitHook_;

@@ -57,6 +57,11 @@ bool DbError::retryable() const {
 QString DbError::userText() const {
     switch (kind_) {
         case Kind::Connection:
+            if (nativeCode_ == IdleTransactionEndedCode())
+                return QStringLiteral(
+                    "这次操作在数据库事务中停留过久没有动作，数据库服务器已结束并撤销了这个事务"
+                    "（以免其他用户一直等待）：刚才的操作没有保存。窗口中已录入的内容仍然保留，"
+                    "请再做一次。");
             return QStringLiteral(
                 "与数据库服务器的连接已断开（或连接不上）。请确认数据库服务器已经启动、"
                 "网络畅通；服务器恢复后再做一次刚才的操作即可，窗口中已录入的内容仍然保留。");

@@ -82,6 +82,13 @@ decltype(auto) WaitingFor(const QString& subject, F&& statement) {
 // log (category "erp.db").
 QString UserTextOf(const std::exception& error);
 
+// The code of a Connection failure whose transaction the server ended after
+// it sent nothing for the session's idle time-out (PostgreSQL's own SQLSTATE
+// for it): its words say so, not that the network failed.
+inline QString IdleTransactionEndedCode() {
+    return QStringLiteral("25P03");
+}
+
 // Writes a failure that nobody is told of to the log, as UserTextOf does.
 void LogFailure(const std::exception& error);
 

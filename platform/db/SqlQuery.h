@@ -141,6 +141,7 @@ class SqlQuery : public DataSet {
     void setUpdateTable(const QString& table, const QStringList& keyFields,
                         const QString& identityColumn = {});
     const QString& updateTable() const { return updateTable_; }
+    const QString& identityColumn() const { return identityColumn_; }
     // The table whose columns the resolver is asked about when the query has
     // no update table (lines read here and written by their own statements).
     void setColumnTable(const QString& table) { columnTable_ = table; }

@@ -8,15 +8,21 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "frame/MainMenu.h"
+#include "frame/Paths.h"
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/BookCheck.h"
 #include "frame/core/MonthGuard.h"
 #include "frame/core/SaveKeys.h"
 #include "frame/uMDIBaseBill.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/WaitNotice.h"
 #include "tests/frame/MainWinFixture.h"
 #include "tests/frame/TestGoodsBillForm.h"
 #include "tests/frame/core/BillKindFixture.h"
@@ -326,13 +332,181 @@ TEST_P(MDIBaseBillTest, ASaveWhoseConnectionDropsDuringTheCommitIsToldHowItEnded
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 2);
     dialogs_.clear();
     f.BtSave->click();
-    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(dialogs_.messages(), QStringList{StoredBeforeText(QStringLiteral("TB261214002"))});
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214002"));
     EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TestBillDlt"), 2);
     EXPECT_DOUBLE_EQ(stockQty(), 20);
+}
+
+// The commit of a new document lost its answer after the server stored it,
+// and the clerk corrected the window meanwhile (10 pieces to 99). Whichever
+// way he goes on, saving again, cancelling or closing, the key is looked up
+// first: the stored document is shown as stored (10 pieces), he is told that
+// the correction was not saved, and nothing is posted twice; closing asks
+// no "数据未存盘" question of a stored document.
+TEST_P(MDIBaseBillTest, AfterAnUnknownOutcomeEveryWayOnShowsTheStoredDocument) {
+    TFrmTestGoodsBill& f = *form_;
+    using Stage = db::Connection::CommitStage;
+    const struct {
+        const char* way;
+        std::function<void()> go;
+    } ways[] = {
+        {"save again", [&] { f.BtSave->click(); }},
+        {"cancel", [&] { f.BtClose->click(); }},
+        {"close", [&] { EXPECT_TRUE(f.close()); }},
+    };
+    int stored = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        f.BtAdd->click();
+        f.EditSupplier->setText(QStringLiteral("C01"));
+        addLine(10, 100);
+        bool lost = false;
+        dm().setCommitHook([&](Stage at) {
+            if (at != Stage::AfterCommit || lost) return;
+            lost = true;
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        f.BtSave->click();
+        dm().setCommitHook({});
+        ASSERT_EQ(f.EditState, TMDIBase::Add);
+        ++stored;
+        const QString no = QStringLiteral("TB26121400%1").arg(stored);
+        // The correction typed while the outcome is unknown.
+        f.AdoqBillDlt->first();
+        f.AdoqBillDlt->edit();
+        f.AdoqBillDlt->fieldByName("Quantity").setValue(99);
+        f.AdoqBillDlt->post();
+        dialogs_.clear();
+        way.go();
+        // Told once, asked nothing.
+        EXPECT_EQ(dialogs_.messages(), QStringList{StoredBeforeText(no)});
+        EXPECT_EQ(dialogs_.shown().size(), 1);
+        EXPECT_EQ(f.EditState, TMDIBase::Browse);
+        EXPECT_EQ(f.EditNo->text(), no);
+        if (f.AdoqBillDlt->active()) {  // a closed window's lines are closed with it
+            EXPECT_DOUBLE_EQ(f.AdoqBillDlt->fieldByName("Quantity").asFloat(), 10);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), stored);
+        EXPECT_DOUBLE_EQ(stockQty(), 10 * stored);
+    }
+}
+
+// The commit's answer is lost and the server stays away: the key cannot be
+// looked up. Saving again at once is not told as a failed save (the document
+// may be stored) and stores nothing; cancelling is refused; closing asks,
+// and the key is kept for the next login, which tells the clerk the document
+// was stored, so that he does not type it again.
+TEST_P(MDIBaseBillTest, WhileTheServerCannotAnswerForAKeyItIsKeptUntilTheNextLogin) {
+    TFrmTestGoodsBill& f = *form_;
+    using Stage = db::Connection::CommitStage;
+    QTemporaryDir config;
+    Paths::setConfigDirOverride(config.path());
+    const auto restore = qScopeGuard([] { Paths::setConfigDirOverride({}); });
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    dm().setCommitHook([&](Stage at) {
+        if (at == Stage::AfterCommit)
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+    });
+    f.BtSave->click();
+    dm().setCommitHook({});
+    ASSERT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
+    // The server away: the key's table cannot be read.
+    dm().execute(QStringLiteral("ALTER TABLE SaveKeys RENAME TO SaveKeysAway"));
+    dialogs_.clear();
+    f.BtSave->click();
+    ASSERT_EQ(dialogs_.messages().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("仍无法确认")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_FALSE(dialogs_.lastMessage().contains(QStringLiteral("存盘失败")));
+    f.BtClose->click();
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("暂不能取消")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    EXPECT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    dialogs_.answer(false);
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(dialogs_.shown().last().text.contains(QStringLiteral("下次登录时")));
+    dialogs_.answer(true);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
+
+    // The program starts again with the server back.
+    form_.reset();
+    dm().execute(QStringLiteral("ALTER TABLE SaveKeysAway RENAME TO SaveKeys"));
+    dialogs_.clear();
+    TellUnknownSavesAtLogin(dm(), nullptr);
+    ASSERT_EQ(dialogs_.messages().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("已经保存，单号 TB261214001")))
+        << dialogs_.lastMessage().toStdString();
+    // Told once.
+    dialogs_.clear();
+    TellUnknownSavesAtLogin(dm(), nullptr);
+    EXPECT_TRUE(dialogs_.messages().isEmpty());
+    EXPECT_DOUBLE_EQ(stockQty(), 10);
+}
+
+// A close asked for while a save waits for another user (the window
+// system's close reaches the program while the wait keeps the screen alive)
+// is refused and said so in the wait window: no question is asked and
+// nothing is written on the waiting connection meanwhile; the save ends as
+// it would have, and the window stays with the saved document.
+TEST_P(MDIBaseBillTest, AWindowDoesNotCloseWhileItsSaveWaits) {
+    TFrmTestGoodsBill& f = *form_;
+    auto other = openAnother();
+    other->begin();
+    LockMonthsExclusive(*other);
+    f.BtAdd->click();
+    f.EditSupplier->setText(QStringLiteral("C01"));
+    addLine(10, 100);
+    bool closed = true;
+    QString notice;
+    std::optional<db::DbError::Kind> meddled;
+    QTimer watch;
+    watch.setInterval(50);
+    QElapsedTimer since;
+    since.start();
+    bool asked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (since.elapsed() < 300) return;
+        if (!asked) {
+            asked = true;
+            closed = f.close();
+            try {
+                dm().scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill"));
+            } catch (const db::DbError& e) {
+                meddled = e.kind();
+            }
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("WaitNotice") && w->isVisible())
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("LabelWait")))
+                    notice = label->text();
+        if (notice.isEmpty() && since.elapsed() < 10000) return;
+        watch.stop();
+        other->commit();
+    });
+    watch.start();
+    dialogs_.clear();
+    f.BtSave->click();
+    watch.stop();
+    if (other->inTransaction()) other->rollback();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(meddled, db::DbError::Kind::Usage);
+    EXPECT_TRUE(notice.contains(ui::WaitRefusesCloseText())) << notice.toStdString();
+    EXPECT_TRUE(dialogs_.shown().isEmpty()) << dialogs_.shown().last().text.toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("TB261214001"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TestBill"), 1);
+    EXPECT_DOUBLE_EQ(stockQty(), 10);
 }
 
 // Another workstation holds what the save needs (the month closing's lock;

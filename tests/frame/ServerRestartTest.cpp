@@ -252,13 +252,21 @@ TEST_F(ServerRestartTest, ACommitTheServerNeverAnsweredForIsToldAsUnknownAndStor
     EXPECT_TRUE(dropped);
     EXPECT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
     EXPECT_EQ(f.EditState, TMDIBase::Add);
+    // Saved again at once, the server still down: the key cannot be looked
+    // up, and that is no failed save of a document that may be stored.
+    dialogs_.clear();
+    f.BtSave->click();
+    ASSERT_EQ(dialogs_.messages().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("仍无法确认")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
     ASSERT_TRUE(server_.resume());
     auto c = check();
     const QString stored = c->scalar(QStringLiteral("SELECT BillNo FROM TestBill")).toString();
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
     dialogs_.clear();
     f.BtSave->click();
-    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(dialogs_.messages(), QStringList{StoredBeforeText(stored)});
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_EQ(f.EditNo->text(), stored);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM TestBill")).toInt(), 1);

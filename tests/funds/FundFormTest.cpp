@@ -597,9 +597,22 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_EQ(dialogs_.lastMessage(), SaveOutcomeUnknownText());
     EXPECT_EQ(f.EditState, TMDIBase::Add);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);
+    // Saved again at once, the server still away (the key cannot be looked
+    // up): told that it is still unknown, not that the save failed.
+    DMData().ADOConnection1().execute(
+        QStringLiteral("ALTER TABLE SaveKeys RENAME TO SaveKeysAway"));
     dialogs_.clear();
     f.BtSave->click();
-    ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+    DMData().ADOConnection1().execute(
+        QStringLiteral("ALTER TABLE SaveKeysAway RENAME TO SaveKeys"));
+    ASSERT_EQ(dialogs_.messages().size(), 1);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("仍无法确认")))
+        << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f.EditState, TMDIBase::Add);
+    // The server back: found stored, shown as stored and said so.
+    dialogs_.clear();
+    f.BtSave->click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{StoredBeforeText(QStringLiteral("FY261214002"))});
     EXPECT_EQ(f.EditState, TMDIBase::Browse);
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("FY261214002"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DetailFare")), 4);

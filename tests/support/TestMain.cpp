@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QStandardPaths>
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(failOnRefusedConnection);
     TestApplication app(argc, argv);
+    // The user's own folders are never written by a test (the keys of lost
+    // saves kept for the next login, settings): Qt's test folders instead.
+    QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QToolButton>
 
+#include "frame/core/SaveKeys.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
@@ -472,6 +473,77 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
     w.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("工资表已经月结,不能删除数据!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), 4);
+    w.closeForm();
+}
+
+// A piece-work entry whose commit answer was lost after the server stored
+// it: told that it is not known, never "存盘失败！". Saved again at once while
+// the server is still away it is still not known; saved again once the
+// server is back it is found stored and the dialog closes: 200 pieces paid
+// once. Cancelled after such a loss, the stored entry is told, not dropped.
+TEST_P(PieceWorkTest, AnEntryWhoseCommitAnswerWasLostIsStoredOnce) {
+    using Stage = db::Connection::CommitStage;
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.show();
+    QApplication::processEvents();
+    w.SetTable(QStringLiteral("三月"));
+    const auto type = [&](TFrmSalaPieceEdit& e) {
+        edit(e, "Editcode")->setText(QStringLiteral("001"));
+        e.EditcodeExit();
+        edit(e, "EditGoods")->setText(QStringLiteral("A"));
+        edit(e, "EditProc")->setText(QStringLiteral("P1"));
+        edit(e, "EditSort")->setText(QStringLiteral("S1"));
+        e.EditGoodsExit();
+        edit(e, "EditQty")->setText(QStringLiteral("200"));
+    };
+    const auto loseTheAnswer = [&](TFrmSalaPieceEdit& e) {
+        bool lost = false;
+        dm().setCommitHook([&](Stage at) {
+            if (at != Stage::AfterCommit || lost) return;
+            lost = true;
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        e.BtSaveExit->click();
+        dm().setCommitHook({});
+        EXPECT_EQ(dialogs.lastMessage(), SaveOutcomeUnknownText());
+        EXPECT_TRUE(e.isVisible());
+    };
+    const auto entries = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")); };
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+        type(e);
+        loseTheAnswer(e);
+        EXPECT_EQ(entries(), 1);
+        // The server away: the key cannot be looked up.
+        dm().execute(QStringLiteral("ALTER TABLE SaveKeys RENAME TO SaveKeysAway"));
+        e.BtSaveExit->click();
+        dm().execute(QStringLiteral("ALTER TABLE SaveKeysAway RENAME TO SaveKeys"));
+        EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("仍无法确认")))
+            << dialogs.lastMessage().toStdString();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(entries(), 1);
+        e.BtSaveExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), StoredRecordBeforeText());
+        return e.result();
+    });
+    w.BtAdd->click();
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, Pqty, Psum FROM SalaPie")),
+              QStringList{QStringLiteral("001|200|70")});
+
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+        type(e);
+        loseTheAnswer(e);
+        e.BtCancelExit->click();
+        EXPECT_EQ(dialogs.lastMessage(), StoredRecordBeforeText());
+        return e.result();
+    });
+    dialogs.clear();
+    w.BtAdd->click();
+    EXPECT_EQ(entries(), 2);
+    EXPECT_FALSE(dialogs.messages().join(QString()).contains(QStringLiteral("存盘失败")));
     w.closeForm();
 }
 

@@ -4,6 +4,9 @@
 // middle of a save or delete leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTemporaryDir>
+
 #include "frame/core/BillNumber.h"
 #include "frame/core/BillSave.h"
 #include "frame/core/SaveKeys.h"
@@ -382,7 +385,8 @@ TEST_P(BillStoreTest, MetadataNamesReachSqlOnlyAsCheckedIdentifiers) {
 // The connection goes as the server commits a new document: stored, but the
 // window cannot know. Its save made again under the document's key finds it
 // and posts nothing twice, before the checks (which read the stock it has
-// moved); a key whose document was deleted since is taken over.
+// moved); a key whose document was deleted since names nothing, even when
+// the day's numbering gave the deleted number to another document.
 TEST_P(BillStoreTest, ASaveMadeAgainAfterAnUnknownOutcomeFindsWhatItStored) {
     using Stage = db::Connection::CommitStage;
     db::SqlQuery lines;
@@ -437,19 +441,153 @@ TEST_P(BillStoreTest, ASaveMadeAgainAfterAnUnknownOutcomeFindsWhatItStored) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM GsInOutDlt"), 1);
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 10);
 
-    // Another typed document takes the next number.
-    EXPECT_EQ(
-        SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), NewSaveKey()).number,
-        QStringLiteral("TB261214002"));
-    // Deleted since: the key's document is gone, and the save stores it anew.
+    // Deleted since, its key goes with it; another typed document is given
+    // the deleted number, and the key still names nothing: saved again, the
+    // document is stored anew, not taken for the other one.
     remove(QStringLiteral("TB261214001"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys"), 0);
+    const QString other = NewSaveKey();
+    EXPECT_EQ(SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), other).number,
+              QStringLiteral("TB261214001"));
     EXPECT_TRUE(store_->SavedUnder(key).isEmpty());
     const BillSaved anew =
         SaveBill(*store_, road, true, QString(), masterRow_, lines, QDate(), key);
     EXPECT_FALSE(anew.storedBefore);
-    EXPECT_EQ(anew.number, QStringLiteral("TB261214003"));
-    EXPECT_EQ(store_->SavedUnder(key), QStringLiteral("TB261214003"));
+    EXPECT_EQ(anew.number, QStringLiteral("TB261214002"));
+    EXPECT_EQ(store_->SavedUnder(key), QStringLiteral("TB261214002"));
+    EXPECT_EQ(store_->SavedUnder(other), QStringLiteral("TB261214001"));
     EXPECT_DOUBLE_EQ(stockOf(conn(), "G1", "S1")->quantity, 20);
+}
+
+// A key is kept only while it may be asked for: the day's first save of a
+// kind drops the keys past their age, and data clearing those whose
+// documents it removed.
+TEST_P(BillStoreTest, TheSaveKeyTableKeepsOnlyKeysThatMayStillBeAskedFor) {
+    TestReceiptPostings post{stock_, doc_date_};
+    db::SqlQuery lines;
+    openLines(lines, conn(), QString());
+    appendLine(lines, 1, "G1", "S1", 10, 100);
+    const QString kept = NewSaveKey();
+    const QString no = store_->Save(true, QString(), masterRow_, lines, [&] {
+        BillSteps s = test::Unguarded(post.steps(*store_, false));
+        s.SaveKey = kept;
+        return s;
+    }());
+    const QString now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString aged = QDateTime::currentDateTime()
+                             .addDays(-kSaveKeyDays - 1)
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const auto addKey = [&](const char* key, const QString& number, const QString& at) {
+        conn().execute(QStringLiteral("INSERT INTO SaveKeys (SaveKey, TableCode, BillNo, SavedAt) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {QString::fromLatin1(key), kMaster, number, at});
+    };
+    addKey("aged", no, aged);
+    addKey("orphan", QStringLiteral("TB261214099"), now);
+    // The day's first document of the kind drops the aged keys.
+    openLines(lines, conn(), QString());
+    appendLine(lines, 1, "G1", "S1", 1, 10);
+    store_->Save(
+        true, QString(), masterRow_, lines,
+        [&] {
+            BillSteps s = test::Unguarded(post.steps(*store_, false));
+            s.SaveKey = NewSaveKey();
+            return s;
+        }(),
+        QDate(2026, 12, 15));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys WHERE SaveKey = 'aged'"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys"), 3);
+    ForgetOrphanSaveKeys(conn());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys WHERE SaveKey = 'orphan'"), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM SaveKeys"), 2);
+    EXPECT_EQ(store_->SavedUnder(kept), no);
+}
+
+// A window's key whose save lost its outcome: written for the next login at
+// once, its failures told as still unknown, never "存盘失败！", and the next
+// login tells which of the kept keys stored their documents, keeping those
+// the server cannot answer for.
+TEST_P(BillStoreTest, AnUnknownOutcomeIsKeptForTheNextLoginAndToldThere) {
+    using Stage = db::Connection::CommitStage;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("UnknownSaves.ini"));
+    const auto owner = [&](const char* title) {
+        return DocumentKey::Owner{file, QStringLiteral("set"), QStringLiteral("clerk"),
+                                  QString::fromUtf8(title)};
+    };
+    TestReceiptPostings post{stock_, doc_date_};
+    // A save under `key` whose commit answer is lost after (stored) or
+    // before (not stored) the server committed.
+    const auto lostSave = [&](DocumentKey& key, Stage lostAt, const char* title) {
+        db::SqlQuery lines;
+        openLines(lines, conn(), QString());
+        appendLine(lines, 1, "G1", "S1", 10, 100);
+        conn().setCommitHook([&](Stage at) {
+            if (at == lostAt)
+                throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        try {
+            store_->Save(true, QString(), masterRow_, lines, [&] {
+                BillSteps s = test::Unguarded(post.steps(*store_, false));
+                s.SaveKey = key.Key();
+                return s;
+            }());
+            ADD_FAILURE() << "an unknown outcome reported as saved";
+        } catch (const db::DbError& e) {
+            key.Failed(e, owner(title));
+            EXPECT_EQ(key.FailureText(e), SaveOutcomeUnknownText());
+        }
+        conn().setCommitHook({});
+    };
+    DocumentKey stored, lost, settled;
+    for (DocumentKey* k : {&stored, &lost, &settled}) k->Start(store_->savedKind());
+    lostSave(stored, Stage::AfterCommit, "进货单甲");
+    lostSave(lost, Stage::BeforeCommit, "进货单乙");
+    lostSave(settled, Stage::AfterCommit, "进货单丙");
+    EXPECT_TRUE(stored.Unknown());
+    EXPECT_EQ(UnknownSaves::Of(file, QStringLiteral("set"), QStringLiteral("clerk")).size(), 3);
+    EXPECT_EQ(UnknownSaves::Of(file, QStringLiteral("set"), QStringLiteral("other")).size(), 0);
+
+    // While unknown, a failure (the server still away) is told as such.
+    const QString still =
+        stored.FailureText(db::DbError(db::DbError::Kind::Connection, QStringLiteral("gone")));
+    EXPECT_FALSE(still.contains(QStringLiteral("存盘失败"))) << still.toStdString();
+    EXPECT_TRUE(still.startsWith(QStringLiteral("仍无法确认"))) << still.toStdString();
+    // A look-up the server cannot answer leaves it unknown and kept.
+    EXPECT_THROW(settled.Settle([](const QString&) -> QString {
+        throw db::DbError(db::DbError::Kind::Connection, QStringLiteral("gone"));
+    }),
+                 db::DbError);
+    EXPECT_TRUE(settled.Unknown());
+    // Answered: the window learns its number and the key is no longer kept.
+    EXPECT_EQ(settled.Settle([&](const QString& k) { return store_->SavedUnder(k); }),
+              QStringLiteral("TB261214002"));
+    EXPECT_FALSE(settled.Unknown());
+    EXPECT_EQ(UnknownSaves::Of(file, QStringLiteral("set"), QStringLiteral("clerk")).size(), 2);
+
+    // The program ends with two kept; a third of an account set gone from
+    // the server cannot be answered for and stays.
+    UnknownSaves::Remember({NewSaveKey(),
+                            {QStringLiteral("NoSuchTable"), QStringLiteral("BillNo")},
+                            owner("调拨单"),
+                            QDateTime::currentDateTime()});
+    const QString told =
+        UnknownSaves::CheckAtLogin(conn(), file, QStringLiteral("set"), QStringLiteral("clerk"));
+    EXPECT_TRUE(told.contains(QStringLiteral("进货单甲")) &&
+                told.contains(QStringLiteral("已经保存，单号 TB261214001")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("进货单乙")) &&
+                told.contains(QStringLiteral("没有保存")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("调拨单")) &&
+                told.contains(QStringLiteral("仍无法确认")))
+        << told.toStdString();
+    const QList<UnknownSaves::Entry> left =
+        UnknownSaves::Of(file, QStringLiteral("set"), QStringLiteral("clerk"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].owner.title, QStringLiteral("调拨单"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM TestBill"), 2);
 }
 
 // The engine fails the first attempt busy (after every line was posted): the

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -579,6 +580,59 @@ TEST_P(ConnectionTest, ALockTakenInTurnIsGrantedInTheOrderAskedWithoutTheLockTim
     }
     held = 2;
     hold.join();
+// While a connection waits, the screen is kept alive, and what that lets run
+// (a timer, a window's event) finds the connection taken: no statement runs
+// on it (on SQLite the wait is inside the engine's busy handler, which must
+// not be entered again), no transaction begins on it, and the waiting work
+// goes through once, when the holder lets go.
+TEST_P(ConnectionTest, NothingElseRunsOnAConnectionWhileItWaits) {
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    ConnectionSettings mine = database().settings();
+    mine.busyTimeoutMs = 200;
+    mine.lockTimeoutMs = 50;
+    auto paused = Connection::open(mine);
+    auto holder = openAnother();
+    holder->begin();
+    holder->execute(QStringLiteral("UPDATE Sample SET Qty = 5 WHERE Id = ?"), {1});
+    struct Meddler : WaitWatcher {
+        Connection* paused = nullptr;
+        Connection* holder = nullptr;
+        int passes = 0;
+        QList<DbError::Kind> refused;
+        WaitWatcher* before = SetWaitWatcher(this);
+        ~Meddler() override { SetWaitWatcher(before); }
+        void begin(WaitFor) override {}
+        void end() override {}
+        void pass(int) override {
+            if (++passes == 1) {
+                const std::function<void()> meddles[] = {
+                    [&] { paused->scalar(QStringLiteral("SELECT COUNT(*) FROM Sample")); },
+                    [&] {
+                        paused->execute(QStringLiteral("UPDATE Sample SET Qty = 9 WHERE Id = ?"),
+                                        {1});
+                    },
+                    [&] { paused->transact([] {}); },
+                };
+                for (const auto& meddle : meddles) {
+                    try {
+                        meddle();
+                    } catch (const DbError& e) {
+                        refused << e.kind();
+                    }
+                }
+            }
+            if (passes == 3 && holder->inTransaction()) holder->rollback();
+        }
+    } meddler;
+    meddler.paused = paused.get();
+    meddler.holder = holder.get();
+    paused->transact([&] {
+        paused->execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+    });
+    EXPECT_GE(meddler.passes, 3);
+    EXPECT_EQ(meddler.refused, (QList<DbError::Kind>{DbError::Kind::Usage, DbError::Kind::Usage,
+                                                     DbError::Kind::Usage}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
 }
 
 // A workstation lost in the middle of its transaction (it never sends
@@ -611,6 +665,10 @@ TEST_P(ConnectionTest, ALostWorkstationsLocksAreReleasedWithinItsIdleTimeOut) {
         ADD_FAILURE() << "a transaction the server ended reported committed";
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        // Told as what happened: not a network failure, and nothing written.
+        EXPECT_EQ(e.nativeCode(), IdleTransactionEndedCode());
+        EXPECT_TRUE(e.userText().contains(QStringLiteral("停留过久")))
+            << e.userText().toStdString();
     }
     lost->rollback();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
