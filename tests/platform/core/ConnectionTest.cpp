@@ -580,6 +580,8 @@ TEST_P(ConnectionTest, ALockTakenInTurnIsGrantedInTheOrderAskedWithoutTheLockTim
     }
     held = 2;
     hold.join();
+}
+
 // While a connection waits, the screen is kept alive, and what that lets run
 // (a timer, a window's event) finds the connection taken: no statement runs
 // on it (on SQLite the wait is inside the engine's busy handler, which must
