@@ -443,27 +443,7 @@ bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
         band.objects.prepend(o);
         return true;
     }
-    auto* f = qobject_cast<const QFrame*>(w);
-    if (!f || f->metaObject() != &QFrame::staticMetaObject || f->frameShape() == QFrame::NoFrame)
-        return false;
-    o.pen = std::max(1, f->lineWidth()) * kPrintMmPerPixel;
-    o.color = f->palette().color(QPalette::WindowText).name();
-    if (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine) {
-        o.kind = ObjectKind::Line;
-        if (f->frameShape() == QFrame::HLine) {
-            o.y += o.h / 2;
-            o.h = 0;
-        } else {
-            o.x += o.w / 2;
-            o.w = 0;
-        }
-    } else {
-        o.kind = ObjectKind::Frame;
-        if (f->autoFillBackground()) o.fill = f->palette().color(QPalette::Window).name();
-    }
-    // Sent to the back: the texts over it stay readable.
-    band.objects.prepend(o);
-    return true;
+    return false;
 }
 
 // The visible controls of a form panel whose tops lie in [startY, endY] (any when both are 0),
@@ -703,13 +683,6 @@ void printAddTextLines(ReportBand& band, double& y, double width,
     }
 }
 
-QList<TPrintCustomGrid::TextLine> printPanelTextLines(const QStringList& texts,
-                                                      const FontSpec& font) {
-    QList<TPrintCustomGrid::TextLine> lines;
-    for (const QString& text : texts) lines << TPrintCustomGrid::TextLine{text, font, HAlign::Left};
-    return lines;
-}
-
 }  // namespace
 
 void TPrintCustomGrid::BuildPageHeader() {
@@ -768,14 +741,7 @@ void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
 void TPrintCustomGrid::buildGridPart(ReportBand& band, const QWidget* panel, int startY, int endY,
                                      const QStringList& lines, const FontSpec& font, bool foot) {
     const double width = pageWidth();
-    if (panel && m_textOutput) {
-        // In characters the panel prints as lines of text at its controls' columns.
-        QStringList texts;
-        PanelToLines(panel, startY, texts, endY);
-        double y = band.height;
-        printAddTextLines(band, y, width, printPanelTextLines(texts, font));
-        band.height = y;
-    } else if (panel) {
+    if (panel) {
         PanelToBand(panel, startY, band, endY);
     } else if (!lines.isEmpty()) {
         double y = band.height;
@@ -1008,9 +974,14 @@ bool TZdPrintGrid::buildSpans() {
     const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
     const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
     const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
-    const double rowH = std::max(4.0, printTextHeight(DataFont) * (RowSpace + 1));
-    const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
-    const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
+    // (RowSpace + 1) times a line's height; a row of no height (RowSpace -1 or below) would
+    // never fill a page, so it keeps a pixel
+    auto cellHeight = [&](const FontSpec& font) {
+        return std::max(kPrintMmPerPixel, printTextHeight(font) * (RowSpace + 1));
+    };
+    const double rowH = cellHeight(DataFont);
+    const double headH = cellHeight(GridHeadFont);
+    const double sumH = cellHeight(SumFont);
     // In characters neighbouring cells share their edge: each draws its left side, the
     // last one its right side too.
     const QString cellBorders =
@@ -1237,15 +1208,20 @@ bool TZdPrintGrid::buildSpans() {
             footer.objects << o;
         }
         footer.height = std::max(top + shared.height, 2.0);
-        // Page sums without fixed rows per page: as many rows as the page holds, one less,
-        // the last page padded.
-        if (!grouped && SumOnEachPage && RowsPerPage < 1) {
+        if (!footAtEnd) {
+            // Rows per page (as many as the page holds, one less, when none are given); the
+            // page footer takes the room the rows leave, so that the page sums, the grid's foot
+            // and the page's foot lines follow the page's last row.
             const ReportTemplate& t = m_spans[s];
             const double room = t.page.height - t.page.top - t.page.bottom -
                                 t.band(BandType::PageHeader)->height - footer.height;
             ReportBand& detail = *m_spans[s].band(BandType::Detail);
-            detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
-            detail.pad = detail.rowsPerPage > 0;
+            if (RowsPerPage < 1) {
+                detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
+                detail.pad = detail.rowsPerPage > 0;
+            }
+            const double rest = room - detail.rowsPerPage * rowH;
+            if (rest >= 0) footer.height += std::floor(rest * 10) / 10;
         }
         m_spans[s].bands.removeIf([](const ReportBand& b) {
             return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
