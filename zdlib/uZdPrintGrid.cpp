@@ -101,6 +101,16 @@ ReportObject printText(double x, double y, double w, double h, const QString& te
     return o;
 }
 
+// A text in one of the grid printing's fonts: in its colour.
+ReportObject printText(double x, double y, double w, double h, const QString& text,
+                       const TPrintFont& font, HAlign align, const QString& borders, bool wrap,
+                       TextSource source = TextSource::Template) {
+    ReportObject o = printText(x, y, w, h, text, static_cast<const FontSpec&>(font), align, borders,
+                               wrap, source);
+    if (font.Color.isValid() && font.Color != QColor(Qt::black)) o.color = font.Color.name();
+    return o;
+}
+
 // "Name,rest" lines: the rest of the first line whose name matches (null when none does).
 QString printLineFor(const QStringList& lines, const QString& name, Qt::CaseSensitivity cs) {
     for (const QString& line : lines) {
@@ -222,6 +232,7 @@ QFont printQFont(const FontSpec& spec) {
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
     return font;
 }
 
@@ -656,7 +667,7 @@ namespace {
 // on (which grows by each line). Grid head and foot lines (`gridLines`) stand a quarter of a
 // line lower, and the right part of a grid foot line (`wrapRight`) may wrap.
 void printAddLines(ReportBand& band, double& y, double width, const QStringList& lines,
-                   const FontSpec& font, bool gridLines = false, bool wrapRight = false) {
+                   const TPrintFont& font, bool gridLines = false, bool wrapRight = false) {
     for (const QString& line : lines) {
         const ZdExprLineParts p = ZdSplitExprLine(line);
         const double h = printTextHeight(font);
@@ -739,7 +750,7 @@ void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
 }
 
 void TPrintCustomGrid::buildGridPart(ReportBand& band, const QWidget* panel, int startY, int endY,
-                                     const QStringList& lines, const FontSpec& font, bool foot) {
+                                     const QStringList& lines, const TPrintFont& font, bool foot) {
     const double width = pageWidth();
     if (panel) {
         PanelToBand(panel, startY, band, endY);
@@ -1537,7 +1548,7 @@ void TZdPrintGrid::ExportToText(const QString& fileName) {
 
 namespace {
 
-erp::office::RtfFont rtfFont(const FontSpec& spec) {
+erp::office::RtfFont rtfFont(const TPrintFont& spec) {
     const QFont font = printQFont(spec);
     const QFontMetrics fm(font);
     erp::office::RtfFont f;
@@ -1546,6 +1557,10 @@ erp::office::RtfFont rtfFont(const FontSpec& spec) {
     f.bold = spec.bold;
     f.italic = spec.italic;
     f.underline = spec.underline;
+    f.strikeOut = spec.strikeOut;
+    f.red = spec.Color.red();
+    f.green = spec.Color.green();
+    f.blue = spec.Color.blue();
     f.charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
     f.lineHeight = std::max(1, fm.height());
     return f;

@@ -348,6 +348,11 @@ TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
     EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 2), qRgb(128, 128, 128));
     EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 1), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(c1.left() + 10, code->Host->Height / 2), fixed);
+    // the group is as wide as its columns and one pixel for the line between them, also
+    // where the lines are not drawn
+    EXPECT_EQ(code->Host->Width, 80 + 110 + 1);
+    f.g->SetOptions(f.g->Options() & ~dgColLines);
+    EXPECT_EQ(f.g->TitleLeaf(0)->Host->Width, 80 + 110 + 1);
 }
 
 // ---------------------------------------------------------------- editing

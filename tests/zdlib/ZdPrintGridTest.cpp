@@ -819,6 +819,37 @@ TEST(ZdPrintGrid, PrintingWithoutPreviewShowsTheProgressWindow) {
     EXPECT_FALSE(t->controlsDisabled());
 }
 
+// The printing's fonts have a colour and a strike-out: the texts on paper and in the RTF file
+// take both.
+TEST(ZdPrintGrid, FontsCarryTheirColourAndStrikeOut) {
+    auto t = Staff(2);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    TZdPrintGrid p(&g);
+    p.PageHeadExpr = QStringList{"'红字'"};
+    p.PageHeadFont.Color = Qt::red;
+    p.PageHeadFont.strikeOut = true;
+    p.DataFont.Color = Qt::red;
+    p.DataFont.strikeOut = true;
+    const auto tpl = p.BuildTemplate();
+    const auto& head = tpl.band(BandType::PageHeader)->objects;
+    auto red = std::find_if(head.begin(), head.end(),
+                            [](const auto& o) { return o.text.contains(QStringLiteral("红字")); });
+    ASSERT_NE(red, head.end());
+    EXPECT_EQ(red->color, QStringLiteral("#ff0000"));
+    EXPECT_TRUE(red->font.strikeOut);
+    for (const auto& o : tpl.band(BandType::PageHeader)->objects)
+        if (o.text == QStringLiteral("姓名")) EXPECT_TRUE(o.color.isEmpty()) << "black titles";
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath("red.rtf");
+    p.ExportToRtf(rtf);
+    QFile r(rtf);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray doc = r.readAll();
+    EXPECT_TRUE(doc.contains("\\strike\\cf9 ")) << doc.toStdString();
+}
+
 TEST(ZdPrintGrid, TextAndRtfOutputs) {
     auto t = Staff(5);
     QTemporaryDir dir;
