@@ -550,13 +550,13 @@ QStringList printNamedWords(const QStringList& texts) {
     return words;
 }
 
-// Reads the records once: the column texts (a grid's) or values, and the fields the
-// expressions name.
-void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QString>& columnFields,
+// Reads the records once: the columns' display texts (as C1, C2 ...), and the values of the
+// fields the expressions name.
+void printReadRows(erp::db::DataSet& ds, const std::vector<QString>& columnFields,
                    const QStringList& namedWords, PrintGridRows& rows) {
     std::vector<erp::db::Field*> fields;
     for (size_t i = 0; i < columnFields.size(); ++i) {
-        rows.names << (gridTexts ? QStringLiteral("C%1").arg(i + 1) : columnFields[i]);
+        rows.names << QStringLiteral("C%1").arg(i + 1);
         fields.push_back(columnFields[i].isEmpty() ? nullptr : ds.findField(columnFields[i]));
     }
     std::vector<erp::db::Field*> raw;
@@ -573,8 +573,7 @@ void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QStri
     for (ds.first(); !ds.eof(); ds.next()) {
         QVariantList row;
         row.reserve(rows.names.size());
-        for (erp::db::Field* f : fields)
-            row << (!f ? QVariant(QString()) : gridTexts ? QVariant(f->displayText()) : f->value());
+        for (erp::db::Field* f : fields) row << (f ? f->displayText() : QString());
         for (erp::db::Field* f : raw) row << f->value();
         rows.rows.push_back(std::move(row));
     }
@@ -875,10 +874,10 @@ bool TZdPrintGrid::buildSpans() {
                                                     HAlign::Right, HAlign::Center});
         ++fixed;
     }
-    // The field of each column in the template: its text (grid) or the field itself.
+    // The value of each column in the template: its field's display text.
     auto valueName = [&](size_t i) {
         if (RowNumbers && i == 0) return QString();
-        return m_dbGrid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
+        return QStringLiteral("C%1").arg(RowNumbers ? i : i + 1);
     };
 
     CreateReport();
@@ -1354,7 +1353,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
     if (!MasterDataSet) {
         {
             PrintCursorGuard guard(*ds, true, true);
-            printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
+            printReadRows(*ds, columnFields, words, rows);
         }
         prepareSpans(nullptr, true);
     } else {
@@ -1371,7 +1370,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
             rows = PrintGridRows();
             {
                 PrintCursorGuard guard(*ds, true, true);
-                printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
+                printReadRows(*ds, columnFields, words, rows);
             }
             MasterDataSet->next();
             prepareSpans(&masterRow, MasterDataSet->eof());
@@ -1634,7 +1633,7 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
             fields.push_back(shown ? c.FieldName : QString());
         }
         PrintCursorGuard guard(*ds, true, true);
-        printReadRows(*ds, true, fields, {}, rows);
+        printReadRows(*ds, fields, {}, rows);
     }
     erp::office::RtfGridDocument doc;
     // The document names the standard size by its portrait measures.

@@ -153,8 +153,8 @@ TEST(ZdPrintGrid, WideColumnsPrintAsSpansRepeatingTheFixedColumns) {
         EXPECT_DOUBLE_EQ(tpl.page.width, 297) << "turned to landscape";
         const auto& cells = tpl.band(BandType::Detail)->objects;
         ASSERT_GE(cells.size(), 3);
-        EXPECT_EQ(cells[0].text, "[Grid.Dept]");
-        EXPECT_EQ(cells[1].text, "[Grid.Name]");
+        EXPECT_EQ(cells[0].text, "[Grid.C1]");  // Dept's and Name's texts
+        EXPECT_EQ(cells[1].text, "[Grid.C2]");
         EXPECT_DOUBLE_EQ(cells[0].x, 0);
         const double usable = tpl.page.width - tpl.page.left - tpl.page.right;
         const double right = cells.last().x + cells.last().w;
@@ -226,9 +226,10 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     const auto layout = p.BuildTemplate();
     const auto& cells = layout.band(BandType::Detail)->objects;
     ASSERT_EQ(cells.size(), 2);
-    EXPECT_EQ(cells[0].text, "[Grid.Amt]");
-    EXPECT_EQ(cells[0].align, HAlign::Right);
-    EXPECT_EQ(cells[1].text, "[Grid.Name]");
+    EXPECT_EQ(cells[0].text, "[Grid.C1]");
+    EXPECT_EQ(cells[0].align, HAlign::Right) << "Amt's";
+    EXPECT_EQ(cells[1].text, "[Grid.C2]");
+    EXPECT_EQ(cells[1].align, HAlign::Left) << "Name's";
     EXPECT_NEAR(cells[1].w / cells[0].w, 0.6, 1e-9);
 }
 
@@ -319,7 +320,7 @@ TEST(ZdPrintGrid, SourcesClearEachOtherAndGoWithTheirObjects) {
     const int c = QFontMetrics(font).horizontalAdvance(QLatin1Char('X')) + 1;
     const auto cells = p.BuildTemplate().band(BandType::Detail)->objects;
     ASSERT_EQ(cells.size(), 1);
-    EXPECT_EQ(cells[0].text, "[Grid.Name]");
+    EXPECT_EQ(cells[0].text, "[Grid.C1]");
     EXPECT_NEAR(cells[0].w, 10 * c * 0.265, 1e-6);
 }
 
@@ -444,6 +445,24 @@ TEST(ZdPrintGrid, GroupsWithTitlesAndSums) {
     const auto spans = p.BuildTemplates();
     ASSERT_GE(spans.size(), 2);
     EXPECT_TRUE(spans[1].band(BandType::Summary)->objects.first().fill.isEmpty());
+}
+
+// A dataset's fields print their display texts, as a grid's columns do; expressions still read
+// the values.
+TEST(ZdPrintGrid, DataSetFieldsPrintTheirDisplayTexts) {
+    auto t = Staff(2);
+    t->fieldByName("Amt").setDisplayFormat(QStringLiteral("0.00"));
+    t->fieldByName("Dept").OnGetText = [](erp::db::Field& f, QString& text, bool) {
+        text = QStringLiteral("【%1】").arg(f.asString());
+    };
+    TZdPrintGrid p = Report(t.get());
+    p.SumTotalColumn = QStringList{"Amt,SUM(Grid.Amt)"};
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("1.50")), nullptr)
+        << PageText(r.pages[0]).toStdString();
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("【部门1】")), nullptr);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("4.5")), nullptr) << "the total of the values";
 }
 
 // A row is (RowSpace + 1) times a line of its font high: a line and a half by default, a bare
