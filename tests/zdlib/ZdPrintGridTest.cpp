@@ -884,7 +884,7 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     const QByteArray bytes = f.readAll();
     QStringDecoder gbk("GB18030");
     const QString text = gbk(bytes);
-    EXPECT_TRUE(text.contains(QStringLiteral("┌")));
+    EXPECT_TRUE(text.contains(QStringLiteral("┬")));
     EXPECT_TRUE(text.contains(QStringLiteral("┼")));
     EXPECT_TRUE(text.contains(QStringLiteral("员工5")));
     EXPECT_FALSE(text.contains(QStringLiteral("人员"))) << "no title groups in text";

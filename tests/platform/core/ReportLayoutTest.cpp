@@ -230,6 +230,14 @@ TEST(ReportLayout, TextExportDrawsBoxCharactersAtCornersAndCrossings) {
                   office::encodeText(lines[0], office::TextEncoding::Gbk).size())
             << lines[i].toStdString();
     EXPECT_EQ(lines[7], QStringLiteral("2026-12-15 | --"));
+
+    // the corner characters of the left edge only where the table begins the line
+    for (PreparedItem& it : r.pages[0].items) it.rect.translate(4 * cell / 1.7, 0);
+    const QStringList indented = exportText(r).split(QStringLiteral("\r\n"));
+    ASSERT_GE(indented.size(), 7);
+    EXPECT_TRUE(indented[0].startsWith(QStringLiteral("    ┬"))) << indented[0].toStdString();
+    EXPECT_TRUE(indented[2].startsWith(QStringLiteral("    ┼")));
+    EXPECT_TRUE(indented[6].startsWith(QStringLiteral("    ┴")));
 }
 
 }  // namespace erp::report
