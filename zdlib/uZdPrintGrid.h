@@ -120,6 +120,8 @@ class ZdPrintWaitCursor {
 struct TPrintFont : erp::report::FontSpec {
     QColor Color = Qt::black;
     TPrintFont() = default;
+    // A report font in the text's usual black.
+    TPrintFont(const erp::report::FontSpec& font) : erp::report::FontSpec(font) {}  // NOLINT
     TPrintFont(const QString& familyName, double pointSize) {
         family = familyName;
         size = pointSize;
