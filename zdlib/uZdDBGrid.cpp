@@ -734,15 +734,7 @@ void TZdDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect b = ButtonRect();
     if (m_editStyle == esEllipsis) {
-        DrawButtonFace(p, b.adjusted(0, 0, -1, -1), m_pressed);
-        const int dataCol = m_dbGrid->GetSelectedIndex();
-        if (dataCol >= 0 && dataCol < m_dbGrid->Columns()->Count()) {
-            const QPixmap& glyph = m_dbGrid->Columns()->GetColumn(dataCol)->Glyph();
-            if (!glyph.isNull())
-                p.drawPixmap(b.center() - QPoint(glyph.width() / 2, glyph.height() / 2) +
-                                 (m_pressed ? QPoint(1, 1) : QPoint()),
-                             glyph);
-        }
+        PaintEditButton(p, b, m_pressed);
     } else {
         DrawButtonFace(p, b.adjusted(0, 0, -1, -1), m_pressed);
         const bool hasList = m_editStyle == esPickList || m_editStyle == esDataList;
@@ -752,6 +744,17 @@ void TZdDBGridInplaceEdit::paintEvent(QPaintEvent* e) {
         const QPoint tri[3] = {c + QPoint(-4, -2), c + QPoint(4, -2), c + QPoint(0, 2)};
         p.drawPolygon(tri, 3);
     }
+}
+
+void TZdDBGridInplaceEdit::PaintEditButton(QPainter& p, const QRect& b, bool pressed) {
+    DrawButtonFace(p, b.adjusted(0, 0, -1, -1), pressed);
+    const int dataCol = m_dbGrid->GetSelectedIndex();
+    if (dataCol < 0 || dataCol >= m_dbGrid->Columns()->Count()) return;
+    const QPixmap& glyph = m_dbGrid->Columns()->GetColumn(dataCol)->Glyph();
+    if (!glyph.isNull())
+        p.drawPixmap(b.center() - QPoint(glyph.width() / 2, glyph.height() / 2) +
+                         (pressed ? QPoint(1, 1) : QPoint()),
+                     glyph);
 }
 
 void TZdDBGridInplaceEdit::focusInEvent(QFocusEvent* e) {
@@ -820,7 +823,7 @@ void TFindEdit::keyPressEvent(QKeyEvent* e) {
             return;
         }
         if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left ||
-            key == Qt::Key_Right || key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            key == Qt::Key_Right || key == Qt::Key_Backspace) {
             QLineEdit::keyPressEvent(e);
             return;
         }
@@ -1236,6 +1239,7 @@ TZdDBGridOptions ZdDBGridDefaultOptionsFor(QLocale::Language language) {
 TZdCustomDBGrid::TZdCustomDBGrid(QWidget* parent) : TZdCustomDataGrid(parent) {
     m_columns = std::make_unique<TZdDBGridColumns>(this);
     m_options = ZdDBGridDefaultOptionsFor(QLocale::system().language());
+    m_escMarkUsed = QLocale::system().language() == QLocale::Korean;
     m_root = std::make_unique<THeadTreeNode>(QStringLiteral("根接点"));
     SetDesignOptionsBoost(TKVGridOptions(goColSizing));
     SetScrollBars(ssHorizontal);
@@ -1467,10 +1471,10 @@ void TZdCustomDBGrid::InternalLayout() {
             widths.push_back(c->GetWidth());
             which.push_back(k);
         }
-        const int clw = (m_options & dgColLines) ? GridLineWidth() : 0;
         const int level0 = QFontMetrics(m_titleFont).height() + 4;
+        // a group is as wide as its children and one pixel for each line between them
         std::vector<THeadTreeNode*> leaves =
-            ZdBuildTitleTree(*m_root, captions, widths, level0, clw, m_titleFont);
+            ZdBuildTitleTree(*m_root, captions, widths, level0, 1, m_titleFont);
         for (size_t k = 0; k < which.size(); ++k) m_leaves[size_t(which[k])] = leaves[k];
         std::function<void(THeadTreeNode*)> unescape = [&](THeadTreeNode* node) {
             for (THeadTreeNode* child : node->Children()) {
@@ -1635,7 +1639,9 @@ void TZdCustomDBGrid::EditingChanged() {
 void TZdCustomDBGrid::RecordChanged(Field* field) {
     InvalidateGrid();
     Field* sel = GetSelectedField();
-    if ((!field || field == sel) && sel && sel->text() != m_editText) {
+    // where the editor always shows (Korean systems) it takes the record's text only after Esc
+    if ((!field || field == sel) && sel && sel->text() != m_editText &&
+        (!m_escMarkUsed || m_escPressed)) {
         InvalidateEditor();
         if (InplaceEditor()) InplaceEditor()->Deselect();
     }
@@ -1808,7 +1814,8 @@ void TZdCustomDBGrid::DrawDataCell(QPainter& p, int dataCol, int dataRow, const 
     if (OnDrawDataCell && m_columns->State() == csDefault) OnDrawDataCell(this, rect, f, state);
     if (OnDrawColumnCell) OnDrawColumnCell(this, rect, dataCol, column, state);
     if (m_dbDefaultDrawing && (state & gdFocused) && !(m_options & dgRowSelect) &&
-        (hasFocus() || (m_options & dgAlwaysShowSelection)) && m_updateLock == 0) {
+        (hasFocus() || (m_options & dgAlwaysShowSelection)) && m_updateLock == 0 &&
+        IsActiveControl()) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -1823,6 +1830,7 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
     }
     const bool receipt = m_options & dgReceiptMode;
     const int clw = (m_options & dgColLines) ? GridLineWidth() : 0;
+    const int sep = (m_options & dgColLines) ? 1 : 0;  // between a group's children
     const TGridDrawInfo info = CalcDrawInfo();
     p.save();
     // a scrolling column's groups stay out of the fixed columns
@@ -1866,7 +1874,7 @@ void TZdCustomDBGrid::DrawTitleCell(QPainter& p, int dataCol, const QRect& rect)
         THeadTreeNode* group = node->Host;
         for (THeadTreeNode* s : group->Children()) {
             if (s == node) break;
-            childLeft -= s->Width + clw;
+            childLeft -= s->Width + sep;
         }
         QRect area(childLeft, childTop - group->Height, group->Width, group->Height - 1);
         bool cut = false;
@@ -2001,11 +2009,10 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
 
 void TZdCustomDBGrid::keyPressEvent(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    // Space or + on a check box the user may change ticks or unticks it, as
-    // in the cell's editor; the key types nothing into the cell. The + of the
-    // numeric keypad selects the record, on a check box too.
-    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        (e->key() == Qt::Key_Space || (e->text() == QLatin1String("+") && !keypad))) {
+    // Space on a check box the user may change ticks or unticks it, as in the
+    // cell's editor; the key types nothing into the cell. The main keyboard's +
+    // is no key of the grid; the + of the numeric keypad selects the record.
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && e->key() == Qt::Key_Space) {
         Field* f = GetSelectedField();
         bool ticked = false;
         try {
@@ -2371,7 +2378,6 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         }
         return;
     }
-    if (cell.X < FixedCols()) return;
     erp::db::DataSet* ds = DataSet();
     BeginUpdate();
     struct U {

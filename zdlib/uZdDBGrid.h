@@ -198,6 +198,8 @@ class TZdDBGridInplaceEdit : public TZdInplaceEdit {
     void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // The edit button's face in `b`: the column's glyph on a button.
+    virtual void PaintEditButton(QPainter& p, const QRect& b, bool pressed);
 
     // The vertical grid's editor keeps its own font and input method at a reload.
     bool m_reloadFont = true;
@@ -316,7 +318,7 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     // Column changes reported by the column collection.
     void ColumnChanged(TZdColumn* column);
     // The edit button action of the current cell.
-    void EditButtonClick();
+    virtual void EditButtonClick();
     // The column-exit question; true when the cursor may leave.
     bool CanLeaveColumn();
     // Moves the cursor to the showing column nearest to `from` in the direction (the other way
@@ -551,6 +553,7 @@ class TZdCustomDBGrid : public TZdCustomDataGrid {
     QScrollBar* m_vbar = nullptr;
     int m_paintRow = -1;  // link row whose values the fields read during a paint
     bool m_escPressed = false;
+    bool m_escMarkUsed = false;  // the Esc mark decides the editor's refresh (Korean systems)
 
     void DrawTitleCell(QPainter& p, int dataCol, const QRect& rect);
     void DrawIndicatorCell(QPainter& p, int row, const QRect& rect);

@@ -13,6 +13,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/ui/ActionGuard.h"
+#include "zdlib/uZdGraphics.h"
 #include "zdlib/uZdServices.h"
 
 using erp::db::DataSetState;
@@ -135,6 +136,23 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
     TZdDBGridInplaceEdit::keyPressEvent(e);
 }
 
+void TDBVGridInplaceEdit::PaintEditButton(QPainter& p, const QRect& b, bool pressed) {
+    const QRect face = b.adjusted(0, 0, -1, -1);
+    if (pressed) {
+        p.fillRect(face, ZdBtnFace());
+        p.setPen(ZdBtnShadow());
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(face);
+    } else {
+        DrawButtonFace(p, face, false);
+    }
+    // three dots of height / 8 (at least 1), two dot sizes apart, centred
+    const int d = std::max(1, height() / 8);
+    const QPoint c = b.center() + (pressed ? QPoint(1, 1) : QPoint());
+    for (int i = -1; i <= 1; ++i)
+        p.fillRect(c.x() + i * 2 * d - d / 2, c.y() - d / 2, d, d, Qt::black);
+}
+
 // =============================================================================================
 // creation and properties
 // =============================================================================================
@@ -149,7 +167,10 @@ TZdCustomDBVGrid::TZdCustomDBVGrid(QWidget* parent) : TZdCustomDataGrid(parent) 
     SetDefaultColWidth(120);
     SetColCount(2);
     SetRowCount(2);
-    ApplyEngineOptions();
+    // the options' mapping takes over only when Options change
+    TZdCustomGrid::SetOptions(TKVGridOptions(goFixedVertLine | goFixedHorzLine | goVertLine |
+                                             goHorzLine | goColSizing | goColMoving | goEditing |
+                                             goTabs));
     m_hbar = new QScrollBar(Qt::Horizontal, this);
     m_hbar->setObjectName(QStringLiteral("ZdVRecordScrollBar"));
     m_hbar->setFocusPolicy(Qt::NoFocus);
@@ -559,6 +580,14 @@ void TZdCustomDBVGrid::ColumnMoved(int fromIndex, int toIndex) {
     RowMoved(fromIndex, toIndex);
 }
 
+void TZdCustomDBVGrid::EditButtonClick() {
+    if (OnEditButtonClick) {
+        OnEditButtonClick(this);
+        return;
+    }
+    TZdCustomDataGrid::EditButtonClick();
+}
+
 void TZdCustomDBVGrid::RowMoved(int fromIndex, int toIndex) {
     const int from = fromIndex - m_fieldOffset;
     const int to = toIndex - m_fieldOffset;
@@ -571,11 +600,9 @@ void TZdCustomDBVGrid::RowMoved(int fromIndex, int toIndex) {
 
 void TZdCustomDBVGrid::ColWidthsChanged() {
     TZdCustomGrid::ColWidthsChanged();
-    if (!m_inLayout && GridState() == gsColSizing) {
-        // the user sized a column: the next layout keeps the width
-        if (m_titleOffset > 0) m_titlesWidth = ColWidths(0);
-        m_valueWidth = ColWidths(m_titleOffset);
-    }
+    // The value column the user sized keeps its width through the layouts that the width
+    // reaching the rows sets off. (The title column is a fixed one: the mouse never sizes it.)
+    if (!m_inLayout && GridState() == gsColSizing) m_valueWidth = ColWidths(m_titleOffset);
     // A field row is as wide as the record column; a pass-through row hands that width on to
     // its field.
     m_columns->BeginUpdate();
@@ -642,7 +669,8 @@ bool TZdCustomDBVGrid::RecordStep(int distance, bool select) {
     if (!moves) return true;
     const bool untouched =
         ds->state() == DataSetState::Insert && !ds->modified() && !m_dataLink->Modified();
-    const bool atEnd = ds->recNo() >= ds->recordCount() || ds->state() == DataSetState::Insert;
+    // an inserted record stands at the end when it was appended after the last one
+    const bool atEnd = ds->recNo() > ds->recordCount();
     if (distance < 0) {
         if (untouched && atEnd) {
             ds->cancel();

@@ -74,6 +74,8 @@ class TDBVGridInplaceEdit : public TZdDBGridInplaceEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // A raised button (flat while pressed) with three black dots.
+    void PaintEditButton(QPainter& p, const QRect& b, bool pressed) override;
 };
 
 class TZdCustomDBVGrid : public TZdCustomDataGrid {
@@ -121,6 +123,8 @@ class TZdCustomDBVGrid : public TZdCustomDataGrid {
     void ColumnMoved(int fromIndex, int toIndex) override;
     void RowMoved(int fromIndex, int toIndex) override;
     void ColWidthsChanged() override;
+    // The button's handler runs also on a read-only grid.
+    void EditButtonClick() override;
     void TimedScroll(bool left, bool right, bool up, bool down) override;
     void KeyPress(QChar& key) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y,

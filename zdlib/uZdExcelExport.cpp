@@ -8,11 +8,10 @@ namespace uZdExcelExport {
 
 bool TZdExcelExport::ExportGrid(const QString& title, const QString& footer,
                                 TZdCustomDBGrid* grid) {
-    erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
-    if (!ds || !ds->active()) return false;
+    std::optional<erp::office::GridSheetData> filled = ZdFillGridSheet(grid, title, footer, false);
+    if (!filled) return false;
+    erp::office::GridSheetData& data = *filled;
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
-    erp::office::GridSheetData data =
-        ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, false);
     ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
     data.activeBelowRecords = true;
     return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);

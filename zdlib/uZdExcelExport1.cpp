@@ -7,10 +7,10 @@
 namespace uZdExcelExport1 {
 
 bool TZdExcelExport::ExportGrid(TZdCustomDBGrid* grid) {
-    erp::db::DataSet* ds = grid ? grid->DataSet() : nullptr;
-    if (!ds || !ds->active()) return false;
+    std::optional<erp::office::GridSheetData> filled = ZdFillGridSheet(grid, {}, {}, false);
+    if (!filled) return false;
+    erp::office::GridSheetData& data = *filled;
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
-    erp::office::GridSheetData data = ZdGridSheet(*ds, ZdGridOutputColumns(grid), {}, {}, false);
     ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
     data.activeBelowRecords = true;
     return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);

@@ -568,12 +568,10 @@ void TZdCustomGrid::SetRow(int value) {
 }
 
 void TZdCustomGrid::SetLeftCol(int value) {
-    value = std::clamp(value, m_m.FixedCols, m_m.ColCount - 1);
     if (value != LeftCol()) MoveTopLeft(value, TopRow());
 }
 
 void TZdCustomGrid::SetTopRow(int value) {
-    value = std::clamp(value, m_m.FixedRows, m_m.RowCount - 1);
     if (value != TopRow()) MoveTopLeft(LeftCol(), value);
 }
 
@@ -1018,8 +1016,8 @@ void TZdCustomGrid::UpdateScrollRange() {
 }
 
 void TZdCustomGrid::ModifyScrollBar(Qt::Orientation axis, TGridScrollCode code, int pos) {
-    if (isVisible() && focusPolicy() != Qt::NoFocus && isEnabled() && !hasFocus())
-        setFocus(Qt::OtherFocusReason);
+    // only a grid the Tab key reaches takes the focus from its scroll bars
+    if (isVisible() && TabStop() && isEnabled() && !hasFocus()) setFocus(Qt::OtherFocusReason);
     ScrollBarRequest(axis, code, pos);
 }
 

@@ -102,6 +102,16 @@ ReportObject printText(double x, double y, double w, double h, const QString& te
     return o;
 }
 
+// A text in one of the grid printing's fonts: in its colour.
+ReportObject printText(double x, double y, double w, double h, const QString& text,
+                       const TPrintFont& font, HAlign align, const QString& borders, bool wrap,
+                       TextSource source = TextSource::Template) {
+    ReportObject o = printText(x, y, w, h, text, static_cast<const FontSpec&>(font), align, borders,
+                               wrap, source);
+    if (font.Color.isValid() && font.Color != QColor(Qt::black)) o.color = font.Color.name();
+    return o;
+}
+
 // "Name,rest" lines: the rest of the first line whose name matches (null when none does).
 QString printLineFor(const QStringList& lines, const QString& name, Qt::CaseSensitivity cs) {
     for (const QString& line : lines) {
@@ -223,6 +233,7 @@ QFont printQFont(const FontSpec& spec) {
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
     return font;
 }
 
@@ -444,27 +455,7 @@ bool printPanelShape(const QWidget* w, double x, double y, ReportBand& band) {
         band.objects.prepend(o);
         return true;
     }
-    auto* f = qobject_cast<const QFrame*>(w);
-    if (!f || f->metaObject() != &QFrame::staticMetaObject || f->frameShape() == QFrame::NoFrame)
-        return false;
-    o.pen = std::max(1, f->lineWidth()) * kPrintMmPerPixel;
-    o.color = f->palette().color(QPalette::WindowText).name();
-    if (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine) {
-        o.kind = ObjectKind::Line;
-        if (f->frameShape() == QFrame::HLine) {
-            o.y += o.h / 2;
-            o.h = 0;
-        } else {
-            o.x += o.w / 2;
-            o.w = 0;
-        }
-    } else {
-        o.kind = ObjectKind::Frame;
-        if (f->autoFillBackground()) o.fill = f->palette().color(QPalette::Window).name();
-    }
-    // Sent to the back: the texts over it stay readable.
-    band.objects.prepend(o);
-    return true;
+    return false;
 }
 
 // The visible controls of a form panel whose tops lie in [startY, endY] (any when both are 0),
@@ -560,13 +551,13 @@ QStringList printNamedWords(const QStringList& texts) {
     return words;
 }
 
-// Reads the records once: the column texts (a grid's) or values, and the fields the
-// expressions name.
-void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QString>& columnFields,
+// Reads the records once: the columns' display texts (as C1, C2 ...), and the values of the
+// fields the expressions name.
+void printReadRows(erp::db::DataSet& ds, const std::vector<QString>& columnFields,
                    const QStringList& namedWords, PrintGridRows& rows) {
     std::vector<erp::db::Field*> fields;
     for (size_t i = 0; i < columnFields.size(); ++i) {
-        rows.names << (gridTexts ? QStringLiteral("C%1").arg(i + 1) : columnFields[i]);
+        rows.names << QStringLiteral("C%1").arg(i + 1);
         fields.push_back(columnFields[i].isEmpty() ? nullptr : ds.findField(columnFields[i]));
     }
     std::vector<erp::db::Field*> raw;
@@ -583,8 +574,7 @@ void printReadRows(erp::db::DataSet& ds, bool gridTexts, const std::vector<QStri
     for (ds.first(); !ds.eof(); ds.next()) {
         QVariantList row;
         row.reserve(rows.names.size());
-        for (erp::db::Field* f : fields)
-            row << (!f ? QVariant(QString()) : gridTexts ? QVariant(f->displayText()) : f->value());
+        for (erp::db::Field* f : fields) row << (f ? f->displayText() : QString());
         for (erp::db::Field* f : raw) row << f->value();
         rows.rows.push_back(std::move(row));
     }
@@ -677,7 +667,7 @@ namespace {
 // on (which grows by each line). Grid head and foot lines (`gridLines`) stand a quarter of a
 // line lower, and the right part of a grid foot line (`wrapRight`) may wrap.
 void printAddLines(ReportBand& band, double& y, double width, const QStringList& lines,
-                   const FontSpec& font, bool gridLines = false, bool wrapRight = false) {
+                   const TPrintFont& font, bool gridLines = false, bool wrapRight = false) {
     for (const QString& line : lines) {
         const ZdExprLineParts p = ZdSplitExprLine(line);
         const double h = printTextHeight(font);
@@ -702,13 +692,6 @@ void printAddTextLines(ReportBand& band, double& y, double width,
                                   line.Align, QString(), false);
         y += h;
     }
-}
-
-QList<TPrintCustomGrid::TextLine> printPanelTextLines(const QStringList& texts,
-                                                      const FontSpec& font) {
-    QList<TPrintCustomGrid::TextLine> lines;
-    for (const QString& text : texts) lines << TPrintCustomGrid::TextLine{text, font, HAlign::Left};
-    return lines;
 }
 
 }  // namespace
@@ -767,16 +750,9 @@ void TPrintCustomGrid::BuildGridFooter(ReportBand& band) {
 }
 
 void TPrintCustomGrid::buildGridPart(ReportBand& band, const QWidget* panel, int startY, int endY,
-                                     const QStringList& lines, const FontSpec& font, bool foot) {
+                                     const QStringList& lines, const TPrintFont& font, bool foot) {
     const double width = pageWidth();
-    if (panel && m_textOutput) {
-        // In characters the panel prints as lines of text at its controls' columns.
-        QStringList texts;
-        PanelToLines(panel, startY, texts, endY);
-        double y = band.height;
-        printAddTextLines(band, y, width, printPanelTextLines(texts, font));
-        band.height = y;
-    } else if (panel) {
+    if (panel) {
         PanelToBand(panel, startY, band, endY);
     } else if (!lines.isEmpty()) {
         double y = band.height;
@@ -899,10 +875,10 @@ bool TZdPrintGrid::buildSpans() {
                                                     HAlign::Right, HAlign::Center});
         ++fixed;
     }
-    // The field of each column in the template: its text (grid) or the field itself.
+    // The value of each column in the template: its field's display text.
     auto valueName = [&](size_t i) {
         if (RowNumbers && i == 0) return QString();
-        return m_dbGrid ? QStringLiteral("C%1").arg(RowNumbers ? i : i + 1) : columns[i].FieldName;
+        return QStringLiteral("C%1").arg(RowNumbers ? i : i + 1);
     };
 
     CreateReport();
@@ -1009,9 +985,14 @@ bool TZdPrintGrid::buildSpans() {
     const bool totals = !SumTotalColumn.isEmpty() && (!grouped || GroupSumExpr.isEmpty());
     const bool pageSums = !SumPageColumn.isEmpty() && (SumOnEachPage || grouped);
     const bool footAtEnd = grouped || (!SumOnEachPage && RowsPerPage < 1);
-    const double rowH = std::max(4.0, printTextHeight(DataFont) * (RowSpace + 1));
-    const double headH = std::max(4.0, printTextHeight(GridHeadFont) * (RowSpace + 1));
-    const double sumH = std::max(4.0, printTextHeight(SumFont) * (RowSpace + 1));
+    // (RowSpace + 1) times a line's height; a row of no height (RowSpace -1 or below) would
+    // never fill a page, so it keeps a pixel
+    auto cellHeight = [&](const FontSpec& font) {
+        return std::max(kPrintMmPerPixel, printTextHeight(font) * (RowSpace + 1));
+    };
+    const double rowH = cellHeight(DataFont);
+    const double headH = cellHeight(GridHeadFont);
+    const double sumH = cellHeight(SumFont);
     // In characters neighbouring cells share their edge: each draws its left side, the
     // last one its right side too.
     const QString cellBorders =
@@ -1239,15 +1220,20 @@ bool TZdPrintGrid::buildSpans() {
             footer.objects << o;
         }
         footer.height = std::max(top + shared.height, 2.0);
-        // Page sums without fixed rows per page: as many rows as the page holds, one less,
-        // the last page padded.
-        if (!grouped && SumOnEachPage && RowsPerPage < 1) {
+        if (!footAtEnd) {
+            // Rows per page (as many as the page holds, one less, when none are given); the
+            // page footer takes the room the rows leave, so that the page sums, the grid's foot
+            // and the page's foot lines follow the page's last row.
             const ReportTemplate& t = m_spans[s];
             const double room = t.page.height - t.page.top - t.page.bottom -
                                 t.band(BandType::PageHeader)->height - footer.height;
             ReportBand& detail = *m_spans[s].band(BandType::Detail);
-            detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
-            detail.pad = detail.rowsPerPage > 0;
+            if (RowsPerPage < 1) {
+                detail.rowsPerPage = std::max(0, int(room / rowH) - 1);
+                detail.pad = detail.rowsPerPage > 0;
+            }
+            const double rest = room - detail.rowsPerPage * rowH;
+            if (rest >= 0) footer.height += std::floor(rest * 10) / 10;
         }
         m_spans[s].bands.removeIf([](const ReportBand& b) {
             return b.type == BandType::Summary && b.height <= 0 && b.objects.isEmpty();
@@ -1373,7 +1359,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
     if (!MasterDataSet) {
         {
             PrintCursorGuard guard(*ds, true, true);
-            printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
+            printReadRows(*ds, columnFields, words, rows);
         }
         prepareSpans(nullptr, true);
     } else {
@@ -1390,7 +1376,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
             rows = PrintGridRows();
             {
                 PrintCursorGuard guard(*ds, true, true);
-                printReadRows(*ds, m_dbGrid != nullptr, columnFields, words, rows);
+                printReadRows(*ds, columnFields, words, rows);
             }
             MasterDataSet->next();
             prepareSpans(&masterRow, MasterDataSet->eof());
@@ -1567,7 +1553,7 @@ void TZdPrintGrid::ExportToText(const QString& fileName) {
 
 namespace {
 
-erp::office::RtfFont rtfFont(const FontSpec& spec) {
+erp::office::RtfFont rtfFont(const TPrintFont& spec) {
     const QFont font = printQFont(spec);
     const QFontMetrics fm(font);
     erp::office::RtfFont f;
@@ -1576,6 +1562,10 @@ erp::office::RtfFont rtfFont(const FontSpec& spec) {
     f.bold = spec.bold;
     f.italic = spec.italic;
     f.underline = spec.underline;
+    f.strikeOut = spec.strikeOut;
+    f.red = spec.Color.red();
+    f.green = spec.Color.green();
+    f.blue = spec.Color.blue();
     f.charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
     f.lineHeight = std::max(1, fm.height());
     return f;
@@ -1649,7 +1639,7 @@ void TZdPrintGrid::ExportToRtf(const QString& path) {
             fields.push_back(shown ? c.FieldName : QString());
         }
         PrintCursorGuard guard(*ds, true, true);
-        printReadRows(*ds, true, fields, {}, rows);
+        printReadRows(*ds, fields, {}, rows);
     }
     erp::office::RtfGridDocument doc;
     // The document names the standard size by its portrait measures.

@@ -116,6 +116,19 @@ class ZdPrintWaitCursor {
     bool m_on = true;
 };
 
+// A font of the grid printing: a report font and the colour of its text.
+struct TPrintFont : erp::report::FontSpec {
+    QColor Color = Qt::black;
+    TPrintFont() = default;
+    // A report font in the text's usual black.
+    TPrintFont(const erp::report::FontSpec& font) : erp::report::FontSpec(font) {}  // NOLINT
+    TPrintFont(const QString& familyName, double pointSize) {
+        family = familyName;
+        size = pointSize;
+    }
+    bool operator==(const TPrintFont&) const = default;
+};
+
 class TPrintCustomGrid {
   public:
     TPrintCustomGrid() = default;
@@ -125,7 +138,7 @@ class TPrintCustomGrid {
 
     struct TextLine {
         QString Text;
-        erp::report::FontSpec Font;
+        TPrintFont Font;
         erp::report::HAlign Align = erp::report::HAlign::Left;
         bool Expression = false;  // the text may hold [PAGE], [PAGES], [DATE] ...
     };
@@ -159,15 +172,15 @@ class TPrintCustomGrid {
     QString PageTitle1, PageTitle2;  // centred above the grid head lines
 
     // ---- fonts ("宋体", the system's CJK font standing in where it is not installed)
-    erp::report::FontSpec PageHeadFont{QStringLiteral("宋体"), 9};
-    erp::report::FontSpec PageFootFont{QStringLiteral("宋体"), 9};
-    erp::report::FontSpec PageTitle1Font{QStringLiteral("宋体"), 12};
-    erp::report::FontSpec PageTitle2Font{QStringLiteral("宋体"), 12};
-    erp::report::FontSpec GridHeadExprFont{QStringLiteral("宋体"), 9};
-    erp::report::FontSpec GridFootExprFont{QStringLiteral("宋体"), 9};
-    erp::report::FontSpec GridHeadFont{QStringLiteral("宋体"), 9};  // column titles
+    TPrintFont PageHeadFont{QStringLiteral("宋体"), 9};
+    TPrintFont PageFootFont{QStringLiteral("宋体"), 9};
+    TPrintFont PageTitle1Font{QStringLiteral("宋体"), 12};
+    TPrintFont PageTitle2Font{QStringLiteral("宋体"), 12};
+    TPrintFont GridHeadExprFont{QStringLiteral("宋体"), 9};
+    TPrintFont GridFootExprFont{QStringLiteral("宋体"), 9};
+    TPrintFont GridHeadFont{QStringLiteral("宋体"), 9};  // column titles
     QColor GridHeadBColor = Qt::white;
-    erp::report::FontSpec DataFont{QStringLiteral("宋体"), 9};  // data cells
+    TPrintFont DataFont{QStringLiteral("宋体"), 9};  // data cells
 
     bool ZoomToPageWidth = false;    // the last span stretched to the width too
     bool AllowSpanPage = true;       // off: the columns that do not fit are left out
@@ -231,7 +244,7 @@ class TPrintCustomGrid {
     // The grid head or foot on the band, below its former height: the form panel (as text
     // lines in character output), else the expression lines, 3 pixels under them.
     void buildGridPart(erp::report::ReportBand& band, const QWidget* panel, int startY, int endY,
-                       const QStringList& lines, const erp::report::FontSpec& font, bool foot);
+                       const QStringList& lines, const TPrintFont& font, bool foot);
     // The width of the page inside its margins, millimetres.
     double pageWidth() const;
 };
@@ -260,13 +273,13 @@ class TZdPrintGrid : public TPrintCustomGrid {
     QString GroupExpr;         // a group starts where its value changes
     QString GroupTitleExpr;    // printed at the group's head, with the column titles
     QStringList GroupSumExpr;  // lines under the span's data
-    erp::report::FontSpec GroupFont{QStringLiteral("宋体"), 9};
+    TPrintFont GroupFont{QStringLiteral("宋体"), 9};
     // "Field,expression" lines: a total (under the table) or page sum under that column; an
     // expression may begin with "<<", "||" or ">>" to align its cell. Adjacent columns with the
     // same unmarked expression share one cell.
     QStringList SumTotalColumn, SumPageColumn;
     bool SumOnEachPage = false;
-    erp::report::FontSpec SumFont{QStringLiteral("宋体"), 9};
+    TPrintFont SumFont{QStringLiteral("宋体"), 9};
     QColor SumBColor = Qt::white;
     // "Field,title" lines: adjacent columns with one title share a header cell above theirs.
     QStringList TitleGroup;

@@ -91,12 +91,24 @@ bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QStrin
     return true;
 }
 
+std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
+                                                          const QString& title,
+                                                          const QString& footer, bool borders) {
+    erp::db::DataSet* ds = zdTranOutDataSet(grid);
+    if (!ds || !ds->active()) return std::nullopt;
+    try {
+        return ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, borders);
+    } catch (...) {
+        erp::ReportCurrentFailure(grid, QStringLiteral("没有发现Excel!"));
+        return std::nullopt;
+    }
+}
+
 bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
                        const QString& path) {
-    erp::db::DataSet* ds = zdTranOutDataSet(grid);
-    if (!ds || !ds->active()) return false;
-    return ZdWriteAndOpenWorkbook(ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, true),
-                                  path, grid);
+    const std::optional<erp::office::GridSheetData> data =
+        ZdFillGridSheet(grid, title, footer, true);
+    return data && ZdWriteAndOpenWorkbook(*data, path, grid);
 }
 
 // ---- the dialog

@@ -5,6 +5,7 @@
 // item of its format group offers.
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 
 #include "zdlib/uZddbTrans.h"
 
@@ -75,6 +76,12 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
 // file, "没有发现Excel!" and where it was written. True when the file was written.
 bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
                        const QString& path);
+// The grid's rows as an Excel sheet; a dataset that fails on the way is told under
+// "没有发现Excel!" with its reason on the next line (the dataset is back on its first record),
+// and nothing comes back.
+std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
+                                                          const QString& title,
+                                                          const QString& footer, bool borders);
 // Writes an Excel sheet and opens it, reporting as above (the exporters share it).
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
                             QWidget* parent);

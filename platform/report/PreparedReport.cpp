@@ -17,8 +17,10 @@ namespace erp::report {
 namespace {
 
 // Version 2 adds the colours, the text source and the auto-size flag of an item, version 3 the
-// label lines, version 4 the outline and hatching of a shape; older streams are still read.
-const QByteArray kPreparedMagic("ERPPREP4");
+// label lines, version 4 the outline and hatching of a shape, version 5 a font's strike-out;
+// older streams are still read.
+const QByteArray kPreparedMagic("ERPPREP5");
+const QByteArray kPreparedMagicV4("ERPPREP4");
 const QByteArray kPreparedMagicV3("ERPPREP3");
 const QByteArray kPreparedMagicV2("ERPPREP2");
 const QByteArray kPreparedMagicV1("ERPPREP1");
@@ -36,7 +38,7 @@ void writePreparedItem(QDataStream& s, const PreparedItem& it) {
     s << qint32(st.kind) << it.rect << it.text << st.font << qint32(st.align) << qint32(st.valign)
       << st.wrap << st.borders << st.pen << st.picture << it.isNumber << it.number
       << it.numberFormat << st.fill << st.color << qint32(st.source) << st.autoSize << st.labelLines
-      << st.penStyle << st.brush;
+      << st.penStyle << st.brush << st.font.strikeOut;
 }
 
 bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
@@ -47,6 +49,7 @@ bool readPreparedItem(QDataStream& s, PreparedItem& it, int version) {
     if (version >= 2) s >> st.fill >> st.color >> source >> st.autoSize;
     if (version >= 3) s >> st.labelLines;
     if (version >= 4) s >> st.penStyle >> st.brush;
+    if (version >= 5) s >> st.font.strikeOut;
     if (kind < 0 || kind > qint32(ObjectKind::Ellipse) || align < 0 || align > 2 || valign < 0 ||
         valign > 2 || source < 0 || source > qint32(TextSource::Field))
         return false;
@@ -96,10 +99,12 @@ QByteArray PreparedReport::toStream() const {
 
 PreparedReport PreparedReport::fromStream(const QByteArray& data) {
     if (data.size() < kPreparedMagic.size() + 4 ||
-        !(data.startsWith(kPreparedMagic) || data.startsWith(kPreparedMagicV3) ||
-          data.startsWith(kPreparedMagicV2) || data.startsWith(kPreparedMagicV1)))
+        !(data.startsWith(kPreparedMagic) || data.startsWith(kPreparedMagicV4) ||
+          data.startsWith(kPreparedMagicV3) || data.startsWith(kPreparedMagicV2) ||
+          data.startsWith(kPreparedMagicV1)))
         badPreparedStream();
-    const int version = data.startsWith(kPreparedMagic)     ? 4
+    const int version = data.startsWith(kPreparedMagic)     ? 5
+                        : data.startsWith(kPreparedMagicV4) ? 4
                         : data.startsWith(kPreparedMagicV3) ? 3
                         : data.startsWith(kPreparedMagicV2) ? 2
                                                             : 1;

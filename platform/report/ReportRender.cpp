@@ -33,6 +33,7 @@ QFont reportRenderFont(const FontSpec& fontSpec, double dpi, const QPaintDevice*
     font.setPointSizeF(fontSpec.size * dpi / (deviceDpi > 0 ? deviceDpi : dpi));
     font.setBold(fontSpec.bold);
     font.setItalic(fontSpec.italic);
+    font.setStrikeOut(fontSpec.strikeOut);
     font.setUnderline(fontSpec.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

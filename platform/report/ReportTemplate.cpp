@@ -152,6 +152,7 @@ class ReportTemplateReader {
             r.font.bold = flag(f, "bold", false, place);
             r.font.italic = flag(f, "italic", false, place);
             r.font.underline = flag(f, "underline", false, place);
+            r.font.strikeOut = flag(f, "strikeout", false, place);
         }
         QString align = text(o, "align", place);
         if (align.isEmpty() || align == "left")
@@ -286,11 +287,13 @@ QJsonObject writeReportObject(const ReportObject& o) {
     j["h"] = o.h;
     if (o.kind == ObjectKind::Text) {
         j["text"] = o.text;
-        j["font"] = QJsonObject{{"family", o.font.family},
-                                {"size", o.font.size},
-                                {"bold", o.font.bold},
-                                {"italic", o.font.italic},
-                                {"underline", o.font.underline}};
+        QJsonObject font{{"family", o.font.family},
+                         {"size", o.font.size},
+                         {"bold", o.font.bold},
+                         {"italic", o.font.italic},
+                         {"underline", o.font.underline}};
+        if (o.font.strikeOut) font["strikeout"] = true;
+        j["font"] = font;
         j["align"] = reportHAlignName(o.align);
         j["valign"] = reportVAlignName(o.valign);
         j["format"] = o.format;

@@ -90,6 +90,7 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strikeOut = false;
     bool operator==(const FontSpec&) const = default;
 };
 

@@ -203,15 +203,13 @@ QList<QByteArray> textFinishPage(const std::map<int, QByteArray>& lineSlots) {
         }
     }
     for (QByteArray& l : lines) {
-        // the left edge of a table, which may stand indented by the page's margin
-        qsizetype lead = 0;
-        while (lead < l.size() && l[lead] == ' ') ++lead;
-        if (l.mid(lead).startsWith(box.cross))
-            l.replace(lead, box.cross.size(), box.leftCross);
-        else if (l.mid(lead).startsWith(box.up))
-            l.replace(lead, box.up.size(), box.leftUp);
-        else if (l.mid(lead).startsWith(box.down))
-            l.replace(lead, box.down.size(), box.leftDown);
+        // the left edge of a table that begins the line
+        if (l.startsWith(box.cross))
+            l.replace(0, box.cross.size(), box.leftCross);
+        else if (l.startsWith(box.up))
+            l.replace(0, box.up.size(), box.leftUp);
+        else if (l.startsWith(box.down))
+            l.replace(0, box.down.size(), box.leftDown);
         for (auto [from, to] :
              {std::pair{&box.cross, &box.rightCross}, std::pair{&box.down, &box.rightDown},
               std::pair{&box.up, &box.rightUp}})

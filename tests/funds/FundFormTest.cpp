@@ -86,7 +86,8 @@ class FundFormTest : public FundFixture {
         });
     }
     // The next picker ticks these documents and confirms (or cancels). By
-    // keys: Space on the first, "+" on the next, Enter in the list confirms.
+    // keys: Space on each (the main keyboard's "+" is no key of a grid), Enter in
+    // the list confirms.
     void tick(const QStringList& billNos, bool confirm = true, bool byKeys = false) {
         dialogs_.onDialog([billNos, confirm, byKeys](QDialog* d) {
             auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
@@ -96,11 +97,10 @@ class FundFormTest : public FundFixture {
             for (const QString& no : billNos) {
                 EXPECT_TRUE(list.locate(QStringLiteral("BillNo"), no)) << no.toStdString();
                 if (byKeys) {
-                    const bool first = no == billNos.first();
-                    QTest::keyClick(picker->DBGrid1, first ? Qt::Key_Space : Qt::Key_Plus);
+                    QTest::keyClick(picker->DBGrid1, Qt::Key_Space);
                     QApplication::processEvents();
                     EXPECT_TRUE(list.fieldByName(QStringLiteral("IsSettle")).asBoolean())
-                        << (first ? "Space" : "+") << " ticks " << no.toStdString();
+                        << "Space ticks " << no.toStdString();
                     continue;
                 }
                 list.edit();

@@ -287,9 +287,9 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
 }
 
 // The goods lookup's check boxes ticked by keyboard: F5 on the goods cell,
-// Down into the list, Space on the first goods, Down, "+" on the second, F2
-// hands both back as two lines.
-TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
+// Down into the list, Space on the first goods; the main keyboard's "+" on the
+// second ticks nothing; Space on the third; F2 hands the two back as two lines.
+TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpace) {
     trade::TTradeBillForm* f = open(forms::TFrmBillIn);
     ASSERT_NE(f, nullptr);
     KeyboardClerk clerk(f);
@@ -308,7 +308,9 @@ TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
         EXPECT_EQ(d->focusWidget(), lookup->DBGrid1);
         key(Qt::Key_Space, QStringLiteral(" "));
         key(Qt::Key_Down);
-        key(Qt::Key_Plus, QStringLiteral("+"));
+        key(Qt::Key_Plus, QStringLiteral("+"));  // the main keyboard's "+" is no key of a grid
+        key(Qt::Key_Down);
+        key(Qt::Key_Space, QStringLiteral(" "));
         key(Qt::Key_F2);
         EXPECT_FALSE(d->isVisible()) << "F2 takes the ticked goods";
         return d->result();
@@ -319,7 +321,7 @@ TEST_P(KeyboardEntryTest, GoodsLookupTicksBySpaceAndPlus) {
     ZdForEachRecord(*f->AdoqBillDlt, [&] {
         goods << f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString();
     });
-    EXPECT_EQ(goods, (QStringList{"G001", "G002"}));
+    EXPECT_EQ(goods, (QStringList{"G001", "G003"}));
     for (const test::ScriptedDialogs::Shown& m : dialogs_.shown())
         EXPECT_NE(m.kind, QStringLiteral("message")) << m.text.toStdString();
     f->hide();

@@ -348,6 +348,11 @@ TEST(ZdDBGrid, TwoLevelTitlesInTheGridAndTheirPicture) {
     EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 2), qRgb(128, 128, 128));
     EXPECT_EQ(img.pixel(c1.left() + 10, leafTop - 1), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(c1.left() + 10, code->Host->Height / 2), fixed);
+    // the group is as wide as its columns and one pixel for the line between them, also
+    // where the lines are not drawn
+    EXPECT_EQ(code->Host->Width, 80 + 110 + 1);
+    f.g->SetOptions(f.g->Options() & ~dgColLines);
+    EXPECT_EQ(f.g->TitleLeaf(0)->Host->Width, 80 + 110 + 1);
 }
 
 // ---------------------------------------------------------------- editing
@@ -612,6 +617,22 @@ TEST(ZdDBGrid, TheCurrentCellIsHighlightedOnlyWhileTheGridHasTheFocus) {
     EXPECT_NE(back(), highlight);
     f.g->SetOptions(f.g->Options() | dgAlwaysShowSelection);
     EXPECT_EQ(back(), highlight);
+    // the dotted focus frame only while the grid is its form's active control
+    auto framed = [&] {
+        QApplication::processEvents();
+        const QImage img = f.vp()->grab().toImage();
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (img.pixelColor(x, cell.top()) == Qt::black) return true;
+        return false;
+    };
+    EXPECT_TRUE(framed());
+    auto* edit = new QLineEdit(f.form.get());
+    edit->show();
+    edit->setFocus();
+    ASSERT_EQ(f.form->focusWidget(), edit);
+    f.g->viewport()->update();
+    EXPECT_EQ(back(), highlight);
+    EXPECT_FALSE(framed());
 }
 
 // A field asked to take the focus brings the cursor through each of its columns in turn: it
@@ -758,16 +779,21 @@ TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
     EXPECT_EQ(t->fieldByName("Name").asString(), "Lime");
     EXPECT_EQ(t->state(), DataSetState::Edit);
     t->post();
-    // the check box: Space or + inverts the value, in the grid as in its editor
+    // the check box: Space inverts the value, in the grid as in its editor; the main
+    // keyboard's + is no key of the grid
     f.g->SetSelectedIndex(4);
     const bool before = t->fieldByName("Done").asBoolean();
     ASSERT_FALSE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
     f.key(Qt::Key_Space);
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
-    QTest::keyClick(f.g, Qt::Key_Plus, Qt::NoModifier);
-    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
     t->post();
-    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before) << "the key typed nothing over it";
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before) << "the key typed nothing over it";
+    QTest::keyClick(f.g, Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), !before);
+    EXPECT_FALSE(f.g->InplaceEditor() && f.g->InplaceEditor()->isVisible());
+    f.key(Qt::Key_Space);
+    t->post();
+    EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
     // the + of the numeric keypad selects the record, on a check box too
     QTest::keyClick(f.g, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(t->fieldByName("Done").asBoolean(), before);
@@ -1005,13 +1031,19 @@ TEST(ZdDBGrid, LocateEditSearchesTheCurrentColumnOfTheLoadedRows) {
     EXPECT_EQ(fe->geometry().bottom(), f.vp()->mapTo(f.form.get(), title.bottomLeft()).y());
     EXPECT_EQ(fe->x(), f.vp()->mapTo(f.form.get(), title.topLeft()).x());
     EXPECT_EQ(fe->width(), 30);
-    // Delete takes a character of the search, never the grid's records
+    // Delete is the grid's key there too: it asks to delete the record
     f.type("x");
     f.key(Qt::Key_Home);
+    f.dialogs.answer(false);
     f.key(Qt::Key_Delete);
-    EXPECT_EQ(fe->text(), QString());
+    ASSERT_EQ(f.dialogs.shown().size(), 1);
+    EXPECT_EQ(f.dialogs.shown()[0].text, QStringLiteral("您是否确定删除?"));
     EXPECT_EQ(t->recordCount(), 8);
-    EXPECT_TRUE(f.dialogs.messages().isEmpty());
+    f.dialogs.clear();
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Backspace);
+    EXPECT_EQ(fe->text(), QString());
     f.type("ap");  // "Apple" and "apricot": the first, whatever the case
     EXPECT_EQ(t->fieldByName("Name").asString(), "Apple");
     f.type("r");
@@ -1056,9 +1088,13 @@ TEST(ZdDBGrid, FrozenColumnsStayPutWhileScrolling) {
     // a hidden column among them widens the fixed area by one
     f.g->Columns()->GetColumn(1)->SetVisible(false);
     EXPECT_EQ(f.g->FixedCols(), 4);
-    // the cursor never lands in a frozen column
+    // the cursor never lands in a frozen column; a click there moves to the clicked record
     f.key(Qt::Key_Home);
     EXPECT_GE(f.g->Col(), f.g->FixedCols());
+    ASSERT_EQ(t->recNo(), 1);
+    f.clickCell(1, f.g->TitleOffset() + 2);
+    EXPECT_EQ(t->recNo(), 3);
+    EXPECT_EQ(f.g->Col(), f.g->FixedCols());
 }
 
 TEST(ZdDBGrid, RowsFollowTheDataLinkWindowWhenPaging) {

@@ -90,6 +90,18 @@ TEST(ZdDBVGrid, FieldsBecomeRowsBesideOneRecordColumn) {
     EXPECT_EQ(f.g->ColWidths(0), 150);
     f.g->SetOptions(f.g->Options() & ~dgRowLines);
     EXPECT_EQ(f.g->ColWidths(0), 150);
+    // the value column dragged narrower with the mouse (along the line at the top) keeps its
+    // width through the next layout
+    QWidget* vp = f.g->viewport();
+    const int line = f.g->CellRect(1, 1).right() + 1;
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(line, 0));
+    QTest::mouseMove(vp, QPoint(line - 30, 0));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(line - 30, 0));
+    EXPECT_EQ(f.g->ColWidths(1), 90);
+    f.g->SetOptions(f.g->Options() | dgRowLines);
+    EXPECT_EQ(f.g->ColWidths(0), 150);
+    EXPECT_EQ(f.g->ColWidths(1), 90);
+    EXPECT_EQ(f.g->TitlesWidth(), 150);
 
     // without the indicator the first row is a field row and stays visible
     f.g->SetOptions(f.g->Options() & ~dgIndicator);
@@ -119,6 +131,39 @@ TEST(ZdDBVGrid, RightOnTheLastRecordAppendsAndKeepsTheFieldRow) {
     f.key(Qt::Key_Right);
     EXPECT_EQ(t->state(), DataSetState::Browse);
     EXPECT_EQ(t->recNo(), 3);
+}
+
+// An inserted record nobody changed goes with the next record step: Right cancels it where it
+// stands (one appended after the last is kept), Left cancels it and moves back, one at the end
+// is cancelled without moving (back on the record it was added from).
+TEST(ZdDBVGrid, AnUntouchedInsertedRecordGoesWithARecordStep) {
+    struct Case {
+        const char* name;
+        bool append;
+        Qt::Key key;
+        DataSetState state;
+        int recNo;
+    };
+    const Case cases[] = {
+        {"inserted, Right", false, Qt::Key_Right, DataSetState::Browse, 2},
+        {"inserted, Left", false, Qt::Key_Left, DataSetState::Browse, 1},
+        {"appended, Right", true, Qt::Key_Right, DataSetState::Insert, 5},
+        {"appended, Left", true, Qt::Key_Left, DataSetState::Browse, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = MakeItems();
+        VForm f(t.get());
+        t->moveBy(1);
+        if (c.append)
+            t->append();
+        else
+            t->insert();
+        f.key(c.key);
+        EXPECT_EQ(t->state(), c.state);
+        EXPECT_EQ(t->recNo(), c.recNo);
+        EXPECT_EQ(t->recordCount(), 4);
+    }
 }
 
 TEST(ZdDBVGrid, TabPastTheLastEditableRowFollowsTheGridMode) {
@@ -159,6 +204,9 @@ TEST(ZdDBVGrid, LinesScrollBarsAndADraggedFieldRow) {
     auto t = MakeItems();
     VForm f(t.get());
     const TKVGridOptions lines(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine);
+    // a new grid's engine: columns may move, rows only once the Options are changed
+    EXPECT_EQ(f.g->TZdCustomGrid::Options() & (goColMoving | goRowMoving | goReceiptMode),
+              goColMoving);
     f.g->SetOptions(f.g->Options() & ~(dgColLines | dgRowLines));
     EXPECT_EQ(f.g->TZdCustomGrid::Options() & lines, lines);
 
@@ -225,11 +273,27 @@ TEST(ZdDBVGrid, DownOnAnEditButtonRowRunsTheButtonAndStays) {
     QTest::keyClick(QApplication::focusWidget(), '+');
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(f.g->InplaceEditor()->text().contains(u'+'));
+    // the button: three black dots in the middle, whatever the row's glyph
+    {
+        auto* ed = static_cast<TZdDBGridInplaceEdit*>(f.g->InplaceEditor());
+        const QImage img = ed->grab().toImage();
+        const QRect b = ed->ButtonRect();
+        const int d = std::max(1, ed->height() / 8);
+        for (int i : {-1, 0, 1})
+            EXPECT_EQ(img.pixelColor(b.center().x() + i * 2 * d, b.center().y()), Qt::black)
+                << "dot " << i;
+        EXPECT_NE(img.pixelColor(b.center().x() + d, b.center().y()), Qt::black) << "a gap";
+    }
+    // on a read-only grid the handler still runs
+    f.g->SetReadOnly(true);
+    static_cast<TZdCustomDataGrid*>(f.g)->EditButtonClick();
+    EXPECT_EQ(clicks, 3);
+    f.g->SetReadOnly(false);
     // on an ordinary row Down moves to the next field row
     f.g->SetSelectedIndex(2);
     f.key(Qt::Key_F2);
     f.key(Qt::Key_Down);
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
     EXPECT_EQ(f.fieldRow(), 3);
 }
 

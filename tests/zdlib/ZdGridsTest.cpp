@@ -557,6 +557,19 @@ TEST(ZdGrids, ScrollBarRequestsAndTheOneColumnPixelMode) {
     EXPECT_EQ(s.g->TopRow(), 2);
     EXPECT_EQ(s.g->verticalScrollBar()->value(),
               s.g->Model().ScrollBarPos(false, s.g->CalcDrawInfo()));
+    // the scroll bars give the focus only to a grid that is a tab stop
+    for (bool tabStop : {false, true}) {
+        SCOPED_TRACE(tabStop ? "tab stop" : "no tab stop");
+        s.g->SetTabStop(tabStop);
+        s.g->clearFocus();
+        s.g->ModifyScrollBar(Qt::Vertical, scLineDown, 0);
+        EXPECT_EQ(s.g->hasFocus(), tabStop);
+    }
+    // TopRow and LeftCol are taken as given, also outside the scrolling cells
+    s.g->SetTopRow(0);
+    s.g->SetLeftCol(0);
+    EXPECT_EQ(s.g->TopRow(), 0);
+    EXPECT_EQ(s.g->LeftCol(), 0);
 
     Shown one;
     one.g->SetFixedCols(0);

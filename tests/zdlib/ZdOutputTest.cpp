@@ -637,6 +637,44 @@ TEST(ZdOutputDialog, ExcelItemAsksForTheNameAndCancelOutputsNothing) {
     EXPECT_TRUE(QFile::exists(chosen + "x"));
 }
 
+// A dataset that fails while the workbook is filled: "没有发现Excel!" and the reason on the next
+// line, the dataset back on its first record, no file; the dialog closes.
+TEST(ZdOutputExcel, ADatasetFailingInTheFillIsToldUnderTheSpreadsheetsWords) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    t->AfterScroll = [](erp::db::DataSet& ds) {
+        if (ds.recNo() == 3) throw erp::db::DataSetError(QStringLiteral("第三行读不出"));
+    };
+    const QString chosen = TempDir().filePath("failing.xlsx");
+    bool closed = false;
+    f.dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<TFrmTranOut*>(d)->SetSelected(1);
+        d->findChild<QPushButton*>("BtnOK")->click();
+        closed = !d->isVisible();
+        return d->result();
+    });
+    f.dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    ShowGridOutput(f.g);
+    EXPECT_TRUE(f.dialogs.allAnswersUsed());
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(f.dialogs.messages().size(), 1);
+    const QStringList lines = f.dialogs.lastMessage().split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("没有发现Excel!"));
+    EXPECT_GE(lines.size(), 2) << "the reason follows";
+    EXPECT_EQ(t->recNo(), 1);
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(f.opened.isEmpty());
+    // the grids' exporters tell it the same way
+    f.dialogs.clear();
+    uZdExcelExport::TZdExcelExport exporter;
+    EXPECT_FALSE(exporter.ExportGrid(QStringLiteral("标题"), {}, f.g));
+    EXPECT_TRUE(f.dialogs.lastMessage().startsWith(QStringLiteral("没有发现Excel!\n")));
+    EXPECT_EQ(t->recNo(), 1);
+}
+
 // The dialog's print of the grid (no item offers it): the grid print preview of the grid's
 // rows, without page titles and page foot lines; the report is gone once it is closed.
 TEST(ZdOutputDialog, PrintGridPreviewsTheGridWithoutTitlesAndPageFoot) {

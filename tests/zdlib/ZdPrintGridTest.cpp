@@ -156,8 +156,8 @@ TEST(ZdPrintGrid, WideColumnsPrintAsSpansRepeatingTheFixedColumns) {
         EXPECT_DOUBLE_EQ(tpl.page.width, 297) << "turned to landscape";
         const auto& cells = tpl.band(BandType::Detail)->objects;
         ASSERT_GE(cells.size(), 3);
-        EXPECT_EQ(cells[0].text, "[Grid.Dept]");
-        EXPECT_EQ(cells[1].text, "[Grid.Name]");
+        EXPECT_EQ(cells[0].text, "[Grid.C1]");  // Dept's and Name's texts
+        EXPECT_EQ(cells[1].text, "[Grid.C2]");
         EXPECT_DOUBLE_EQ(cells[0].x, 0);
         const double usable = tpl.page.width - tpl.page.left - tpl.page.right;
         const double right = cells.last().x + cells.last().w;
@@ -229,9 +229,10 @@ TEST(ZdPrintGrid, LandscapeLayoutAndOverWideColumns) {
     const auto layout = p.BuildTemplate();
     const auto& cells = layout.band(BandType::Detail)->objects;
     ASSERT_EQ(cells.size(), 2);
-    EXPECT_EQ(cells[0].text, "[Grid.Amt]");
-    EXPECT_EQ(cells[0].align, HAlign::Right);
-    EXPECT_EQ(cells[1].text, "[Grid.Name]");
+    EXPECT_EQ(cells[0].text, "[Grid.C1]");
+    EXPECT_EQ(cells[0].align, HAlign::Right) << "Amt's";
+    EXPECT_EQ(cells[1].text, "[Grid.C2]");
+    EXPECT_EQ(cells[1].align, HAlign::Left) << "Name's";
     EXPECT_NEAR(cells[1].w / cells[0].w, 0.6, 1e-9);
 }
 
@@ -322,7 +323,7 @@ TEST(ZdPrintGrid, SourcesClearEachOtherAndGoWithTheirObjects) {
     const int c = QFontMetrics(font).horizontalAdvance(QLatin1Char('X')) + 1;
     const auto cells = p.BuildTemplate().band(BandType::Detail)->objects;
     ASSERT_EQ(cells.size(), 1);
-    EXPECT_EQ(cells[0].text, "[Grid.Name]");
+    EXPECT_EQ(cells[0].text, "[Grid.C1]");
     EXPECT_NEAR(cells[0].w, 10 * c * 0.265, 1e-6);
 }
 
@@ -449,6 +450,38 @@ TEST(ZdPrintGrid, GroupsWithTitlesAndSums) {
     EXPECT_TRUE(spans[1].band(BandType::Summary)->objects.first().fill.isEmpty());
 }
 
+// A dataset's fields print their display texts, as a grid's columns do; expressions still read
+// the values.
+TEST(ZdPrintGrid, DataSetFieldsPrintTheirDisplayTexts) {
+    auto t = Staff(2);
+    t->fieldByName("Amt").setDisplayFormat(QStringLiteral("0.00"));
+    t->fieldByName("Dept").OnGetText = [](erp::db::Field& f, QString& text, bool) {
+        text = QStringLiteral("【%1】").arg(f.asString());
+    };
+    TZdPrintGrid p = Report(t.get());
+    p.SumTotalColumn = QStringList{"Amt,SUM(Grid.Amt)"};
+    const PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("1.50")), nullptr)
+        << PageText(r.pages[0]).toStdString();
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("【部门1】")), nullptr);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("4.5")), nullptr) << "the total of the values";
+}
+
+// A row is (RowSpace + 1) times a line of its font high: a line and a half by default, a bare
+// line with RowSpace 0.
+TEST(ZdPrintGrid, RowHeightsFollowRowSpace) {
+    auto t = Staff(3);
+    TZdPrintGrid p = Report(t.get());
+    auto rowHeight = [&](double space) {
+        p.RowSpace = space;
+        return p.BuildTemplate().band(BandType::Detail)->height;
+    };
+    const double line = rowHeight(0);
+    EXPECT_NEAR(rowHeight(0.5), 1.5 * line, 1e-9);
+    EXPECT_NEAR(rowHeight(1), 2 * line, 1e-9);
+}
+
 TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
     auto t = Staff(25);
     TZdPrintGrid p = Report(t.get());
@@ -487,44 +520,55 @@ TEST(ZdPrintGrid, RowsPerPagePadTheLastPage) {
     EXPECT_EQ(emptyRows(one.pages[0]), 0);
 }
 
+// Page sums on every page, with the rows per page the page holds (none given) or ten: the
+// sums, then the grid's foot line, follow each page's last row (the last page padded).
 TEST(ZdPrintGrid, PageSumsFollowEachPage) {
     auto t = Staff(60);
     TZdPrintGrid p = Report(t.get());
     p.SumOnEachPage = true;
     p.SumPageColumn = QStringList{"Name,'本页合计'", "N,SUM(Grid.N)"};
-    const PreparedReport r = p.Prepare();
-    ASSERT_GE(r.pageCount(), 2);
-    int total = 0;
-    for (const auto& page : r.pages) {
-        int sum = 0;
-        int pageSum = -1;
-        for (const auto& it : page.items) {
-            if (it.text.startsWith(QStringLiteral("员工"))) sum += it.text.mid(2).toInt();
-        }
-        // the sum cell sits right of the '本页合计' cell on the same line
-        const auto* label = Find(page, QStringLiteral("本页合计"));
-        ASSERT_NE(label, nullptr);
-        for (const auto& it : page.items)
-            if (std::abs(it.rect.y() - label->rect.y()) < 1e-6 && it.rect.x() > label->rect.x()) {
-                pageSum = it.text.toInt();
-                break;
+    for (int given : {0, 10}) {
+        SCOPED_TRACE(given);
+        p.RowsPerPage = given;
+        const PreparedReport r = p.Prepare();
+        ASSERT_GE(r.pageCount(), 2);
+        EXPECT_EQ(p.RowsPerPage, given);
+        const int perPage = p.BuildTemplate().band(BandType::Detail)->rowsPerPage;
+        ASSERT_GT(perPage, 0);
+        if (given > 0) EXPECT_EQ(perPage, given);
+        int total = 0;
+        for (int n = 0; n < r.pageCount(); ++n) {
+            const auto& page = r.pages[n];
+            int sum = 0, pageSum = -1, rows = 0, empty = 0;
+            double lastRow = 0;
+            for (const auto& it : page.items) {
+                const bool row = it.text.startsWith(QStringLiteral("员工"));
+                const bool pad = it.text == " " && std::abs(it.rect.x() - (15 + 80 * 0.265)) < 1e-6;
+                if (row) sum += it.text.mid(2).toInt();
+                rows += row;
+                empty += pad;
+                if (row || pad) lastRow = std::max(lastRow, it.rect.bottom());
             }
-        EXPECT_EQ(pageSum, sum);
-        total += sum;
-    }
-    EXPECT_EQ(total, 60 * 61 / 2);
-    EXPECT_EQ(p.RowsPerPage, 0);
-    // The rows per page are what the page holds, one less; the last page is padded to them.
-    const int perPage = p.BuildTemplate().band(BandType::Detail)->rowsPerPage;
-    ASSERT_GT(perPage, 0);
-    for (int n = 0; n < r.pageCount(); ++n) {
-        int rows = 0, empty = 0;
-        for (const auto& it : r.pages[n].items) {
-            rows += it.text.startsWith(QStringLiteral("员工"));
-            empty += it.text == " " && std::abs(it.rect.x() - (15 + 80 * 0.265)) < 1e-6;
+            EXPECT_EQ(rows + empty, perPage) << "page " << n + 1;
+            if (n + 1 < r.pageCount()) EXPECT_EQ(empty, 0) << "page " << n + 1;
+            // the sum cell sits right of the '本页合计' cell on the same line
+            const auto* label = Find(page, QStringLiteral("本页合计"));
+            ASSERT_NE(label, nullptr);
+            for (const auto& it : page.items)
+                if (std::abs(it.rect.y() - label->rect.y()) < 1e-6 &&
+                    it.rect.x() > label->rect.x()) {
+                    pageSum = it.text.toInt();
+                    break;
+                }
+            EXPECT_EQ(pageSum, sum);
+            total += sum;
+            EXPECT_NEAR(label->rect.top(), lastRow, 1.0) << "page " << n + 1;
+            const auto* foot = Find(page, QStringLiteral("第 %1 页 ").arg(n + 1));
+            ASSERT_NE(foot, nullptr) << "page " << n + 1;
+            EXPECT_GE(foot->rect.top(), label->rect.bottom() - 1e-6);
+            EXPECT_LT(foot->rect.top(), label->rect.bottom() + 5);
         }
-        EXPECT_EQ(rows + empty, perPage) << "page " << n + 1;
-        if (n + 1 < r.pageCount()) EXPECT_EQ(empty, 0) << "page " << n + 1;
+        EXPECT_EQ(total, 60 * 61 / 2);
     }
 }
 
@@ -797,6 +841,37 @@ TEST(ZdPrintGrid, PrintingWithoutPreviewShowsTheProgressWindow) {
     EXPECT_FALSE(t->controlsDisabled());
 }
 
+// The printing's fonts have a colour and a strike-out: the texts on paper and in the RTF file
+// take both.
+TEST(ZdPrintGrid, FontsCarryTheirColourAndStrikeOut) {
+    auto t = Staff(2);
+    erp::db::DataSource src(t.get());
+    TZdDBGrid g;
+    g.SetDataSource(&src);
+    TZdPrintGrid p(&g);
+    p.PageHeadExpr = QStringList{"'红字'"};
+    p.PageHeadFont.Color = Qt::red;
+    p.PageHeadFont.strikeOut = true;
+    p.DataFont.Color = Qt::red;
+    p.DataFont.strikeOut = true;
+    const auto tpl = p.BuildTemplate();
+    const auto& head = tpl.band(BandType::PageHeader)->objects;
+    auto red = std::find_if(head.begin(), head.end(),
+                            [](const auto& o) { return o.text.contains(QStringLiteral("红字")); });
+    ASSERT_NE(red, head.end());
+    EXPECT_EQ(red->color, QStringLiteral("#ff0000"));
+    EXPECT_TRUE(red->font.strikeOut);
+    for (const auto& o : tpl.band(BandType::PageHeader)->objects)
+        if (o.text == QStringLiteral("姓名")) EXPECT_TRUE(o.color.isEmpty()) << "black titles";
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath("red.rtf");
+    p.ExportToRtf(rtf);
+    QFile r(rtf);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray doc = r.readAll();
+    EXPECT_TRUE(doc.contains("\\strike\\cf9 ")) << doc.toStdString();
+}
+
 TEST(ZdPrintGrid, TextAndRtfOutputs) {
     auto t = Staff(5);
     QTemporaryDir dir;
@@ -812,7 +887,7 @@ TEST(ZdPrintGrid, TextAndRtfOutputs) {
     const QByteArray bytes = f.readAll();
     QStringDecoder gbk("GB18030");
     const QString text = gbk(bytes);
-    EXPECT_TRUE(text.contains(QStringLiteral("┌")));
+    EXPECT_TRUE(text.contains(QStringLiteral("┬")));
     EXPECT_TRUE(text.contains(QStringLiteral("┼")));
     EXPECT_TRUE(text.contains(QStringLiteral("员工5")));
     EXPECT_FALSE(text.contains(QStringLiteral("人员"))) << "no title groups in text";
@@ -1330,12 +1405,20 @@ TEST(ZdPrintGrid, FormPanelsPrintTheirControlsTexts) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringDecoder gbk("GB18030");
     const QString text = gbk(file.readAll());
-    EXPECT_TRUE(text.contains(lines[0].trimmed())) << text.toStdString();
+    // the panel's controls as on paper: its first row's texts on one line, in their order
+    const QString first = text.section(QLatin1Char('\n'), 0, 0);
+    int from = -1;
+    for (const char* t : {"客户：", "客户甲", "√ 含税", "○ 现金"}) {
+        const int found = int(first.indexOf(QString::fromUtf8(t)));
+        EXPECT_GT(found, from) << t << " in " << text.toStdString();
+        from = found;
+    }
     EXPECT_EQ(text.count(QStringLiteral("第二行")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("不印")));
 }
 
-// Date and time edits, combo boxes, boxes, lines and pictures of a printed panel.
+// Date and time edits, combo boxes and pictures of a printed panel; its plain boxes and lines
+// are none of the printed controls.
 TEST(ZdPrintGrid, FormPanelsPrintDatesShapesAndPictures) {
     auto t = Staff(3);
     QWidget head;
@@ -1394,11 +1477,9 @@ TEST(ZdPrintGrid, FormPanelsPrintDatesShapesAndPictures) {
             EXPECT_EQ(image.pixelColor(39, 39), QColor(Qt::red));
         }
     }
-    EXPECT_EQ(frames, 1);
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(lines, 0);
     EXPECT_EQ(pictures, 1);
-    EXPECT_NE(objects[0].kind, erp::report::ObjectKind::Text) << "shapes go to the back";
-    EXPECT_NE(objects[1].kind, erp::report::ObjectKind::Text) << "shapes go to the back";
     const PreparedReport r = p.Prepare();
     EXPECT_NE(Find(r.pages[0], QStringLiteral("框内")), nullptr);
 

@@ -445,8 +445,9 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
     fx.bindAll(report);
     PreparedReport prepared = report.prepare();
     prepared.pages[0].items[0].style->labelLines = true;
+    prepared.pages[0].items[0].style->font.strikeOut = true;
     QByteArray stream = prepared.toStream();
-    EXPECT_TRUE(stream.startsWith("ERPPREP4"));
+    EXPECT_TRUE(stream.startsWith("ERPPREP5"));
     EXPECT_EQ(PreparedReport::fromStream(stream), prepared);
 
     QTemporaryDir dir;
@@ -464,8 +465,9 @@ TEST(ReportEngine, PreparedReportStreamsCompressedAndRefusesDamage) {
 
 TEST(ReportEngine, StreamsOfEarlierVersionsStillOpen) {
     // one page with one text, written as versions 1 and 3 wrote it: version 1 without colours,
-    // source or auto-size, version 3 without the outline and hatching of a shape
-    for (const char* magic : {"ERPPREP1", "ERPPREP3"}) {
+    // source or auto-size, version 3 without the outline and hatching of a shape, version 4
+    // without a font's strike-out
+    for (const char* magic : {"ERPPREP1", "ERPPREP3", "ERPPREP4"}) {
         QByteArray raw;
         {
             QDataStream s(&raw, QIODevice::WriteOnly);
@@ -475,9 +477,10 @@ TEST(ReportEngine, StreamsOfEarlierVersionsStillOpen) {
               << QString() << 10.0 << false << false << false << qint32(HAlign::Right)
               << qint32(VAlign::Center) << true << QStringLiteral("LTRB") << 0.2 << QByteArray()
               << false << 0.0 << QString();
-            if (QByteArray(magic) == "ERPPREP3")
+            if (QByteArray(magic) != "ERPPREP1")
                 s << QStringLiteral("#e0e0e0") << QString() << qint32(TextSource::Label) << true
                   << true;
+            if (QByteArray(magic) == "ERPPREP4") s << QStringLiteral("dash") << QString();
         }
         uLongf packedSize = compressBound(uLong(raw.size()));
         QByteArray packed(qsizetype(packedSize), '\0');
@@ -494,8 +497,9 @@ TEST(ReportEngine, StreamsOfEarlierVersionsStillOpen) {
         EXPECT_EQ(old.pages[0].items[0].text, QStringLiteral("合计"));
         EXPECT_EQ(st.align, HAlign::Right);
         EXPECT_EQ(st.fill.isEmpty(), QByteArray(magic) == "ERPPREP1") << magic;
-        EXPECT_EQ(st.labelLines, QByteArray(magic) == "ERPPREP3") << magic;
-        EXPECT_TRUE(st.penStyle.isEmpty() && st.brush.isEmpty()) << magic;
+        EXPECT_EQ(st.labelLines, QByteArray(magic) != "ERPPREP1") << magic;
+        EXPECT_EQ(st.penStyle.isEmpty(), QByteArray(magic) != "ERPPREP4") << magic;
+        EXPECT_TRUE(st.brush.isEmpty() && !st.font.strikeOut) << magic;
     }
 }
 

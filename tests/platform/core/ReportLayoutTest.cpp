@@ -163,13 +163,14 @@ TEST(ReportLayout, SpanNumbersAndAKeptPageCountMarkForJoinedPrepares) {
     EXPECT_EQ(pageTexts(joined.pages[1]).first(), QStringLiteral("1/1 拼页 2/2"));
 }
 
-TEST(ReportLayout, ColoursAndTextSourcesSurviveTheTemplateAndThePreparedStream) {
+TEST(ReportLayout, ColoursStrikeOutAndTextSourcesSurviveTheTemplateAndThePreparedStream) {
     ReportTemplate t = salesTemplate();
     ReportObject& o = t.band(BandType::Detail)->objects[0];
     o.fill = QStringLiteral("#e0e0e0");
     o.color = QStringLiteral("#800000");
     o.autoSize = true;
     o.scope = QStringLiteral("page");
+    o.font.strikeOut = true;
     EXPECT_EQ(ReportTemplate::fromText(t.toText()), t);
     MemorySource sales = salesRows(1, 1);
     Report report(t);
@@ -179,6 +180,7 @@ TEST(ReportLayout, ColoursAndTextSourcesSurviveTheTemplateAndThePreparedStream) 
     EXPECT_EQ(back, p);
     EXPECT_EQ(back.pages[0].items[0].style->fill, QStringLiteral("#e0e0e0"));
     EXPECT_EQ(back.pages[0].items[0].style->source, TextSource::Field);
+    EXPECT_TRUE(back.pages[0].items[0].style->font.strikeOut);
     // a colour that is not #rrggbb is refused
     QByteArray text = t.toText().replace("#800000", "red");
     EXPECT_THROW(ReportTemplate::fromText(text), ReportError);
@@ -228,6 +230,14 @@ TEST(ReportLayout, TextExportDrawsBoxCharactersAtCornersAndCrossings) {
                   office::encodeText(lines[0], office::TextEncoding::Gbk).size())
             << lines[i].toStdString();
     EXPECT_EQ(lines[7], QStringLiteral("2026-12-15 | --"));
+
+    // the corner characters of the left edge only where the table begins the line
+    for (PreparedItem& it : r.pages[0].items) it.rect.translate(4 * cell / 1.7, 0);
+    const QStringList indented = exportText(r).split(QStringLiteral("\r\n"));
+    ASSERT_GE(indented.size(), 7);
+    EXPECT_TRUE(indented[0].startsWith(QStringLiteral("    ┬"))) << indented[0].toStdString();
+    EXPECT_TRUE(indented[2].startsWith(QStringLiteral("    ┼")));
+    EXPECT_TRUE(indented[6].startsWith(QStringLiteral("    ┴")));
 }
 
 }  // namespace erp::report
