@@ -294,10 +294,10 @@ TZdConditionSql TZdRctStr::ConditionSql(const QList<TZdCondition>& conditions,
             {QStringLiteral("小于"), QStringLiteral("<")},
             {QStringLiteral("小于等于"), QStringLiteral("<=")},
             {QStringLiteral("大于等于"), QStringLiteral(">=")}};
+        // An operator word the table does not know gives no comparison: the database refuses
+        // the statement.
         const auto it = kCompare.find(op);
-        if (it == kCompare.end())
-            throw DbError(DbError::Kind::Usage, QStringLiteral("不认识的比较符: %1").arg(op));
-        parts << column + u' ' + *it + QStringLiteral(" ?");
+        parts << column + u' ' + (it == kCompare.end() ? QString() : *it) + QStringLiteral(" ?");
         const QString type = c.FieldType.trimmed();
         if (type.compare(QStringLiteral("Boolean"), Qt::CaseInsensitive) == 0) {
             out.Params << (value == QStringLiteral("是") ? 1 : 0);

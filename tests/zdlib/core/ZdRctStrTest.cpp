@@ -154,7 +154,13 @@ TEST_P(ZdRctStrTest, ConditionsGoIntoTheStatementByTableOrNarrowItAsADerivedTabl
     EXPECT_EQ(codes(q), QStringList{"A-002"});
     store.OpenData({{"ItemName", "包含于", "棉纱", "Varchar", "tMaterial"}}, q);
     EXPECT_EQ(codes(q), (QStringList{"B-100", "B-101"}));
-    EXPECT_THROW(store.OpenData({{"Model", "像", "1", "Varchar"}}, q), erp::db::DbError);
+    // An operator word without a comparison: the database refuses the statement.
+    try {
+        store.OpenData({{"Model", "像", "1", "Varchar"}}, q);
+        ADD_FAILURE() << "an unknown operator word was taken";
+    } catch (const erp::db::DbError& e) {
+        EXPECT_NE(e.kind(), erp::db::DbError::Kind::Usage) << e.message().toStdString();
+    }
 }
 
 TEST_P(ZdRctStrTest, OpenByCodeBuildsTheStoreWithNumberedLines) {
