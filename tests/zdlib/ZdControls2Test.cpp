@@ -248,6 +248,8 @@ TEST(ZdDBComboBox, SortedRowsOfItsHeightTheDropDownEventAndCharactersANumberRefu
     }
     QTest::keyClicks(box, "-");
     EXPECT_EQ(table.state(), erp::db::DataSetState::Edit);
+    QTest::keyClick(box, Qt::Key_Escape);  // the field's value again, nothing to write
+    table.cancel();
 }
 
 TEST(ZdDBComboBox, AChoiceReachesTheFieldOnlyWhenItCanEdit) {
