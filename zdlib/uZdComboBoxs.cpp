@@ -25,8 +25,23 @@ class ZdComboItemDelegate : public QStyledItemDelegate {
   public:
     explicit ZdComboItemDelegate(TZdComboBox* box) : QStyledItemDelegate(box), m_box(box) {}
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (m_box->ItemHeight() > 0) size.setHeight(m_box->ItemHeight());
+        if (m_box->Style() == csOwnerDrawVariable && m_box->OnMeasureItem) {
+            int height = size.height();
+            m_box->OnMeasureItem(m_box, index.row(), height);
+            size.setHeight(height);
+        }
+        return size;
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (m_box->OnDrawItem) {  // the handler draws the item
+            m_box->OnDrawItem(m_box, *p, index.row(), option.rect, option.state);
+            return;
+        }
         const bool selected = option.state & QStyle::State_Selected;
         p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
         int x = option.rect.left();
@@ -70,6 +85,11 @@ void TZdCustomComboBox::SetFrameStyle(TFrameStyle style) {
 void TZdCustomComboBox::SetLineColor(const QColor& colour) {
     m_lineColor = colour;
     update();
+}
+
+void TZdCustomComboBox::SetAlign(TZdAlign align) {
+    m_align = align;
+    ZdAlignControl(this, align);
 }
 
 void TZdCustomComboBox::SetCtl3D(bool value) {
@@ -156,7 +176,26 @@ void TZdCustomComboBox::paintEvent(QPaintEvent* e) {
 // ---- TZdComboBox ---------------------------------------------------------------------------
 
 TZdComboBox::TZdComboBox(QWidget* parent) : TZdCustomComboBox(parent) {
+    // Owner-drawn with rows of one height: the list alone, no edit part.
+    TZdCustomComboBox::SetStyle(csOwnerDrawFixed);
     setItemDelegate(new ZdComboItemDelegate(this));
+}
+
+void TZdComboBox::SetItemHeight(int height) {
+    m_itemHeight = std::max(0, height);
+    if (view()) view()->doItemsLayout();
+}
+
+void TZdComboBox::SetSorted(bool sorted) {
+    m_sorted = sorted;
+    SortItems();
+}
+
+void TZdComboBox::SortItems() {
+    if (!m_sorted || count() < 2) return;
+    const QString shown = currentText();
+    model()->sort(0);
+    setCurrentIndex(findText(shown));
 }
 
 void TZdComboBox::SetImageList(const QList<QIcon>& images) {
@@ -182,6 +221,7 @@ bool TZdComboBox::ComboKeyDown(QKeyEvent* e) {
 
 TZdDBComboBox::TZdDBComboBox(QWidget* parent)
     : TZdComboBox(parent), m_link(std::make_unique<erp::db::FieldDataLink>()) {
+    TZdCustomComboBox::SetStyle(csDropDown);
     setMaxVisibleItems(8);
     m_link->OnDataChange = [this] {
         if (!ListOpen() || Style() == csSimple) DataChange();
@@ -227,6 +267,7 @@ void TZdDBComboBox::SetItems(const QStringList& items) {
     m_showing = true;
     clear();
     addItems(items);
+    SortItems();
     m_showing = false;
     DataChange();
 }
@@ -290,6 +331,7 @@ void TZdDBComboBox::TextEdited() {
 
 void TZdDBComboBox::showPopup() {
     if (CanEdit()) m_link->edit();
+    if (OnDropDown) OnDropDown(this);
     TZdComboBox::showPopup();
 }
 
@@ -316,10 +358,7 @@ bool TZdDBComboBox::ComboKeyDown(QKeyEvent* e) {
         if (!t.isEmpty() && t.at(0).unicode() >= 32) QApplication::beep();
         return true;
     }
-    if (!t.isEmpty() && t.at(0).unicode() >= 32 && m_link->field() &&
-        (erp::db::isIntegerType(m_link->field()->dataType()) ||
-         erp::db::isFloatType(m_link->field()->dataType())) &&
-        !t.at(0).isDigit() && !QStringLiteral("+-.eE").contains(t.at(0))) {
+    if (!t.isEmpty() && m_link->field() && !m_link->field()->isValidChar(t.at(0))) {
         QApplication::beep();
         return true;
     }

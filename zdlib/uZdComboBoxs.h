@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QList>
 #include <QStringList>
+#include <QStyle>
+#include <functional>
 #include <memory>
 
 #include "platform/db/DataSet.h"
@@ -33,7 +35,8 @@ class TZdCustomComboBox : public QComboBox {
     TComboBoxStyle Style() const { return m_style; }
     virtual void SetStyle(TComboBoxStyle style);
     TZdAlign Align() const { return m_align; }
-    virtual void SetAlign(TZdAlign align) { m_align = align; }
+    // Docks the combo box in its parent (ZdAlignControl).
+    virtual void SetAlign(TZdAlign align);
     // The background; a colour other than the hint background is remembered as the normal one.
     QColor Color() const;
     void SetColor(const QColor& colour);
@@ -70,13 +73,28 @@ class TZdComboBox : public TZdCustomComboBox {
     // Image index of each item as text; positions past the end read "0".
     QStringList& ImageIndexes() { return m_imageIndexes; }
     int ItemImageIndex(int item) const;
+    // The height of the list's rows (0: the font's).
+    int ItemHeight() const { return m_itemHeight; }
+    void SetItemHeight(int height);
+    // Keeps the items in alphabetical order.
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool sorted);
+    // An item drawn by the handler instead of the picture and text; the height of a row of a
+    // csOwnerDrawVariable list.
+    std::function<void(TZdComboBox*, QPainter&, int index, const QRect& rect, QStyle::State)>
+        OnDrawItem;
+    std::function<void(TZdComboBox*, int index, int& height)> OnMeasureItem;
 
   protected:
     bool ComboKeyDown(QKeyEvent* e) override;
+    // Sorts the items when Sorted is set, the shown text kept.
+    void SortItems();
 
   private:
     QList<QIcon> m_images;
     QStringList m_imageIndexes;
+    int m_itemHeight = 0;
+    bool m_sorted = false;
 };
 
 class TZdDBComboBox : public TZdComboBox {
@@ -103,6 +121,8 @@ class TZdDBComboBox : public TZdComboBox {
 
     void showPopup() override;
     void hidePopup() override;
+    // The list is about to open.
+    std::function<void(TZdDBComboBox*)> OnDropDown;
 
   protected:
     bool ComboKeyDown(QKeyEvent* e) override;

@@ -1,8 +1,12 @@
 #include "zdlib/uZdDBCtrls.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/TextLimit.h"
@@ -29,8 +33,17 @@ void TZdDBEDIT::SetDataSource(erp::db::DataSource* source) {
 }
 
 void TZdDBEDIT::SetDataField(const QString& name) {
-    m_link->setFieldName(name);
+    ChangeField(name);
     DataChange();
+}
+
+void TZdDBEDIT::ChangeField(const QString& name) {
+    // A limit the last string field set goes, so that the next field sets its own.
+    const erp::db::Field* f = m_link->field();
+    if (f && f->dataType() == FieldType::String && f->size() > 0 &&
+        erp::ui::TextLengthLimit(this) == f->size())
+        erp::ui::LimitTextLength(this, 0);
+    m_link->setFieldName(name);
 }
 
 bool TZdDBEDIT::CanEdit() const {
@@ -45,9 +58,10 @@ void TZdDBEDIT::DataChange() {
         setText(QString());
         return;
     }
-    // The field's length, before its text; a longer paste keeps what fits, and the user is told.
-    erp::ui::LimitTextLength(this, f->dataType() == FieldType::String ? f->size() : 0,
-                             f->displayLabel());
+    // A string field's length, before its text, unless the edit has a limit of its own; a
+    // longer paste keeps what fits, and the user is told.
+    if (f->dataType() == FieldType::String && erp::ui::TextLengthLimit(this) == 0)
+        erp::ui::LimitTextLength(this, f->size(), f->displayLabel());
     const bool editable = m_focused && CanEdit();
     setText(editable ? f->text() : f->displayText());
     setAlignment(f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight
@@ -63,18 +77,6 @@ void TZdDBEDIT::UpdateData() {
     if (erp::db::Field* f = m_link->field()) f->setText(text());
 }
 
-bool TZdDBEDIT::FieldAccepts(QChar c) const {
-    const erp::db::Field* f = m_link->field();
-    if (!f || c.unicode() < 32) return true;
-    const FieldType t = f->dataType();
-    if (erp::db::isIntegerType(t)) return c.isDigit() || c == u'+' || c == u'-';
-    if (erp::db::isFloatType(t))
-        return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
-    if (t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time)
-        return c.isDigit() || c == u'-' || c == u'/' || c == u':' || c == u' ';
-    return true;
-}
-
 void TZdDBEDIT::keyPressEvent(QKeyEvent* e) {
     if (EditKeyDown(e)) return;
     if (e->matches(QKeySequence::Undo)) {  // undoing the typing shows the field's value again
@@ -86,7 +88,8 @@ void TZdDBEDIT::keyPressEvent(QKeyEvent* e) {
     const bool typing = (!t.isEmpty() && t.at(0).unicode() >= 32) ||
                         e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
                         e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut);
-    if (!t.isEmpty() && t.at(0).unicode() >= 32 && IsValidChar(t.at(0)) && !FieldAccepts(t.at(0))) {
+    if (!t.isEmpty() && t.at(0).unicode() >= 32 && IsValidChar(t.at(0)) && m_link->field() &&
+        !m_link->field()->isValidChar(t.at(0))) {
         QApplication::beep();
         return;
     }
@@ -98,12 +101,13 @@ void TZdDBEDIT::keyPressEvent(QKeyEvent* e) {
 }
 
 void TZdDBEDIT::focusOutEvent(QFocusEvent* e) {
-    if (e->reason() != Qt::PopupFocusReason && m_link->editing() && m_link->modified()) {
+    if (Entered() && LeavesEdit(e) && m_link->editing() && m_link->modified()) {
         try {
             m_link->updateRecord();
         } catch (...) {
-            // The record cannot take the text: the focus stays, the text selected.
-            TZdEdit::focusOutEvent(e);
+            // The record cannot take the text: the exit does not happen; the focus stays, the
+            // typed text selected.
+            QLineEdit::focusOutEvent(e);
             selectAll();
             setFocus();
             erp::ReportCurrentFailure(this);
@@ -113,9 +117,61 @@ void TZdDBEDIT::focusOutEvent(QFocusEvent* e) {
     TZdEdit::focusOutEvent(e);
 }
 
+void TZdDBEDIT::contextMenuEvent(QContextMenuEvent* e) {
+    std::unique_ptr<QMenu> menu(CreateContextMenu());
+    menu->exec(e->globalPos());
+}
+
+QMenu* TZdDBEDIT::CreateContextMenu() {
+    // Cut and paste put the record into edit mode first, as typing does: the menu offers them
+    // whenever the record could be edited (the edit is read-only until it is).
+    const bool writable = !isReadOnly() || CanEdit();
+    const bool wasReadOnly = isReadOnly();
+    if (writable) setReadOnly(false);
+    QMenu* menu = createStandardContextMenu();
+    setReadOnly(wasReadOnly);
+    for (QAction* a : menu->actions()) {
+        // The edit's own items, by their captions (a shortcut may follow a tab).
+        const QString caption = a->text().section(u'\t', 0, 0);
+        if (caption == QLineEdit::tr("Cu&t")) a->setObjectName(QStringLiteral("edit-cut"));
+        if (caption == QLineEdit::tr("&Paste")) a->setObjectName(QStringLiteral("edit-paste"));
+        // Other changes of the text wait until the record is being edited.
+        if (wasReadOnly &&
+            (caption == QLineEdit::tr("&Undo") || caption == QLineEdit::tr("&Redo") ||
+             caption == QLineEdit::tr("Delete")))
+            a->setEnabled(false);
+        const QString name = a->objectName();
+        if (name == QLatin1String("edit-cut")) {
+            a->setEnabled(writable && hasSelectedText() && echoMode() == Normal);
+            QObject::disconnect(a, &QAction::triggered, this, nullptr);
+            connect(a, &QAction::triggered, this, [this] { CutToClipboard(); });
+        } else if (name == QLatin1String("edit-paste")) {
+            a->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
+            QObject::disconnect(a, &QAction::triggered, this, nullptr);
+            connect(a, &QAction::triggered, this, [this] { PasteFromClipboard(); });
+        }
+    }
+    return menu;
+}
+
+bool TZdDBEDIT::StartEditing() {
+    return m_link->editing() || (CanEdit() && m_link->edit());
+}
+
+void TZdDBEDIT::CutToClipboard() {
+    if (!StartEditing()) return;
+    cut();
+    m_link->setModified();
+}
+
+void TZdDBEDIT::PasteFromClipboard() {
+    if (!StartEditing()) return;
+    paste();
+    m_link->setModified();
+}
+
 void TZdDBEDIT::EnterFocus() {
-    if (LookupField.Enabled && !LookupField.CodeField.isEmpty())
-        m_link->setFieldName(LookupField.CodeField);
+    if (LookupField.Enabled && !LookupField.CodeField.isEmpty()) ChangeField(LookupField.CodeField);
     m_focused = true;
     DataChange();
     TZdEdit::EnterFocus();
@@ -123,8 +179,7 @@ void TZdDBEDIT::EnterFocus() {
 
 void TZdDBEDIT::ExitFocus() {
     m_focused = false;
-    if (LookupField.Enabled && !LookupField.NameField.isEmpty())
-        m_link->setFieldName(LookupField.NameField);
+    if (LookupField.Enabled && !LookupField.NameField.isEmpty()) ChangeField(LookupField.NameField);
     DataChange();
     TZdEdit::ExitFocus();
 }

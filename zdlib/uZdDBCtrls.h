@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QMenu;
+
 #include "platform/db/DataSet.h"
 #include "zdlib/uZdEdits.h"
 
@@ -34,19 +36,27 @@ class TZdDBEDIT : public TZdEdit {
 
     bool CanEdit() const override;
     void ButtonClick() override;
+    // Cut and paste (the context menu's too): the record goes into edit mode first.
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // The edit's context menu (the caller owns it).
+    QMenu* CreateContextMenu();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void EnterFocus() override;
     void ExitFocus() override;
 
   private:
     void DataChange();
+    // A change of the field shown (DataField, or the lookup field's code and name).
+    void ChangeField(const QString& name);
+    // Puts the link into edit mode when it can; whether it is editing.
+    bool StartEditing();
     void EditingChange();
     void UpdateData();
-    // Whether the field takes the character (numbers and dates take digits and their signs).
-    bool FieldAccepts(QChar c) const;
 
     std::unique_ptr<erp::db::FieldDataLink> m_link;
     bool m_focused = false;

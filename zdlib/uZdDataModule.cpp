@@ -19,6 +19,10 @@ TdmDatabase::TdmDatabase(erp::db::Connection* sysDB, erp::db::Connection* busine
     QrySystemTemp->name = QStringLiteral("QrySystemTemp");
     QryBusinessTemp->DictConnection = sysDB;
     QrySystemTemp->DictConnection = sysDB;
+    // Every library query reads its dictionary through the module's system connection.
+    erp::zdlib::ZdLibrarySystemConnection() = [] {
+        return dmDatabase ? dmDatabase->SysDBConnection : nullptr;
+    };
 }
 
 TdmDatabase::~TdmDatabase() {

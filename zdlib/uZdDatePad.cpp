@@ -403,7 +403,9 @@ void TZdCustomCalendar::paintEvent(QPaintEvent*) {
     if (m_options & coShowTodayBtn) {
         const int lineY = height() - m_border - 24;
         qDrawShadeLine(&p, 4, lineY, width() - 5, lineY, pal, true, 1, 0);
-        const QRect r = AreaRect(arToday);
+        // Pressed, the picture and the date move a pixel right and down with the sunken face.
+        const int sink = m_pressArea == arToday && m_pressInside ? 1 : 0;
+        const QRect r = AreaRect(arToday).translated(sink, sink);
         int x = r.left() + 2;
         if (m_options & coShowToday) {
             const int s = std::max(4, m_rowHeight - 4);
@@ -421,6 +423,22 @@ void TZdCustomCalendar::paintEvent(QPaintEvent*) {
 }
 
 // ---- keys and mouse ------------------------------------------------------------------------
+
+void TZdCustomCalendar::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (m_focused) return;  // back from the year editor
+    m_focused = true;
+    if (OnEnter) OnEnter(this);
+}
+
+void TZdCustomCalendar::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    const QWidget* to = QApplication::focusWidget();
+    if (!m_focused || (to && to != this && isAncestorOf(to))) return;
+    if (e->reason() == Qt::ActiveWindowFocusReason) return;  // the window gave way to another
+    m_focused = false;
+    if (OnExit) OnExit(this);
+}
 
 void TZdCustomCalendar::keyPressEvent(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -647,6 +665,11 @@ bool TZdCustomCalendar::eventFilter(QObject* watched, QEvent* e) {
             if (!inside) {  // another control or window: the calendar cancels
                 CloseYearEditor(false);
                 Cancel();
+                if (m_focused && e->type() == QEvent::FocusOut &&
+                    static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) {
+                    m_focused = false;
+                    if (OnExit) OnExit(this);
+                }
             }
         }
     }
@@ -714,7 +737,7 @@ void TZdDatePad::FitSize() {
     const QFontMetricsF fm(font());
     const int unit = int(std::nearbyint(fm.averageCharWidth() * 1.4));
     const double th = fm.height();
-    const int row = int(std::nearbyint((th + std::floor(th / 8)) * 1.2));
+    const int row = int(std::nearbyint((th + th / 8) * 1.2));
     resize(unit * ((Options() & coShowWeeks) ? 25 : 21) + 12,
            row * ((Options() & coShowTodayBtn) ? 9 : 8) + 12);
 }
@@ -723,7 +746,7 @@ void TZdDatePad::CalcLayout() {
     const QFontMetricsF fm(font());
     m_unit = std::max(1, int(std::nearbyint(fm.averageCharWidth() * 1.4)));
     const double th = fm.height();
-    m_rowHeight = std::max(1, int(std::nearbyint((th + std::floor(th / 8)) * 1.2)));
+    m_rowHeight = std::max(1, int(std::nearbyint((th + th / 8) * 1.2)));
     m_weekColumn = (Options() & coShowWeeks) ? 4 * m_unit : 0;
     m_leftMargin = 0;
     m_border = 0;

@@ -91,6 +91,8 @@ class TZdCustomCalendar : public QWidget {
     std::function<void(TZdCustomCalendar*)> OnAccept, OnCancel, OnValueChange;
     // The mouse entering and leaving the calendar (told to the controls beside it as well).
     std::function<void(TZdCustomCalendar*)> OnMouseEnter, OnMouseLeave;
+    // The focus coming into the calendar and going out of it (its year editor is part of it).
+    std::function<void(TZdCustomCalendar*)> OnEnter, OnExit;
 
     // The layout: row height, column unit (a day is three wide), left margin, week column,
     // border; and the rectangles of the areas and cells (1 .. 42).
@@ -124,6 +126,8 @@ class TZdCustomCalendar : public QWidget {
     void changeEvent(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Takes the year editor's year (when `take`) and hides it.
     void CloseYearEditor(bool take);
@@ -156,6 +160,7 @@ class TZdCustomCalendar : public QWidget {
     int m_pressCell = 0;  // the current cell when a grid press began
     int m_markCell = 0;   // the cell the mark follows during a grid press
     QPointer<QSpinBox> m_yearEditor;
+    bool m_focused = false;  // entered and not yet left
 };
 
 class TZdCalendar : public TZdCustomCalendar {

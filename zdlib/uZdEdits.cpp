@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -12,6 +13,7 @@
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdIMEPad.h"
 #include "zdlib/uZdNumPad.h"
+#include "zdlib/uZdSelect.h"
 #include "zdlib/uZdStdCtrls.h"
 
 namespace {
@@ -134,6 +136,7 @@ void TZdCustomEdit::SetCtl3D(bool value) {
 
 void TZdCustomEdit::SetAlignClient(bool value) {
     m_alignClient = value;
+    ZdAlignControl(this, value ? alClient : alNone);  // fills what its parent has left
     UpdateEditRect();
 }
 
@@ -210,7 +213,7 @@ void TZdCustomEdit::keyReleaseEvent(QKeyEvent* e) {
 
 void TZdCustomEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (!m_entered) EnterFocus();  // otherwise back from a pad or a menu
+    if (!m_entered) EnterFocus();  // otherwise back from a menu
 }
 
 namespace {
@@ -223,15 +226,22 @@ bool zdOwnedBy(const QWidget* w, const QWidget* owner) {
 }
 }  // namespace
 
+bool TZdCustomEdit::LeavesEdit(const QFocusEvent* e) const {
+    if (e->reason() == Qt::ActiveWindowFocusReason) return false;
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* focus = QApplication::focusWidget();
+    // A pad of this edit (a window made its child) takes the focus: the edit is left, and
+    // entered again when the pad gives the focus back.
+    const bool ownPad = (popup && !qobject_cast<QMenu*>(popup) && zdOwnedBy(popup, this)) ||
+                        (focus && focus != this && zdOwnedBy(focus, this));
+    if (ownPad) return true;
+    // A menu over the edit (its context menu) is not a leaving.
+    return e->reason() != Qt::PopupFocusReason && !zdOwnedBy(popup, this);
+}
+
 void TZdCustomEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    // Into a pad of this edit or its context menu, or the window left for another one: the
-    // edit is still the one being worked in.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason ||
-        zdOwnedBy(QApplication::activePopupWidget(), this) ||
-        (QApplication::focusWidget() != this && zdOwnedBy(QApplication::focusWidget(), this)))
-        return;
-    ExitFocus();
+    if (m_entered && LeavesEdit(e)) ExitFocus();
 }
 
 void TZdCustomEdit::EnterFocus() {
@@ -484,11 +494,14 @@ void TZdEdit::ButtonClick() {
             if (InPutType.isEmpty() || InPutField.isEmpty()) return;
             try {
                 QString chosen;
+                // The library's dialogs, unless a hook stands in for them.
                 if (InPutType.compare(QStringLiteral("BPYWB"), Qt::CaseInsensitive) == 0) {
-                    if (zdImeDialogHook())
-                        chosen = zdImeDialogHook()(QStringLiteral("I") + InPutField);
-                } else if (zdPickFromSelectHook()) {
-                    chosen = zdPickFromSelectHook()(InPutType, InPutField);
+                    const QString key = QStringLiteral("I") + InPutField;
+                    chosen = zdImeDialogHook() ? zdImeDialogHook()(key)
+                                               : ShowImeDialog(key, nullptr, QString());
+                } else {
+                    chosen = zdPickFromSelectHook() ? zdPickFromSelectHook()(InPutType, InPutField)
+                                                    : PickFromSelect(InPutField, InPutType);
                 }
                 if (!chosen.isEmpty()) setText(chosen);
             } catch (...) {

@@ -103,6 +103,11 @@ class TZdCustomEdit : public QLineEdit {
     virtual bool EditKeyDown(QKeyEvent* e);
     virtual void EnterFocus();
     virtual void ExitFocus();
+    // Whether losing the focus leaves the edit: a pad of the edit taking the focus does; a
+    // menu opening over it, or its window giving way to another window, does not.
+    bool LeavesEdit(const QFocusEvent* e) const;
+    // Entered and not yet left.
+    bool Entered() const { return m_entered; }
 
   private:
     TGridBorderStyle m_borderStyle = bsSingle;
@@ -111,8 +116,7 @@ class TZdCustomEdit : public QLineEdit {
     bool m_alignClient = false;
     bool m_ctl3D = true;
     QColor m_normalColor;
-    // Entered and not yet left: a pad of this edit taking the focus and giving it back is
-    // neither.
+    // Entered and not yet left (a menu over the edit does not leave it).
     bool m_entered = false;
 };
 
@@ -199,7 +203,7 @@ class TZdEdit : public TZdCustomLinkEdit {
 
     // Hooks of the pads and dialogs behind the button: the number pad (made for an edit that
     // owns it; unset, the library's TZdNumPad), the input-code dialog for a lookup key and the
-    // selection dialog as a value picker (unset, the button does nothing for those kinds).
+    // selection dialog as a value picker (unset, the library's ShowImeDialog and PickFromSelect).
     using NumberPadFactory = std::function<TZdEditPad*(QWidget* owner)>;
     using ImeDialogHook = std::function<QString(const QString& lookupKey)>;
     using PickFromSelectHook = std::function<QString(const QString& action, const QString& field)>;

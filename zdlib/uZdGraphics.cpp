@@ -1,8 +1,12 @@
 #include "zdlib/uZdGraphics.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QWidget>
 
 QColor ZdBtnFace() {
     return QApplication::palette().color(QPalette::Button);
@@ -81,4 +85,101 @@ void DrawBitmapRect(QPainter& p, const QImage& bitmap, const QColor& transparent
 
 void DrawTextRect(QPainter& p, const QString& text, int length, int flags, const QRect& rect) {
     p.drawText(rect, flags, length < 0 ? text : text.left(length));
+}
+
+// ---- alignment -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kZdAlignProperty = "zdAlign";
+
+// Aligns the docked children of one parent; a child of the parent, found by its name.
+class ZdAligner : public QObject {
+  public:
+    explicit ZdAligner(QWidget* parent) : QObject(parent), m_parent(parent) {
+        setObjectName(QStringLiteral("ZdAligner"));
+        parent->installEventFilter(this);
+    }
+
+    void Watch(QWidget* child) {
+        if (!m_watched.contains(child)) {
+            m_watched << child;
+            child->installEventFilter(this);
+            connect(child, &QObject::destroyed, this,
+                    [this](QObject* gone) { m_watched.removeAll(gone); });
+        }
+    }
+
+    void Realign() {
+        if (m_aligning || !m_parent) return;
+        m_aligning = true;
+        QRect rest = m_parent->contentsRect();
+        QLayout* layout = m_parent->layout();
+        for (TZdAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+            for (QObject* o : m_parent->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w->isWindow() || w->isHidden()) continue;
+                if (w->property(kZdAlignProperty).toInt() != kind) continue;
+                if (layout && layout->indexOf(w) >= 0) continue;
+                switch (kind) {
+                    case alTop:
+                        w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
+                        rest.setTop(rest.top() + w->height());
+                        break;
+                    case alBottom:
+                        w->setGeometry(rest.left(), rest.bottom() + 1 - w->height(), rest.width(),
+                                       w->height());
+                        rest.setBottom(rest.bottom() - w->height());
+                        break;
+                    case alLeft:
+                        w->setGeometry(rest.left(), rest.top(), w->width(), rest.height());
+                        rest.setLeft(rest.left() + w->width());
+                        break;
+                    case alRight:
+                        w->setGeometry(rest.right() + 1 - w->width(), rest.top(), w->width(),
+                                       rest.height());
+                        rest.setRight(rest.right() - w->width());
+                        break;
+                    default:
+                        w->setGeometry(rest);
+                        break;
+                }
+            }
+        }
+        m_aligning = false;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ChildRemoved:
+                if (watched == m_parent || m_watched.contains(watched)) Realign();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QPointer<QWidget> m_parent;
+    QList<QObject*> m_watched;
+    bool m_aligning = false;
+};
+
+}  // namespace
+
+void ZdAlignControl(QWidget* control, TZdAlign align) {
+    if (!control) return;
+    control->setProperty(kZdAlignProperty, int(align));
+    QWidget* parent = control->parentWidget();
+    if (!parent || control->isWindow()) return;
+    auto* aligner =
+        parent->findChild<ZdAligner*>(QStringLiteral("ZdAligner"), Qt::FindDirectChildrenOnly);
+    if (!aligner) aligner = new ZdAligner(parent);
+    aligner->Watch(control);
+    aligner->Realign();
 }

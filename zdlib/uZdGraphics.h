@@ -10,6 +10,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 // The system colours the library paints with, from the application's palette.
 QColor ZdBtnFace();
@@ -21,6 +22,14 @@ QColor ZdGrayText();
 
 // Where a control stands in its parent: along one of its sides, filling it, or where it was put.
 enum TZdAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Docks the control in its parent by `align`, as the toolkit aligns controls: the parent's
+// client area goes to its aligned children in the order alTop, alBottom, alLeft, alRight,
+// alClient (those of one kind in their order among the parent's children), each taking its own
+// height (top, bottom) or width (left, right) across the rest; again whenever the parent or an
+// aligned child changes size or shows or hides. alNone leaves the control where it is put. A
+// control placed by a layout is the layout's.
+void ZdAlignControl(QWidget* control, TZdAlign align);
 
 // The sides on which the library's edits, labels and combo boxes draw a one-pixel frame line.
 enum TZdFrameSide : unsigned { fsTop = 1, fsBottom = 2, fsLeft = 4, fsRight = 8 };

@@ -79,11 +79,14 @@ void TZdBoundLabel::SetColor(const QColor& colour) {
 void TZdBoundLabel::Place() {
     if (!m_label) return;
     const TZdAlign align = m_alignOf ? m_alignOf() : alNone;
+    const TZdAlign was = m_align;
     m_align = align == alClient ? alLeft : align;
     m_label->adjustSize();
     const QRect r = m_control->geometry();
     const int width = m_label->sizeHint().width();
     m_label->setGeometry(r.left() - width, r.top() + 2, width, r.height());
+    // A docked label then takes its place by its Align, as the control does.
+    if (m_align != alNone || was != alNone) ZdAlignControl(m_label, m_align);
 }
 
 bool TZdBoundLabel::eventFilter(QObject* watched, QEvent* e) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -124,8 +125,24 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
     pal.setColor(QPalette::ButtonText, Qt::white);
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
-    const TKVOutPanel& p = bar->Panels().at(panel);
-    const TZdImageList& list = p.SmallImages ? bar->SmallImages() : bar->Images();
+    m_up = zdArrow(this, Qt::UpArrow, QStringLiteral("BtnScrollUp"));
+    m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
+    m_up->installEventFilter(bar);
+    m_down->installEventFilter(bar);
+    m_repeat = new QTimer(this);
+    m_repeat->setInterval(TZdOutBar::kScrollInterval);
+    connect(m_repeat, &QTimer::timeout, this, &TZdOutPage::RepeatTick);
+    BuildButtons();
+}
+
+void TZdOutPage::BuildButtons() {
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    m_first = 0;
+    m_builtWith = m_bar->m_imagesSet;
+    const QPalette pal = palette();
+    const TKVOutPanel& p = m_bar->Panels().at(m_panel);
+    const TZdImageList& list = p.SmallImages ? m_bar->SmallImages() : m_bar->Images();
     if (!list.IsEmpty()) {
         for (int i = 0; i < p.Buttons.size(); ++i) {
             const TKVOutButton& def = p.Buttons.at(i);
@@ -141,7 +158,7 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
                 b->setIcon(list.Icons.at(def.ImageIndex));
             b->setPalette(pal);
             b->hide();
-            bar->WatchPresses(b);
+            m_bar->WatchPresses(b);
             erp::ConnectAction(this, b, &QToolButton::clicked, [this, i] {
                 const TKVOutPanel& owner = m_bar->Panels().at(m_panel);
                 if (i < owner.Buttons.size() && owner.Buttons.at(i).onClick)
@@ -150,13 +167,6 @@ TZdOutPage::TZdOutPage(TZdOutBar* bar, int panel) : QWidget(nullptr), m_bar(bar)
             m_buttons.push_back(b);
         }
     }
-    m_up = zdArrow(this, Qt::UpArrow, QStringLiteral("BtnScrollUp"));
-    m_down = zdArrow(this, Qt::DownArrow, QStringLiteral("BtnScrollDown"));
-    m_up->installEventFilter(bar);
-    m_down->installEventFilter(bar);
-    m_repeat = new QTimer(this);
-    m_repeat->setInterval(TZdOutBar::kScrollInterval);
-    connect(m_repeat, &QTimer::timeout, this, &TZdOutPage::RepeatTick);
 }
 
 QRect TZdOutPage::PictureFrame(const QToolButton* b) {
@@ -215,7 +225,14 @@ void TZdOutPage::Scroll(int delta) {
     Relayout();
 }
 
+void TZdOutPage::FullLayout() {
+    m_first = 0;
+    Relayout();
+}
+
 void TZdOutPage::Relayout() {
+    // Picture lists set since the buttons were made are taken now.
+    if (m_builtWith != m_bar->m_imagesSet) BuildButtons();
     const int row = RowHeight();
     const QRect area = rect();
     if (row <= 0 || m_buttons.isEmpty()) {
@@ -248,10 +265,11 @@ void TZdOutPage::Relayout() {
 
 void TZdOutPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    Relayout();
+    FullLayout();
 }
 
 void TZdOutPage::paintEvent(QPaintEvent*) {
+    if (m_builtWith != m_bar->m_imagesSet) Relayout();
     QPainter p(this);
     p.fillRect(rect(), kZdOutGray);
 }
@@ -260,6 +278,8 @@ void TZdOutPage::paintEvent(QPaintEvent*) {
 
 TZdOutBar::TZdOutBar(QWidget* parent) : QToolBox(parent) {
     resize(150, height());
+    // Tabs and the open panel's area follow one another without gaps.
+    if (layout()) layout()->setSpacing(0);
     setFrameShape(QFrame::NoFrame);
     setContentsMargins(1, 1, 1, 1);  // room for the bar's own one-pixel frame
     QPalette pal = palette();
@@ -286,6 +306,28 @@ TZdOutBar::TZdOutBar(QWidget* parent) : QToolBox(parent) {
         if (changed) bar->RefreshTexts();  // in place: the look is walking the bar's children
         return true;
     });
+    ZdAlignControl(this, m_align);
+}
+
+void TZdOutBar::SetAlign(TZdAlign align) {
+    m_align = align;
+    ZdAlignControl(this, align);
+}
+
+void TZdOutBar::SetImages(const TZdImageList& images) {
+    m_images = images;
+    ++m_imagesSet;
+}
+
+void TZdOutBar::SetSmallImages(const TZdImageList& images) {
+    m_smallImages = images;
+    ++m_imagesSet;
+}
+
+bool TZdOutBar::event(QEvent* e) {
+    const bool done = QToolBox::event(e);
+    if (e->type() == QEvent::ParentChange) ZdAlignControl(this, m_align);
+    return done;
 }
 
 void TZdOutBar::PanelsChanged() {
@@ -324,6 +366,7 @@ void TZdOutBar::SetTabHeight(int height) {
     for (QAbstractButton* tab : findChildren<QAbstractButton*>(
              QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly))
         tab->setFixedHeight(height);
+    if (TZdOutPage* page = Page(currentIndex())) page->FullLayout();
 }
 
 void TZdOutBar::RefreshTexts() {
@@ -373,7 +416,7 @@ TZdOutPage* TZdOutBar::Page(int panel) const {
 }
 
 void TZdOutBar::PanelOpened(int index) {
-    if (TZdOutPage* page = Page(index)) page->Relayout();
+    if (TZdOutPage* page = Page(index)) page->FullLayout();
 }
 
 void TZdOutBar::Loaded() {

@@ -75,7 +75,10 @@ class TZdOutPage : public QWidget {
     const QVector<QToolButton*>& Buttons() const { return m_buttons; }
     // Moves the first visible button by `delta` while the arrow of that way shows.
     void Scroll(int delta);
+    // Lays the buttons out from the first visible one; a full layout (a new size, the panel
+    // opened, a new tab height) starts again at the first button.
     void Relayout();
+    void FullLayout();
     // The arrow held down (nullptr for none). A press with any mouse button holds an arrow;
     // every tick of the repeat timer scrolls one button while that arrow shows, the release
     // one more.
@@ -91,8 +94,12 @@ class TZdOutPage : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    // Makes the buttons with the picture list of the panel's kind as the bar has it now.
+    void BuildButtons();
+
     TZdOutBar* m_bar;
     int m_panel;
+    int m_builtWith = 0;  // the bar's picture lists the buttons were made with
     int m_first = 0;
     int m_last = -1;
     QVector<QToolButton*> m_buttons;
@@ -119,18 +126,19 @@ class TZdOutBar : public QToolBox {
     void SetPanelSmallImages(int panel, bool small);
     void SetButtonText(int panel, int button, const QString& text);
     void SetButtonImageIndex(int panel, int button, int imageIndex);
-    // Where the bar stands in its parent (along the left side by default); the parent's layout
-    // places it.
+    // Where the bar stands in its parent: docked along the left side by default
+    // (ZdAlignControl); in a layout, the layout places it.
     TZdAlign Align() const { return m_align; }
-    void SetAlign(TZdAlign align) { m_align = align; }
+    void SetAlign(TZdAlign align);
     int PanelIndex() const { return currentIndex(); }
     void SetPanelIndex(int index);
     int TabHeight() const { return m_tabHeight; }
     void SetTabHeight(int height);
+    // The picture lists; setting one repaints nothing, the next layout takes it.
     const TZdImageList& Images() const { return m_images; }
-    void SetImages(const TZdImageList& images) { m_images = images; }
+    void SetImages(const TZdImageList& images);
     const TZdImageList& SmallImages() const { return m_smallImages; }
-    void SetSmallImages(const TZdImageList& images) { m_smallImages = images; }
+    void SetSmallImages(const TZdImageList& images);
 
     // After the panels are loaded at run time: panels of a later version (VersionIndex above 2)
     // or of a service this system is not (IsService above 0 and not 2) go with their buttons;
@@ -146,6 +154,7 @@ class TZdOutBar : public QToolBox {
     static constexpr int kMaxPanels = 128;
 
   protected:
+    bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -162,4 +171,5 @@ class TZdOutBar : public QToolBox {
     QPointer<QAbstractButton> m_pressed;
     TZdImageList m_images;
     TZdImageList m_smallImages;
+    int m_imagesSet = 0;  // counts the settings of the picture lists
 };

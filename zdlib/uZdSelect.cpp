@@ -210,7 +210,7 @@ void TFrmIME::RunQuery() {
         QryIME->setConnection(conn);
         QryIME->setSql(sql);
         QryIME->setParam(QStringLiteral("code"),
-                         erp::db::Dialect::escapeLike(EdtIME->text().trimmed().toUpper()) + u'%');
+                         erp::db::Dialect::escapeLike(EdtIME->text().toUpper()) + u'%');
         QryIME->open();
         for (const auto& c : key->columns)
             if (Field* f = QryIME->findField(c.first)) f->setDisplayLabel(c.second);
@@ -392,17 +392,15 @@ TFrmSelect::TFrmSelect(QWidget* control, const QString& action, QWidget* parent)
     BtnPre = new TZdButton(PageFind);
     BtnPre->setObjectName(QStringLiteral("BtnPre"));
     BtnPre->setText(QStringLiteral("<<上一步[F12]"));
-    BtnNext = new TZdButton(PageCondition);
+    BtnNext = new TZdButton(PageFind);
     BtnNext->setObjectName(QStringLiteral("BtnNext"));
     BtnNext->setText(QStringLiteral("下一步>>[F12]"));
-    for (TZdButton* b : {BtnAddRct, BtnOk, BtnPre}) {
+    for (TZdButton* b : {BtnAddRct, BtnOk, BtnPre, BtnNext}) {
         b->setFixedHeight(26);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
     findLay->addLayout(buttons);
-    BtnNext->setFixedHeight(26);
-    condLay->addWidget(BtnNext, 0, Qt::AlignRight);
     FieldMenu = new QMenu(this);
     FieldMenu->setObjectName(QStringLiteral("FieldMenu"));
     LblTip->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -531,7 +529,7 @@ void TFrmSelect::FillFieldMenu() {
 void TFrmSelect::SetSearchColumn(const QString& field, const QString& tip) {
     m_searchColumn = field;
     LblTip->setText(tip);
-    LblTip->setFixedWidth(6 * erp::zdlib::zdGbkLength(tip));  // six pixels per byte of the text
+    LblTip->setFixedWidth(6 * erp::db::textLength(tip));  // six pixels per character
     if (TblSelect->active() && TblSelect->findField(field)) TblSelect->setSort(field);
     FindText(EdtFind->text());
 }
@@ -555,10 +553,9 @@ void TFrmSelect::SwitchSearchIme() {
 
 void TFrmSelect::FindText(const QString& typed) {
     if (!TblSelect->active()) return;
-    if ((m_searchColumn.isEmpty() || !TblSelect->findField(m_searchColumn)) &&
-        !FieldEntries.isEmpty()) {
-        m_searchColumn = FieldEntries.first()->data().toString();
-        LblTip->setText(FieldEntries.first()->text() + QStringLiteral("输入:"));
+    if (m_searchColumn.isEmpty() && !FieldEntries.isEmpty()) {
+        FieldEntries.first()->trigger();  // as if chosen from the menu; it searches again
+        return;
     }
     Field* f = TblSelect->findField(m_searchColumn);
     if (f && f->size() > 0 && EdtFind->maxLength() != f->size()) EdtFind->setMaxLength(f->size());
@@ -780,8 +777,4 @@ void InstallZdSelectServices() {
     if (installed) return;
     installed = true;
     InstallZdRctStrServices();
-    TZdEdit::SetImeDialogHook(
-        [](const QString& key) { return ShowImeDialog(key, nullptr, QString()); });
-    TZdEdit::SetPickFromSelectHook(
-        [](const QString& action, const QString& field) { return PickFromSelect(field, action); });
 }

@@ -131,5 +131,5 @@ QString PickFromSelect(const QString& resultFieldName, const QString& action);
 // The help of the field's section for a library edit, data grid or vertical grid over a
 // bill-structure store; false (nothing done) for any other control or data set.
 bool ZdFieldLookup(QWidget* control);
-// Installs the dialogs behind the library edits' find button (once per process).
+// Installs the message box of the bill-structure store (once per process).
 void InstallZdSelectServices();

@@ -93,9 +93,10 @@ bool zdLanguageChanged(int& seen) {
     return mode == erp::zdlib::kZdTraditionalLanguage;
 }
 
-template <typename W>
-void zdFollowLanguage(W* w, int& seen) {
-    if (zdLanguageChanged(seen)) w->setText(erp::zdlib::ConvertCaptionToBig5(w->text()));
+// A caption as a control takes it: converted when the mode became the traditional one since
+// the control's last caption.
+QString zdCaptionFor(int& seen, const QString& text) {
+    return zdLanguageChanged(seen) ? erp::zdlib::ConvertCaptionToBig5(text) : text;
 }
 
 }  // namespace
@@ -240,9 +241,10 @@ int TZdListBox::CheckStripWidth() const {
 }
 
 void TZdListBox::focusInEvent(QFocusEvent* e) {
-    QListWidget::focusInEvent(e);
-    if (count() > 0 && selectedItems().isEmpty())
-        setCurrentRow(std::max(currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+    // Entering the list neither selects an item nor makes one current: without a current
+    // item, Space toggles nothing.
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
 }
 
 void TZdListBox::keyPressEvent(QKeyEvent* e) {
@@ -251,8 +253,8 @@ void TZdListBox::keyPressEvent(QKeyEvent* e) {
         ZdFocusNextControl(this, true);
         return;
     }
-    if ((m_style & lbsCheckBox) && isEnabled() &&
-        (k == Qt::Key_Space || IsZdActionKey(e) || k == Qt::Key_Control)) {
+    // The check state toggles whether or not the boxes are shown.
+    if (isEnabled() && (k == Qt::Key_Space || IsZdActionKey(e) || k == Qt::Key_Control)) {
         ToggleCheck(currentRow());
         return;
     }
@@ -261,19 +263,20 @@ void TZdListBox::keyPressEvent(QKeyEvent* e) {
 
 void TZdListBox::mousePressEvent(QMouseEvent* e) {
     QListWidget::mousePressEvent(e);
-    if (e->button() != Qt::LeftButton || !(m_style & lbsCheckBox)) return;
+    if (e->button() != Qt::LeftButton) return;
     const QModelIndex at = indexAt(e->position().toPoint());
     if (!at.isValid()) return;
     const QRect row = visualRect(at);
     const int x = int(e->position().x());
-    const bool inStrip = layoutDirection() == Qt::RightToLeft ? x > row.right() - CheckStripWidth()
-                                                              : x < row.left() + CheckStripWidth();
+    const int strip = std::max(15, CheckStripWidth());  // the box's strip, shown or not
+    const bool inStrip =
+        layoutDirection() == Qt::RightToLeft ? x > row.right() - strip : x < row.left() + strip;
     if (inStrip) ToggleCheck(at.row());
 }
 
 void TZdListBox::mouseDoubleClickEvent(QMouseEvent* e) {
     QListWidget::mouseDoubleClickEvent(e);
-    if ((m_style & lbsCheckBox) && e->button() == Qt::LeftButton) {
+    if (e->button() == Qt::LeftButton) {
         const QModelIndex at = indexAt(e->position().toPoint());
         if (at.isValid()) ToggleCheck(at.row());
     }
@@ -285,6 +288,15 @@ TZdLabel::TZdLabel(QWidget* parent) : QLabel(parent), m_shadowColor(ZdBtnShadow(
 
 TZdLabel::TZdLabel(const QString& caption, QWidget* parent) : TZdLabel(parent) {
     setText(caption);
+}
+
+void TZdLabel::setText(const QString& text) {
+    QLabel::setText(zdCaptionFor(m_languageSeen, text));
+}
+
+void TZdLabel::SetShowAccelChar(bool show) {
+    m_showAccelChar = show;
+    update();
 }
 
 void TZdLabel::SetTextStyle(TTextStyle style) {
@@ -312,15 +324,15 @@ QRect TZdLabel::TextRect() const {
 }
 
 void TZdLabel::paintEvent(QPaintEvent* e) {
-    zdFollowLanguage(this, m_languageSeen);
-    if (m_textStyle == tsNone && !m_frameStyle) {
+    if (m_textStyle == tsNone && !m_frameStyle && !text().contains(u'&')) {
         QLabel::paintEvent(e);
         return;
     }
     QPainter p(this);
     if (autoFillBackground()) p.fillRect(rect(), palette().color(backgroundRole()));
     const int flags = int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) |
-                      Qt::TextSingleLine | Qt::TextExpandTabs;
+                      Qt::TextSingleLine | Qt::TextExpandTabs |
+                      (m_showAccelChar ? int(Qt::TextShowMnemonic) : 0);
     const QRect r = TextRect();
     const int d = m_shadowDepth;
     auto draw = [&](const QColor& c, int dx, int dy) {
@@ -528,8 +540,11 @@ void zdEmbossedGlyph(QPainter& p, const QPoint& at, const QPixmap& glyph) {
 
 }  // namespace
 
+void TZdCustomButton::setText(const QString& text) {
+    QToolButton::setText(zdCaptionFor(m_languageSeen, text));
+}
+
 void TZdCustomButton::paintEvent(QPaintEvent*) {
-    zdFollowLanguage(this, m_languageSeen);
     QPainter p(this);
     const QRect main = MainPart();
     const QRect drop(main.right() + 1, 0, DropWidth(), height());
@@ -741,8 +756,7 @@ TZdPanel::TZdPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TZdPanel::SetCaption(const QString& caption) {
-    m_caption =
-        zdLanguageChanged(m_languageSeen) ? erp::zdlib::ConvertCaptionToBig5(caption) : caption;
+    m_caption = zdCaptionFor(m_languageSeen, caption);
     update();
 }
 
@@ -783,19 +797,30 @@ void TZdPanel::SetBorderWidth(int width) {
     update();
 }
 
+void TZdPanel::SetBevelWidth(int width) {
+    m_bevelWidth = std::max(1, width);
+    UpdateMargins();
+    update();
+}
+
 int TZdPanel::InnerMargin() const {
     return m_borderWidth + (m_bevelInner != bvNone ? 1 : 0) + (m_bevelOuter != bvNone ? 1 : 0);
 }
 
+int TZdPanel::FrameWidth() const {
+    return m_borderWidth + (m_bevelInner != bvNone ? m_bevelWidth : 0) +
+           (m_bevelOuter != bvNone ? m_bevelWidth : 0);
+}
+
 void TZdPanel::UpdateMargins() {
     if (!m_splitter) {
-        const int m = InnerMargin();
+        const int m = FrameWidth();
         setContentsMargins(m, m, m, m);
         return;
     }
     // Each of the three that is not set still leaves one line on the inner edge.
     const int edge = (m_bevelOuter == bvNone) + (m_borderWidth == 0) + (m_bevelInner == bvNone);
-    const int m = InnerMargin();
+    const int m = FrameWidth();
     setContentsMargins(m + (m_align == alRight ? edge : 0), m + (m_align == alBottom ? edge : 0),
                        m + (m_align == alLeft ? edge : 0), m + (m_align == alTop ? edge : 0));
 }
@@ -833,6 +858,8 @@ void TZdPanel::paintEvent(QPaintEvent*) {
         const QPixmap& pic = owner->m_picture;
         const QPoint from(((offset.x() % pic.width()) + pic.width()) % pic.width(),
                           ((offset.y() % pic.height()) + pic.height()) % pic.height());
+        // A picture with transparent parts (as a metafile) lies on the button face.
+        if (pic.hasAlphaChannel()) p.fillRect(r, ZdBtnFace());
         p.drawTiledPixmap(r, pic, from);
     } else {
         p.fillRect(r, ZdBtnFace());
@@ -840,23 +867,29 @@ void TZdPanel::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     auto bevel = [&](QRect& area, TZdBevel b) {
         if (b == bvNone) return;
-        qDrawShadeRect(&p, area, pal, b == bvLowered, 1, 0);
-        area.adjust(1, 1, -1, -1);
+        const int w = m_bevelWidth;
+        qDrawShadeRect(&p, area, pal, b == bvLowered, w, 0);
+        area.adjust(w, w, -w, -w);
     };
-    auto edgeLine = [&](const QRect& area, const QColor& c) {
+    // One line on the inner edge; the next one is drawn a pixel further in.
+    auto edgeLine = [&](QRect& area, const QColor& c) {
         p.setPen(c);
         switch (m_align) {
             case alTop:
                 p.drawLine(area.bottomLeft(), area.bottomRight());
+                area.setBottom(area.bottom() - 1);
                 break;
             case alBottom:
                 p.drawLine(area.topLeft(), area.topRight());
+                area.setTop(area.top() + 1);
                 break;
             case alLeft:
                 p.drawLine(area.topRight(), area.bottomRight());
+                area.setRight(area.right() - 1);
                 break;
             case alRight:
                 p.drawLine(area.topLeft(), area.bottomLeft());
+                area.setLeft(area.left() + 1);
                 break;
             default:
                 break;
@@ -972,7 +1005,13 @@ void TZdPanel::mouseReleaseEvent(QMouseEvent* e) {
 
 TZdCheckBox::TZdCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
-TZdCheckBox::TZdCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+TZdCheckBox::TZdCheckBox(const QString& caption, QWidget* parent) : QCheckBox(parent) {
+    setText(caption);
+}
+
+void TZdCheckBox::setText(const QString& text) {
+    QCheckBox::setText(zdCaptionFor(m_languageSeen, text));
+}
 
 void TZdCheckBox::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
@@ -989,11 +1028,6 @@ void TZdCheckBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QCheckBox::keyPressEvent(e);
-}
-
-void TZdCheckBox::paintEvent(QPaintEvent* e) {
-    zdFollowLanguage(this, m_languageSeen);
-    QCheckBox::paintEvent(e);
 }
 
 TZdGroupBox::TZdGroupBox(QWidget* parent) : QGroupBox(parent) {}
@@ -1015,8 +1049,11 @@ TZdBitBtn::TZdBitBtn(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
 }
 
+void TZdBitBtn::setText(const QString& text) {
+    QPushButton::setText(zdCaptionFor(m_languageSeen, text));
+}
+
 void TZdBitBtn::paintEvent(QPaintEvent*) {
-    zdFollowLanguage(this, m_languageSeen);
     // The flat button style: the button face inside a one-pixel frame, without 3-D shading; the
     // picture and caption move a pixel right and down while it is pressed.
     QStylePainter p(this);
@@ -1079,7 +1116,36 @@ void TZdPopupMenu::AssignHotKeys() {
     }
 }
 
+TZdPopupMenu::TZdPopupMenu(QWidget* parent) : QMenu(parent) {
+    // The toolkit decides how a menu opens when it is about to show; this one rolls down
+    // from the top, whatever the desktop's setting, which applies again once it shows.
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        if (m_effects) return;
+        m_effects = std::array<bool, 3>{QApplication::isEffectEnabled(Qt::UI_General),
+                                        QApplication::isEffectEnabled(Qt::UI_AnimateMenu),
+                                        QApplication::isEffectEnabled(Qt::UI_FadeMenu)};
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+        QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
+        QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
+    });
+    connect(this, &QMenu::aboutToHide, this, [this] { RestoreEffects(); });
+}
+
+TZdPopupMenu::~TZdPopupMenu() {
+    RestoreEffects();
+}
+
+void TZdPopupMenu::RestoreEffects() {
+    if (!m_effects) return;
+    const std::array<bool, 3> saved = *m_effects;
+    m_effects.reset();
+    QApplication::setEffectEnabled(Qt::UI_General, saved[0]);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, saved[1]);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, saved[2]);
+}
+
 void TZdPopupMenu::showEvent(QShowEvent* e) {
     AssignHotKeys();
     QMenu::showEvent(e);
+    RestoreEffects();
 }

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QToolButton>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "zdlib/uZdGraphics.h"
 
@@ -122,6 +124,12 @@ class TZdLabel : public QLabel {
 
     // Where the text and its shadow are drawn (for tests and for painting).
     QRect TextRect() const;
+    // "&" marks the next character as the accelerator (underlined; "&&" is an ampersand);
+    // off, the text is drawn as it stands.
+    bool ShowAccelChar() const { return m_showAccelChar; }
+    void SetShowAccelChar(bool show);
+    // A new caption follows the library's display language.
+    void setText(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -135,6 +143,7 @@ class TZdLabel : public QLabel {
     QColor m_shadowColor;
     int m_shadowDepth = 1;
     TFrameStyle m_frameStyle = 0;
+    bool m_showAccelChar = true;
 };
 
 // ---- button --------------------------------------------------------------------------------
@@ -149,6 +158,8 @@ class TZdCustomButton : public QToolButton {
   public:
     explicit TZdCustomButton(QWidget* parent = nullptr);
 
+    // A new caption follows the library's display language.
+    void setText(const QString& text);
     const QPixmap& Glyph() const { return m_glyph; }
     void SetGlyph(const QPixmap& glyph);
     TKVLayOut Layout() const { return m_layout; }
@@ -222,12 +233,17 @@ class TZdPanel : public QFrame {
     void SetBevelInner(TZdBevel bevel);
     int BorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int width);
+    // The lines of each bevel (at least 1).
+    int BevelWidth() const { return m_bevelWidth; }
+    void SetBevelWidth(int width);
     QString ParentName;  // kept with the panel
 
     // The band at the inner edge that resizes a splitter; empty when there is none.
     QRect SizingBand() const;
     // The inner margin: border width, plus one per bevel.
     int InnerMargin() const;
+    // The frame's width on each side: border width plus BevelWidth per bevel.
+    int FrameWidth() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -247,6 +263,7 @@ class TZdPanel : public QFrame {
     TZdBevel m_bevelOuter = bvRaised;
     TZdBevel m_bevelInner = bvNone;
     int m_borderWidth = 0;
+    int m_bevelWidth = 1;
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_dragExtent = 0;
@@ -320,10 +337,11 @@ class TZdCheckBox : public QCheckBox {
   public:
     explicit TZdCheckBox(QWidget* parent = nullptr);
     TZdCheckBox(const QString& caption, QWidget* parent);
+    // A new caption follows the library's display language.
+    void setText(const QString& text);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
 
   private:
     int m_languageSeen = 0;
@@ -345,6 +363,8 @@ class TZdBitBtn : public QPushButton {
     Q_OBJECT
   public:
     explicit TZdBitBtn(QWidget* parent = nullptr);
+    // A new caption follows the library's display language.
+    void setText(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -359,11 +379,18 @@ class TZdBitBtn : public QPushButton {
 class TZdPopupMenu : public QMenu {
     Q_OBJECT
   public:
-    explicit TZdPopupMenu(QWidget* parent = nullptr) : QMenu(parent) {}
+    // Its items get their hot keys, and it opens rolling down from the top.
+    explicit TZdPopupMenu(QWidget* parent = nullptr);
+    ~TZdPopupMenu() override;
     void AssignHotKeys();
 
   protected:
     void showEvent(QShowEvent* e) override;
+
+  private:
+    void RestoreEffects();
+    // The desktop's general, menu-roll and menu-fade effects while this menu opens.
+    std::optional<std::array<bool, 3>> m_effects;
 };
 
 // Whether a key is the numeric keypad's plus key, the library's action key.

@@ -319,6 +319,7 @@ void DataSet::open() {
     modified_ = false;
     const int n = rewindView();
     notify(Notice::ActiveChanged);
+    doAfterOpen();
     if (AfterOpen) AfterOpen(*this);
     if (n > 0 && AfterScroll) AfterScroll(*this);
 }
@@ -362,16 +363,22 @@ void DataSet::refresh() {
 
 // ---------------------------------------------------------------- view
 
-bool DataSet::filterInEffect() const {
-    if (filtered_ && OnFilterRecord) return true;
+bool DataSet::masterLinkFilters() const {
     return masterLink_ && masterLink_->active() && !masterFields_.trimmed().isEmpty() &&
            masterFiltersRecords();
 }
 
+bool DataSet::passesMasterLink(const RecordValues& values) const {
+    return !masterLinkFilters() || acceptsMasterRecord(values);
+}
+
+bool DataSet::filterInEffect() const {
+    if (filtered_ && OnFilterRecord) return true;
+    return masterLinkFilters();
+}
+
 bool DataSet::recordVisible(const RecordValues& values) const {
-    if (masterLink_ && masterLink_->active() && !masterFields_.trimmed().isEmpty() &&
-        masterFiltersRecords() && !acceptsMasterRecord(values))
-        return false;
+    if (!passesMasterLink(values)) return false;
     if (filtered_ && OnFilterRecord) {
         bool accept = true;
         RecordValues calc;
@@ -566,27 +573,25 @@ void DataSet::setFieldValue(Field& f, const QVariant& value) {
         throw DataSetError(QStringLiteral("Dataset is not in edit mode."));
     if (!loading_ && (f.readOnly_ || !canModify()))
         throw DataSetError(QStringLiteral("Field %1 is read only").arg(f.displayName()));
-    if (f.kind_ != FieldKind::Data && f.kind_ != FieldKind::InternalCalc)
+    if (f.kind_ != FieldKind::Data && f.kind_ != FieldKind::InternalCalc &&
+        !(f.kind_ == FieldKind::Calculated && writesCalculatedFields()))
         throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(f.displayName()));
     // The record being edited holds every field of this dataset; a field of
     // another record layout has no place in it.
-    RecordValues& target = f.kind_ == FieldKind::InternalCalc ? calcBuffer_ : buffer_;
+    RecordValues& target = f.kind_ == FieldKind::Data ? buffer_ : calcBuffer_;
     if (f.slot_ < 0 || f.slot_ >= target.size())
         throw DataSetError(QStringLiteral("Dataset is not in edit mode."));
     const QVariant nv =
         f.kind_ == FieldKind::Data ? fitFieldValue(f, f.convert(value)) : f.convert(value);
-    if (f.kind_ == FieldKind::InternalCalc) {
-        calcBuffer_[f.slot_] = nv;
-    } else {
-        const QVariant old = buffer_[f.slot_];
-        buffer_[f.slot_] = nv;
-        if (f.OnValidate) {
-            try {
-                f.OnValidate(f);
-            } catch (...) {
-                buffer_[f.slot_] = old;
-                throw;
-            }
+    const QVariant old = target[f.slot_];
+    target[f.slot_] = nv;
+    // Data and internal-calculated fields are validated.
+    if (f.OnValidate && (f.kind_ == FieldKind::Data || f.kind_ == FieldKind::InternalCalc)) {
+        try {
+            f.OnValidate(f);
+        } catch (...) {
+            target[f.slot_] = old;
+            throw;
         }
     }
     modified_ = true;

@@ -278,6 +278,12 @@ class DataSet {
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
     virtual void doFieldsCreated() {}
+    // Whether the edit states let calculated fields be written (their values last
+    // until the next calculation); else they are refused. A lookup field is always
+    // refused: its value comes from its key.
+    virtual bool writesCalculatedFields() const { return false; }
+    // Runs once the dataset is open and browsing, before AfterOpen.
+    virtual void doAfterOpen() {}
     virtual int storeCount() const = 0;
     virtual RecordId storeIdAt(int position) const = 0;
     virtual int storePositionOf(RecordId id) const = 0;
@@ -331,6 +337,8 @@ class DataSet {
     void resync();                // keep the cursor on its record after a store change
     bool filterInEffect() const;  // Filtered with a handler, or a filtering master link
     bool recordVisible(const RecordValues& values) const;  // the filter test
+    bool masterLinkFilters() const;  // a master link with fields that filters the records
+    bool passesMasterLink(const RecordValues& values) const;  // the master link's part of it
     const RecordValues& editBuffer() const { return buffer_; }
     QVariantList masterValues() const;  // the master's values of MasterFields; empty when none
     // Computes the calculated and lookup fields of a record.

@@ -205,6 +205,16 @@ bool isBlobType(FieldType t) {
     }
 }
 
+bool Field::isValidChar(QChar c) const {
+    if (c.unicode() < 32) return true;
+    if (isIntegerType(type_)) return c.isDigit() || c == u'+' || c == u'-';
+    if (isFloatType(type_))
+        return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+    if (type_ == FieldType::Date || type_ == FieldType::DateTime || type_ == FieldType::Time)
+        return c.isDigit() || c == u'-' || c == u'/' || c == u':' || c == u' ';
+    return true;
+}
+
 int textLength(const QString& text) {
     int n = 0;
     for (int i = 0; i < text.size(); ++i, ++n)

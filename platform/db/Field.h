@@ -166,6 +166,11 @@ class Field {
     QString lookupKeyFields;
     QString lookupResultField;
 
+    // Whether a character may be typed into the field's text: integer fields take digits and
+    // signs, floating-point fields also the decimal point and an exponent's "e", date and time
+    // fields digits and their separators; other fields and control characters anything.
+    bool isValidChar(QChar c) const;
+
     // Values.
     QVariant value() const;
     void setValue(const QVariant& v);

@@ -853,7 +853,12 @@ TEST_P(DataSetContract, CalculatedAndLookupFields) {
     EXPECT_DOUBLE_EQ(dbl.asFloat(), 20.0);
     ds.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("A001"));
     EXPECT_EQ(title.asString(), QStringLiteral("甲"));
-    EXPECT_THROW(dbl.setAsFloat(1), db::DataSetError);
+    if (harness().writesCalculatedFields()) {
+        dbl.setAsFloat(1);
+        EXPECT_DOUBLE_EQ(dbl.asFloat(), 1.0);
+    } else {
+        EXPECT_THROW(dbl.setAsFloat(1), db::DataSetError);
+    }
     ds.cancel();
     EXPECT_DOUBLE_EQ(dbl.asFloat(), 9.0);
 

@@ -55,6 +55,9 @@ class DataSetHarness {
     // Whether the store keeps a text of a sized field cut to its size (the
     // in-memory table's slots do); every other dataset keeps the whole text.
     virtual bool cutsTextsToSize() const { return false; }
+    // Whether calculated fields take a value written in the edit states (until they are
+    // calculated again); otherwise such a write is refused.
+    virtual bool writesCalculatedFields() const { return false; }
 };
 
 struct DataSetContractParam {

@@ -209,6 +209,49 @@ TEST(ZdDBComboBox, AValueOutsideTheListShowsByStyle) {
     EXPECT_EQ(drop.box->Style(), csDropDown);
 }
 
+TEST(ZdDBComboBox, SortedRowsOfItsHeightTheDropDownEventAndCharactersANumberRefuses) {
+    TZdMemTable table;
+    table.fieldDefs().add("Qty", FieldType::Integer);
+    table.open();
+    table.appendRecord({5});
+    table.first();
+    erp::db::DataSource source(&table);
+    QWidget form;
+    auto* box = new TZdDBComboBox(&form);
+    auto* lay = new QVBoxLayout(&form);
+    lay->addWidget(box);
+    box->SetSorted(true);
+    box->SetItems({"30", "10", "20"});
+    EXPECT_EQ(box->itemText(0), "10");
+    EXPECT_EQ(box->itemText(2), "30");
+    box->SetItemHeight(30);
+    QStyleOptionViewItem opt;
+    opt.initFrom(box);
+    EXPECT_EQ(box->itemDelegate()->sizeHint(opt, box->model()->index(0, 0)).height(), 30);
+    int drops = 0;
+    box->OnDropDown = [&](TZdDBComboBox*) { ++drops; };
+    box->SetDataSource(&source);
+    box->SetDataField("Qty");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->showPopup();
+    EXPECT_EQ(drops, 1);
+    box->hidePopup();
+    table.cancel();
+    box->setFocus();
+    QApplication::processEvents();
+    for (const char* refused : {".", "e", "x"}) {
+        QTest::keyClicks(box, refused);
+        EXPECT_EQ(table.state(), erp::db::DataSetState::Browse) << refused;
+        EXPECT_EQ(box->currentText(), "5") << refused;
+    }
+    QTest::keyClicks(box, "-");
+    EXPECT_EQ(table.state(), erp::db::DataSetState::Edit);
+    QTest::keyClick(box, Qt::Key_Escape);  // the field's value again, nothing to write
+    table.cancel();
+}
+
 TEST(ZdDBComboBox, AChoiceReachesTheFieldOnlyWhenItCanEdit) {
     ComboForm f(csDropDownList);
     f.box->setFocus();
@@ -237,7 +280,7 @@ TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
     auto* lay = new QVBoxLayout(&form);
     lay->addWidget(box);
     lay->addWidget(next);
-    box->addItems({"a", "b"});
+    box->addItems({"a", "b", "+"});
     box->SetColor(Qt::white);
     form.show();
     form.activateWindow();
@@ -245,8 +288,11 @@ TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
     box->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(box->Color(), ZdInfoBk());
-    QTest::keyClicks(box, "x+");  // a typed plus is no text
-    EXPECT_EQ(box->currentText(), "ax");
+    // Owner-drawn: no edit part; keys choose among the items, and a typed plus is no key.
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_EQ(box->Style(), csOwnerDrawFixed);
+    QTest::keyClicks(box, "b+");
+    EXPECT_EQ(box->currentText(), "b");
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // opens the list
     EXPECT_TRUE(box->ListOpen());
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
@@ -334,15 +380,31 @@ TEST(ZdLabelled, TheLabelEndsAtTheControlsLeftEdge) {
     EXPECT_EQ(edit->LabelColor(), QColor(Qt::red));
     // the label takes the control's Align, a filling control's as alLeft
     EXPECT_EQ(combo->LabelAlign(), alNone);
+    // Docked: the label takes the control's Align, a filling control's as alLeft, and both
+    // take their places in the form.
     for (const auto& [align, label] :
          {std::pair{alTop, alTop}, {alRight, alRight}, {alClient, alLeft}, {alNone, alNone}}) {
         combo->SetAlign(align);
         EXPECT_EQ(combo->Align(), align);
         EXPECT_EQ(combo->LabelAlign(), label) << align;
+        if (align == alTop) {
+            EXPECT_EQ(combo->width(), form.width());
+            EXPECT_EQ(combo->EditLabel()->width(), form.width());
+            EXPECT_EQ(std::min(combo->y(), combo->EditLabel()->y()), 0) << "one under the other";
+        } else if (align == alRight) {
+            EXPECT_EQ(combo->geometry().right(), form.width() - 1);
+        } else if (align == alClient) {
+            EXPECT_EQ(combo->EditLabel()->x(), 0);
+            EXPECT_EQ(combo->x(), combo->EditLabel()->width());
+            EXPECT_EQ(combo->height(), form.height());
+        }
     }
+    combo->hide();
     edit->SetAlignClient(true);
     EXPECT_EQ(edit->LabelAlign(), alLeft);
+    EXPECT_EQ(edit->EditLabel()->x(), 0);
     EXPECT_EQ(edit->EditLabel()->geometry().right() + 1, edit->x()) << "still beside it";
+    EXPECT_EQ(edit->geometry().right(), form.width() - 1);
     delete edit;  // the label goes with its control
     EXPECT_EQ(form.findChildren<QLabel*>().size(), 1);
 }
@@ -479,6 +541,52 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
     EXPECT_EQ(page->LastVisible(), 11);
     EXPECT_FALSE(page->DownArrow()->isVisible());
     EXPECT_EQ(page->FirstVisible(), 12 - shown);
+}
+
+TEST(ZdOutBar, LayoutTakesLaterPicturesKeepsTabsTogetherAndStartsAtTheFirstButton) {
+    QWidget form;
+    form.resize(300, 400);
+    auto* bar = new TZdOutBar(&form);  // docked along the left side
+    QVector<TKVOutPanel> panels(3);
+    for (int p = 0; p < 3; ++p) {
+        panels[p].Text = QStringLiteral("面板%1").arg(p);
+        for (int i = 0; i < 12; ++i) panels[p].Buttons.push_back({QStringLiteral("按钮%1").arg(i)});
+    }
+    bar->Panels() = panels;
+    bar->PanelsChanged();
+    EXPECT_TRUE(bar->Page(0)->Buttons().isEmpty()) << "no pictures yet";
+    bar->SetImages(icons(32));  // taken by the next layout
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 150, 400));
+    TZdOutPage* page = bar->Page(0);
+    EXPECT_EQ(page->Buttons().size(), 12);
+    // Tabs one after another from the top, the open panel's area directly under its tab and
+    // as high as the bar less the tabs and the frame.
+    QList<QAbstractButton*> tabs = bar->findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 3);
+    std::sort(tabs.begin(), tabs.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
+    const int areaTop = page->mapTo(bar, QPoint(0, 0)).y();
+    EXPECT_EQ(tabs[0]->geometry(), QRect(1, 1, 148, 23));
+    EXPECT_EQ(areaTop, 24);
+    EXPECT_EQ(page->height(), 400 - 3 * 23 - 2);
+    EXPECT_EQ(tabs[1]->y(), areaTop + page->height());
+    EXPECT_EQ(tabs[2]->y(), tabs[1]->y() + 23);
+    // Scrolled, the page starts again at its first button when it is opened again and when
+    // the bar is resized.
+    page->Scroll(1);
+    page->Scroll(1);
+    ASSERT_EQ(page->FirstVisible(), 2);
+    bar->SetPanelIndex(1);
+    bar->SetPanelIndex(0);
+    EXPECT_EQ(page->FirstVisible(), 0);
+    page->Scroll(1);
+    form.resize(300, 360);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->height(), 360) << "the docked bar follows its form";
+    EXPECT_EQ(page->FirstVisible(), 0);
 }
 
 TEST(ZdOutBar, RemovalsPanelsAndSmallPictures) {

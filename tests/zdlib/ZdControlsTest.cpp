@@ -17,10 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "platform/ui/TextLimit.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
+#include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBCtrls.h"
 #include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdEdits.h"
@@ -205,10 +207,20 @@ TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
         EXPECT_EQ(f.first->Color(), ZdInfoBk());
     }
     EXPECT_FALSE(f.first->hasSelectedText());
+    // The edit's own pad taking the focus leaves the edit; the focus given back enters it
+    // again.
+    f.first->ButtonClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(TZdEdit::SharedDatePad() && TZdEdit::SharedDatePad()->isVisible());
+    EXPECT_EQ(f.first->Color(), QColor(Qt::white));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.first);
+    EXPECT_EQ(f.first->Color(), ZdInfoBk());
     f.last->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.first->Color(), QColor(Qt::white));
-    EXPECT_EQ(hints, (QStringList{" [+键]: 弹出对话框选择 ", ""}));
+    EXPECT_EQ(hints, (QStringList{" [+键]: 弹出对话框选择 ", "", " [+键]: 弹出对话框选择 ", ""}));
 }
 
 // A number pad as the second half of the library will bring: it shows what it is handed.
@@ -318,6 +330,73 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     t.post();
     e->SetDataField("Code");
     EXPECT_EQ(erp::ui::TextLengthLimit(e), 6);
+    e->SetDataField("Qty");
+    EXPECT_EQ(erp::ui::TextLengthLimit(e), 0) << "the next field sets its own limit";
+    // A limit the program gave the edit stays.
+    auto* limited = new TZdDBEDIT(&f.form);
+    limited->setMaxLength(3);
+    limited->SetDataSource(&src);
+    limited->SetDataField("Code");
+    EXPECT_EQ(erp::ui::TextLengthLimit(limited), 3);
+}
+
+TEST(ZdDBEDIT, ARecordThatCannotBeWrittenKeepsTheTypedTextAndTheFocus) {
+    TZdMemTable t;
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.open();
+    t.appendRecord({5});
+    t.fieldByName("Qty").OnValidate = [](erp::db::Field& fld) {
+        if (fld.asInteger() > 100) throw erp::db::DataSetError("too many");
+    };
+    erp::db::DataSource src(&t);
+    erp::test::ScriptedDialogs dialogs;
+    EditForm f;
+    auto* e = new TZdDBEDIT(&f.form);
+    f.form.layout()->addWidget(e);
+    e->SetDataSource(&src);
+    e->SetDataField("Qty");
+    e->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, "00");
+    f.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), e);
+    EXPECT_EQ(e->text(), "500");
+    EXPECT_EQ(e->selectedText(), "500");
+    EXPECT_EQ(e->Color(), ZdInfoBk()) << "the edit was never left";
+    EXPECT_EQ(dialogs.messages().size(), 1) << "the failure is told";
+}
+
+TEST(ZdDBEDIT, CutAndPasteFromTheMenuPutTheRecordIntoEditMode) {
+    TZdMemTable t;
+    t.fieldDefs().add("Code", FieldType::String, 10);
+    t.open();
+    t.appendRecord({"G01"});
+    erp::db::DataSource src(&t);
+    EditForm f;
+    auto* e = new TZdDBEDIT(&f.form);
+    f.form.layout()->addWidget(e);
+    e->SetDataSource(&src);
+    e->SetDataField("Code");
+    e->setFocus();
+    QApplication::processEvents();
+    QGuiApplication::clipboard()->setText("X9");
+    e->setCursorPosition(3);
+    ASSERT_TRUE(e->isReadOnly());
+    std::unique_ptr<QMenu> menu(e->CreateContextMenu());
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste") paste = a;
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(t.state(), erp::db::DataSetState::Edit);
+    EXPECT_EQ(e->text(), "G01X9");
+    e->selectAll();
+    e->CutToClipboard();
+    EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "G01X9");
 }
 
 // ---- list box ------------------------------------------------------------------------------
@@ -360,10 +439,13 @@ TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
     int notices = 0;
     box.OnClickCheck = [&](TZdListBox*) { ++notices; };
     EXPECT_FALSE(box.GetChecked(0));  // never touched
-    // Tabbing in shows the item the keys act on.
+    // Tabbing in neither selects an item nor makes one current: Space toggles nothing.
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(&box, &in);
-    EXPECT_TRUE(box.item(0)->isSelected());
+    EXPECT_TRUE(box.selectedItems().isEmpty());
+    EXPECT_EQ(box.currentRow(), -1);
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_EQ(notices, 0);
     const QPoint boxAt(box.visualItemRect(box.item(1)).left() + 6,
                        box.visualItemRect(box.item(1)).center().y());
     const QPoint textAt(box.visualItemRect(box.item(1)).left() + 60, boxAt.y());
@@ -399,6 +481,13 @@ TEST(ZdListBox, ChecksToggleByKeysAndClicks) {
         seen << box.GetState(2);
     }
     EXPECT_EQ(seen, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked}));
+    // Without the boxes shown, the keys and clicks toggle all the same.
+    box.SetListBoxStyle(0);
+    box.setCurrentRow(1);
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_EQ(box.GetState(1), Qt::Unchecked);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, boxAt);
+    EXPECT_EQ(box.GetState(1), Qt::PartiallyChecked);
     // A disabled item and an index out of range stay as they are.
     box.SetItemEnabled(0, false);
     box.ToggleCheck(0);
@@ -456,6 +545,25 @@ TEST(ZdListBox, ImageIndexesBelongToPositions) {
 }
 
 // ---- button and panel ----------------------------------------------------------------------
+
+TEST(ZdPopupMenu, OpensRollingDownWhateverTheDesktopSays) {
+    const bool animate = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    TZdPopupMenu menu;
+    menu.addAction("新增");
+    bool rolling = false, fading = true;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        rolling = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+        fading = QApplication::isEffectEnabled(Qt::UI_FadeMenu);
+    });
+    menu.popup(QPoint(10, 10));
+    EXPECT_TRUE(rolling);
+    EXPECT_FALSE(fading);
+    menu.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu)) << "the desktop's again";
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animate);
+}
 
 TEST(ZdPopupMenu, ItemsTakeFreeHotKeysWhenShown) {
     TZdPopupMenu menu;
@@ -554,6 +662,34 @@ TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {
     left->SetBevelOuter(bvNone);
     EXPECT_EQ(left->contentsMargins().right(), 3);
     EXPECT_EQ(left->contentsMargins().left(), 0);
+    // ... and draws those lines one pixel further in each: highlight, button face, shadow.
+    const QImage img = left->grab().toImage();
+    const int w = img.width(), y = img.height() / 2;
+    EXPECT_EQ(img.pixel(w - 1, y), ZdBtnHighlight().rgb());
+    EXPECT_EQ(img.pixel(w - 2, y), ZdBtnFace().rgb());
+    EXPECT_EQ(img.pixel(w - 3, y), ZdBtnShadow().rgb());
+}
+
+TEST(ZdPanel, BevelsOfBevelWidthLinesAndAPictureWithTransparentParts) {
+    TZdPanel panel;
+    panel.resize(40, 40);
+    panel.SetBevelInner(bvLowered);
+    panel.SetBevelWidth(3);
+    EXPECT_EQ(panel.contentsMargins(), QMargins(6, 6, 6, 6));
+    const QImage img = panel.grab().toImage();
+    for (int x : {0, 1, 2}) EXPECT_NE(img.pixelColor(x, 20), ZdBtnFace()) << x;
+    // A picture with transparent parts lies on the button face.
+    QImage half(8, 8, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) half.setPixelColor(x, y, Qt::red);
+    TZdPanel pictured;
+    pictured.resize(40, 40);
+    pictured.SetBevelOuter(bvNone);
+    pictured.SetPicture(QPixmap::fromImage(half));
+    const QImage p = pictured.grab().toImage();
+    EXPECT_EQ(p.pixelColor(1, 20), QColor(Qt::red));
+    EXPECT_EQ(p.pixelColor(6, 20), ZdBtnFace());
 }
 
 TEST(ZdLabel, ShadowIsDrawnDepthPixelsRightAndDown) {
@@ -632,6 +768,30 @@ TEST(ZdGraphics, StretchDrawLeavesTheTransparentColourOut) {
     p.end();
     EXPECT_EQ(canvas.pixelColor(1, 4), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(2, 2), green);
+}
+
+TEST(ZdLabel, AnAmpersandMarksTheAcceleratorUnlessShowAccelCharIsOff) {
+    auto image = [](const QString& text, bool accel) {
+        TZdLabel label(text, nullptr);
+        label.resize(60, 20);
+        label.SetShowAccelChar(accel);
+        return label.grab().toImage();
+    };
+    EXPECT_NE(image("&A", true), image("&A", false));
+    EXPECT_EQ(image("&&", true), image("&", false)) << "a doubled ampersand is one";
+}
+
+TEST(ZdCaptions, ANewCaptionFollowsTheDisplayLanguage) {
+    auto& settings = erp::zdlib::SysControl();
+    const int saved = settings.LanguageMode;
+    TZdLabel label;
+    TZdBitBtn button;
+    settings.LanguageMode = 2;
+    label.setText("数量");
+    button.setText("数量");
+    EXPECT_EQ(label.text(), "數量");
+    EXPECT_EQ(button.text(), "數量");
+    settings.LanguageMode = saved;
 }
 
 TEST(ZdLabel, FrameLinesOnTheirSidesInTheFontColour) {
@@ -872,9 +1032,21 @@ TEST(ZdDatePad, KeysSizeAndAPlaceOnTheScreen) {
     // Sized from its font: 21 column units and 8 rows, 12 pixels more each way.
     const QFontMetricsF fm(pad.font());
     const int unit = int(std::nearbyint(fm.averageCharWidth() * 1.4));
-    const int row = int(std::nearbyint((fm.height() + std::floor(fm.height() / 8)) * 1.2));
+    const int row = int(std::nearbyint((fm.height() + fm.height() / 8) * 1.2));
     pad.Popup(0, 0);
     EXPECT_EQ(pad.size(), QSize(unit * 21 + 12, row * 8 + 12));
+    // The row height takes an eighth of the text height as it is, not in whole pixels: fonts
+    // of other sizes give rows of their own.
+    for (int pixels = 9; pixels <= 20; ++pixels) {
+        TZdDatePad sized(&form);
+        QFont f = sized.font();
+        f.setPixelSize(pixels);
+        sized.setFont(f);
+        sized.Popup(0, 0);
+        const double h = QFontMetricsF(sized.font()).height();
+        EXPECT_EQ(sized.height(), int(std::nearbyint((h + h / 8) * 1.2)) * 8 + 12) << pixels;
+        sized.hide();
+    }
     EXPECT_EQ(pad.pos(), caller->mapToGlobal(QPoint(1, 1)));
     pad.SetOptions(coShowWeeks | coShowTodayBtn);
     pad.Popup(0, 0);
@@ -959,7 +1131,13 @@ TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
     f.click(f.cal.AreaRect(TZdCustomCalendar::arNext).center(), Qt::ControlModifier);
     EXPECT_EQ(f.cal.Date(), QDate(2025, 2, 15));
     EXPECT_EQ(f.accepted, 0);
-    f.click(f.cal.AreaRect(TZdCustomCalendar::arToday).center());
+    // Pressed, the today button's picture and date move a pixel with its sunken face.
+    const QRect today = f.cal.AreaRect(TZdCustomCalendar::arToday);
+    const QImage up = f.cal.grab(today.adjusted(6, 4, -6, -4)).toImage();
+    QTest::mousePress(&f.cal, Qt::LeftButton, {}, today.center());
+    const QImage down = f.cal.grab(today.adjusted(7, 5, -5, -3)).toImage();
+    EXPECT_EQ(up, down);
+    QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, today.center());
     EXPECT_EQ(f.cal.Date(), QDate::currentDate());
     EXPECT_EQ(f.accepted, 1);
     // A press released outside its arrow does nothing.
@@ -968,6 +1146,24 @@ TEST(ZdCalendar, ClicksOnDaysArrowsAndTheTodayRow) {
                       f.cal.AreaRect(TZdCustomCalendar::arPrev).center());
     QTest::mouseRelease(&f.cal, Qt::LeftButton, {}, f.at(before));
     EXPECT_EQ(f.cal.Date(), before);
+}
+
+TEST(ZdCalendar, EnterAndExitAreTold) {
+    QWidget form;
+    auto* cal = new TZdCalendar(&form);
+    auto* other = new QLineEdit(&form);
+    auto* lay = new QVBoxLayout(&form);
+    lay->addWidget(cal);
+    lay->addWidget(other);
+    QStringList told;
+    cal->OnEnter = [&](TZdCustomCalendar*) { told << "enter"; };
+    cal->OnExit = [&](TZdCustomCalendar*) { told << "exit"; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    cal->setFocus();
+    other->setFocus();
+    EXPECT_EQ(told, (QStringList{"enter", "exit"}));
 }
 
 // The stay-on-the-grid flag is clear on a new calendar; setting the options sets it unless

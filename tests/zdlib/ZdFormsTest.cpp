@@ -434,6 +434,14 @@ TEST(ZdForms, LibraryDataModuleQueriesAndRefusesANestedTransaction) {
     EXPECT_TRUE(module.QryBusinessTemp->fieldByName("B").required());
     EXPECT_FALSE(module.QryBusinessTemp->fieldByName("A").required());
     module.QryBusinessTemp->close();
+    // A library query of the caller's own reads the dictionary through the module as well.
+    erp::zdlib::TZdADOQuery own(conn.get());
+    own.setSql("SELECT A, B FROM T");
+    own.open();
+    own.SetDictTableName("T");
+    own.SetRefreshField(true);
+    EXPECT_EQ(own.fieldByName("B").displayLabel(), QStringLiteral("名称"));
+    EXPECT_TRUE(own.fieldByName("B").required());
     ProbeForm form;
     EXPECT_EQ(form.LibraryMsgBox(), &module.msgbox);
     dmDatabase = nullptr;

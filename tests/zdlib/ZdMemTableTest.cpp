@@ -281,6 +281,51 @@ TEST(ZdMemTable, AttachedTablesShareTheirRecords) {
     EXPECT_EQ(g.t.recordCount(), 0);
 }
 
+TEST(ZdMemTable, PersistentFieldsDecideTheDefinitions) {
+    // Definitions and persistent fields both given: the fields rebuild the definitions.
+    TZdMemTable t;
+    t.fieldDefs().add("Old", FieldType::Integer);
+    t.addField("Code", FieldType::String, erp::db::FieldKind::Data, 4);
+    t.open();
+    ASSERT_EQ(t.fieldDefs().count(), 1);
+    EXPECT_EQ(t.fieldDefs().at(0).name, QStringLiteral("Code"));
+    t.appendRecord({"abcdef"});
+    EXPECT_EQ(t.fieldByName("Code").asString(), "abcd");
+    t.close();
+    // Attached to a closed table that has only persistent fields, a table gets those fields.
+    TZdMemTable target;
+    target.addField("Name", FieldType::String, erp::db::FieldKind::Data, 10);
+    TZdMemTable attached;
+    attached.setAttachedTo(&target);
+    ASSERT_EQ(attached.fieldDefs().count(), 1);
+    EXPECT_EQ(attached.fieldDefs().at(0).name, QStringLiteral("Name"));
+}
+
+TEST(ZdMemTable, CalculatedFieldsAreWrittenInTheEditStates) {
+    TZdMemTable t;
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.addField("Qty", FieldType::Integer);
+    erp::db::Field& note =
+        t.addField("Note", FieldType::String, erp::db::FieldKind::Calculated, 10);
+    erp::db::Field& mark = t.addField("Mark", FieldType::Integer, erp::db::FieldKind::InternalCalc);
+    int validated = 0;
+    note.OnValidate = [&](erp::db::Field&) { ++validated; };
+    mark.OnValidate = [&](erp::db::Field& f) {
+        if (f.asInteger() < 0) throw EMemTableError("negative");
+    };
+    t.open();
+    t.append();
+    note.setAsString("typed");
+    EXPECT_EQ(note.asString(), "typed");
+    EXPECT_EQ(validated, 0) << "a calculated field is not validated";
+    EXPECT_EQ(errorOf([&] { mark.setAsInteger(-1); }), "negative")
+        << "an internal-calculated field is validated";
+    mark.setAsInteger(3);
+    EXPECT_EQ(mark.asInteger(), 3);
+    t.cancel();
+    EXPECT_EQ(errorOf([&] { note.setAsString("x"); }), "other: Dataset is not in edit mode.");
+}
+
 TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
     TZdMemTable master;
     master.fieldDefs().add("Qty", FieldType::Integer);
@@ -376,6 +421,31 @@ TEST(ZdMemTable, AFileThatStopsKeepsTheRecordsBeforeAndSaysWhy) {
     ASSERT_EQ(nameless.fieldCount(), 1);
     EXPECT_EQ(nameless.field(0).fieldName(), QString());
     EXPECT_EQ(nameless.field(0).asInteger(), 5);
+}
+
+TEST(ZdMemTable, SavingFilteredStillWritesOnlyTheMastersDetails) {
+    TZdMemTable master;
+    master.fieldDefs().add("Qty", FieldType::Integer);
+    master.open();
+    master.appendRecord({2});
+    OpenGoods g;
+    addGoods(g.t, "b2", "x", 2);
+    g.t.setIndexName("ByQtyCode");
+    erp::db::DataSource src(&master);
+    g.t.setMasterFields("Qty");
+    g.t.setMasterSource(&src);
+    g.t.OnFilterRecord = [](erp::db::DataSet& ds, bool& accept) {
+        accept = ds.fieldByName("Code").asString() != "b";
+    };
+    g.t.setFiltered(true);
+    ASSERT_EQ(codes(g.t), QStringList{"b2"});
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    g.t.saveToStream(out, mtfSaveData | mtfSkipRest | mtfSaveFiltered);
+    const QString text = QString::fromUtf8(out.data());
+    EXPECT_EQ(out.data().count('\n'), 3) << text.toStdString();  // header and two records
+    EXPECT_TRUE(text.contains("\"b\"") && text.contains("\"b2\"")) << text.toStdString();
+    EXPECT_FALSE(text.contains("\"a\"")) << "records of another master stay out";
 }
 
 TEST(ZdMemTable, SavingFilteredWritesHiddenRecordsOnlyWhenAsked) {
@@ -535,6 +605,20 @@ TEST(ZdMemTable, PersistentTableWritesOnCloseAndReadsOnOpen) {
     EXPECT_EQ(t.fieldByName("Day").asDate(), QDate(2024, 2, 29));
     t.next();
     EXPECT_TRUE(t.fieldByName("Day").isNull()) << "a date without value comes back without value";
+    t.close();
+    // Opening loads the file as a load does: its records pass OnLoadField and OnLoadRecord,
+    // which may refuse one.
+    QStringList fieldsSeen;
+    t.OnLoadField = [&](TZdCustomMemTable&, int, erp::db::Field& f) {
+        fieldsSeen << f.fieldName();
+    };
+    t.OnLoadRecord = [](TZdCustomMemTable& table, bool& accept) {
+        accept = table.fieldByName("Code").asString() != "a";
+    };
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("Code").asString(), "b");
+    EXPECT_EQ(fieldsSeen.count("Code"), 2);
 }
 
 TEST(ZdMemTable, APersistentFileThatCannotBeReadIsNeverOverwritten) {
@@ -936,33 +1020,26 @@ class MemTableHarness : public erp::test::DataSetHarness {
     // Later tables may look up in earlier ones: they go first.
     ~MemTableHarness() override {
         while (!tables_.empty()) tables_.pop_back();
+        while (!stores_.empty()) stores_.pop_back();
     }
     erp::db::DataSet& create(const erp::test::TestTable& table) override {
-        // The rows come from a table file read as the table opens, so that
-        // opening is the only thing the events see.
-        const QString path = dir_.filePath(QString::number(tables_.size()) + ".txt");
-        {
-            TZdMemTable rows;
-            for (const auto& c : table.columns) rows.fieldDefs().add(c.name, c.type, c.size);
-            rows.open();
-            for (const auto& row : table.rows) rows.appendRecord(row);
-            rows.saveToFile(path, mtfSaveData | mtfSaveBlobs | mtfSaveNonVisible);
-        }
+        // The rows are in the store of a table this one is attached to, so that opening is
+        // the only thing the events see, and closing and opening again keeps the rows as the
+        // contract expects of a dataset.
+        auto rows = std::make_unique<TZdMemTable>();
+        for (const auto& c : table.columns) rows->fieldDefs().add(c.name, c.type, c.size);
+        rows->open();
+        for (const auto& row : table.rows) rows->appendRecord(row);
         auto t = std::make_unique<TZdMemTable>();
         for (const auto& c : table.columns) {
-            t->fieldDefs().add(c.name, c.type, c.size);
             if (!zdMemIndexable(c.type)) continue;
             t->indexDefs.push_back({"asc_" + c.name, c.name, false, false, false, false});
             t->indexDefs.push_back({"desc_" + c.name, c.name, true, false, false, false});
         }
         if (table.prepare) table.prepare(*t);
-        t->persistent = true;
-        t->persistentSaveFormat = TZdMemTablePersistentSaveFormat::mtsfCSV;
-        t->persistentFile = path;
-        t->persistentSaveOptions |= mtfSaveBlobs;
-        // Persistent, so that closing and opening again keeps the rows as
-        // the contract expects of a dataset.
+        t->setAttachedTo(rows.get());
         t->open();
+        stores_.push_back(std::move(rows));
         tables_.push_back(std::move(t));
         return *tables_.back();
     }
@@ -977,9 +1054,10 @@ class MemTableHarness : public erp::test::DataSetHarness {
         detail.setMasterSource(&master);
     }
     bool cutsTextsToSize() const override { return true; }
+    bool writesCalculatedFields() const override { return true; }
 
   private:
-    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<TZdMemTable>> stores_;
     std::vector<std::unique_ptr<TZdMemTable>> tables_;
 };
 

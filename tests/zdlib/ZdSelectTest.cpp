@@ -211,6 +211,9 @@ TEST_P(ZdSelectTest, TheInputCodeDialogListsByCodeAndSwitchesWithF6) {
         seen << ime->QryIME->field(0).asString();  // ordered by orderID: the last first
         ime->EdtIME->setText("lj0");
         seen << QString::number(ime->QryIME->recordCount());
+        ime->EdtIME->setText("lj0 ");  // a blank typed is looked for as typed
+        seen << QString::number(ime->QryIME->recordCount());
+        ime->EdtIME->setText("lj0");
         QTest::keyClick(ime, Qt::Key_F6);  // to wubi: the list changes with the next text
         seen << ime->CodeColumn() << QString::number(ime->QryIME->recordCount());
         ime->EdtIME->setText("LJ0");
@@ -221,8 +224,9 @@ TEST_P(ZdSelectTest, TheInputCodeDialogListsByCodeAndSwitchesWithF6) {
     });
     EXPECT_EQ(ShowImeDialog("iitemname", nullptr, ""), "零件07");
     EXPECT_EQ(rows, 20);
-    EXPECT_EQ(seen, (QStringList{"零件24", "10", "WB", "10", "0"}));  // F6 alone lists nothing anew
-    EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");            // no dialog for other keys
+    EXPECT_EQ(seen,
+              (QStringList{"零件24", "10", "0", "WB", "10", "0"}));  // F6 alone lists nothing anew
+    EXPECT_EQ(ShowImeDialog("IUnknown", nullptr, ""), "");           // no dialog for other keys
     erp::zdlib::SysControl().ImeMode = savedMode;
 }
 
@@ -250,12 +254,25 @@ TEST_P(ZdSelectTest, TheSelectionDialogsConditionsAndResults) {
         seen << sel->PnlHot->Caption();
         sel->EdtFind->setText("x");
         seen << sel->PnlHot->Caption();
+        EXPECT_TRUE(sel->PageFind->isAncestorOf(sel->BtnNext)) << "beside <<上一步 on the list";
+        EXPECT_EQ(sel->LblTip->text(), "编号输入:");
+        EXPECT_EQ(sel->LblTip->maximumWidth(), 6 * 5) << "six pixels per character";
+        // F6 searches the wubi codes; results without that column find nothing, and the
+        // column stays.
+        const int savedMode = erp::zdlib::SysControl().ImeMode;
+        erp::zdlib::SysControl().ImeMode = 0;
+        QTest::keyClick(sel, Qt::Key_F6);
+        sel->EdtFind->setText("A-001");
+        seen << sel->SearchColumn() << sel->LblTip->text() << sel->PnlHot->Caption();
+        erp::zdlib::SysControl().ImeMode = 2;
+        QTest::keyClick(sel, Qt::Key_F6);  // mode 3: back to the first menu column
+        erp::zdlib::SysControl().ImeMode = savedMode;
         sel->EdtFind->setText("A-002");
         QTest::keyClick(sel, Qt::Key_Return);
         return sel->result();
     });
     EXPECT_EQ(PickFromSelect("ItemName", "BMaterial"), "刹车盘");
-    EXPECT_EQ(seen, (QStringList{"3", "[A-001]", ""}));
+    EXPECT_EQ(seen, (QStringList{"3", "[A-001]", "", "WB", "五笔输入:", ""}));
 
     // No find sections: straight to the results, no way back.
     dialogs.onDialog([&](QDialog* d) {
@@ -297,6 +314,41 @@ TEST_P(ZdSelectTest, WindowSettingsApplyOnlyWhenPositive) {
     EXPECT_EQ(erp::zdlib::ReadIniValue(ini, section, "Width", QVariant(0)).toInt(), 500);
     EXPECT_EQ(erp::zdlib::ReadIniValue(ini, section, "Height", QVariant(0)).toInt(), 300);
     if (!existed) QFile::remove(ini);
+}
+
+TEST_P(ZdSelectTest, TheFindButtonOfAnEditOpensTheLibraryDialogs) {
+    const int savedMode = erp::zdlib::SysControl().ImeMode;
+    erp::zdlib::SysControl().ImeMode = 0;
+    QStringList opened;
+    const auto answer = [&](QDialog* d) {
+        if (auto* ime = qobject_cast<TFrmIME*>(d)) {
+            opened << ime->LookupKey;
+            ime->EdtIME->setText("LJ07");
+            QTest::keyClick(ime, Qt::Key_Return);
+            return ime->result();
+        }
+        if (auto* sel = qobject_cast<TFrmSelect*>(d)) {
+            opened << sel->windowTitle();
+            QTest::keyClick(sel, Qt::Key_F12);
+            sel->EdtFind->setText("A-003");
+            QTest::keyClick(sel, Qt::Key_Return);
+            return sel->result();
+        }
+        return 0;
+    };
+    dialogs.onDialog(answer);
+    dialogs.onDialog(answer);
+    TZdEdit edit;
+    edit.SetDataType(edtFind);
+    edit.InPutType = "bpywb";
+    edit.InPutField = "ItemName";
+    QTest::keyClick(&edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(edit.text(), "零件07");
+    edit.InPutType = "BMaterial";
+    QTest::keyClick(&edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(edit.text(), "刹车油");
+    EXPECT_EQ(opened, (QStringList{"IItemName", "请选择资料"}));
+    erp::zdlib::SysControl().ImeMode = savedMode;
 }
 
 TEST_P(ZdSelectTest, TheFieldLookupOfABoundEdit) {

@@ -276,11 +276,9 @@ bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const 
     if (ownName)
         throw db::DbError(db::DbError::Kind::Usage,
                           QStringLiteral("%1 是账套本身的表，不能替换。").arg(tableName));
+    // A source without a column that can be created gives an empty column list; the database
+    // answers that statement.
     const std::vector<ZdSqlColumn> columns = zdSqlColumns(source);
-    if (columns.empty())
-        throw db::DbError(
-            db::DbError::Kind::Usage,
-            QStringLiteral("数据中没有可以建表的字段，表 %1 未建立。").arg(tableName));
     const bool exists = zdUserTableExists(conn, tableName);
     if (exists && !(confirmReplace && confirmReplace(tableName))) return false;
 
@@ -327,9 +325,16 @@ bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const 
 
 // ---- the library's query -------------------------------------------------------------------
 
+std::function<db::Connection*()>& ZdLibrarySystemConnection() {
+    static std::function<db::Connection*()> source;
+    return source;
+}
+
 void TZdADOQuery::ApplyDictionary() {
-    if (!active() || !DictConnection || dictTableName_.isEmpty()) return;
-    QSqlQuery q = DictConnection->select(
+    db::Connection* dict = DictConnection;
+    if (!dict && ZdLibrarySystemConnection()) dict = ZdLibrarySystemConnection()();
+    if (!active() || !dict || dictTableName_.isEmpty()) return;
+    QSqlQuery q = dict->select(
         QStringLiteral("SELECT FieldName, CFieldName, CanNull FROM tDictDlt WHERE Tablename = ?"),
         {dictTableName_});
     while (q.next()) {

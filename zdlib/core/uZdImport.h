@@ -53,9 +53,13 @@ bool ImportExcelSheet(const QString& path, int headerRow, TZdCustomMemTable& tab
 bool CreateSqlTableFromDataSet(db::Connection& conn, db::DataSet& source, const QString& tableName,
                                const std::function<bool(const QString& table)>& confirmReplace);
 
-// The library's query: after every open its currency and BCD fields show "0.00"; with a
-// dictionary connection, ApplyDictionary takes the captions and required flags of the fields of
-// `DictTableName` from the dictionary table tDictDlt.
+// The system connection of the library data module, while a module exists; the module
+// installs it (nothing installed: none).
+std::function<db::Connection*()>& ZdLibrarySystemConnection();
+
+// The library's query: after every open its currency and BCD fields show "0.00";
+// ApplyDictionary takes the captions and required flags of the fields of `DictTableName` from
+// the dictionary table tDictDlt, read through the library's system connection.
 class TZdADOQuery : public db::SqlQuery {
   public:
     explicit TZdADOQuery(db::Connection* connection = nullptr) : db::SqlQuery(connection) {}
@@ -65,7 +69,8 @@ class TZdADOQuery : public db::SqlQuery {
     bool RefreshField() const { return refreshField_; }
     // Setting it applies the dictionary when the query has a dictionary table name.
     void SetRefreshField(bool v);
-    // The connection of the library's system database, which holds tDictDlt.
+    // The connection of the library's system database, which holds tDictDlt; unset, the
+    // library data module's.
     db::Connection* DictConnection = nullptr;
     // Kept with the query; no operation of the query calls it.
     std::function<void(db::Field&, QString& text, bool displayText)> OnNLGetText;

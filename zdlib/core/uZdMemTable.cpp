@@ -112,16 +112,25 @@ TZdCustomMemTable::~TZdCustomMemTable() {
 
 // ---- opening and closing --------------------------------------------------------
 
-void TZdCustomMemTable::doOpen() {
-    if (attachedTo_) {
-        fieldDefs() = attachedTo_->fieldDefs();
-    } else if (fieldDefs().isEmpty()) {
-        for (int i = 0; i < fieldCount(); ++i) {
-            const Field& f = field(i);
-            if (f.fieldKind() == FieldKind::Data)
-                fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
-        }
+void TZdCustomMemTable::initFieldDefs() {
+    // Persistent data fields decide the structure: the definitions are made anew from them.
+    bool persistentData = false;
+    for (int i = 0; i < fieldCount() && !persistentData; ++i)
+        persistentData = field(i).fieldKind() == FieldKind::Data;
+    if (!persistentData) return;
+    fieldDefs().clear();
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.fieldKind() == FieldKind::Data)
+            fieldDefs().add(f.fieldName(), f.dataType(), f.size(), f.required());
     }
+}
+
+void TZdCustomMemTable::doOpen() {
+    if (attachedTo_)
+        fieldDefs() = attachedTo_->fieldDefs();
+    else
+        initFieldDefs();
     layOutChildFields();
     for (const db::FieldDef& d : fieldDefs()) {
         if (!zdMemStorable(d.type))
@@ -198,8 +207,27 @@ void TZdCustomMemTable::doFieldsCreated() {
     indexName_ = chosen ? chosen->name() : QString();
     indexFieldNames_ = chosen ? chosen->def().fields : QString();
     openFields_ = fileFields();
-    if (persistent && !persistentFile.isEmpty() && QFileInfo::exists(persistentFile))
-        loadPersistentIntoStore();
+}
+
+void TZdCustomMemTable::doAfterOpen() {
+    if (persistent && !persistentFile.isEmpty() && QFileInfo::exists(persistentFile)) {
+        // The file is loaded as any file is, its records passing OnLoadField and OnLoadRecord.
+        openComplete_ = false;
+        try {
+            if (persistentSaveFormat == TZdMemTablePersistentSaveFormat::mtsfBinary)
+                loadFromBinaryFile(persistentFile, persistentSaveOptions);
+            else
+                loadFromFile(persistentFile);
+            first();
+        } catch (...) {
+            openComplete_ = false;
+            try {
+                close();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
     openComplete_ = true;
 }
 
@@ -685,6 +713,7 @@ void TZdCustomMemTable::setAttachedTo(TZdCustomMemTable* table) {
     attachedTo_ = table;
     table->attachments_.push_back(this);
     store_ = table->store_;
+    if (!table->active()) table->initFieldDefs();
     fieldDefs() = table->fieldDefs();
 }
 
@@ -765,10 +794,14 @@ QByteArray TZdCustomMemTable::writeForm(bool binary, TZdMemTableSaveFlags flags)
         else
             cellSlots.push_back(i < fieldCount() ? zdMemCalcSlot(*this, field(i)) : -1);
     }
-    const bool all = (flags & mtfSaveFiltered) || !filterInEffect();
+    // mtfSaveFiltered sets the filter aside while writing; a master link still chooses the rows.
+    const bool unfiltered = flags & mtfSaveFiltered;
+    const bool all = unfiltered ? !masterLinkFilters() : !filterInEffect();
     ZdMemTableRows rows(
         *this, indexes_.current()->entries(), all,
-        [this](const RecordValues& v) { return recordVisible(v); },
+        [this, unfiltered](const RecordValues& v) {
+            return unfiltered ? passesMasterLink(v) : recordVisible(v);
+        },
         [this](const RecordValues& v) { return calcValuesFor(v); },
         [this](const RecordValues& v, const std::function<void()>& work) {
             withTempState(DataSetState::Filter, &v, work);
@@ -951,34 +984,6 @@ void TZdCustomMemTable::tellLoad(const ZdFileContent& c) {
     // A load that stopped fails with all it has to say; one that read to the end tells it.
     if (!c.failure.isEmpty()) throw EMemTableError(notice);
     if (!notice.isEmpty()) TellUser(AppMessageKind::Notice, notice);
-}
-
-void TZdCustomMemTable::loadPersistentIntoStore() {
-    QFile file(persistentFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMemTableError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(persistentFile, file.errorString()));
-    const bool binary = persistentSaveFormat == TZdMemTablePersistentSaveFormat::mtsfBinary;
-    const QByteArray bytes = readSource(file, binary ? mtstBinary : mtstText);
-    const ZdFileContent c = binary ? zdMemReadBinary(bytes, carriedFields(persistentSaveOptions))
-                                   : zdMemReadText(bytes, fileFields());
-    // The records go straight into the store: the table is still opening.
-    std::vector<int> cellOf;
-    for (const ZdFileField& f : c.fields) {
-        const int i = fieldDefs().indexOf(f.name);
-        cellOf.push_back(i >= 0 && zdMemStorable(fieldDefs().at(i).type) ? i : -1);
-    }
-    for (const auto& row : c.rows) {
-        ZdCells cells(fieldDefs().count());
-        for (size_t i = 0; i < row.size() && i < cellOf.size(); ++i)
-            if (cellOf[i] >= 0)
-                cells[cellOf[i]] = zdMemNormalize(fieldDefs().at(cellOf[i]).type, row[i],
-                                                  fieldDefs().at(cellOf[i]).size);
-        store_->insert(std::move(cells), {}, &indexes_, -1, false);
-    }
-    bringIndexesUpToDate();
-    for (int i = 1; i < indexes_.count(); ++i) rebuild(indexes_.at(i));
-    tellLoad(c);
 }
 
 void TZdCustomMemTable::savePersistent() {

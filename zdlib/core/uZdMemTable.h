@@ -123,6 +123,9 @@ class TZdCustomMemTable : public db::DataSet {
     void doOpen() override;
     void doClose() override;
     void doFieldsCreated() override;
+    void doAfterOpen() override;
+    // Every field but a lookup field is written in the edit states, calculated fields included.
+    bool writesCalculatedFields() const override { return true; }
     int storeCount() const override;
     db::RecordId storeIdAt(int position) const override;
     int storePositionOf(db::RecordId id) const override;
@@ -145,6 +148,8 @@ class TZdCustomMemTable : public db::DataSet {
     // for an Array's element (an element of several fields "Lines[0].Qty"),
     // laid out as many times as the Array's size.
     void layOutChildFields();
+    // A table with persistent data fields rebuilds its field definitions from them.
+    void initFieldDefs();
     void checkKeyList(const QString& keyFields, const QVariant& values) const;
     std::vector<ZdKeyField> resolveKeys(const QString& fieldNames);
     void createIndexes();
@@ -165,7 +170,6 @@ class TZdCustomMemTable : public db::DataSet {
     // Tells the user what a load found damaged or cut; a load that stopped throws
     // EMemTableError saying so, the records read before the damage kept.
     static void tellLoad(const ZdFileContent& content);
-    void loadPersistentIntoStore();
     void savePersistent();
     void detachFromStore();
 

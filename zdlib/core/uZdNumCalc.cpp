@@ -17,7 +17,6 @@ double TZdNumCalc::Value() const {
 }
 
 QString TZdNumCalc::FormatValue(double value) {
-    if (value == 0) value = 0;  // no "-0"
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%31.16f", value);
     QString text = QString::fromLatin1(buffer).trimmed();

@@ -266,12 +266,7 @@ TZdConditionSql TZdRctStr::ConditionSql(const QList<TZdCondition>& conditions,
         } else {
             if (as >= 0) name = name.mid(as + 4).trimmed();
             if (name.contains(u'.')) name = name.mid(name.lastIndexOf(u'.') + 1);
-            // Only the store's own columns: its sections, or its fields when it has no sections.
-            const bool known = FindMstSection(MstSections, name) >= 0 ||
-                               (MstSections.isEmpty() && findField(name));
-            if (!known)
-                throw DbError(DbError::Kind::Usage,
-                              QStringLiteral("条件字段 %1 不在数据浏览结构中").arg(c.FieldName));
+            // A column the statement does not have is the database's to refuse.
             column = conn.dialect().quotedIdentifier(name);
         }
         const QString op = c.OperateChar.trimmed();
@@ -299,10 +294,10 @@ TZdConditionSql TZdRctStr::ConditionSql(const QList<TZdCondition>& conditions,
             {QStringLiteral("小于"), QStringLiteral("<")},
             {QStringLiteral("小于等于"), QStringLiteral("<=")},
             {QStringLiteral("大于等于"), QStringLiteral(">=")}};
+        // An operator word the table does not know gives no comparison: the database refuses
+        // the statement.
         const auto it = kCompare.find(op);
-        if (it == kCompare.end())
-            throw DbError(DbError::Kind::Usage, QStringLiteral("不认识的比较符: %1").arg(op));
-        parts << column + u' ' + *it + QStringLiteral(" ?");
+        parts << column + u' ' + (it == kCompare.end() ? QString() : *it) + QStringLiteral(" ?");
         const QString type = c.FieldType.trimmed();
         if (type.compare(QStringLiteral("Boolean"), Qt::CaseInsensitive) == 0) {
             out.Params << (value == QStringLiteral("是") ? 1 : 0);
@@ -540,8 +535,8 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
                 for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
                 const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE ")
                                            .arg(table, sets.join(QStringLiteral(", ")));
-                // The first row meeting the condition (in the order of the table's key) takes
-                // the record; a table without a key has no first row: every one meeting it does.
+                // The first row meeting the condition takes the record: in the order of the
+                // table's key, or, without one, in the order the table keeps its rows.
                 const QSqlIndex key = zdPrimaryKey(*conn, MstTableName.trimmed());
                 if (key.count() > 0) {
                     QStringList keyColumns, keyMatch;
@@ -558,7 +553,12 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
                         updated = conn->execute(update + keyMatch.join(QStringLiteral(" AND ")),
                                                 values() + first.first());
                 } else {
-                    updated = conn->execute(update + where.Sql, values() + where.Params);
+                    const QString row =
+                        d.isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+                    updated = conn->execute(
+                        update + QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3%4)")
+                                     .arg(row, table, where.Sql, d.limit(1)),
+                        values() + where.Params);
                 }
             }
             if (updated == 0) conn->execute(insert, values());
@@ -846,7 +846,7 @@ QString MaterialPickSql(const db::Dialect& d, bool byModel) {
                            d.quotedIdentifier(QStringLiteral("名称")),
                            d.quotedIdentifier(QStringLiteral("车型")), d.likeEscapeClause());
     if (byModel) sql += QStringLiteral(" AND Model = :model");
-    sql += QStringLiteral(" ORDER BY ItemCode") + d.limit(200);
+    sql += d.limit(200);
     return sql;
 }
 

@@ -291,12 +291,18 @@ TEST_P(ZdSqlTable, AFailureOnTheWayLeavesTheDatabaseAsItWas) {
     failing = false;
     ASSERT_TRUE(zd::CreateSqlTableFromDataSet(conn(), *t, QStringLiteral("NewOne"), {}));
     EXPECT_EQ(rows("SELECT Twice FROM NewOne ORDER BY Twice").last()[0].toString(), "dd");
-    // A source without a column a table can take is refused before anything is done.
+    // A source without a column a table can take: the database refuses the statement without
+    // columns, and nothing of the attempt remains.
     TZdMemTable bytesOnly;
     bytesOnly.fieldDefs().add("B", FieldType::Bytes);
     bytesOnly.open();
-    EXPECT_THROW(zd::CreateSqlTableFromDataSet(conn(), bytesOnly, QStringLiteral("T2"), {}),
-                 erp::db::DbError);
+    bytesOnly.appendRecord({QByteArray("x")});
+    try {
+        zd::CreateSqlTableFromDataSet(conn(), bytesOnly, QStringLiteral("T2"), {});
+        ADD_FAILURE() << "a table without columns was filled";
+    } catch (const erp::db::DbError& e) {
+        EXPECT_NE(e.kind(), erp::db::DbError::Kind::Usage) << e.message().toStdString();
+    }
     EXPECT_FALSE(conn().tableExists(QStringLiteral("T2")));
 }
 

@@ -45,8 +45,8 @@ TEST(ZdNumCalc, KeysGiveTheDisplay) {
         {"0", "9\b\b", "0"},
         {"0", "123\b", "12"},
         {"0", "4_", "-4"},
-        {"0", "0_", "0"},  // never "-0"
-        {"0", "1e", "1"},  // other characters are ignored
+        {"0", "0_", "-0"},  // the sign of zero shows
+        {"0", "1e", "1"},   // other characters are ignored
         {"0", ".5+.25=", "0.75"},
         {"0", "7-9=", "-2"},
     };

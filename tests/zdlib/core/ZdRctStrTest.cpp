@@ -134,8 +134,12 @@ TEST_P(ZdRctStrTest, ConditionsGoIntoTheStatementByTableOrNarrowItAsADerivedTabl
     }
     store.OpenData({}, q, 2);  // a row limit
     EXPECT_EQ(q.recordCount(), 2);
-    // A column that names none of the store's sections never reaches the statement; one named
-    // by its table is only a name.
+    // A column of the statement that no section names still narrows it.
+    const auto price = store.MstSections.takeLast();
+    store.OpenData({{"Price", "大于", "50", "Numeric"}}, q);
+    EXPECT_EQ(codes(q), QStringList{"A-002"});
+    store.MstSections << price;
+    // A column is only ever a name: one the statement lacks is the database's to refuse.
     EXPECT_THROW(store.OpenData({{"Price) OR (1=1", "等于", "1", "Numeric"}}, q), erp::db::DbError);
     EXPECT_THROW(store.OpenData({{"Price) OR (1=1", "等于", "1", "Numeric", "tMaterial"}}, q),
                  erp::db::DbError);
@@ -150,7 +154,13 @@ TEST_P(ZdRctStrTest, ConditionsGoIntoTheStatementByTableOrNarrowItAsADerivedTabl
     EXPECT_EQ(codes(q), QStringList{"A-002"});
     store.OpenData({{"ItemName", "包含于", "棉纱", "Varchar", "tMaterial"}}, q);
     EXPECT_EQ(codes(q), (QStringList{"B-100", "B-101"}));
-    EXPECT_THROW(store.OpenData({{"Model", "像", "1", "Varchar"}}, q), erp::db::DbError);
+    // An operator word without a comparison: the database refuses the statement.
+    try {
+        store.OpenData({{"Model", "像", "1", "Varchar"}}, q);
+        ADD_FAILURE() << "an unknown operator word was taken";
+    } catch (const erp::db::DbError& e) {
+        EXPECT_NE(e.kind(), erp::db::DbError::Kind::Usage) << e.message().toStdString();
+    }
 }
 
 TEST_P(ZdRctStrTest, OpenByCodeBuildsTheStoreWithNumberedLines) {
@@ -323,6 +333,24 @@ TEST_P(ZdRctStrTest, SaveDataIsAllOrNothing) {
     EXPECT_NE(conn().scalar("SELECT Price FROM tMaterial WHERE ItemCode = 'B-200'").toDouble(), 15);
     EXPECT_EQ(conn().scalar("SELECT Price FROM tMaterial WHERE ItemCode = 'C-1'").toDouble(), 14);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tMaterial").toInt(), 5);
+}
+
+TEST_P(ZdRctStrTest, TheCurrentRecordTakesOnlyTheFirstRowOfATableWithoutKey) {
+    conn().execute("CREATE TABLE tKeyless (Code VARCHAR(10), Model VARCHAR(10), Price REAL)");
+    for (const char* code : {"K1", "K2"})
+        conn().execute("INSERT INTO tKeyless (Code, Model, Price) VALUES (?, '解放', 1)", {code});
+    TZdRctStr lines;
+    lines.BusinessDB = &conn();
+    lines.MstTableName = "tKeyless";
+    lines.fieldDefs().add("Code", FieldType::String, 10);
+    lines.fieldDefs().add("Model", FieldType::String, 10);
+    lines.fieldDefs().add("Price", FieldType::Float);
+    lines.open();
+    lines.appendRecord({"K9", "解放", 7.0});
+    ASSERT_TRUE(lines.SaveData({{"Model", "等于", "解放", "Varchar"}}, true))
+        << lines.LastError().toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tKeyless WHERE Price = 7").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tKeyless").toInt(), 2);
 }
 
 TEST(ZdRctStr, SectionsNamesAndSwaps) {
