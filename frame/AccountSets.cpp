@@ -1,23 +1,16 @@
 #include "frame/AccountSets.h"
 
-#include <QStringEncoder>
-
 #include "frame/core/AccountCatalogue.h"
 #include "frame/core/SystemUsers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
+#include "platform/db/Field.h"
 #include "schema/Schema.h"
 
 namespace erp {
 
 using server::AccountServer;
-
-int CodePageLength(const QString& text) {
-    QStringEncoder gbk("GB18030");
-    if (!gbk.isValid()) return int(text.toUtf8().size());
-    return int(QByteArray(gbk.encode(text)).size());
-}
 
 namespace {
 void reportStep(const ProgressFn& progress, int value) {
@@ -36,7 +29,7 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     if (acct.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "EditAccount");
     if (newSet.corpName.trimmed().isEmpty())
         return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
-    if (!AccountServer::isLetterDigitName(db) || CodePageLength(acct) > 60)
+    if (!AccountServer::isLetterDigitName(db) || db::codePageLength(acct) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"),
                       "EditDBName");
     if (newSet.sample) {
@@ -111,7 +104,7 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet,
 QString RenameAccountSet(AccountServer& server, const QString& dbName, const QString& newName) {
     // Any name goes into the catalogue row; only what the column cannot hold is refused.
     const QString name = newName.trimmed();
-    if (CodePageLength(name) > 60) return QStringLiteral("帐套名称不能超过60个字节(30个汉字)!");
+    if (db::codePageLength(name) > 60) return QStringLiteral("帐套名称不能超过60个字节(30个汉字)!");
     RenameCatalogueRow(server.catalogue(), dbName, name);
     return {};
 }

@@ -14,9 +14,6 @@ namespace erp {
 inline const QString kSampleDbName = QStringLiteral("uLTSampleJ");
 inline const QString kSampleAcctName = QStringLiteral("岚拓生产企业例子帐套");
 
-// Length of a text in bytes of the Chinese code page (a Chinese character is 2).
-int CodePageLength(const QString& text);
-
 struct NewAccountSet {
     QString dbName;
     QString acctName;

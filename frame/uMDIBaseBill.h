@@ -82,9 +82,13 @@ class TMDIBaseBill : public TMDIBase {
     QString CurrentBillNo;         // number of the document saved or shown
     QString LastEntryField;        // line column after which Enter goes to the next line
     int TypedGoodsSelectMode = 0;  // lookup of a typed goods code: 0 several goods, 2 one
-    QString DefaultStorage;        // header storage handed to the goods lookup
-    QString ReportClass;           // report class of the template list
-    QString PrintView;             // view the line print data is read from
+    // A typed goods code that several goods have (as code or barcode) fills
+    // the line with the first of them (the one whose code it is) instead of
+    // opening the lookup.
+    bool TypedGoodsTakesFirst = false;
+    QString DefaultStorage;  // header storage handed to the goods lookup
+    QString ReportClass;     // report class of the template list
+    QString PrintView;       // view the line print data is read from
     // The posting component, the window's own from InitForm to the release.
     std::unique_ptr<TVQExportStock> ExportStock;
 
@@ -235,9 +239,10 @@ class TMDIBaseBill : public TMDIBase {
     virtual void EditQtyKeyPress();
     virtual void EditPriceKeyPress();
     // The goods of the barcode box's text (by code or barcode, else the
-    // single-choice lookup, whose goods' barcode then replaces the text),
-    // kept for the quantity box; empty when none was chosen.
-    QString TakeBarcodeGoods(const QString& text, QLineEdit* code);
+    // single-choice lookup, whose goods' barcode, or its code where
+    // `showCode`, then replaces the text), kept for the quantity box; empty
+    // when none was chosen.
+    QString TakeBarcodeGoods(const QString& text, QLineEdit* code, bool showCode = false);
     const QString& BarcodeGoodsTaken() const { return barcodeGoods_; }
     void ClearBarcodeGoods() { barcodeGoods_.clear(); }
     // The quantity of a line the barcode box appends without the quantity tick.

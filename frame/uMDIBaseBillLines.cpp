@@ -462,7 +462,7 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
     const bool byName =
         field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
     const QStringList found = FindGoodsIds(DMData().ADOConnection1(), typed, byName);
-    if (found.size() == 1) {
+    if (found.size() == 1 || (TypedGoodsTakesFirst && !byName && !found.isEmpty())) {
         FillLineWithGoods(found.first(), 1);
     } else {
         GoodsLookupRequest req;
@@ -602,7 +602,7 @@ void TMDIBaseBill::EditCodeKeyPress() {
     barcodeGoods_.clear();
 }
 
-QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code) {
+QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code, bool showCode) {
     const QStringList found = FindGoodsIds(DMData().ADOConnection1(), text, false);
     QString goods;
     if (found.size() == 1) {
@@ -616,7 +616,9 @@ QString TMDIBaseBill::TakeBarcodeGoods(const QString& text, QLineEdit* code) {
         const GoodsLookupResult r = lookUpGoods(req, code);
         if (!r.ok || r.SelectedId.isEmpty()) return {};
         goods = r.SelectedId;
-        if (const std::optional<LineGoods> g = ReadLineGoods(DMData().ADOConnection1(), goods))
+        if (showCode)
+            code->setText(goods);
+        else if (const std::optional<LineGoods> g = ReadLineGoods(DMData().ADOConnection1(), goods))
             code->setText(g->Barcode);
     }
     barcodeGoods_ = goods;

@@ -60,6 +60,12 @@ Table& Table::text(const QString& n, int size, bool nn, const QString& def) {
     columns << makeColumn(n, ColType::Text, size, 0, nn, def);
     return *this;
 }
+Table& Table::codePageText(const QString& n, int bytes) {
+    Column c = makeColumn(n, ColType::Text, bytes, 0, false, {});
+    c.codePageBytes = true;
+    columns << c;
+    return *this;
+}
 Table& Table::memo(const QString& n) {
     columns << makeColumn(n, ColType::Memo, 0, 0, false, {});
     return *this;

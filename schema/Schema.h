@@ -36,7 +36,10 @@ struct Column {
     int scale = 0;
     bool notNull = false;
     bool identity = false;  // identity columns are the table's primary key
-    QString defaultValue;   // a portable SQL literal, e.g. "0" or "'未审核'"
+    // A text whose size counts the bytes of the Chinese code page (GBK: a
+    // Chinese character takes two), not characters.
+    bool codePageBytes = false;
+    QString defaultValue;  // a portable SQL literal, e.g. "0" or "'未审核'"
 };
 
 struct Index {
@@ -71,6 +74,8 @@ struct Table {
     Table& numeric(const QString& name, int precision = 19, int scale = 6,
                    const QString& def = QStringLiteral("0"));
     Table& text(const QString& name, int size, bool notNull = false, const QString& def = {});
+    // A text of at most `bytes` bytes in the Chinese code page.
+    Table& codePageText(const QString& name, int bytes);
     Table& memo(const QString& name);
     Table& date(const QString& name, bool notNull = false);
     Table& dateTime(const QString& name, bool notNull = false);

@@ -86,7 +86,7 @@ void addStockTables(Schema& s) {
          {std::tuple{"GoodsOtherIn", "DetailOtherIn", "TypeIn"},
           std::tuple{"GoodsOtherOut", "DetailOtherOut", "TypeOut"}}) {
         stockReversibleMaster(s.table(QString::fromLatin1(master)))
-            .text(QString::fromLatin1(type), 20)
+            .codePageText(QString::fromLatin1(type), 8)
             .text(QStringLiteral("Remarks"), 200)
             .text(QStringLiteral("Department"), 30);
         stockValuedLine(stockLineStart(s.table(QString::fromLatin1(detail)))

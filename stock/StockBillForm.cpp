@@ -247,8 +247,13 @@ void TStockBillForm::buildHeader() {
     TMyEdit* firstStorage = EditStorage ? EditStorage : EditStorageOut;
     ConnectAction(this, SpeedButton3, &QToolButton::clicked,
                   [this, firstStorage] { StorageLookup(firstStorage); });
-    firstStorage->OnExit = [this](TMyEdit*) {
-        runAction([this] { DefaultStorage = storageCode(); });
+    // Leaving the warehouse hands its code to the goods lookup and the
+    // barcode bar: a code or name typed and left names its warehouse.
+    firstStorage->OnExit = [this](TMyEdit* edit) {
+        runAction([this, edit] {
+            edit->ResolvePending();
+            DefaultStorage = storageCode();
+        });
     };
     if (kind_ == StockKind::Move) {
         ConnectAction(this, SpeedButton1, &QToolButton::clicked,
@@ -649,7 +654,13 @@ void TStockBillForm::bindLineHandlers(db::DataSet& ds) {
             ? QList<std::pair<const char*, const char*>>{{"StorageNo1", "StorageName1"},
                                                          {"StorageNo2", "StorageName2"}}
             : QList<std::pair<const char*, const char*>>{{"StorageNo", "StorageName"}};
-    if (kind_ == StockKind::ChgPrice) return;  // the header's warehouse only
+    if (kind_ == StockKind::ChgPrice) {
+        // A second-unit quantity typed into a revaluation is kept and sets
+        // nothing else: the quantity revalued is the one typed or proposed.
+        // The lines lie in the header's warehouse only.
+        if (db::Field* f = ds.findField(QStringLiteral("QtyUnit"))) f->OnSetText = SetTypedNumber;
+        return;
+    }
     for (const auto& [code, name] : pairs)
         for (const char* column : {code, name})
             if (db::Field* f = ds.findField(QString::fromLatin1(column)))
@@ -727,7 +738,8 @@ void TStockBillForm::EditCodeKeyPress() {
         focusCounted();
         return;
     }
-    const QString goods = TakeBarcodeGoods(text, code);
+    // The goods chosen in the lookup shows in the box by its code.
+    const QString goods = TakeBarcodeGoods(text, code, /*showCode=*/true);
     if (goods.isEmpty()) return;
     if (chkQty && chkQty->isChecked()) {
         qty->setFocus();

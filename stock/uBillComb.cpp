@@ -1,7 +1,6 @@
 #include "stock/uBillComb.h"
 
 #include <QBoxLayout>
-#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -229,8 +228,8 @@ void TFrmBillComb::buildOutGrid() {
     ConnectAction(this, n3, &QAction::triggered, [this] { N3Click(); });
     ConnectAction(this, n6, &QAction::triggered, [this] { N6Click(); });
 
-    DBGrid2->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
-        runAction([&] { DBGrid2KeyDown(key); });
+    DBGrid2->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers mods) {
+        runAction([&] { DBGrid2KeyDown(key, mods); });
     };
     DBGrid2->OnDblClick = [this](QObject*) { runAction([this] { DBGrid2DblClick(); }); };
     DBGrid2->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid2DblClick(); }); };
@@ -355,8 +354,9 @@ void TFrmBillComb::EnterAddState() {
 }
 
 void TFrmBillComb::EnterEditState() {
+    // The modify state (the base refused it already when it may not be).
     TMDIBaseBill::EnterEditState();
-    DBGrid2->SetReadOnly(EditState != Modify);
+    DBGrid2->SetReadOnly(false);
 }
 
 void TFrmBillComb::CancelEdit() {
@@ -392,12 +392,7 @@ void TFrmBillComb::BtFindClick() {
 }
 
 void TFrmBillComb::BtInterfaceClick() {
-    // At the mouse where the button was released over it; from the keyboard
-    // below the button.
-    const QPoint mouse = QCursor::pos();
-    const bool overButton = BtInterface->rect().contains(BtInterface->mapFromGlobal(mouse));
-    PopupMenu6->popup(overButton ? mouse
-                                 : BtInterface->mapToGlobal(BtInterface->rect().bottomLeft()));
+    PopupMenu6->popup(ButtonMenuPoint(BtInterface));
 }
 
 void TFrmBillComb::DBGrid1DblClick() {
@@ -555,10 +550,13 @@ void TFrmBillComb::DBGrid2DblClick() {
         req.StockStorageNo = EditStorageOut->Hint().trimmed();
         const GoodsLookupResult r = lookUpGoods(req, DBGrid2);
         if (!r.ok) return;
-        if (!r.ticked.isEmpty())
+        if (!r.ticked.isEmpty()) {
             fillOutGoods(r.ticked);
-        else if (!r.SelectedId.isEmpty())
-            fillOutGoods({r.SelectedId});
+        } else if (!r.SelectedId.isEmpty()) {
+            // One goods chosen: it goes into the current line, goods or not.
+            FillGoodsInto(*AdoqBillDlt1, r.SelectedId, 1, [this] { FillOutLineDefaults(); });
+            RefreshOutTotals();
+        }
     } else if (cbSame(field, "StorageNo") || cbSame(field, "StorageName")) {
         const StorageLookupResult r = RunStorageLookup(
             this, AdoqBillDlt1->isEmpty()
@@ -603,11 +601,12 @@ void TFrmBillComb::AdoqBillDlt1GoodsIdSetText(db::Field& field, const QString& t
     fillOutGoods(r.ticked.isEmpty() ? QStringList{r.SelectedId} : r.ticked);
 }
 
-void TFrmBillComb::DBGrid2KeyDown(int& key) {
-    // The keys every line grid shares (Enter, +/F5, Down, F4, F3).
+void TFrmBillComb::DBGrid2KeyDown(int& key, Qt::KeyboardModifiers mods) {
+    // The keys every line grid shares (Enter, the keypad's "+"/F5, Down, F4, F3).
     if (!AdoqBillDlt1->active()) return;
     LineGridKeys keys;
     keys.lines = AdoqBillDlt1.get();
+    keys.mods = mods;
     keys.itemColumn = cbSame(outColumn(), "GoodsId");
     keys.lineHasItem = [this] { return outLineHasGoods(); };
     keys.moveOn = [this] { DBGrid2KeyPress(); };

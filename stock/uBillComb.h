@@ -79,7 +79,7 @@ class TFrmBillComb : public TMDIBaseBill {
     // "调配料单(&O)": the recipe import.
     void BtOrderClick();
     void DBGrid2DblClick();
-    void DBGrid2KeyDown(int& key);
+    void DBGrid2KeyDown(int& key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void DBGrid2KeyPress();
     void DBGrid2Exit();
     void AdoqBillDlt1GoodsIdSetText(db::Field& field, const QString& text);

@@ -91,14 +91,21 @@ TFrmBillFirstStock::TFrmBillFirstStock(QWidget* parent) : TMDIBaseBill(parent) {
     grid->addWidget(BtFindGoods, 0, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
-    // No number, date, review, order, search, browsing, layout or copy here.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{EditNo, Label5, Lbcheck, BtOrder, BtFind, BtPrior, BtNext,
-                                         BtInterface, BtCopy, BtCheck, BtReCheck})
+    // No number, date, review mark, order, search, browsing, layout or copy
+    // here. The review buttons stay: the entry has no number to review.
+    for (QWidget* w : std::initializer_list<QWidget*>{EditNo, Label5, Lbcheck, BtOrder, BtFind,
+                                                      BtPrior, BtNext, BtInterface, BtCopy})
         if (w) w->hide();
+    // A code that one goods has as its code and another as its barcode is
+    // the first goods's.
+    TypedGoodsTakesFirst = true;
     ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { storageLookup(); });
     ConnectAction(this, BtFindGoods, &QPushButton::clicked, [this] { BtFindGoodsClick(); });
-    EditStorage->OnExit = [this](TMyEdit*) { DefaultStorage = EditStorage->Hint().trimmed(); };
+    // A code or name typed and left names the warehouse of the goods lookup.
+    EditStorage->OnExit = [this](TMyEdit*) {
+        EditStorage->ResolvePending();
+        DefaultStorage = EditStorage->Hint().trimmed();
+    };
     WatchHeaderKeys({EditStorage, EditRemark});
     PlusOpensLookup({EditStorage});  // either "+", as F5
     auto afterOpen = AdoqBillDlt->AfterOpen;
@@ -290,17 +297,16 @@ void TFrmBillFirstStock::BtSaveClick() {
 int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QString& storage) {
     db::DataSet& ds = *AdoqBillDlt;
     if (!ds.active()) ds.open();
-    if (ds.state() != db::DataSetState::Browse) ds.post();
+    // The lines are appended after those there; a new line nothing was typed
+    // into is no line yet.
+    if (ds.state() == db::DataSetState::Insert && !ds.modified())
+        ds.cancel();
+    else if (ds.state() != db::DataSetState::Browse)
+        ds.post();
     QSqlQuery q = SelectOpeningGoods(DMData().ADOConnection1(), where);
     int added = 0;
     {
         const db::ControlsOff controlsOff(ds);
-        // A line without goods (the empty line of a new entry) is replaced.
-        if (!ds.isEmpty()) {
-            ds.last();
-            if (ds.fieldByName(QStringLiteral("GoodsId")).asString().trimmed().isEmpty())
-                ds.deleteRecord();
-        }
         while (q.next()) {
             ds.append();
             const char* cols[] = {"GoodsId",  "GoodsName", "Unit",   "Model",

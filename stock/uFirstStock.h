@@ -47,6 +47,8 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     BillSteps SaveSteps(bool, const QString&) override { return {}; }
     void EnterBrowseState() override;
     void FillLineDefaults() override;
+    // The entry has no second-unit column: Enter on the goods goes to the quantity.
+    QString QuantityEntryField() const override { return QStringLiteral("Quantity"); }
     void EditQtyKeyPress() override;
     void EditPriceKeyPress() override;
     void BtFindGoodsClick();

@@ -45,8 +45,9 @@ std::optional<LineGoods> ReadLineGoods(db::Connection& conn, const QString& id) 
 QStringList FindGoodsIds(db::Connection& conn, const QString& text, bool byName) {
     QSqlQuery q =
         byName ? conn.select(QStringLiteral("select Id from Goods where Name = ?"), {text})
-               : conn.select(QStringLiteral("select Id from Goods where Id = ? or Barcode = ?"),
-                             {text, text});
+               : conn.select(QStringLiteral("select Id from Goods where Id = ? or Barcode = ? "
+                                            "order by case when Id = ? then 0 else 1 end, Id"),
+                             {text, text, text});
     QStringList ids;
     while (q.next()) ids << q.value(0).toString().trimmed();
     return ids;

@@ -28,8 +28,8 @@ struct LineGoods {
 // The goods `id`; none when there is no such goods.
 std::optional<LineGoods> ReadLineGoods(db::Connection& conn, const QString& id);
 
-// The codes of the goods a typed text names: by code or barcode, or (with
-// `byName`) by exact name.
+// The codes of the goods a typed text names: by code or barcode (the goods
+// whose code it is first, then by code), or (with `byName`) by exact name.
 QStringList FindGoodsIds(db::Connection& conn, const QString& text, bool byName);
 
 // The Name of the row `id` of the lookup table `table` (trimmed; empty when

@@ -433,7 +433,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             }
             if (steps.LinesPosted) steps.LinesPosted();
             if (steps.AfterSaveLines) steps.AfterSaveLines();
-            checkStock();
+            checkStock(steps);
             return number;
         });
     prefix_ = prefix;
@@ -463,7 +463,7 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
         ForgetSaveKey(conn_, savedKind(), billNo);
-        checkStock(true);
+        checkStock(steps, true);
     });
 }
 
@@ -511,9 +511,9 @@ void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
     for (lines.first(); !lines.eof(); lines.next()) lineChecks().check(conn_, lines, caption);
 }
 
-void BillStore::checkStock(bool deleting) {
+void BillStore::checkStock(const BillSteps& steps, bool deleting) {
     // A refusal rolls the transaction back: nothing is written.
-    if (stock_) stock_->CheckNoStockBelowZero(deleting);
+    if (stock_ && !steps.NoStockCheck) stock_->CheckNoStockBelowZero(deleting);
 }
 
 }  // namespace erp

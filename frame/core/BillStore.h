@@ -41,9 +41,10 @@
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
 // transaction, in ItemIndex order); the lines and the master row deleted; the
 // stock check.
-// The stock check (with the posting component, for every kind of document):
-// with IfExcess off, a save or delete whose movements leave a stock row below
-// 0 is refused (BillRefused, naming the goods and the shortage).
+// The stock check (with the posting component, for every kind of document
+// whose steps do not set NoStockCheck): with IfExcess off, a save or delete
+// whose movements leave a stock row below 0 is refused (BillRefused, naming
+// the goods and the shortage).
 
 #include <QDate>
 #include <QHash>
@@ -117,6 +118,9 @@ struct BillSteps {
     QHash<QString, double> CostPrompts;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
+    // The document's movements are not held to the stock: it posts what was
+    // found (a stocktaking), whatever the stock has become since.
+    bool NoStockCheck = false;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a document changed or deleted on another
     // workstation since is refused (db::RowChanged). Left unset, a
@@ -215,7 +219,7 @@ class BillStore {
     QList<QPair<QString, QString>> storedStockKeys(const QString& billNo);
     void lockStock(QList<QPair<QString, QString>> keys);
     // The stock check of the posting component (BillRefused when it refuses).
-    void checkStock(bool deleting = false);
+    void checkStock(const BillSteps& steps, bool deleting = false);
     const RowChecks& lineChecks();
     const QStringList& detailColumns();
     void prepareMasterRow(db::SqlQuery& masterRow, const QString& sql);

@@ -21,7 +21,13 @@ QString FieldCaptionOf(db::Connection& conn, const QString& table, const QString
     return name.isEmpty() ? column : name;
 }
 
-QString TextTooLongMessage(const QString& caption, int size, int length) {
+QString TextTooLongMessage(const QString& caption, int size, int length, bool bytes) {
+    if (bytes)
+        return QStringLiteral(
+                   "“%1”最多只能输入 %2 个字节(一个汉字占两个),现在是 %3 个字节,请删减后再存盘!")
+            .arg(caption)
+            .arg(size)
+            .arg(length);
     return QStringLiteral("“%1”最多只能输入 %2 个字,现在是 %3 个字,请删减后再存盘!")
         .arg(caption)
         .arg(size)

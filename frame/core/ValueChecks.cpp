@@ -35,10 +35,11 @@ double figureLimitOf(const schema::Column* c) {
 }
 
 // What a column of the account-set schema holds, looked up once per table
-// and column: its text size (0: no sized text) and its figure limit (0: no
-// figure).
+// and column: its text size (0: no sized text; in bytes of the Chinese code
+// page where `textBytes`) and its figure limit (0: no figure).
 struct ColumnLimits {
     int textSize = 0;
+    bool textBytes = false;
     double figureLimit = 0;
 };
 
@@ -49,7 +50,10 @@ ColumnLimits columnLimits(const QString& table, const QString& column) {
     ColumnLimits limits;
     const schema::Table* t = schema::Schema::accountSet().findTable(table);
     if (const schema::Column* c = t ? t->column(column) : nullptr) {
-        if (c->type == schema::ColType::Text) limits.textSize = c->size;
+        if (c->type == schema::ColType::Text) {
+            limits.textSize = c->size;
+            limits.textBytes = c->codePageBytes;
+        }
         limits.figureLimit = figureLimitOf(c);
     }
     known.insert(key, limits);
@@ -57,12 +61,14 @@ ColumnLimits columnLimits(const QString& table, const QString& column) {
 }
 
 void checkText(db::Connection& conn, const QString& table, const QString& column,
-               const QVariant& value, int size, const FieldCaption& caption) {
+               const QVariant& value, int size, bool bytes, const FieldCaption& caption) {
     if (size <= 0 || !value.isValid() || value.isNull()) return;
-    const int length = db::textLength(value.toString());
+    const QString text = value.toString();
+    const int length = bytes ? db::codePageLength(text) : db::textLength(text);
     if (length > size)
         throw Refusal(
-            TextTooLongMessage(FieldCaptionOf(conn, table, column, caption), size, length), column);
+            TextTooLongMessage(FieldCaptionOf(conn, table, column, caption), size, length, bytes),
+            column);
 }
 
 // The number a value of a figure column stands for: NaN for a text that is
@@ -103,7 +109,7 @@ void checkFigure(db::Connection& conn, const QString& table, const QString& colu
 void CheckValue(db::Connection& conn, const QString& table, const QString& column,
                 const QVariant& value, const FieldCaption& caption) {
     const ColumnLimits limits = columnLimits(table, column);
-    checkText(conn, table, column, value, limits.textSize, caption);
+    checkText(conn, table, column, value, limits.textSize, limits.textBytes, caption);
     checkFigure(conn, table, column, value, limits.figureLimit, caption);
 }
 
@@ -166,16 +172,16 @@ void InstallWriteChecks() {
 RowChecks::RowChecks(const QString& table, const QStringList& columns) : table_(table) {
     for (const QString& name : columns) {
         const ColumnLimits limits = columnLimits(table, name);
-        if (limits.textSize > 0) texts_ << qMakePair(name, limits.textSize);
+        if (limits.textSize > 0) texts_ << TextLimit{name, limits.textSize, limits.textBytes};
         if (limits.figureLimit > 0) figures_ << qMakePair(name, limits.figureLimit);
     }
 }
 
 void RowChecks::check(db::Connection& conn, const db::DataSet& row,
                       const FieldCaption& caption) const {
-    for (const auto& [column, size] : texts_)
+    for (const auto& [column, size, bytes] : texts_)
         if (const db::Field* f = row.findField(column); f && f->fieldKind() == db::FieldKind::Data)
-            checkText(conn, table_, column, f->value(), size, caption);
+            checkText(conn, table_, column, f->value(), size, bytes, caption);
     for (const auto& [column, limit] : figures_)
         if (const db::Field* f = row.findField(column); f && f->fieldKind() == db::FieldKind::Data)
             checkFigure(conn, table_, column, f->value(), limit, caption);

@@ -76,7 +76,12 @@ class RowChecks {
 
   private:
     QString table_;
-    QList<QPair<QString, int>> texts_;       // column, size
+    struct TextLimit {
+        QString column;
+        int size = 0;
+        bool bytes = false;  // the size counts bytes of the Chinese code page
+    };
+    QList<TextLimit> texts_;
     QList<QPair<QString, double>> figures_;  // column, limit
 };
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <cmath>
 
 #include "platform/db/DataSet.h"
@@ -221,6 +222,12 @@ int textLength(const QString& text) {
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
     return n;
+}
+
+int codePageLength(const QString& text) {
+    QStringEncoder gbk("GB18030");
+    if (!gbk.isValid()) return int(text.toUtf8().size());
+    return int(QByteArray(gbk.encode(text)).size());
 }
 
 FieldDef& FieldDef::addChild(const QString& childName, FieldType childType, int childSize) {

@@ -70,6 +70,9 @@ enum class Alignment { Left, Right, Center };
 // beyond the basic plane is one. A field never cuts a longer text: the save
 // refuses it, naming the field (frame/core/TextLengths.h).
 int textLength(const QString& text);
+// The bytes of a text in the Chinese code page (GBK; a character it has not
+// counts as its GB18030 bytes), as the columns sized in bytes count them.
+int codePageLength(const QString& text);
 
 // A number as a field of display format `format` shows it ("0.00",
 // "#,##0.00", ...; empty: as it is).

@@ -272,6 +272,9 @@ BillSteps StockPosting::Steps(BillStore& store, bool isNew, const QString& billN
     costsAtStart_.clear();
     BillSteps s;
     s.CostPrompts = CostPrompts;
+    // A count posts the difference found, whatever the stock has become since
+    // its book quantity was read; its delete takes that difference back alike.
+    s.NoStockCheck = kind_ == StockKind::Check;
     s.SaveMaster = [this, &store, isNew](db::SqlQuery& row) { SaveMaster(row, store, isNew); };
     s.PostLine = [this](DataSet& line) { PostLine(line); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };

@@ -18,7 +18,8 @@
 // - stocktaking: the counted difference enters (or, negative, leaves) the
 //   warehouse at its current cost; the line keeps the cost amount really
 //   posted (CostPrice, CostSum), which its journal row records and the undo
-//   takes back;
+//   takes back; neither its save nor its delete is held to the stock (a
+//   count posts what was found, also against a book quantity since moved);
 // - revaluation: the value and cost price of the goods in the warehouse are
 //   set, no quantity moves; the journal row holds the change of value, and
 //   the undo (modification, delete) takes exactly that change back before

@@ -287,6 +287,40 @@ TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLi
     EXPECT_EQ(f->LineCount(), 1);
 }
 
+// The barcode bar of a count: a text no goods has opens the lookup for one
+// goods, whose code (a goods may have no barcode) stands in the box; the
+// quantity typed then is the goods' counted quantity.
+TEST_P(StockKeyboardTest, StocktakingBarcodeBarCountsTheGoodsChosenInItsLookup) {
+    Rt().IsBarcode = true;
+    std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillCheck);
+    auto* f = dynamic_cast<stock::TStockBillForm*>(form.get());
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.press(Qt::Key_A, Qt::AltModifier);
+    clerk.typeEnter(QStringLiteral("CK01"));
+    auto* code = f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
+    auto* qty = f->PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
+    ASSERT_TRUE(code && qty && code->isVisibleTo(f));
+    SetGoodsLookup([](QWidget*, const GoodsLookupRequest& req) {
+        GoodsLookupResult r;
+        r.ok = req.SelectMode == 2 && req.StockStorageNo == QStringLiteral("CK01");
+        r.SelectedId = QStringLiteral("G003");  // a goods without barcode
+        return r;
+    });
+    KeyboardClerk::click(code);
+    clerk.typeEnter(QStringLiteral("G0"));
+    EXPECT_EQ(code->text(), QStringLiteral("G003"));
+    ASSERT_EQ(clerk.focus(), qty);
+    qty->selectAll();
+    clerk.typeEnter(QStringLiteral("4"));
+    ASSERT_EQ(f->LineCount(), 1);
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(),
+              QStringLiteral("G003"));
+    EXPECT_DOUBLE_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("Quantity")).asFloat(), -16);
+    EXPECT_TRUE(code->text().isEmpty());
+    EXPECT_EQ(clerk.focus(), code);
+}
+
 // A warehouse chosen with "+" of the main keyboard (as with F5 and the
 // keypad's "+") shows its code until its edit is left; saved with Alt+S at
 // once, the code still standing in the edit, the revaluation stores the
@@ -354,6 +388,11 @@ TEST_P(StockKeyboardTest, RevaluationHeaderMovesOnWithEnterOnly) {
 // name and moves on, Enter in the remark goes to the goods; the lines as in
 // every document; saved with Alt+S.
 TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
+    // With a second unit entered elsewhere, the entry (which has no column
+    // for it) goes from the goods to the quantity; a code that one goods has
+    // as its code and another as its barcode is the first goods's.
+    Rt().IsOtherUnit = true;
+    dm().execute(QStringLiteral("UPDATE Goods SET Barcode = 'G002' WHERE Id = 'G003'"));
     std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillFirstStock);
     auto* f = dynamic_cast<stock::TFrmBillFirstStock*>(form.get());
     ASSERT_NE(f, nullptr);
@@ -383,6 +422,12 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
     clerk.press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
     EXPECT_TRUE(f->BtPrint->isEnabled()) << "the saved entry can be printed";
+    // The review buttons stay; the entry has no number to review.
+    for (QPushButton* review : {f->BtCheck, f->BtReCheck}) {
+        ASSERT_TRUE(review->isVisibleTo(f));
+        review->click();
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单号不能为空!"));
+    }
     // The same goods twice with overwrite: the later line's values remain.
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK02"), 4);
     EXPECT_DOUBLE_EQ(stockQty("G002", "CK02"), 4);
@@ -395,7 +440,10 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
 
 // An assembly by keyboard alone: the remark's Enter goes to the given-out
 // lines, a line typed there, Ctrl+Tab on to the taken-in lines, a line typed
-// there; saved with Alt+S, each line in its own table.
+// there; saved with Alt+S, each line in its own table. In the given-out
+// goods cell the main keyboard's "+" is typed, the keypad's opens the
+// lookup, whose one goods replaces the line's; under "修改" the given-out
+// lines take keys again.
 TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     addOpeningStock(QStringLiteral("G003"), QStringLiteral("CK02"), 1, 8);  // no cost prompt
     std::unique_ptr<TFrmBaseD> form = open(forms::TFrmBillComb);
@@ -417,6 +465,17 @@ TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     EXPECT_EQ(f->AdoqBillDlt1->recordCount(), 0);
     EXPECT_EQ(f->AdoqBillDlt1->state(), db::DataSetState::Browse);
     ASSERT_EQ(clerk.focus(), f->DBGrid2);
+    int lookups = 0;
+    SetGoodsLookup([&lookups](QWidget*, const GoodsLookupRequest&) {
+        ++lookups;
+        GoodsLookupResult r;
+        r.ok = true;
+        r.SelectedId = QStringLiteral("G002");
+        return r;
+    });
+    clerk.press(Qt::Key_Plus);
+    EXPECT_EQ(lookups, 0) << "the main keyboard's \"+\" is a character";
+    clerk.press(Qt::Key_Backspace);
     clerk.typeEnter(QStringLiteral("G001"));
     EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("Quantity"));
     clerk.typeEnter(QStringLiteral("2"));
@@ -430,16 +489,30 @@ TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
     clerk.typeEnter(QStringLiteral("1"));
     const QString no = test::SaveAndBrowseBack(*f, clerk, dialogs_, 1);
     ASSERT_FALSE(no.isEmpty());
-    QStringList out, in;
-    for (auto [table, list] : {std::pair{"DetailComb1", &out}, std::pair{"DetailComb2", &in}}) {
+    const auto stored = [&](const char* table) {
+        QStringList lines;
         QSqlQuery q = dm().select(
             QStringLiteral("SELECT GoodsId, Quantity FROM %1 WHERE BillNo = ? ORDER BY ItemIndex")
                 .arg(QLatin1String(table)),
             {no});
-        while (q.next()) *list << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
-    }
-    EXPECT_EQ(out, QStringList{QStringLiteral("G001 2")});
-    EXPECT_EQ(in, QStringList{QStringLiteral("G003 1")});
+        while (q.next()) lines << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        return lines;
+    };
+    EXPECT_EQ(stored("DetailComb1"), QStringList{QStringLiteral("G001 2")});
+    EXPECT_EQ(stored("DetailComb2"), QStringList{QStringLiteral("G003 1")});
+
+    clerk.press(Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Modify);
+    KeyboardClerk::clickCell(f->DBGrid2, QStringLiteral("GoodsId"), 0);
+    clerk.press(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(f->AdoqBillDlt1->recordCount(), 1) << "the goods chosen goes into the line";
+    KeyboardClerk::clickCell(f->DBGrid2, QStringLiteral("Quantity"), 0);
+    KeyboardClerk::clickCell(f->DBGrid2, QStringLiteral("Quantity"), 0);
+    clerk.typeEnter(QStringLiteral("3"));
+    EXPECT_EQ(test::SaveAndBrowseBack(*f, clerk, dialogs_, 1), no);
+    EXPECT_EQ(stored("DetailComb1"), QStringList{QStringLiteral("G002 3")});
+    EXPECT_EQ(stored("DetailComb2"), QStringList{QStringLiteral("G003 1")});
 }
 
 // F5 and the keypad's "+" open the lookup of each header box a stock document names by key;

@@ -709,6 +709,26 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
         entry.BtAdd->click();
         EXPECT_EQ(entry.EditState, TMDIBase::Add);
         EXPECT_NE(dialogs_.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+        // The fill appends after the lines there, one without goods too; a
+        // new line nothing was typed into is none.
+        const auto fill = [&](const char* goods) {
+            EXPECT_EQ(entry.AppendGoodsLines(
+                          QueryCondition::equals(QStringLiteral("Id"), QString::fromLatin1(goods)),
+                          QStringLiteral("CK01")),
+                      1);
+            QStringList filled;
+            ZdForEachRecord(lines, [&] {
+                filled << lines.fieldByName("GoodsId").asString() + QLatin1Char('/') +
+                              lines.fieldByName("Remark").asString();
+            });
+            return filled;
+        };
+        lines.append();
+        lines.fieldByName("Remark").setValue(QStringLiteral("x"));
+        lines.post();
+        EXPECT_EQ(fill("G002"), (QStringList{"/x", "G002/"}));
+        lines.append();
+        EXPECT_EQ(fill("G003"), (QStringList{"/x", "G002/", "G003/"}));
     }
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 6);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT FirstQty FROM GoodsStock")).toDouble(), 6);
@@ -764,9 +784,13 @@ TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     EXPECT_EQ(list.EditTotal->text(), QStringLiteral("0.00"));
 }
 
+// The revaluation's stock menu names only a stock above 0; a second-unit
+// quantity typed into its line is kept and changes neither the quantity
+// revalued nor its amount.
 TEST_P(StockFormsTest, RevaluationMenuNamesOnlyAStockAboveZero) {
     stock::RegisterStockForms();
     addOpeningStock(QStringLiteral("G001"), QStringLiteral("CK01"), 4, 40);
+    dm().execute(QStringLiteral("UPDATE Goods SET Unit1 = '箱', QtyRate = 12 WHERE Id = 'G001'"));
     stock::TFrmBillChgPrice f;
     f.resize(1240, 640);
     f.show();
@@ -792,6 +816,15 @@ TEST_P(StockFormsTest, RevaluationMenuNamesOnlyAStockAboveZero) {
         }
     }
     dm().execute(QStringLiteral("UPDATE GoodsStock SET Quantity = 4"));  // the books agree again
+
+    db::SqlQuery& line = *f.AdoqBillDlt;
+    ASSERT_DOUBLE_EQ(line.fieldByName("QtyRate").asFloat(), 12);
+    type(line, "Price", QStringLiteral("12"));
+    ASSERT_DOUBLE_EQ(line.fieldByName("Sums").asFloat(), 48);
+    type(line, "QtyUnit", QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(line.fieldByName("QtyUnit").asFloat(), 2);
+    EXPECT_DOUBLE_EQ(line.fieldByName("Quantity").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(line.fieldByName("Sums").asFloat(), 48);
 }
 
 ERP_ON_BOTH_ENGINES(StockFormsTest);

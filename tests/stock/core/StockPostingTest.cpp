@@ -82,6 +82,42 @@ TEST_P(StockPostingTest, OtherReceiptAtCurrentCostKeepsItsCostWhenChanged) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = 'QJ261214001'"), 2);
 }
 
+// The kind of receipt or issue holds 8 bytes of the Chinese code page: four
+// Chinese characters or eight letters; a longer type typed into the box is
+// refused with nothing saved.
+TEST_P(StockPostingTest, TypeOfReceiptOrIssueHoldsEightBytes) {
+    openingStock("G1", "01", 10, 40, 4);
+    struct Case {
+        StockKind kind;
+        const char* type;
+        int bytes;  // 0: saved
+    };
+    for (const Case& c : {Case{kIn, "借出还入", 0}, Case{kOut, "ABCDEFGH", 0},
+                          Case{kIn, "借出还入仓", 10}, Case{kOut, "ABCDEFGHI", 9}}) {
+        SCOPED_TRACE(c.type);
+        StockHeader h = header(c.kind);
+        h.TypeText = QString::fromUtf8(c.type);
+        const QString& master = StockNames::Of(c.kind).masterTable;
+        const int before = count(QStringLiteral("SELECT COUNT(*) FROM ") + master);
+        try {
+            saveNew(c.kind, {{"G1", "01", 1, 4}}, h);
+            EXPECT_EQ(c.bytes, 0);
+            EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2 ORDER BY BillNo DESC")
+                                .arg(StockNames::Of(c.kind).typeColumn, master))
+                          .toString(),
+                      h.TypeText);
+        } catch (const Refusal& e) {
+            EXPECT_NE(c.bytes, 0);
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("最多只能输入 8 个字节(一个汉字占两个),现在是 %1 个字节")
+                    .arg(c.bytes)))
+                << e.message().toStdString();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + master), before);
+        }
+    }
+    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 10);
+}
+
 TEST_P(StockPostingTest, OtherIssueShortRefusedWithTheCheckOnAndSavedWithItOff) {
     struct Case {
         const char* name;
@@ -376,6 +412,21 @@ TEST_P(StockPostingTest, StocktakingPostsDifferencesAtCurrentCostAndItsDeleteTak
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{10, 40, 4}));
     saveNew(kCheck, {{"G1", "01", 10, 4, {}, 10}, {"G1", "01", 9, 4, {}, 10}}, h);
     EXPECT_EQ(*stockOf("G1", "01"), (ScStock{9, 36, 4}));
+    expectBooksAgree();
+
+    // With the stock check on, a count is still not held to the stock: a
+    // shortage found against a book quantity that has moved since posts what
+    // was found, and the delete of a count whose surplus has left since takes
+    // the surplus back.
+    ASSERT_FALSE(settings_.IfExcess);
+    saveNew(kCheck, {{"G3", "01", 2, 2, {}, 5}}, h);
+    EXPECT_DOUBLE_EQ(stockOf("G3", "01")->quantity, -3);
+    const QString surplus = saveNew(kCheck, {{"G2", "01", 4, 5, {}, 0}}, h);
+    saveNew(kOut, {{"G2", "01", 4, 5}});
+    EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, 0);
+    remove(kCheck, surplus);
+    EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, -4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsCheck WHERE BillNo = ?", {surplus}), 0);
     expectBooksAgree();
 }
 
