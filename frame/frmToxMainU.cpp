@@ -219,9 +219,7 @@ void TfrmToxMain::btnConnectDbClick() {
     s.userId = edtUserName->text().trimmed();
     s.password = edtPassword->text();
     s.linkmode = linkmode;
-    if (!saveSettings(s, /*withCredentials=*/!sqlite && linkmode == QLatin1String("1")) &&
-        fileState_ == ConSqlState::Ok)
-        ShowInfo(QStringLiteral("连接设置不能写入配置文件ConSQL.ini！"), this);
+    saveSettings(s, /*withCredentials=*/!sqlite && linkmode == QLatin1String("1"));
 
     RuntimeSettings& rt = Rt();
     rt.Engine = s.engine;
