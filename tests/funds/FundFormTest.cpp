@@ -251,11 +251,17 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
         EXPECT_FALSE(shown.BtEdit->isEnabled());
         EXPECT_FALSE(shown.BtDelete->isEnabled());
         EXPECT_TRUE(shown.BtPrint->isEnabled());
-        // Its lines stay on screen and in its print: F3 and "删除明细(F3)" take none away.
+        // F3 (after its question) and "删除明细(F3)" take a row off the screen
+        // in browse state too; nothing stored changes.
+        dialogs_.answer(true);
         int f3 = Qt::Key_F3;
         shown.DBGrid1KeyDown(f3, Qt::NoModifier);
+        EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此记录？"));
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 1);
         shown.N2Click();
-        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 2);
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM DetailGet WHERE FundBillNo = ?"), {no}), 2);
     }
 
     // Changed: the new rows alone count.
