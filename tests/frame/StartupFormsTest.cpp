@@ -194,6 +194,14 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
          {}},
         {"by socket folder or host", true, [this](TfrmToxMain& d) { fillForServer(d); },
          server::ConnectFailure::Other, QStringLiteral("PostgreSQL")},
+        {"server typed with a blank: sent as typed",
+         true,
+         [this](TfrmToxMain& d) {
+             fillForServer(d);
+             d.edtData_Source->setText(d.edtData_Source->text() + QStringLiteral(" "));
+         },
+         server::ConnectFailure::Unreachable,
+         {}},
         {"unknown login",
          true,
          [this](TfrmToxMain& d) {
