@@ -171,6 +171,9 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     tick({QStringLiteral("XS261201001")});
     f.BtSelectBill->click();
     EXPECT_EQ(f.AdoqTempDlt->recordCount(), 2);
+    // The settlement grid's cell editor stays open on the amount to type.
+    selectColumn(f, "ThisPay");
+    EXPECT_TRUE(f.LineGrid->EditorMode());
 
     // Without an amount the allocation pays everything open.
     f.BtPay->click();
@@ -577,10 +580,14 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     lines.fieldByName(QStringLiteral("Brief")).setValue(QStringLiteral("客户午餐"));
     lines.post();
     dialogs_.clear();
+    const bool prior = f.BtPrior->isEnabled(), next = f.BtNext->isEnabled();
     f.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     const QString no = QStringLiteral("FY261214001");
     ASSERT_EQ(f.EditNo->text(), no);
+    // The save leaves "前单" and "后单" as the entry had them.
+    EXPECT_EQ(f.BtPrior->isEnabled(), prior);
+    EXPECT_EQ(f.BtNext->isEnabled(), next);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 800);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}), 2);
