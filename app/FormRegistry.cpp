@@ -1,9 +1,12 @@
 #include "app/FormRegistry.h"
 
+#include <QApplication>
+
 #include "admin/AdminForms.h"
 #include "finqueries/FinStatWindows.h"
 #include "finqueries/LedgerWindows.h"
 #include "frame/SystemCommands.h"
+#include "frame/uMain.h"
 #include "funds/FundForms.h"
 #include "master/MasterForms.h"
 #include "production/ProdForms.h"
@@ -26,6 +29,12 @@ void RegisterAllForms() {
     finq::RegisterFinStatForms();
     admin::RegisterAdminForms();
     wages::RegisterWagesForms();
+}
+
+void SetUpProgram() {
+    QApplication::setApplicationName(QStringLiteral("岚拓生产企业管理系统"));
+    ApplyAppStyle();
+    RegisterAllForms();
 }
 
 }  // namespace erp

@@ -6,4 +6,8 @@ namespace erp {
 // does before its first window opens.
 void RegisterAllForms();
 
+// What the program and its picture tool do before their first window: the
+// application's name and look, and every window registered.
+void SetUpProgram();
+
 }  // namespace erp

@@ -23,13 +23,15 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
         if (field) *field = QString::fromLatin1(edit);
         return text;
     };
-    const QString db = newSet.dbName.trimmed();
+    // The names are checked as typed: a blank is not a letter of a database's
+    // name, and only an empty edit is missing. These refusals move no focus.
+    const QString& db = newSet.dbName;
+    if (db.isEmpty()) return refuse(QStringLiteral("请重新数据库名称!"), "");
+    if (newSet.acctName.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "");
+    if (newSet.corpName.isEmpty()) return refuse(QStringLiteral("请重新输入公司名称!"), "");
+    // The catalogue row takes the name without its blanks.
     const QString acct = newSet.acctName.trimmed();
-    if (db.isEmpty()) return refuse(QStringLiteral("请重新数据库名称!"), "EditDBName");
-    if (acct.isEmpty()) return refuse(QStringLiteral("请重新帐套名称!"), "EditAccount");
-    if (newSet.corpName.trimmed().isEmpty())
-        return refuse(QStringLiteral("请重新输入公司名称!"), "EditCorp");
-    if (!AccountServer::isLetterDigitName(db) || db::codePageLength(acct) > 60)
+    if (!AccountServer::isLetterDigitName(db) || db::codePageLength(newSet.acctName) > 60)
         return refuse(QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!"),
                       "EditDBName");
     if (newSet.sample) {
@@ -53,16 +55,18 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet,
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库名不合规定"));
     if (server.databaseExists(db) || CatalogueHasDatabase(server.catalogue(), db))
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("数据库已经存在: %1").arg(db));
+    // The bar stands at 10, 20, 60 and 100 for a new set; at 10, 50 and 100
+    // for the sample.
     reportStep(progress, 10);
     server.createDatabase(db);  // from here on, a failure removes it again
     bool catalogued = false;
     try {
-        reportStep(progress, 20);
+        if (!newSet.sample) reportStep(progress, 20);
         {
             auto conn = db::Connection::open(server.databaseSettings(db));
             const schema::Schema& schema = schema::Schema::accountSet();
             schema.create(*conn);
-            reportStep(progress, 60);
+            if (!newSet.sample) reportStep(progress, 60);
             conn->transact([&] {
                 AcctInfoRow row;
                 row.AcctName = acct;
@@ -83,7 +87,7 @@ void CreateAccountSet(AccountServer& server, const NewAccountSet& newSet,
                 if (newSet.sample) schema::fillSampleData(*conn, schema);
             });
         }
-        reportStep(progress, 80);
+        if (newSet.sample) reportStep(progress, 50);
         AddCatalogueRow(server.catalogue(), db, acct, QDate::currentDate());
         catalogued = true;
         reportStep(progress, 100);
@@ -122,6 +126,7 @@ void DeleteAccountSet(AccountServer& server, const QString& dbName, const Progre
     server.endOtherSessions(dbName);
     reportStep(progress, 40);
     server.dropDatabase(dbName);
+    reportStep(progress, 60);
     reportStep(progress, 70);
     DeleteCatalogueRows(server.catalogue(), dbName);
     reportStep(progress, 100);

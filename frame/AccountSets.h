@@ -37,7 +37,8 @@ void CreateAccountSet(server::AccountServer& server, const NewAccountSet& newSet
                       const ProgressFn& progress = {});
 
 // The refusal message for the new account set's fields, or the empty text;
-// `field` receives the edit to focus ("EditDBName", "EditAccount", "EditCorp").
+// `field` receives the edit to focus ("EditDBName", "EditAccount"), empty when
+// the refusal moves no focus (an empty edit).
 QString ValidateNewAccountSet(server::AccountServer& server, const NewAccountSet& newSet,
                               QString* field = nullptr);
 

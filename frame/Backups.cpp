@@ -39,6 +39,8 @@ QString ChooseBackupFile(QWidget* parent, const QString& proposed) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The backup replaces a file of the same name without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.selectFile(proposed);
     if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     QString file = dialog.selectedFiles().first();

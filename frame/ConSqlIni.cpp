@@ -98,7 +98,7 @@ bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredenti
     const QString stored = ini.value(kConSqlServer, QStringLiteral("Password"));
     if (!stored.isEmpty() && !IsProtectedSecret(stored))
         ini.setValue(kConSqlServer, QStringLiteral("Password"), ProtectSecret(stored));
-    return ini.save(path);
+    return ini.save(path, ini::IniFile::Encoding::ChineseCodePage);
 }
 
 QString KeepConSqlCopy(const QString& path) {
@@ -124,7 +124,7 @@ bool WriteCurrImeName(const QString& path, const QString& imeName) {
         status == ini::IniFile::ReadStatus::NotText)
         return false;
     ini.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), imeName);
-    return ini.save(path);
+    return ini.save(path, ini::IniFile::Encoding::ChineseCodePage);
 }
 
 void SplitServerName(const QString& serverName, QString* host, int* port) {

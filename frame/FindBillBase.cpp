@@ -14,10 +14,8 @@
 #include <optional>
 
 #include "frame/ActionConnect.h"
-#include "frame/LineLookups.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
-#include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFindCode.h"
 #include "frame/uFunction.h"
@@ -184,14 +182,15 @@ QString TFrmFindBillBase::operatorRule(QVariantMap& params) {
 BillFindFilter TFrmFindBillBase::typedFilter(bool first) const {
     BillFindFilter f;
     f.first = first;
-    f.number = ed_billno->text().trimmed();
-    f.goodsText = Ed_Goods->text().trimmed();
+    // The texts are compared as typed.
+    f.number = ed_billno->text();
+    f.goodsText = Ed_Goods->text();
     f.goodsCode = keptCode(Ed_Goods);
     f.goodsShown = !Ed_Goods->isHidden();
-    f.partnerText = EditObj->text().trimmed();
+    f.partnerText = EditObj->text();
     f.partnerCode = keptCode(EditObj);
     f.partnerShown = !EditObj->isHidden();
-    f.department = EditDept->text().trimmed();
+    f.department = EditDept->text();
     f.ownOperator = findOwnOperator();
     return f;
 }
@@ -212,8 +211,6 @@ void TFrmFindBillBase::runList(bool first) {
 
 void TFrmFindBillBase::bt_findClick() {
     runList(false);
-    // The list found takes the keyboard: Enter there is "确定".
-    if (ADOqFind->active() && !ADOqFind->isEmpty()) DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmFindBillBase::bt_okClick() {
@@ -246,17 +243,7 @@ void TFrmFindBillBase::SBtObjClick() {
 }
 
 void TFrmFindBillBase::SpeedButton1Click() {
-    // The goods lookup of the line entry, for one goods.
-    GoodsLookupRequest request;
-    request.SelectMode = 2;
-    request.SelectedId = Ed_Goods->text();
-    request.CallerName = objectName();
-    const GoodsLookupResult r = RunGoodsLookup(this, request);
-    if (!r.ok || r.SelectedId.isEmpty()) return;
-    const QString name = MasterName(DMData().ADOConnection1(), "Goods", r.SelectedId);
-    Ed_Goods->setText(name.isEmpty() ? r.SelectedId : name);
-    Ed_Goods->setToolTip(r.SelectedId);
-    Ed_Goods->setFocus();
+    pick(forms::TFrmFindGoods, Ed_Goods, true);  // "选择商品"
 }
 
 void TFrmFindBillBase::SpeedButton2Click() {

@@ -10,7 +10,7 @@
 #include "frame/uFunction.h"
 #include "frame/uSetAccount.h"
 #include "frame/uStartup.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/ActionGuard.h"
 
 namespace erp {
 
@@ -35,8 +35,9 @@ bool RunStartup(int splashMs) {
         CreateDMSystem();
         CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
     } catch (const std::exception& e) {
-        // A failure, not a refusal: the error box, and the program ends.
-        ui::ShowError(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())));
+        // Reported as any database failure (the error box, in the system's
+        // words), and the program ends.
+        ReportActionFailure(e);
         SetDMData(nullptr);
         SetDMSystem(nullptr);
         return false;

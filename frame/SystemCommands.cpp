@@ -43,16 +43,21 @@ struct CommandProgress {
     TFrmShowProcMess window;
 };
 
-// Opens the account set of Rt().DBName again; false (the user told) when it
-// cannot be opened any more.
+// A connection that cannot be made again is reported as any database failure
+// (the error box); with no connection left the program cannot go on, and ends.
+void endForLostConnection(TFrmMain& main, const std::exception& e) {
+    ReportActionFailure(e, &main);
+    main.EndWithoutQuestion();
+}
+
+// Opens the account set of Rt().DBName again; false (the user told, the
+// program ending) when it cannot be opened any more.
 bool reopenAccountSet(TFrmMain& main) {
     try {
         CreateDMData(DMSystem().ADOAcctConn().databaseSettings(Rt().DBName));
         return true;
     } catch (const std::exception& e) {
-        ui::ShowError(QStringLiteral("不能打开帐套数据库！\n%1").arg(QString::fromUtf8(e.what())),
-                      &main);
-        main.EndWithoutQuestion();
+        endForLostConnection(main, e);
         return false;
     }
 }
@@ -77,9 +82,7 @@ void ChangeAccountCommand(TFrmMain& main) {
     try {
         CreateDMSystem();
     } catch (const std::exception& e) {
-        ui::ShowError(QStringLiteral("不能连接服务器！\n%1").arg(QString::fromUtf8(e.what())),
-                      &main);
-        main.EndWithoutQuestion();
+        endForLostConnection(main, e);
         return;
     }
     if (!reopenAccountSet(main)) return;

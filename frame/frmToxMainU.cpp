@@ -185,7 +185,8 @@ bool TfrmToxMain::saveSettings(const ConSqlSettings& s, bool withCredentials) {
 void TfrmToxMain::btnConnectDbClick() {
     const bool sqlite = CmbEngine->currentIndex() == 0;
     const QString linkmode = Rb2->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    const QString host = edtData_Source->text().trimmed();
+    // The server and the login go to the server as typed.
+    const QString host = edtData_Source->text();
     const int port = edtPort->text().trimmed().toInt();
 
     server::ServerSettings settings;
@@ -196,7 +197,7 @@ void TfrmToxMain::btnConnectDbClick() {
         settings.port = port;
         settings.integratedLogin = linkmode == QLatin1String("2");
         if (!settings.integratedLogin) {
-            settings.user = edtUserName->text().trimmed();
+            settings.user = edtUserName->text();
             settings.password = edtPassword->text();
         }
     }
@@ -216,19 +217,17 @@ void TfrmToxMain::btnConnectDbClick() {
     s.engine = db::engineName(settings.engine);
     s.name = host;
     s.port = port;
-    s.userId = edtUserName->text().trimmed();
+    s.userId = edtUserName->text();
     s.password = edtPassword->text();
     s.linkmode = linkmode;
-    if (!saveSettings(s, /*withCredentials=*/!sqlite && linkmode == QLatin1String("1")) &&
-        fileState_ == ConSqlState::Ok)
-        ShowInfo(QStringLiteral("连接设置不能写入配置文件ConSQL.ini！"), this);
+    saveSettings(s, /*withCredentials=*/!sqlite && linkmode == QLatin1String("1"));
 
     RuntimeSettings& rt = Rt();
     rt.Engine = s.engine;
     rt.ServerName = sqlite ? GetComputerNameStr() : JoinServerName(host, port);
     rt.Linkmode = sqlite ? QStringLiteral("2") : linkmode;
     // The server's name and password as typed, whichever login was chosen.
-    rt.UserId = sqlite ? QString() : edtUserName->text().trimmed();
+    rt.UserId = sqlite ? QString() : edtUserName->text();
     rt.Password = sqlite ? QString() : edtPassword->text();
     Result = true;
     accept();

@@ -51,7 +51,7 @@ void TFrmAcctLogin::codeChanged() {
     // The name of a known code; another code, or a failed look-up, leaves the
     // name as it stands.
     try {
-        if (const std::optional<QString> name = UserName(conn_, CmbId->currentText().trimmed()))
+        if (const std::optional<QString> name = UserName(conn_, CmbId->currentText()))
             EditName->setText(*name);
     } catch (const std::exception&) {
     }

@@ -132,6 +132,7 @@ void TMDIBaseFund::buildFundForm() {
 
     LineGrid = new TDBGrid;
     SetLineGrid(LineGrid);
+    LineGrid->SetOptions(LineGrid->Options() | dgAlwaysShowEditor);  // the cell editor stays open
     LineGrid->SetDataSource(DSBillDlt.get());
     LineGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
         runAction([&] { DBGrid1KeyDown(key, shift); });
@@ -335,19 +336,14 @@ void TMDIBaseFund::BtFindClick() {
     if (dialog.FoundBillNo.isEmpty()) return;
     LoadBillNo = dialog.FoundBillNo;
     browse_->locate(LoadBillNo);
-    BtPrior->setEnabled(true);
-    BtNext->setEnabled(true);
     showCurrent();
 }
 
 bool TMDIBaseFund::ShowOneBill(const QString& number, bool locate) {
     BtCloseClick();  // any edit in progress ends without saving
     LoadBillNo = number;
-    if (locate && browse_->locateAmongOwn(number)) {
+    if (locate && browse_->locateAmongOwn(number))
         LoadBillNo = browse_->current();  // the number as stored
-        BtPrior->setEnabled(true);        // its neighbours are there to move to
-        BtNext->setEnabled(true);
-    }
     showCurrent();
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
     BtPrint->setEnabled(true);
@@ -371,7 +367,6 @@ void TMDIBaseFund::BtInterfaceClick() {
 
 void TMDIBaseFund::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     (void)shift;
-    const bool editing = EditState == Add || EditState == Modify;
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -385,8 +380,9 @@ void TMDIBaseFund::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
             key = 0;
             return;
         case Qt::Key_F3:
+            // In any state: the row leaves the voucher on screen.
             key = 0;
-            if (!editing || !AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
+            if (!AdoqTempDlt->active() || AdoqTempDlt->isEmpty()) return;
             if (AskDeleteLine(this)) N2Click();
             return;
         default:
@@ -429,7 +425,6 @@ void TMDIBaseFund::DBGrid1Exit() {
 }
 
 void TMDIBaseFund::N2Click() {
-    if (EditState != Add && EditState != Modify) return;
     DataSet& ds = *AdoqTempDlt;
     if (!ds.active() || ds.isEmpty()) return;
     if (ds.state() == db::DataSetState::Insert)

@@ -210,7 +210,7 @@ void TMDIBaseQuery::BuildGridColumns(bool withFooters, bool append) {
     DBGridEh1->ClearTitleSort();
     SortField.clear();
     const QList<LayoutColumn> rows =
-        ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode);
+        ReadColumnLayout(DMData().ADOConnection1(), TableCode, Rt().UseCode, LayoutRowsRead);
     BuildLayoutColumns(
         DBGridEh1, rows,
         [this, withFooters](TZdColumn* column, const LayoutColumn&) {
@@ -533,9 +533,11 @@ bool TMDIBaseQuery::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMDIBaseQuery::FormClose() {
-    ADOQueryBill->close();
-    if (logged_ && HasDMData()) WriteWindowExitLog(ModuleTitle, this);
+    // A "退出" row that cannot be written is told, and the window stays open
+    // with its list.
+    if (logged_ && HasDMData() && !WriteWindowExitLog(ModuleTitle, this)) return false;
     logged_ = false;
+    ADOQueryBill->close();
     return true;
 }
 

@@ -37,6 +37,7 @@
 
 #include "frame/core/QueryCondition.h"
 #include "frame/core/QuerySelect.h"
+#include "frame/core/TableLayouts.h"
 #include "frame/uBaseD.h"
 
 class QFrame;
@@ -164,6 +165,8 @@ class TMDIBaseQuery : public TFrmBaseD {
     // With `append` the columns a derived form designed stay, the layout's
     // after them (the set-up); otherwise the grid has the layout's alone.
     void BuildGridColumns(bool withFooters = true, bool append = false);
+    // The layout rows BuildGridColumns reads (the alerts read all the user chose).
+    LayoutRows LayoutRowsRead = LayoutRows::VisibleAndShown;
     // The time the print footer names after "打印时间:": now.
     virtual QString PrintTime() const;
     // For a window that titles its own columns "期初|数量": two header rows,

@@ -144,12 +144,14 @@ bool CheckMonthOpen() {
     return false;
 }
 
-void WriteWindowExitLog(const QString& moduleName, QWidget* window) {
+bool WriteWindowExitLog(const QString& moduleName, QWidget* window) {
     try {
         WriteSystemLog(DMData().ADOConnection1(), Rt().UseName, moduleName,
                        DateTimeText(QDateTime::currentDateTime()), QStringLiteral("退出"));
+        return true;
     } catch (const std::exception& e) {
         ReportActionFailure(e, window);
+        return false;
     }
 }
 

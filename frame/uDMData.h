@@ -67,9 +67,9 @@ bool IsMonthOpen(const QDate& date);
 bool CheckMonthOpen();
 
 // The "退出" row of a work window closing, under the user's name and the time
-// now. A row the database does not take is told in the error box; the window
-// closes all the same.
-void WriteWindowExitLog(const QString& moduleName, QWidget* window);
+// now. A row the database does not take is told in the error box, and false
+// returned (the window decides whether it closes all the same).
+bool WriteWindowExitLog(const QString& moduleName, QWidget* window);
 
 // The message of a refused right ("对不起,你没有删除权限!" ...), empty for an
 // unknown right.

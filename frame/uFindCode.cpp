@@ -135,13 +135,14 @@ void TFrmFindCode::BuildLayoutGrid() {
 }
 
 void TFrmFindCode::chooseCurrentRow() {
-    SelectedId = ADOQuery1->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    // The row's code and name as stored.
+    SelectedId = ADOQuery1->fieldByName(QStringLiteral("Id")).asString();
     int shown = 0;
     for (int i = 0; i < DBGrid1->Columns()->Count(); ++i)
         if (DBGrid1->Columns()->GetColumn(i)->Visible()) ++shown;
     // A table without names (the member grades) returns its code only.
     const db::Field* name = shown > 1 ? ADOQuery1->findField(QStringLiteral("Name")) : nullptr;
-    SelectedName = name ? name->asString().trimmed() : QString();
+    SelectedName = name ? name->asString() : QString();
     confirmed_ = true;
     accept();
 }

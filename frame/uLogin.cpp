@@ -76,7 +76,7 @@ void TFrmLogin::InitForm() {
 }
 
 void TFrmLogin::CmbIdChange(const QString& text) {
-    if (const std::optional<QString> name = UserName(DMData().ADOConnection1(), text.trimmed()))
+    if (const std::optional<QString> name = UserName(DMData().ADOConnection1(), text))
         EditName->setText(*name);
 }
 

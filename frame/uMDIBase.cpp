@@ -605,7 +605,9 @@ std::optional<report::ReportTemplate> mdiLoadReport(const QString& reportFile, Q
 
 }  // namespace
 
+// "报表预览" and "报表修改" print this window's template: the print right.
 void TMDIBase::N4Click() {
+    RequireRight(QStringLiteral("RPrint"));
     QString path;
     std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
     if (!layout) return;
@@ -620,6 +622,7 @@ void TMDIBase::N4Click() {
 }
 
 void TMDIBase::N5Click() {
+    RequireRight(QStringLiteral("RPrint"));
     QString path;
     std::optional<report::ReportTemplate> layout = mdiLoadReport(ReportFile, path, this);
     if (!layout) return;

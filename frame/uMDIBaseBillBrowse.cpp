@@ -120,8 +120,6 @@ void TMDIBaseBill::ShowFoundBill(const QString& number) {
     FoundBillNo = number;
     if (!browse_->locate(FoundBillNo)) browse_->first();
     loadShown(browse_->current());
-    BtPrior->setEnabled(true);
-    BtNext->setEnabled(true);
     showCurrentBill();
 }
 
@@ -246,8 +244,6 @@ bool TMDIBaseBill::ShowOneBill(const QString& billNo, bool locate) {
     QString shown = billNo;
     if (locate && browse_->locateAmongOwn(billNo)) {
         shown = browse_->current();  // the number as stored
-        BtPrior->setEnabled(true);   // its neighbours are there to move to
-        BtNext->setEnabled(true);
     } else {
         db::Connection& conn = DMData().ADOConnection1();
         SetBrowseRange(BillRowSql(conn.dialect(), MasterTable, KeyField, QStringLiteral("BillNo")),

@@ -333,8 +333,6 @@ void TMDIBaseBill::runGoodsLookup(const QString& text) {
     else if (!r.SelectedId.isEmpty())
         FillLineWithGoods(r.SelectedId, 1);
     RefreshStockLabel();
-    // The goods is in: the quantity is what the user types next.
-    if (lineHasGoods()) goToColumn(QuantityEntryField());
 }
 
 QString TMDIBaseBill::QuantityEntryField() const {
@@ -546,8 +544,7 @@ void TMDIBaseBill::N1Click() {
     // line where the clerk types into the grid.
     if (!AdoqBillDlt->active() || !lineHasGoods()) return;
     if (AdoqBillDlt->state() != db::DataSetState::Browse) AdoqBillDlt->post();
-    appendLine();
-    goToColumn(QStringLiteral("GoodsId"));
+    appendLine();  // the cursor keeps its column
 }
 
 void TMDIBaseBill::N2Click() {

@@ -306,8 +306,7 @@ void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
          {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),
           static_cast<QAbstractButton*>(BtEdit), static_cast<QAbstractButton*>(BtDelete),
           static_cast<QAbstractButton*>(BtCheck), static_cast<QAbstractButton*>(BtReCheck),
-          static_cast<QAbstractButton*>(BtCopy), static_cast<QAbstractButton*>(BtPrior),
-          static_cast<QAbstractButton*>(BtNext)})
+          static_cast<QAbstractButton*>(BtCopy)})
         b->setEnabled(true);
     setEditing(false);
     RefreshTotals();
@@ -341,19 +340,14 @@ void TFrmBaseOther::BtFindClick() {
     if (dialog.FoundBillNo.isEmpty()) return;
     FoundBillNo = dialog.FoundBillNo;
     browse_->locate(FoundBillNo);
-    BtPrior->setEnabled(true);
-    BtNext->setEnabled(true);
     showCurrent(FoundBillNo);
 }
 
 bool TFrmBaseOther::ShowOneBill(const QString& number, bool locate) {
     BtCloseClick();
     QString shown = number;
-    if (locate && browse_->locateAmongOwn(number)) {
+    if (locate && browse_->locateAmongOwn(number))
         shown = browse_->current();  // the number as stored
-        BtPrior->setEnabled(true);   // its neighbours are there to move to
-        BtNext->setEnabled(true);
-    }
     showCurrent(shown);
     for (QPushButton* b : {BtAdd, BtEdit, BtDelete, BtClose}) b->setEnabled(false);
     BtPrint->setEnabled(true);

@@ -30,6 +30,7 @@
 
 #include "frame/ActionConnect.h"
 #include "frame/Backups.h"
+#include "frame/ConSqlIni.h"
 #include "frame/Paths.h"
 #include "frame/QueryMenu.h"
 #include "frame/SaveKeyWindow.h"
@@ -45,7 +46,6 @@
 #include "frame/uMDIBase.h"
 #include "frame/uSysDate.h"
 #include "platform/db/Connection.h"
-#include "platform/ini/IniFile.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 
@@ -298,13 +298,11 @@ TFrmBaseD* TFrmMain::showChild(const char* className, const std::function<TFrmBa
     if (maximized) {
         frame->showMaximized();
     } else {
-        // No window opens larger than the work area.
+        // Centred, a quarter of the way down, at its own size; a window larger
+        // than the work area reaches past it (the area's scroll bars reach it).
         const QSize client = MdiArea->viewport()->size();
-        frame->resize((formSize + (frame->size() - frame->contentsRect().size()))
-                          .boundedTo(client)
-                          .expandedTo(frame->minimumSizeHint().boundedTo(client)));
-        frame->move(std::max(0, (client.width() - frame->width()) / 2),
-                    std::max(0, (client.height() - frame->height()) / 4));
+        frame->resize(formSize + (frame->size() - frame->contentsRect().size()));
+        frame->move((client.width() - frame->width()) / 2, (client.height() - frame->height()) / 4);
         frame->show();
     }
     // A window whose set-up failed has said why: it goes again.
@@ -338,9 +336,7 @@ void TFrmMain::InitForm() {
         OpenAlerts();
     ShowStatus();
 
-    ini::IniFile settings;
-    settings.load(Paths::conSqlIni());
-    Rt().CurrImeName = settings.value(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"));
+    Rt().CurrImeName = ReadCurrImeName(Paths::conSqlIni());
     FillImeMenu(mainInstalledInputMethods());
 }
 
@@ -543,10 +539,7 @@ void TFrmMain::SelectImeItem(QAction* item) {
             if (other != item) other->setChecked(false);
         Rt().CurrImeName = item->text();
     }
-    ini::IniFile settings;
-    settings.load(Paths::conSqlIni());
-    settings.setValue(QStringLiteral("LOCATE"), QStringLiteral("CurrImeName"), Rt().CurrImeName);
-    settings.save(Paths::conSqlIni());
+    WriteCurrImeName(Paths::conSqlIni(), Rt().CurrImeName);
 }
 
 // ---------------------------------------------------------------- parameters

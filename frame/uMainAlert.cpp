@@ -87,6 +87,8 @@ void TFrmMainAlert::TabClick(const QString& code) {
     TableCode = code;
     ADOQueryBill->close();
     DBGridEh1->setEnabled(false);
+    // A list's columns are all the user chose, as after "界面控制".
+    LayoutRowsRead = LayoutRows::Visible;
     BuildGridColumns();
     DBGridEh1->setEnabled(true);
     for (const AlertList& l : AlertLists())
@@ -118,8 +120,10 @@ void TFrmMainAlert::btLookClick() {
         return;  // the stock lists have no document
     }
     if (!ADOQueryBill->active() || ADOQueryBill->isEmpty()) return;
+    // Located among the window's own documents: its neighbours stay to browse.
     ShowBillDrillDown(formClass, module,
-                      ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString());
+                      ADOQueryBill->fieldByName(QStringLiteral("BillNo")).asString(),
+                      /*locate=*/true);
 }
 
 void TFrmMainAlert::N3Click() {

@@ -118,11 +118,11 @@ void TFrmNewAccount::BitBtn1Click() {
         }
     }
     NewAccountSet newSet;
-    newSet.dbName = EditDBName->text().trimmed();
-    newSet.acctName = EditAccount->text().trimmed();
-    newSet.corpName = EditCorp->text().trimmed();
-    newSet.tel = EditTel->text().trimmed();
-    newSet.addr = EditAddr->text().trimmed();
+    newSet.dbName = EditDBName->text();
+    newSet.acctName = EditAccount->text();
+    newSet.corpName = EditCorp->text();
+    newSet.tel = EditTel->text();
+    newSet.addr = EditAddr->text();
     newSet.startDate = DTPDate->date();
     newSet.sample = ChkSample->isChecked();
 
@@ -135,7 +135,8 @@ void TFrmNewAccount::BitBtn1Click() {
     }
     if (!refusal.isEmpty()) {
         ShowInfo(refusal, this);
-        if (auto* edit = findChild<QLineEdit*>(field)) edit->setFocus();
+        if (!field.isEmpty())
+            if (auto* edit = findChild<QLineEdit*>(field)) edit->setFocus();
         return;
     }
     ProgressBar1->setValue(0);

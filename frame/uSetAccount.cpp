@@ -88,15 +88,6 @@ void TFrmSetAccount::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TFrmSetAccount::keyPressEvent(QKeyEvent* e) {
-    // Esc is "取消": at a re-login it keeps the account set and the user.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        BtCancelClick();
-        return;
-    }
-    EnterTabDialog::keyPressEvent(e);
-}
-
 bool TFrmSetAccount::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -195,7 +186,6 @@ void TFrmSetAccount::BtEditClick() {
     const int r = currentRow();
     if (r < 0 || !server_) return;
     TFrmAccountEt dialog(this);
-    dialog.EdtCode->setText(rows_[r].acctName);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     try {
         const QString refusal = RenameAccountSet(*server_, rows_[r].dbName, dialog.NewName());
@@ -217,17 +207,20 @@ void TFrmSetAccount::BtDeleteClick() {
         requery();
         return;
     }
+    // A set that cannot be opened is the database's failure, told in the
+    // error box; it is never opened when it is gone, since opening an
+    // embedded file would create it.
+    if (!server_->databaseExists(dbName))
+        throw db::DbError(db::DbError::Kind::LoginRefused,
+                          QStringLiteral("database \"%1\" does not exist").arg(dbName));
+    auto conn = db::Connection::open(server_->databaseSettings(dbName));
     bool verified = false;
-    try {
-        // Never opened when it is gone: opening an embedded file would create it.
-        if (!server_->databaseExists(dbName)) throw db::DbError(db::DbError::Kind::Other, dbName);
-        auto conn = db::Connection::open(server_->databaseSettings(dbName));
+    {
         TFrmAcctLogin login(*conn, this);
         if (ui::ExecModal(&login) != QDialog::Accepted) return;
         verified = login.Verified;
-    } catch (const std::exception&) {
-        verified = false;
     }
+    conn.reset();
     if (!verified) {
         ShowInfo(QStringLiteral("输入错误,不能通过验证!"), this);
         return;

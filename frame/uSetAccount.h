@@ -39,7 +39,6 @@ class TFrmSetAccount : public EnterTabDialog {
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     // Reads the catalogue again; the first row is current, or the one that

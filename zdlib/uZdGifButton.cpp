@@ -112,7 +112,6 @@ tZdGifButton::tZdGifButton(QWidget* parent) : TEffectGControl(parent), timer_(ne
     timer_->setInterval(100);
     connect(timer_, &QTimer::timeout, this, [this] { fadingIn_ ? FadeInStep() : FadeOutStep(); });
     setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void tZdGifButton::SetUpGlyph(const QImage& image) {

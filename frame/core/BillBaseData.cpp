@@ -1,22 +1,18 @@
 #include "frame/core/BillBaseData.h"
 
-#include <QChar>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 
 namespace erp {
 
 namespace {
 
 // A column title chosen by the users, as a quoted alias: quotes doubled, any
-// other character (a tab, a line break) kept as typed. A zero character, which
-// no quoted name can hold, is refused.
+// other character kept as typed (one the database cannot take in a name fails
+// the statement there).
 QString billPrintAlias(const QString& title) {
-    if (title.contains(QChar(0)))
-        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("列标题含有控制字符,不能打印!"));
     QString t = title;
     t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');

@@ -1,6 +1,7 @@
 #include "frame/core/BillNumber.h"
 
 #include <QVariant>
+#include <stdexcept>
 
 #include "platform/db/Connection.h"
 
@@ -75,15 +76,17 @@ QString NextBillNo(Connection& conn, const QString& table, const QString& column
     if (!highest.isNull()) {
         // Only the day followed by three digits is a number this numbering can
         // continue; anything else would give a number out of the rule (or one
-        // of another date), so the save fails and names it.
+        // of another date), so the save fails ("存盘失败！") and names it.
         const QString number = highest.toString();
         bool digits = number.size() == 11;
         for (qsizetype i = 8; digits && i < number.size(); ++i)
             digits = number[i] >= QLatin1Char('0') && number[i] <= QLatin1Char('9');
         if (!digits)
-            throw Refusal(QStringLiteral("%1在%2的最大单据编号“%3”无法识别,不能保存新单据!")
-                              .arg(BillKindName(conn, table),
-                                   businessDate.toString(QStringLiteral("yyyy-MM-dd")), number));
+            throw std::runtime_error(
+                QStringLiteral("%1在%2的最大单据编号“%3”无法识别,不能保存新单据!")
+                    .arg(BillKindName(conn, table),
+                         businessDate.toString(QStringLiteral("yyyy-MM-dd")), number)
+                    .toStdString());
         sequence = number.right(3).toInt();
     }
     if (sequence >= 999)

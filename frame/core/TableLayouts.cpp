@@ -9,14 +9,16 @@
 namespace erp {
 
 QList<LayoutColumn> ReadColumnLayout(db::Connection& conn, const QString& tableCode,
-                                     const QString& useCode) {
+                                     const QString& useCode, LayoutRows which) {
     QList<LayoutColumn> rows;
     if (tableCode.isEmpty()) return rows;
-    QSqlQuery q =
-        conn.select(QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, TableOrder "
-                                   "from TableStructure where TableCode = ? and IsVisible = 1 and "
-                                   "IsShow = 1 and UseCode = ? order by TableOrder, AutoId"),
-                    {tableCode, useCode});
+    QSqlQuery q = conn.select(
+        QStringLiteral("select ColumnsCode, ColumnsName, ColumnsLength, TableOrder "
+                       "from TableStructure where TableCode = ? and IsVisible = 1 and %1"
+                       "UseCode = ? order by TableOrder, AutoId")
+            .arg(which == LayoutRows::VisibleAndShown ? QStringLiteral("IsShow = 1 and ")
+                                                      : QString()),
+        {tableCode, useCode});
     while (q.next()) {
         LayoutColumn c;
         c.code = q.value(0).toString().trimmed();

@@ -22,10 +22,15 @@ struct LayoutColumn {
     int order = 0;  // TableOrder
 };
 
-// The shown columns of a layout: rows of `tableCode` for `useCode` with
-// IsVisible = 1 and IsShow = 1, in TableOrder order.
+// Which layout rows make the columns: those the user chose (IsVisible = 1)
+// that the system shows him (IsShow = 1), or all he chose.
+enum class LayoutRows { VisibleAndShown, Visible };
+
+// The columns of a layout: rows of `tableCode` for `useCode` as `which` says,
+// in TableOrder order.
 QList<LayoutColumn> ReadColumnLayout(db::Connection& conn, const QString& tableCode,
-                                     const QString& useCode);
+                                     const QString& useCode,
+                                     LayoutRows which = LayoutRows::VisibleAndShown);
 
 // The table code of a module's non-master table (ModuleTable row of the module
 // with IsMaster <> 1, the first one); empty when there is none.

@@ -3,7 +3,7 @@
 # (help/pages/lantuo.qhp) from the skeletons of the windows (the help test writes
 # them with ERP_HELP_SKELETON=<folder>: caption, menu path and controls of every
 # registered window), the prose of page_prose.py, the plan of page_plan.py and the
-# pictures of `lantuo --screenshots <folder>`. The build does not run it.
+# pictures of `lantuo_shots <folder>`. The build does not run it.
 #
 #   python3 help/tools/make_pages.py <skeleton folder> <screenshot folder>
 import glob, html, os, re, shutil, sys

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace erp::ini {
 
@@ -88,6 +89,10 @@ void IniFile::parse(const QByteArray& bytes) {
 }
 
 QByteArray IniFile::toUtf8() const {
+    return text().toUtf8();
+}
+
+QString IniFile::text() const {
     QString out;
     for (const Section& s : sections_) {
         if (!s.name.isEmpty() || &s != &sections_.first())
@@ -99,10 +104,17 @@ QByteArray IniFile::toUtf8() const {
     return out.toUtf8();
 }
 
-bool IniFile::save(const QString& path) const {
+QByteArray IniFile::toBytes(Encoding encoding) const {
+    if (encoding == Encoding::Utf8) return toUtf8();
+    QStringEncoder gbk("GB18030");
+    if (!gbk.isValid()) return toUtf8();
+    return gbk.encode(text());
+}
+
+bool IniFile::save(const QString& path, Encoding encoding) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = toUtf8();
+    const QByteArray data = toBytes(encoding);
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return false;

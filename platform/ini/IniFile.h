@@ -11,7 +11,7 @@ namespace erp::ini {
 // looked up without regard to letter case. Comment lines (";" or "#") and
 // blank lines are kept where they stand. Reads UTF-8 (with or without BOM),
 // UTF-16 with its byte-order mark and, when the bytes are not valid UTF-8, GBK;
-// always writes UTF-8.
+// writes UTF-8 or the Chinese code page.
 class IniFile {
   public:
     IniFile() = default;
@@ -35,10 +35,15 @@ class IniFile {
     void parse(const QByteArray& bytes);
     // False when the last parse met content that is not a settings file.
     bool wellFormed() const { return wellFormed_; }
-    // Writes the whole content as UTF-8, atomically (a failed write leaves the
-    // old file). False on failure.
-    bool save(const QString& path) const;
+    enum class Encoding {
+        Utf8,
+        ChineseCodePage,  // GBK (as GB18030, which also holds every other character)
+    };
+    // Writes the whole content in `encoding`, atomically (a failed write
+    // leaves the old file). False on failure.
+    bool save(const QString& path, Encoding encoding = Encoding::Utf8) const;
     QByteArray toUtf8() const;
+    QByteArray toBytes(Encoding encoding) const;
 
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;
@@ -59,6 +64,7 @@ class IniFile {
     static QString decode(const QByteArray& bytes, bool* ok = nullptr);
 
   private:
+    QString text() const;
     struct Line {
         QString key;  // empty for comments and blank lines
         QString value;

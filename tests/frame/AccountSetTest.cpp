@@ -32,7 +32,7 @@ TEST_P(AccountSetTest, CreatesAFilledAccountSetAndCataloguesIt) {
     std::vector<int> steps;
     CreateAccountSet(*server_, newSet(db, QStringLiteral("测试帐套")),
                      [&](int v) { steps.push_back(v); });
-    EXPECT_EQ(steps.back(), 100);
+    EXPECT_EQ(steps, (std::vector<int>{10, 20, 60, 100}));
     const auto rows = server_->accountSets();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].dbName, db);
@@ -67,12 +67,16 @@ TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
     };
     const QString note = QStringLiteral("注意:数据库名必须输入以英文字母开头的字母或数字!");
     const Case cases[] = {
+        // An empty edit is refused without moving the focus.
         {QString(), QStringLiteral("乙"), QStringLiteral("公司"),
-         QStringLiteral("请重新数据库名称!"), QStringLiteral("EditDBName")},
+         QStringLiteral("请重新数据库名称!"), QString()},
         {QStringLiteral("abc"), QString(), QStringLiteral("公司"),
-         QStringLiteral("请重新帐套名称!"), QStringLiteral("EditAccount")},
-        {QStringLiteral("abc"), QStringLiteral("乙"), QStringLiteral("  "),
-         QStringLiteral("请重新输入公司名称!"), QStringLiteral("EditCorp")},
+         QStringLiteral("请重新帐套名称!"), QString()},
+        {QStringLiteral("abc"), QStringLiteral("乙"), QString(),
+         QStringLiteral("请重新输入公司名称!"), QString()},
+        // Names are checked as typed: a leading blank is no letter.
+        {QStringLiteral(" abc"), QStringLiteral("乙"), QStringLiteral("公司"), note,
+         QStringLiteral("EditDBName")},
         {QStringLiteral("1abc"), QStringLiteral("乙"), QStringLiteral("公司"), note,
          QStringLiteral("EditDBName")},
         {QStringLiteral("abc-1"), QStringLiteral("乙"), QStringLiteral("公司"), note,
@@ -96,10 +100,13 @@ TEST_P(AccountSetTest, RefusesDuplicatesAndBadNamesWithTheMessages) {
         EXPECT_EQ(ValidateNewAccountSet(*server_, s, &field), c.message) << c.db.toStdString();
         EXPECT_EQ(field, c.field) << c.db.toStdString();
     }
-    // 30 Chinese characters are allowed.
+    // 30 Chinese characters are allowed; a company name of blanks is not empty.
     EXPECT_EQ(ValidateNewAccountSet(
                   *server_, newSet(QStringLiteral("abc"), QStringLiteral("帐").repeated(30))),
               QString());
+    NewAccountSet blanks = newSet(QStringLiteral("abc"), QStringLiteral("乙"));
+    blanks.corpName = QStringLiteral("  ");
+    EXPECT_EQ(ValidateNewAccountSet(*server_, blanks), QString());
     EXPECT_EQ(catalogueCount(), 1);
 }
 
@@ -142,7 +149,9 @@ TEST_P(AccountSetTest, SampleSetOnceWithItsData) {
     s.acctName = kSampleAcctName;
     s.corpName = QStringLiteral("XX生产企业");
     EXPECT_EQ(ValidateNewAccountSet(*server_, s), QString());
-    CreateAccountSet(*server_, s);
+    std::vector<int> steps;
+    CreateAccountSet(*server_, s, [&](int v) { steps.push_back(v); });
+    EXPECT_EQ(steps, (std::vector<int>{10, 50, 100}));
     EXPECT_EQ(ValidateNewAccountSet(*server_, s), QStringLiteral("例子帐套已经设置！"));
     const auto rows = server_->accountSets();
     ASSERT_EQ(rows.size(), 1);
@@ -225,7 +234,9 @@ TEST_P(AccountSetTest, DeleteNeedsASuperUserAndRemovesEverything) {
         EXPECT_FALSE(VerifySuperUser(*conn, QStringLiteral("op"), QString()));  // not a super user
         EXPECT_FALSE(VerifySuperUser(*conn, QString(), QString()));
     }
-    DeleteAccountSet(*server_, db);
+    std::vector<int> steps;
+    DeleteAccountSet(*server_, db, [&](int v) { steps.push_back(v); });
+    EXPECT_EQ(steps, (std::vector<int>{10, 40, 60, 70, 100}));
     EXPECT_FALSE(server_->databaseExists(db));
     EXPECT_EQ(catalogueCount(), 0);
     if (GetParam() == db::Engine::SQLite) {

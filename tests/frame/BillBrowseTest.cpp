@@ -14,9 +14,9 @@
 #include <QToolButton>
 
 #include "frame/DrillDown.h"
-#include "frame/LineLookups.h"
 #include "frame/core/DocumentKinds.h"
 #include "frame/core/FormIds.h"
+#include "frame/uFindCode.h"
 #include "frame/uFindFundBill.h"
 #include "frame/uFindScbill.h"
 #include "frame/uFindbill.h"
@@ -272,17 +272,20 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
     QTest::keyClick(find.EditObj, Qt::Key_End);
     QTest::keyClicks(find.EditObj, QStringLiteral("X"));
     EXPECT_TRUE(TFrmFindBillBase::keptCode(find.EditObj).isEmpty());
-    // The goods picker: the name shown, the code kept; a typed partner leaves it.
-    dm().execute(QStringLiteral("INSERT INTO Goods (Id, Name) VALUES ('G01', '螺丝')"));
-    SetGoodsLookup([](QWidget*, const GoodsLookupRequest& r) {
-        EXPECT_EQ(r.SelectMode, 2);
-        GoodsLookupResult out;
-        out.ok = true;
-        out.SelectedId = QStringLiteral("G01");
-        return out;
+    // The goods picker is the goods lookup "选择商品", given the edit's text:
+    // the name shown, the code kept; a typed partner leaves it.
+    RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindCode; });
+    find.Ed_Goods->setText(QStringLiteral("螺"));
+    dialogs.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        EXPECT_EQ(lookup->SelectedId, QStringLiteral("螺"));
+        lookup->SelectedId = QStringLiteral("G01");
+        lookup->SelectedName = QStringLiteral("螺丝");
+        return int(QDialog::Accepted);
     });
     find.SpeedButton1->click();
-    SetGoodsLookup({});
     EXPECT_EQ(find.Ed_Goods->text(), QStringLiteral("螺丝"));
     EXPECT_EQ(TFrmFindBillBase::keptCode(find.Ed_Goods), QStringLiteral("G01"));
     find.EditObj->clear();
@@ -305,24 +308,29 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
 TEST_P(BillBrowseTest, AFoundDocumentIsShownWithItsDateRange) {
     ScriptedDialogs dialogs;
     TFrmBrowseIn& f = form();
-    dialogs.onDialog([](QDialog* d) {
-        auto* find = qobject_cast<TFrmFindBill*>(d);
-        EXPECT_NE(find, nullptr);
-        if (!find) return int(QDialog::Rejected);
-        find->show();
-        EXPECT_FALSE(find->EditObj->isHidden());
-        // By keys: the number typed, Tab over the other conditions (the
-        // pickers are no stops) to "查询", Enter; the list found takes the
-        // keyboard and Enter there is "确定".
-        find->ed_billno->setFocus();
-        QTest::keyClicks(find->ed_billno, QStringLiteral("JH002"));
-        for (int i = 0; i < 3; ++i) QTest::keyClick(find->focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(find->focusWidget(), find->bt_find);
-        QTest::keyClick(find->focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(find->focusWidget(), find->DBGrid1);
-        QTest::keyClick(find->focusWidget(), Qt::Key_Return);
-        return find->result();
-    });
+    const auto findByKeys = [&dialogs](const QString& number) {
+        dialogs.onDialog([number](QDialog* d) {
+            auto* find = qobject_cast<TFrmFindBill*>(d);
+            EXPECT_NE(find, nullptr);
+            if (!find) return int(QDialog::Rejected);
+            find->show();
+            EXPECT_FALSE(find->EditObj->isHidden());
+            // By keys: the number typed, Tab over the other conditions (the
+            // pickers are no stops) to "查询", Enter; the focus stays there,
+            // Tab goes on to "确定", Enter.
+            find->ed_billno->setFocus();
+            QTest::keyClicks(find->ed_billno, number);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(find->focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(find->focusWidget(), find->bt_find);
+            QTest::keyClick(find->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(find->focusWidget(), find->bt_find);
+            QTest::keyClick(find->focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(find->focusWidget(), find->bt_ok);
+            QTest::keyClick(find->focusWidget(), Qt::Key_Return);
+            return find->result();
+        });
+    };
+    findByKeys(QStringLiteral("JH002"));
     f.BtFind->click();
     EXPECT_EQ(f.FoundBillNo, QStringLiteral("JH002"));
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH002"));
@@ -337,6 +345,12 @@ TEST_P(BillBrowseTest, AFoundDocumentIsShownWithItsDateRange) {
     f.BtFind->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH001"));
     EXPECT_TRUE(f.BtPrint->isEnabled());
+    // A document found leaves "前单" and "后单" as they were.
+    findByKeys(QStringLiteral("JH003"));
+    f.BtFind->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("JH003"));
+    EXPECT_FALSE(f.BtPrior->isEnabled());
+    EXPECT_TRUE(f.BtNext->isEnabled());
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 

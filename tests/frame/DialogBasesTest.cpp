@@ -445,7 +445,9 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
         EXPECT_EQ(ui::ExecModal(&find), int(QDialog::Accepted));
         EXPECT_EQ(find.SelectedId, QStringLiteral("D01"));
     }
-    // Down in the search box goes to the grid; Down, Enter picks the second row
+    // Down in the search box goes to the grid; Down, Enter picks the second
+    // row, whose name is handed back as stored (with its blank)
+    dm().execute(QStringLiteral("UPDATE TestDept SET Name = '销售部 ' WHERE Id = 'D02'"));
     {
         TFrmFindTestDept find;
         dialogs.onDialog([&](QDialog* d) {
@@ -461,8 +463,9 @@ TEST_P(DialogBasesTest, LookupReturnsCodeAndNameOrNothing) {
         });
         EXPECT_EQ(ui::ExecModal(&find), int(QDialog::Accepted));
         EXPECT_EQ(find.SelectedId, QStringLiteral("D02"));
-        EXPECT_EQ(find.SelectedName, QStringLiteral("销售部"));
+        EXPECT_EQ(find.SelectedName, QStringLiteral("销售部 "));
     }
+    dm().execute(QStringLiteral("UPDATE TestDept SET Name = '销售部' WHERE Id = 'D02'"));
     // the title click sorts; "确定" picks the current row
     {
         TFrmFindTestDept find;

@@ -99,6 +99,11 @@ TEST_P(LoginTest, CancelOrCloseGivesNoUser) {
         EXPECT_GE(login->CmbId->findText(QStringLiteral("001")), 0);
         login->CmbId->setEditText(QStringLiteral("001"));
         EXPECT_EQ(login->EditName->text(), QStringLiteral("张三"));
+        // The code is looked up as typed: with a blank it is nobody's, and
+        // the name stays as it was.
+        login->EditName->clear();
+        login->CmbId->setEditText(QStringLiteral("001 "));
+        EXPECT_TRUE(login->EditName->text().isEmpty());
         login->BitBtn2->click();
         return login->result();
     });

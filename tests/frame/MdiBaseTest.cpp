@@ -179,6 +179,18 @@ TEST_P(MdiBaseTest, ShowMDIChildBringsTheOpenWindowToTheFront) {
     EXPECT_EQ(frame->x(), (client.width() - frame->width()) / 2);
     EXPECT_EQ(frame->y(), (client.height() - frame->height()) / 4);
 
+    // A window larger than the work area keeps its size and the same rule.
+    RegisterForm(QStringLiteral("TFrmLarge"), [client] {
+        auto* form = new TFrmStandIn;
+        form->resize(client.width() + 301, client.height() + 201);
+        return form;
+    });
+    QMdiSubWindow* large = FrmMain()->ShowMDIChild(QStringLiteral("TFrmLarge"))->mdiFrame();
+    EXPECT_GT(large->width(), client.width() + 300);
+    EXPECT_EQ(large->x(), (client.width() - large->width()) / 2);
+    EXPECT_EQ(large->y(), (client.height() - large->height()) / 4);
+    EXPECT_LT(large->x(), 0);
+
     // A window that asks to be maximized is created so, without placement.
     RegisterForm(QStringLiteral("TFrmStandIn"), [] {
         auto* form = new TFrmStandIn;
@@ -430,17 +442,16 @@ TEST_P(MdiBaseTest, ReportMenuPreviewsAndDesignsTheWindowsTemplate) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("测试单样张"), path, QStringLiteral("TestBill")}));
 
-    // The menu asks no right: without the print right it shows the same.
+    // Both items ask the print right: without it neither opens anything.
     setRight(QStringLiteral("001"), QStringLiteral("FrmTestBill"), QStringLiteral("RPrint"),
              QStringLiteral("ㄨ"));
     dialogs.clear();
     seen.clear();
-    dialogs.onDialog(look);
     bill->N4->trigger();
-    dialogs.onDialog(look);
     bill->N5->trigger();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("测试单样张"), path, QStringLiteral("TestBill")}));
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("对不起,你没有打印权限!"),
+                                               QStringLiteral("对不起,你没有打印权限!")}));
+    EXPECT_TRUE(seen.isEmpty());
     Paths::setBaseDirOverride({});
 }
 

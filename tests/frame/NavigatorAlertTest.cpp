@@ -55,6 +55,7 @@ TEST_P(NavigatorTest, EveryButtonClicksItsMenuItem) {
         tZdGifButton* button = nav->Button(QLatin1String(b.button));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->parentWidget(), nav->Panel(QLatin1String(b.panel)));
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);  // no cursor of its own
         clicked.clear();
         button->OnClick();
         EXPECT_EQ(clicked, QStringList{QLatin1String(b.menuItem)});
@@ -209,6 +210,10 @@ class AlertTest : public NavigatorTest {
 };
 
 TEST_P(AlertTest, ListsSortAndDrillDown) {
+    // A column the user chose is listed though the system's own flag hides it.
+    exec(
+        "UPDATE TableStructure SET IsShow = 0 WHERE TableCode = 'QryStkAlert1' AND "
+        "ColumnsCode = 'OverQty' AND UseCode = '001'");
     startMain();
     ScriptedDialogs dialogs;
     main_->ClickMenuItem(QStringLiteral("NStockAlert"));
@@ -218,6 +223,7 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     EXPECT_EQ(column(*alert, "GoodsId"), (QStringList{"G2", "G4"}));
     EXPECT_EQ(amounts(*alert, "OverQty"), (QList<double>{1, 3}));
     EXPECT_GT(alert->DBGridEh1->Columns()->Count(), 5);
+    EXPECT_NE(alert->DBGridEh1->ColumnByFieldName(QStringLiteral("OverQty")), nullptr);
     alert->SbtStock2->click();
     EXPECT_EQ(column(*alert, "GoodsId"), QStringList{"G3"});
     EXPECT_EQ(amounts(*alert, "OverQty"), QList<double>{4});

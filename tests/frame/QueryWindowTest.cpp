@@ -532,16 +532,21 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     EXPECT_EQ(rows, (QStringList{"测试销售明细进入", "测试客户汇总进入", "测试销售明细退出",
                                  "测试客户汇总退出"}));
 
-    // An exit row the database does not take is told in the error box; the
-    // window closes all the same.
+    // An exit row the database does not take is told in the error box, and
+    // the window stays open with its list; once the row is written it closes.
     summary.show();
+    summary.ADOQueryBill->open();
     dialogs.clear();
     dm().execute(QStringLiteral("ALTER TABLE SystemLog RENAME TO SystemLogAway"));
-    EXPECT_TRUE(summary.closeForm());
+    EXPECT_FALSE(summary.closeForm());
     dm().execute(QStringLiteral("ALTER TABLE SystemLogAway RENAME TO SystemLog"));
-    EXPECT_FALSE(summary.isVisible());
+    EXPECT_TRUE(summary.isVisible());
+    EXPECT_TRUE(summary.ADOQueryBill->active());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(summary.closeForm());
+    EXPECT_FALSE(summary.isVisible());
+    EXPECT_EQ(logRows().last()[3], QStringLiteral("退出"));
 }
 
 TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "frame/ConSqlIni.h"
@@ -108,7 +109,11 @@ TEST_F(ConfigFolders, ConSqlRoundTripKeepsOtherEntries) {
     EXPECT_EQ(ReadCurrImeName(path), QStringLiteral("五笔"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(f.readAll().contains("p@ss"));  // never in the clear
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("p@ss"));  // never in the clear
+    // The file is text of the Chinese code page.
+    EXPECT_TRUE(
+        bytes.contains(QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("五笔")))));
 
     // An integrated login writes Name and Linkmode and keeps the login entries.
     s.linkmode = QStringLiteral("2");

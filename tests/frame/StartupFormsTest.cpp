@@ -194,6 +194,14 @@ TEST_P(ConnectDialogTest, ConnectionCasesAsATable) {
          {}},
         {"by socket folder or host", true, [this](TfrmToxMain& d) { fillForServer(d); },
          server::ConnectFailure::Other, QStringLiteral("PostgreSQL")},
+        {"server typed with a blank: sent as typed",
+         true,
+         [this](TfrmToxMain& d) {
+             fillForServer(d);
+             d.edtData_Source->setText(d.edtData_Source->text() + QStringLiteral(" "));
+         },
+         server::ConnectFailure::Unreachable,
+         {}},
         {"unknown login",
          true,
          [this](TfrmToxMain& d) {
@@ -493,6 +501,7 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
         auto* dlg = dynamic_cast<TFrmAccountEt*>(d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
+        EXPECT_TRUE(dlg->EdtCode->text().isEmpty());  // starts as designed
         dlg->EdtCode->setText(QStringLiteral("  改名帐套 "));
         return int(QDialog::Accepted);
     });
@@ -575,13 +584,39 @@ TEST_P(ChooserTest, CreateSampleAndNewRenameDeleteAndChoose) {
     EXPECT_EQ(Rt().AcctName, QStringLiteral("岚拓生产企业例子帐套"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 
-    // Esc is "取消", also in the list: a re-login chooses nothing.
-    TFrmSetAccount again(settings_);
-    again.show();
-    again.DBGrid1->setFocus();
-    QTest::keyClick(again.DBGrid1, Qt::Key_Escape);
-    EXPECT_FALSE(again.isVisible());
-    EXPECT_FALSE(again.Result);
+    // Esc closes the chooser as its close box does, also from the list: the
+    // previous choice's result stands and no set is taken.
+    for (const bool before : {false, true}) {
+        TFrmSetAccount again(settings_);
+        again.Result = before;
+        Rt().DBName = QStringLiteral("kept");
+        again.show();
+        again.DBGrid1->setFocus();
+        QTest::keyClick(again.DBGrid1, Qt::Key_Escape);
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_EQ(again.Result, before);
+        EXPECT_EQ(Rt().DBName, QStringLiteral("kept"));
+    }
+
+    // A set that can no longer be opened for the verification is the
+    // database's failure, in the error box; nothing is deleted.
+    const QString gone = name(QStringLiteral("gone"));
+    CreateAccountSet(
+        *server_,
+        NewAccountSet{
+            gone, QStringLiteral("将消失"), QStringLiteral("公司"), {}, {}, QDate(2024, 1, 1)});
+    TFrmSetAccount third(settings_);
+    third.show();
+    ASSERT_EQ(third.DBGrid1->rowCount(), 2);
+    server_->dropDatabase(gone);
+    third.DBGrid1->selectRow(1);
+    dialogs_.clear();
+    dialogs_.answer(true);
+    QTest::mouseClick(third.BtDelete, Qt::LeftButton);
+    ASSERT_EQ(dialogs_.shown().size(), 2);
+    EXPECT_EQ(dialogs_.shown()[1].title, QStringLiteral("错误"));
+    EXPECT_NE(dialogs_.lastMessage(), QStringLiteral("输入错误,不能通过验证!"));
+    EXPECT_EQ(third.DBGrid1->rowCount(), 2);
 }
 
 // "新建" and "删除" are offered only where the server is this computer by its

@@ -104,6 +104,8 @@ TEST_P(SystemCommandsTest, BackupThenRestoreBringsTheBackedUpDataBack) {
         auto* fd = qobject_cast<QFileDialog*>(d);
         EXPECT_EQ(fd->windowTitle(), QStringLiteral("备份数据"));
         EXPECT_EQ(QDir(fd->directory()).absolutePath(), QDir(Paths::backupDir()).absolutePath());
+        // A file of the same name is replaced without a question.
+        EXPECT_TRUE(fd->testOption(QFileDialog::DontConfirmOverwrite));
         fd->selectFile(path(QStringLiteral("abc")));
         return int(QDialog::Accepted);
     });
@@ -373,6 +375,34 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginLoadsTheOtherSetsParameters) {
                     {QStringLiteral("进入")})
             .toString();
     EXPECT_TRUE(entered.startsWith(DateText(QDate::currentDate()))) << entered.toStdString();
+}
+
+// A re-login into a set that can no longer be opened reports the database's
+// failure in the error box, in the system's words, and the program ends.
+TEST_P(SystemCommandsEmbeddedTest, ReloginIntoASetThatCannotBeOpenedEndsTheProgram) {
+    Rt().Engine = QStringLiteral("SQLite");
+    const QString broken = makeSet(QStringLiteral("br"), QStringLiteral("坏帐套"));
+    {
+        QFile file(DMSystem().ADOAcctConn().databaseFile(broken));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, 'x'));
+    }
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TFrmSetAccount*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        for (int r = 0; r < dlg->DBGrid1->rowCount(); ++r)
+            if (dlg->DBGrid1->item(r, 1)->text() == broken) dlg->DBGrid1->selectRow(r);
+        QTest::mouseClick(dlg->BtConfirm, Qt::LeftButton);
+        return dlg->result();
+    });
+    dialogs_.clear();
+    ChangeAccountCommand(*main_);
+    ASSERT_EQ(dialogs_.shown().size(), 2);  // the chooser, then the one box
+    EXPECT_EQ(dialogs_.shown()[1].title, QStringLiteral("错误"));
+    EXPECT_TRUE(dialogs_.shown()[1].text.startsWith(QStringLiteral("帐套数据库已经损坏")))
+        << dialogs_.shown()[1].text.toStdString();
+    EXPECT_TRUE(Rt().UseCode.isEmpty());  // ended without the exit question
 }
 
 ERP_ON_BOTH_ENGINES(SystemCommandsTest);

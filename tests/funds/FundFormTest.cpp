@@ -171,6 +171,9 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     tick({QStringLiteral("XS261201001")});
     f.BtSelectBill->click();
     EXPECT_EQ(f.AdoqTempDlt->recordCount(), 2);
+    // The settlement grid's cell editor stays open on the amount to type.
+    selectColumn(f, "ThisPay");
+    EXPECT_TRUE(f.LineGrid->EditorMode());
 
     // Without an amount the allocation pays everything open.
     f.BtPay->click();
@@ -251,11 +254,17 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
         EXPECT_FALSE(shown.BtEdit->isEnabled());
         EXPECT_FALSE(shown.BtDelete->isEnabled());
         EXPECT_TRUE(shown.BtPrint->isEnabled());
-        // Its lines stay on screen and in its print: F3 and "删除明细(F3)" take none away.
+        // F3 (after its question) and "删除明细(F3)" take a row off the screen
+        // in browse state too; nothing stored changes.
+        dialogs_.answer(true);
         int f3 = Qt::Key_F3;
         shown.DBGrid1KeyDown(f3, Qt::NoModifier);
+        EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此记录？"));
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 1);
         shown.N2Click();
-        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 2);
+        EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM DetailGet WHERE FundBillNo = ?"), {no}), 2);
     }
 
     // Changed: the new rows alone count.
@@ -571,10 +580,14 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     lines.fieldByName(QStringLiteral("Brief")).setValue(QStringLiteral("客户午餐"));
     lines.post();
     dialogs_.clear();
+    const bool prior = f.BtPrior->isEnabled(), next = f.BtNext->isEnabled();
     f.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     const QString no = QStringLiteral("FY261214001");
     ASSERT_EQ(f.EditNo->text(), no);
+    // The save leaves "前单" and "后单" as the entry had them.
+    EXPECT_EQ(f.BtPrior->isEnabled(), prior);
+    EXPECT_EQ(f.BtNext->isEnabled(), next);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 800);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}), 2);

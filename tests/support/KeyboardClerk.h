@@ -244,8 +244,9 @@ struct LineCodes {
 // and keeps the cursor); a text of several goods, Enter to its list and
 // Enter there (`picked` taken); then the sequence that once crashed the window: a text of
 // no goods, Esc, a double click on the cell and the lookup's confirm with
-// nothing ticked, a click, `second` typed with Enter. After each goods the
-// cursor waits in the form's quantity cell and Enter goes through the line.
+// nothing ticked (the cursor stays on the goods cell), `second` typed over it
+// with Enter. After each goods typed with Enter the cursor waits in the
+// form's quantity cell and Enter goes through the line.
 // The lines end `first`, `picked`, `second` and a fourth one without goods.
 inline void EnterThreeLinesByKeyboard(TMDIBaseBill& f, const KeyboardClerk& clerk,
                                       ScriptedDialogs& dialogs, const LineCodes& codes,
@@ -277,10 +278,14 @@ inline void EnterThreeLinesByKeyboard(TMDIBaseBill& f, const KeyboardClerk& cler
     clerk.typeEnter(codes.crash);
     clerk.activate();
     EXPECT_EQ(LineAt(f).toStdString(), at(first + 2, QString(), QStringLiteral("GoodsId")));
+    // The lookup fills the line and leaves the cursor where it was; the
+    // clerk types another code over it.
     AnswerLookupByConfirm(dialogs);
     KeyboardClerk::clickCell(f.LineGrid, QStringLiteral("GoodsId"), row, true);
     clerk.activate();
-    KeyboardClerk::clickCell(f.LineGrid, QStringLiteral("GoodsId"), row);
+    EXPECT_EQ(KeyboardClerk::currentField(f.LineGrid), QStringLiteral("GoodsId"));
+    EXPECT_FALSE(f.AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString().isEmpty())
+        << "the lookup's goods is on the line";
     clerk.typeEnter(codes.second);
     EXPECT_EQ(LineAt(f).toStdString(), at(first + 2, codes.second, qty));
     EnterThroughLine(f, clerk, cells);

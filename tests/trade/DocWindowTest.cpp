@@ -418,9 +418,9 @@ TEST_P(DocWindowTest, StockLabelIsReadOnlyWhenTheLineChanges) {
     pickGoods({QStringLiteral("G001"), QStringLiteral("G002"), QStringLiteral("G003")});
     f.LineGrid->SetSelectedIndex(0);
     f.DBGrid1DblClick();
-    // After the lookup the cursor waits in the quantity, not in the code.
+    // After the lookup the cursor stays where it was, in the code.
     EXPECT_EQ(f.LineGrid->Columns()->GetColumn(f.LineGrid->GetSelectedIndex())->FieldName(),
-              QStringLiteral("Quantity"));
+              QStringLiteral("GoodsId"));
     db::DataSet& lines = *f.AdoqBillDlt;
     lines.first();
     EXPECT_EQ(f.lbkcqty->text(), QStringLiteral("库存数量:20"));
@@ -591,6 +591,10 @@ TEST_P(DocWindowTest, LineKeysAfterTheGoodsLookup) {
     pickGoods({QStringLiteral("G001"), QStringLiteral("G002")});
     press(Qt::Key_F5);
     ASSERT_EQ(f.LineCount(), 2);
+    // The cursor stays in the goods cell of the last line filled; Enter goes
+    // on to its quantity.
+    EXPECT_EQ(f.LineGrid->GetSelectedField(), f.AdoqBillDlt->findField(QStringLiteral("GoodsId")));
+    press(Qt::Key_Return);
     typeText("5");
     press(Qt::Key_Return);
     db::DataSet& lines = *f.AdoqBillDlt;
@@ -600,11 +604,15 @@ TEST_P(DocWindowTest, LineKeysAfterTheGoodsLookup) {
     gotoLine(lines, QStringLiteral("G001"));
     EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), 1);
 
-    // A new line; a code no goods has, Enter, Esc in the lookup.
+    // A new line: the cursor keeps its column, and the clerk goes back to the
+    // goods cell; a code no goods has, Enter, Esc in the lookup.
     lines.last();
     f.LineGrid->setFocus();
+    const int column = f.LineGrid->GetSelectedIndex();
     press(Qt::Key_F4);
     ASSERT_EQ(f.LineCount(), 3);
+    EXPECT_EQ(f.LineGrid->GetSelectedIndex(), column);
+    f.LineGrid->SetSelectedIndex(0);
     typeText("zz");
     press(Qt::Key_Return);
     EXPECT_EQ(lookups, 2) << "one lookup for the typed text, no second one";

@@ -216,8 +216,9 @@ TEST_P(KeyboardEntryTest, EveryDocumentByKeyboard) {
     }
 }
 
-// No line lost or invented by the keys: Down on the last line adds a line,
-// and the code typed there fills that new line; Enter on the goods cell of
+// No line lost or invented by the keys: Down on the last line adds a line
+// (Home takes the cursor back to its goods cell), and the code typed there
+// fills that new line; Enter on the goods cell of
 // the empty line past the last opens the lookup, where Enter goes to the list
 // and takes no goods (Esc leaves it), never copying the goods above, and the
 // empty line is not saved.
@@ -233,8 +234,10 @@ TEST_P(KeyboardEntryTest, DownAndEnterPastTheLastLine) {
         clerk.typeEnter(QStringLiteral("G001"));
         clerk.type(QStringLiteral("3"));
         clerk.press(Qt::Key_Down);
-        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @GoodsId"))
-            << "Down on the last line adds one";
+        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @Quantity"))
+            << "Down on the last line adds one; the cursor keeps its column";
+        clerk.press(Qt::Key_Home);
+        EXPECT_EQ(test::LineAt(*f), QStringLiteral("2  @GoodsId"));
         clerk.typeEnter(QStringLiteral("G002"));
         EXPECT_EQ(test::LineAt(*f), QStringLiteral("2 G002 @Quantity"));
         test::EnterThroughLine(*f, clerk,

@@ -75,10 +75,14 @@ TEST_P(BillNumberTest, TheDaysHighestNumberMustBeReadable) {
         try {
             save();
             FAIL() << "numbered after an unreadable number";
-        } catch (const Refusal& e) {
+        } catch (const Refusal&) {
+            FAIL() << "a failed save, not a refusal";
+        } catch (const std::exception& e) {
+            // Told as a failed save, the number named on the line after.
             EXPECT_EQ(
-                e.message(),
-                QStringLiteral("TestBill在2026-12-14的最大单据编号“%1”无法识别,不能保存新单据!")
+                erp::db::FailureText(QStringLiteral("存盘失败！"), e),
+                QStringLiteral(
+                    "存盘失败！\nTestBill在2026-12-14的最大单据编号“%1”无法识别,不能保存新单据!")
                     .arg(QString::fromUtf8(malformed)));
         }
         EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM TestBill")), 2);

@@ -43,6 +43,19 @@ TEST(IniFile, KeepsOrderCommentsAndChineseNamesThroughARoundTrip) {
     EXPECT_TRUE(
         bytes.startsWith("; settings\n[Server]\nName=host2\nLinkmode=1\nEngine=SQLite\n\n"));
     EXPECT_TRUE(bytes.contains(QStringLiteral("表名=货品").toUtf8()));  // written as UTF-8
+
+    // Written in the Chinese code page on request, and read back from it.
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(ini.save(path, IniFile::Encoding::ChineseCodePage));
+    QFile g(path);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray gbkBytes = g.readAll();
+    EXPECT_TRUE(gbkBytes.contains(QByteArray(gbk.encode(QStringLiteral("表名=货品")))));
+    EXPECT_FALSE(gbkBytes.contains(QStringLiteral("表名").toUtf8()));
+    IniFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.value(QStringLiteral("导入参数"), QStringLiteral("表名")),
+              QStringLiteral("货品"));
 }
 
 TEST(IniFile, ReadsGbkUtf8AndUtf16WithTheirMarks) {

@@ -1,4 +1,4 @@
-#include "app/Screenshots.h"
+#include "app/tools/Screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>

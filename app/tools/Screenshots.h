@@ -4,7 +4,7 @@
 
 namespace erp {
 
-// "lantuo --screenshots <folder>": writes a PNG of every registered window into
+// "lantuo_shots <folder>": writes a PNG of every registered window into
 // the folder, as a new user meets it on the sample account set (created in a
 // scratch folder; nothing of the user's own files is touched): the login and
 // business-date dialogs, the main window and each of its menus, then every
