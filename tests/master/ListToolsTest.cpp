@@ -548,7 +548,7 @@ TEST_P(ListToolsTest, AnImportWaitsForASaveHoldingItsRowAndSaysWhatItWrote) {
         int busyWaitMs;
         bool done;
     };
-    for (const Case& c : {Case{"the save holds on past the wait", 3000, 300, false},
+    for (const Case& c : {Case{"the save holds on past the wait", 0, 300, false},
                           Case{"the save lets go within the wait", 2000, 20000, true}}) {
         SCOPED_TRACE(c.what);
         db::ConnectionSettings mine = database().settings();
@@ -556,18 +556,23 @@ TEST_P(ListToolsTest, AnImportWaitsForASaveHoldingItsRowAndSaysWhatItWrote) {
         mine.lockTimeoutMs = 100;
         mine.busyTimeoutMs = std::min(c.busyWaitMs, 5000);
         auto importer = db::Connection::open(mine);
-        // The save holds H1 from before the import begins.
+        // The save holds H1 from before the import begins: for its time, or,
+        // when it holds on past the wait, until the import has given up.
         std::atomic<bool> held{false};
+        std::atomic<bool> imported{false};
         std::thread save([&] {
             auto c2 = openAnother();
             c2->begin();
             c2->execute(QStringLiteral("UPDATE Goods SET Name = Name WHERE Id = 'H1'"));
             held = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            for (int i = 0; !c.done && !imported && i < 6000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             c2->commit();
         });
         while (!held) std::this_thread::yield();
         const ImportResult r = ImportKeyedRows(*importer, goods, rows, map, true);
+        imported = true;
         save.join();
         if (c.done) {
             EXPECT_TRUE(r.ok()) << r.errors.join(u'\n').toStdString();
