@@ -735,23 +735,13 @@ void TTradeBillForm::showStoredFigures() {
 void TTradeBillForm::BuildPrintSql() {
     PrintView = texts_.printView;
     TMDIBaseBill::BuildPrintSql();
-    // The installed default layout names the goods code "商品编号"; the lines
-    // carry it when the user's layout does not print it under that title.
-    const QString sql = WithGoodsCodeColumn(ADOqPrintDlt->sql());
-    if (sql != ADOqPrintDlt->sql()) {
-        const QVariant billNo = ADOqPrintDlt->param(QStringLiteral("BillNo"));
-        ADOqPrintDlt->close();
-        ADOqPrintDlt->setSql(sql);
-        ADOqPrintDlt->setParam(QStringLiteral("BillNo"), billNo);
-    }
     BuildMasterPrintSql();
 }
 
-void TTradeBillForm::SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
-                                       bool layoutColumns) {
+void TTradeBillForm::SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow) {
     ADOqPrint->close();
     ADOqPrint->setSql(TradeMasterPrintSql(print, texts().masterTable, texts().detailTable,
-                                          texts().partnerColumn, texts().storage, layoutColumns));
+                                          texts().partnerColumn));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
     partnerRow.setSql(PartnerRowSql());

@@ -244,12 +244,10 @@ class TTradeBillForm : public TMDIBaseBill {
     // The master print statement (ADOqPrint) of the form.
     virtual void BuildMasterPrintSql() = 0;
     // Sets ADOqPrint to one row for the shown number: the form's own print
-    // columns, then (with `layoutColumns`) what the installed default layout
-    // reads besides, over the master joined with its lines, the clerk, the
-    // warehouse and the partner, grouped by the form's columns;
-    // reopens partnerRow on the partner shown.
-    void SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
-                           bool layoutColumns = true);
+    // columns over the master joined with its lines, the clerk and the
+    // partner, grouped by the form's columns; reopens partnerRow on the
+    // partner shown.
+    void SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 
