@@ -458,7 +458,7 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
-        checkStock(true);
+        if (steps.DeleteChecksStock) checkStock(true);
     });
 }
 

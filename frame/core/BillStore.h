@@ -40,7 +40,7 @@
 // re-read and locked, the refusals as above; the stock rows of the stored lines locked;
 // BeforeDeleteBill; ReverseLine for each line as stored (reloaded inside the
 // transaction, in ItemIndex order); the lines and the master row deleted; the
-// stock check.
+// stock check (unless the steps say the kind's delete has none).
 // The stock check (with the posting component, for every kind of document):
 // with IfExcess off, a save or delete whose movements leave a stock row below
 // 0 is refused (BillRefused, naming the goods and the shortage).
@@ -106,6 +106,9 @@ struct BillSteps {
     std::function<void()> BeforeDeleteBill;
     // Takes back one stored line (current record of the stored lines).
     std::function<void(db::DataSet& storedLine)> ReverseLine;
+    // False: deleting the document takes its lines back whatever stock that
+    // leaves (a purchase receipt's delete has no stock check).
+    bool DeleteChecksStock = true;
     // The stock rows (goods, warehouse) of a second line table the steps
     // post, stored under `billNo` (empty for a new document) and as shown:
     // locked together with the lines' own (optional).

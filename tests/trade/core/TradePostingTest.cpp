@@ -298,13 +298,9 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     EXPECT_DOUBLE_EQ(s.quantity, 0);
     EXPECT_DOUBLE_EQ(s.costPrice, 13);
     EXPECT_DOUBLE_EQ(s.costSum, 5);
-    // With the stock check on, taking it back would leave the row below 0 and
-    // is refused; with it off, it restores the row's quantity and cost amount.
-    EXPECT_THROW(remove(kIn, no), BillRefused);
-    EXPECT_DOUBLE_EQ(stockOf("G1", "02")->quantity, 0);
-    settings_.IfExcess = true;
+    // Taken back, even with the stock check on (a receipt's delete has
+    // none), it restores the row's quantity and cost amount.
     remove(kIn, no);
-    settings_.IfExcess = false;
     s = *stockOf("G1", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -5);
     EXPECT_DOUBLE_EQ(s.costSum, -60);
