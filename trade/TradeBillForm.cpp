@@ -892,8 +892,11 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
         const bool looksUp = w == EditStorage || isPosting() || returns;
         if (!typed.isEmpty() && looksUp) {
             if (w == EditPartner) {
-                if (!CodeOrNameKnown(QStringLiteral("Client"), typed,
-                                     isSales() ? QString() : QStringLiteral("IsSupplier = 1")))
+                // The receipt knows its suppliers only; the issue and the
+                // returns every partner.
+                if (!CodeOrNameKnown(
+                        QStringLiteral("Client"), typed,
+                        doc_ == TradeDoc::Receipt ? QStringLiteral("IsSupplier = 1") : QString()))
                     SpeedButton2Click();
             } else if (w == EditOperationer) {
                 if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) SpeedButton1Click();
@@ -919,6 +922,12 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
 
 QMenu* TTradeBillForm::ColumnMenu(const QString& fieldName) {
     return PopupMenu3 && tradeSameName(fieldName, "Price") ? PopupMenu3 : nullptr;
+}
+
+void TTradeBillForm::PopupMenu4Popup() {
+    const bool quote = doc_ == TradeDoc::QuoteIn || doc_ == TradeDoc::QuoteOut;
+    if (quote || isInvoice()) return;
+    TMDIBaseBill::PopupMenu4Popup();
 }
 
 void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {

@@ -74,6 +74,9 @@ class TTradeBillForm : public TMDIBaseBill {
     // The receipt and the issue (stock-moving, with the invoice and payment footer).
     bool isPosting() const { return doc_ == TradeDoc::Receipt || doc_ == TradeDoc::Issue; }
     bool isInvoice() const { return doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut; }
+    // The quotations' and invoices' stock menu keeps its captions: their
+    // lines name no warehouse, and the forms fill none of its items.
+    void PopupMenu4Popup() override;
     // The headless posting of this window (receipt and issue, after InitForm).
     TradePosting* Posting() const { return posting_.get(); }
 

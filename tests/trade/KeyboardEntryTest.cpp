@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <functional>
+#include <tuple>
 
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
@@ -368,6 +371,66 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     }
     clerk.press(Qt::Key_C, Qt::AltModifier);
     f->hide();
+}
+
+// Enter in the partner edit of the purchase receipt opens the supplier lookup
+// for a text no supplier has: a customer's code among them. The returns know
+// every partner: the same code moves on without a lookup.
+TEST_P(KeyboardEntryTest, EnterInThePartnerEditLooksUpWhatTheKindDoesNotKnow) {
+    for (const auto& [cls, lookup] :
+         {std::pair{forms::TFrmBillIn, true}, std::pair{forms::TFrmBillInT, false},
+          std::pair{forms::TFrmBillOutT, false}}) {
+        SCOPED_TRACE(cls);
+        trade::TTradeBillForm* f = open(cls);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(clerk.focus(), f->EditPartner);
+        if (lookup) test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+        clerk.typeEnter(QStringLiteral("K01"));  // 上海机电设备公司, a customer
+        clerk.activate();
+        EXPECT_EQ(dialogs_.shown().size(), lookup ? 1u : 0u);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        if (!lookup) {
+            EXPECT_NE(clerk.focus(), f->EditPartner) << "Enter moved on";
+            EXPECT_EQ(f->EditPartner->Hint(), QStringLiteral("K01"));
+        }
+        clerk.press(Qt::Key_C, Qt::AltModifier);
+        f->hide();
+    }
+}
+
+// The stock menu of the quantity column brought up by the menu key: the
+// receipt's names the line's stock; the quotations' and invoices' lines name
+// no warehouse, and their menus keep their captions.
+TEST_P(KeyboardEntryTest, StockMenuOfTheQuantityColumnByKind) {
+    const QList<test::HeaderEntry> supplierOnly{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
+    for (const auto& [cls, header, caption] :
+         {std::tuple{forms::TFrmBillIn, kPurchase, "库存数量:50"},
+          std::tuple{forms::TFrmBillInbj, supplierOnly, "库存数量:"},
+          std::tuple{forms::TFrmBillOutBj,
+                     QList<test::HeaderEntry>{{"EditClient", "K01", "上海机电设备公司"}},
+                     "库存数量:"},
+          std::tuple{forms::TFrmBillInpiao, supplierOnly, "库存数量:"}}) {
+        SCOPED_TRACE(cls);
+        trade::TTradeBillForm* f = open(cls);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        startNew(f, header);
+        typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+        QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        ASSERT_NE(item, nullptr);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+        clerk.press(Qt::Key_Menu);
+        EXPECT_TRUE(f->PopupMenu4->isVisible()) << "the key brings the cell's menu up";
+        EXPECT_EQ(item->text(), QString::fromUtf8(caption));
+        if (f->NOrdIn) EXPECT_EQ(f->NOrdIn->text(), QStringLiteral("进货订购数量:"));
+        f->PopupMenu4->hide();
+        clerk.activate();
+        clerk.press(Qt::Key_C, Qt::AltModifier);
+        dialogs_.clear();
+        f->hide();
+    }
 }
 
 // The source-bill and un-invoiced line pickers by keyboard: F5 or the
