@@ -503,8 +503,13 @@ void TTradeBillForm::ClearHeader() {
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
+void TTradeBillForm::leavePartnerEditFirst() {
+    if (EditState != Browse && EditPartner->hasFocus()) EditPartnerExit();
+}
+
 void TTradeBillForm::BtSaveClick() {
     const bool editing = EditState != Browse;
+    leavePartnerEditFirst();
     TMDIBaseBill::BtSaveClick();
     // Saved: the figures as stored, as the document read again shows them.
     if (editing && EditState == Browse) showStoredFigures();
@@ -1169,6 +1174,7 @@ void TTradeBillForm::BtOrderClick() {
     // The partner typed and not yet left (the button takes no focus) is
     // resolved first: the picker lists the orders of the partner the edit
     // names, and none for a text that names no partner.
+    leavePartnerEditFirst();
     if (!EditPartner->ResolvePending()) return;
     if (partnerText().isEmpty() || partnerCode().isEmpty()) {
         ShowInfo(texts_.needPartner, this);

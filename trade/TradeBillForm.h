@@ -154,7 +154,8 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // ---- handlers
     void BtAddClick() override;
-    // The base's save; the balance beside the saved document is emptied.
+    // The base's save (after leavePartnerEditFirst); the balance beside the
+    // saved document is emptied.
     void BtSaveClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;
@@ -288,6 +289,11 @@ class TTradeBillForm : public TMDIBaseBill {
     void showStoredFigures();
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(double owed);
+    // A button that takes no focus (the save, "调用订单") pressed while the
+    // keyboard is still in the partner edit: what leaving that edit does
+    // comes first (the balance, the delivery address), as the
+    // typed text is then resolved as leaving would resolve it.
+    void leavePartnerEditFirst();
     TradeDoc doc_;
     Side side_;
     SideTexts texts_;

@@ -543,6 +543,9 @@ TEST_P(KeyboardEntryTest, ACancelledNewDocumentShowsWhereTheKeyboardIs) {
 // beside it; a line of another customer's order is refused at the save.
 TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
     test::MasterRows(dm()).customer(QStringLiteral("K02"), QStringLiteral("杭州五金公司"));
+    dm().execute(
+        QStringLiteral("UPDATE Client SET Addr = CASE Id WHEN 'K01' THEN '上海市' "
+                       "ELSE '杭州市' END WHERE Id IN ('K01', 'K02')"));
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES "
         "('XD261210001', '2026-12-10', 'K01'), ('XD261210002', '2026-12-10', 'K02')"));
@@ -591,15 +594,22 @@ TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
     EXPECT_EQ(clerk.focus(), client) << "on " << clerk.focusName().toStdString();
     EXPECT_EQ(f->EditState, TMDIBase::Add);
 
+    // Saved from the customer edit: the address follows the customer typed,
+    // as leaving the edit has it follow.
+    auto* address = f->findChild<QLineEdit*>(QStringLiteral("EditDeliAddr"));
+    ASSERT_NE(address, nullptr);
     typeOver(QStringLiteral("K01"));
     clerk.press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("第1行的订单XD261210002不是客户\"上海机电设备公司\"的订单,不能保存!"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")).toInt(), 0);
+    EXPECT_EQ(address->text(), QStringLiteral("上海市"));
 
     typeOver(QStringLiteral("K02"));
     clerk.press(Qt::Key_S, Qt::AltModifier);
     ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT DeliAddr FROM GoodsOut")).toString(),
+              QStringLiteral("杭州市"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT BeQuantity FROM DetailOutOrder "
                                           "WHERE BillNo = 'XD261210002'"))
                          .toDouble(),
