@@ -29,6 +29,7 @@
 #include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
+#include "trade/uFindGoodsC.h"
 #include "trade/uFindSourceBill.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
@@ -431,6 +432,42 @@ TEST_P(KeyboardEntryTest, StockMenuOfTheQuantityColumnByKind) {
         dialogs_.clear();
         f->hide();
     }
+}
+
+// The shortage picker by keys: Down to the list, Space ticks the row, End
+// to its shortage quantity, a quantity typed over it and Enter closes the
+// picker; the order's line takes the quantity as typed.
+TEST_P(KeyboardEntryTest, ShortageQuantityTypedOverInThePickerIsTaken) {
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 60 WHERE Id = 'G002'"));
+    trade::TTradeBillForm* f = open(forms::TFrmOrderIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}});
+    QString shortage;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* picker = dynamic_cast<trade::TFrmFindGoodsC*>(d);
+        EXPECT_NE(picker, nullptr) << d->metaObject()->className();
+        if (!picker) return int(QDialog::Rejected);
+        KeyboardClerk keys(picker);
+        keys.press(Qt::Key_Down);
+        EXPECT_EQ(keys.focus(), picker->DBGrid1) << "Down goes to the list";
+        keys.press(Qt::Key_Space);
+        keys.press(Qt::Key_End);
+        EXPECT_EQ(KeyboardClerk::currentField(picker->DBGrid1), QStringLiteral("OverQty"));
+        shortage = picker->ADOQuery1->fieldByName(QStringLiteral("OverQty")).asString();
+        keys.type(QStringLiteral("4"));
+        keys.press(Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible()) << "Enter closes the picker";
+        return picker->result();
+    });
+    clerk.press(Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(shortage, QStringLiteral("10"));
+    db::SqlQuery& lines = *f->AdoqBillDlt;
+    ASSERT_TRUE(lines.locate(QStringLiteral("GoodsId"), QStringLiteral("G002")));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), 4);
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    f->hide();
 }
 
 // The source-bill and un-invoiced line pickers by keyboard: F5 or the
