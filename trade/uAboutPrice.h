@@ -39,7 +39,8 @@ class TFrmAboutPrice : public TFrmBaseD {
     QPushButton* BtOk = nullptr;
     QPushButton* BtClose = nullptr;
     // The list of (Title, Price) rows; in memory only. The partner's last
-    // deal price reads -1 when he never dealt in the goods.
+    // deal price reads -1 when he never dealt in the goods; a goods no longer
+    // stored shows its own prices empty (picked, such a row gives 0).
     zdlib::TZdMemTable* PriceList = nullptr;
 
     // OK (also a double click or Enter in the grid): takes the current row's
