@@ -26,6 +26,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
 #include "trade/TradeBillForm.h"
@@ -453,6 +454,9 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
         if (!picker) return int(QDialog::Rejected);
         EXPECT_EQ(picker->PartnerId, QStringLiteral("S01"));
         picker->BtAll->click();
+        // The second line's price typed over in the lines: taken as typed.
+        test::KeyboardClerk::clickCell(picker->DBGrid2, QStringLiteral("Price"), 1);
+        test::KeyboardClerk(picker).type(QStringLiteral("25"));
         picker->bt_ok->click();
         return picker->result();
     });
@@ -462,7 +466,8 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     gotoLine(lines, QStringLiteral("G002"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), 3);  // what is still open
     EXPECT_EQ(lines.fieldByName("OrderNo").asString(), QStringLiteral("CD261210001"));
-    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 25);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 75);
     EXPECT_EQ(lines.fieldByName("ItemIndex").asInteger(), 2);
     f.BtSave->click();
     ASSERT_EQ(f.EditNo->text(), QStringLiteral("JH261214001"))
