@@ -122,6 +122,9 @@ class TMDIBaseData : public TFrmBaseD {
     // The print query opened on the user's print columns with the list's filter.
     void OpenPrintQuery();
     virtual QList<ListPrintColumn> PrintColumns() const;
+    // Whether the list has rows to print: a list of a module table (the
+    // lists that set themselves up say so of their own rows).
+    virtual bool HasPrintSource() const;
     // The list's template file in the report folder (ReportFile; the module
     // code when the list names none).
     QString ReportTemplatePath() const;

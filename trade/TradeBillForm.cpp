@@ -972,20 +972,12 @@ void TTradeBillForm::BtPayProcClick() {
 }
 
 void TTradeBillForm::BtDataClick() {
-    QSqlQuery q = SelectPartnerDetail(DMData().ADOConnection1(), partnerText(), partnerCode());
-    if (!q.next()) return;
+    // The partner's row shows as stored; a code that names none shows an
+    // empty pop-up whose "保存" changes no row.
+    const QString id = PartnerDetailId(DMData().ADOConnection1(), partnerText(), partnerCode());
     std::unique_ptr<TFrmBaseD> form(CreateForm(texts_.partnerDetail));
     if (!form) return;
-    form->setProperty("PartnerId", q.value(0).toString().trimmed());
-    const char* edits[] = {"EditName", "EditContact", "EditTel",   "EditFax",    "EditAddr",
-                           "EditBank", "EditBankNo",  "EditTaxNo", "EditRemarks"};
-    for (int i = 0; i < 9; ++i) {
-        const QString text = q.value(i + 1).toString().trimmed();
-        if (auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edits[i])))
-            e->setText(text);
-        else if (auto* memo = form->findChild<QPlainTextEdit*>(QString::fromLatin1(edits[i])))
-            memo->setPlainText(text);
-    }
+    QMetaObject::invokeMethod(form.get(), "LoadPartner", Q_ARG(QString, id));
     ui::ExecModal(form.get());
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -23,6 +24,7 @@
 #include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uReport.h"
+#include "master/uPartnerDetail.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
@@ -489,6 +491,45 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     QAction* nstock = f.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
     ASSERT_NE(nstock, nullptr);
     EXPECT_EQ(nstock->text(), QStringLiteral("库存数量:10"));
+}
+
+// The partner's pop-up shows the document's partner as stored, the remarks'
+// blanks and line breaks too, and "保存" writes what it shows; a partner that
+// no row has shows an empty pop-up whose "保存" changes no row.
+TEST_P(TradeFormsTest, PartnerPopUpShowsTheRowAsStored) {
+    master::RegisterPartnerExtraForms();
+    const QString remarks = QStringLiteral("  月结30天\n");
+    dm().execute(QStringLiteral("UPDATE Client SET Remarks = ?"), {remarks});
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    // The supplier as its lookup leaves it: the name shown, the code in the hint.
+    f.EditSupplier->setText(QStringLiteral("宁波精工轴承制造厂"));
+    f.EditSupplier->SetHint(QStringLiteral("S01"));
+    const auto popUp = [&](const QString& name, const QString& shown) {
+        dialogs_.onDialog([=](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("供应商资料"));
+            EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditName"))->text(), name);
+            auto* memo = d->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"));
+            EXPECT_EQ(memo->toPlainText(), shown);
+            memo->setPlainText(memo->toPlainText() + QStringLiteral("现结"));
+            d->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+            return int(QDialog::Rejected);
+        });
+        f.BtData->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    };
+    popUp(QStringLiteral("宁波精工轴承制造厂"), remarks);
+    EXPECT_EQ(value(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'S01'")).toString(),
+              remarks + QStringLiteral("现结"));
+
+    f.EditSupplier->setText(QStringLiteral("无此单位"));
+    f.EditSupplier->SetHint(QString());
+    popUp(QString(), QString());
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Remarks = ?"), {remarks}).toInt(),
+        1)
+        << "the customer's remarks are as they were";
 }
 
 TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {
