@@ -432,7 +432,7 @@ QString BillStore::Save(bool isNew, const QString& billNo, SqlQuery& masterRow, 
             }
             if (steps.LinesPosted) steps.LinesPosted();
             if (steps.AfterSaveLines) steps.AfterSaveLines();
-            checkStock();
+            if (steps.RefusesStockBelowZero) checkStock();
             return number;
         });
     });
@@ -458,7 +458,7 @@ void BillStore::Delete(const QString& billNo, const BillSteps& steps) {
                       {billNo});
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(masterId(), keyId()),
                       {billNo});
-        checkStock(true);
+        if (steps.RefusesStockBelowZero) checkStock(true);
     });
 }
 

@@ -116,6 +116,9 @@ struct BillSteps {
     QHash<QString, double> CostPrompts;
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
+    // False for a kind whose save and delete test no stock: its movements
+    // may leave a stock below 0 although IfExcess is off.
+    bool RefusesStockBelowZero = true;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a document changed or deleted on another
     // workstation since is refused (db::RowChanged). Left unset, a
