@@ -30,6 +30,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "production/core/Bom.h"
@@ -195,7 +197,17 @@ void TFrmGoodsBomData3::BtDeleteClick() {
 }
 
 void TFrmGoodsBomData3::BtPrintClick() {
-    ReportClick(QStringLiteral("N4"));
+    RequirePrintRight();
+    std::optional<report::PreparedReport> prepared;
+    try {
+        prepared = PrepareReport();
+    } catch (const report::ReportError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    // The print menu opens once the preview is closed.
+    report::ReportPreview preview(std::move(*prepared), this);
+    ui::ExecModal(&preview);
 }
 
 // ---------------------------------------------------------------- the tree
@@ -249,6 +261,10 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, SbtGoods, &QToolButton::clicked, [this] { SbtGoodsClick(); });
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
         ShowComponents(item->data(0, Qt::UserRole).toString());
+    });
+    // The keyboard entering the tree picks the node it lands on, shown as picked.
+    connect(Tvtemp, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && Tvtemp->selectedItems().isEmpty()) current->setSelected(true);
     });
     resize(860, 560);
 }

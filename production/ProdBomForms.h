@@ -59,7 +59,8 @@ class TFrmGoodsBomData3 : public master::TMDIBaseData {
     void BtEditClick() override;
     void BtDeleteClick() override;
     // "打印(&P)": the list's rows under the last search, previewed on
-    // "Goodsbom.rmf" (the print menu then opens as on every list).
+    // "Goodsbom.rmf"; once the preview is closed the print menu opens as on
+    // every list.
     void BtPrintClick() override;
     // "查询": the products whose code or name contains the text.
     void SbtFindClick();

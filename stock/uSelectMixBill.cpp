@@ -137,6 +137,10 @@ void TFrmSelectMixBill::bt_findClick() {
     const MixListStatement st = MixBillList(EditProcGoods->text(), EditNo->text());
     ADOqFind->close();
     ADOqFind->setSql(st.sql);
+    // The columns under their own names on every engine (PostgreSQL would
+    // give them in lower case).
+    for (const char* text : {"BillNo", "ProcGoodsId", "GoodsName", "OriginalNo"})
+        ADOqFind->declareFieldType(QString::fromLatin1(text), db::FieldType::String);
     ADOqFind->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     ADOqFind->declareFieldType(QStringLiteral("Sums"), db::FieldType::Float);
     ADOqFind->declareFieldType(QStringLiteral("ProcQty"), db::FieldType::Float);

@@ -628,6 +628,20 @@ TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(tree.Boxes.EditCode->text(), QStringLiteral("P01")) << "a cancelled chooser keeps it";
+    // The keyboard entering the tree picks its root; "修改清单(&E)" edits it.
+    clerk.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(dialogs_.allAnswersUsed()) << "nothing picked, nothing edited";
+    for (int i = 0; i < 12 && clerk.focus() != tree.Tvtemp; ++i) clerk.press(Qt::Key_Tab);
+    ASSERT_EQ(clerk.focus(), tree.Tvtemp);
+    ASSERT_NE(tree.Tvtemp->currentItem(), nullptr);
+    EXPECT_TRUE(tree.Tvtemp->currentItem()->isSelected());
+    QString edited;
+    dialogs_.onDialog([&edited](QDialog* d) {
+        if (auto* e = dynamic_cast<production::TFrmBillGoodsBom*>(d)) edited = e->ParentId;
+        return int(QDialog::Rejected);
+    });
+    clerk.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(edited, QStringLiteral("P01"));
 
     production::TFrmBillGoodsBom edit;
     edit.ParentId = QStringLiteral("P01");

@@ -27,6 +27,7 @@
 #include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/uZdDBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -189,7 +190,8 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     TFrmGoodsBomData3 list;
     list.show();
     {
-        // "打印(&P)" previews the rows of the last search at once.
+        // "打印(&P)" previews the rows of the last search at once; the print
+        // menu opens when the preview is closed.
         TradeReportFolder reports;
         list.EditFind->setText(QStringLiteral("电动"));
         list.SbtFind->click();
@@ -206,6 +208,7 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
         EXPECT_TRUE(dialogs_.allAnswersUsed());
         EXPECT_TRUE(previewed.contains(QStringLiteral("P01"))) << previewed.join('|').toStdString();
         EXPECT_FALSE(previewed.contains(leafCode)) << "the search's rows only";
+        EXPECT_TRUE(list.PopupMenu2->isVisible()) << "the print menu after the preview";
         list.PopupMenu2->hide();
         list.EditFind->clear();
         list.SbtFind->click();
@@ -391,6 +394,12 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // The list's columns under their own names, on either engine.
+        QStringList titles;
+        for (int i = 0; i < p->dbgrid1->Columns()->Count(); ++i)
+            titles << p->dbgrid1->Columns()->GetColumn(i)->Title()->GetCaption();
+        EXPECT_EQ(titles.mid(0, 8), (QStringList{"BillNo", "ProcGoodsId", "ProcQty", "ProcPrice",
+                                                 "GoodsName", "Dates", "OriginalNo", "Sums"}));
         p->EditQty->setText(QStringLiteral("1"));
     });
     form.BtOrder->click();
