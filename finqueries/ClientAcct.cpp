@@ -58,9 +58,9 @@ void TFrmClientAcctCond::BuildCondition() {
     DocumentsWhere = WhereText;
     if (!EditStorage->isHidden()) WhereText &= CodeFilter(EditStorage, QStringLiteral("StorageNo"));
     AddCondText(QStringLiteral("单号:"), number);
-    AddCondText(QStringLiteral("客户:"), EditClient->text().trimmed());
-    AddCondText(QStringLiteral("业务员:"), EditOperationer->text().trimmed());
-    AddCondText(QStringLiteral("仓库:"), EditStorage->text().trimmed(), false);
+    AddCondText(QStringLiteral("客户:"), EditClient->text());
+    AddCondText(QStringLiteral("业务员:"), EditOperationer->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text(), false);
 }
 
 TFrmInBillCondDlt::TFrmInBillCondDlt(QWidget* parent) : TFrmBaseCond(parent) {
@@ -77,7 +77,7 @@ void TFrmInBillCondDlt::BuildCondition() {
                                            {QStringLiteral("SupplierName")});
     if (!number.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("BillNo"), number);
     AddCondText(QStringLiteral("单号:"), number);
-    AddCondText(QStringLiteral("供应商:"), EditClient->text().trimmed(), false);
+    AddCondText(QStringLiteral("供应商:"), EditClient->text(), false);
 }
 
 // ---------------------------------------------------------------- windows
@@ -179,6 +179,14 @@ TFrmSupplierAcct::TFrmSupplierAcct(QWidget* parent) : TMDIBaseQuery(parent) {
 void TFrmSupplierAcct::InitForm() {
     TMDIBaseQuery::InitForm();
     HelpPage = QStringLiteral("xshz.htm");
+}
+
+void TFrmSupplierAcct::RunMenuQuery() {
+    // The main window's command lists by date alone.
+    QuerySelect s(QStringLiteral("QuerySupplierAcct"));
+    s.where(WhereText);
+    s.orderBy({QStringLiteral("Dates")});
+    OpenQuery(s);
 }
 
 void TFrmSupplierAcct::RunQuery() {

@@ -217,9 +217,11 @@ class TFrmPartnerAge : public TLedgerWindow {
 
   protected:
     TFrmPartnerAge(LedgerSide side, QWidget* parent);
+    // Runs the opening list.
     void InitForm() override;
 
   private:
+    void openingList();
     LedgerSide side_;
     QueryCondition partner_;
     QString operationer_;

@@ -29,6 +29,7 @@
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
 #include "frame/uMDIBaseVoucher.h"
@@ -377,7 +378,9 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         {"张三", "E1", "", "", "", "", {"FY261203001", "FY261203001"}},
         {"", "", "办公费", "", "", "", {"FY261203001"}},
         {"", "", "", "D1", "", "", {"FY261203001", "FY261203001"}},
-        {"", "", "", "", "华东商行", "C2", {"FY261207001"}},         // two partners of one name
+        {"", "", "", "", "华东商行", "C2", {"FY261207001"}},  // two partners of one name
+        {"", "", "办公费 ", "", "", "", {}},                  // the item as typed, blank included
+        {"", "", "", "D1 ", "", "", {}},                      // the department as typed
         {"", "", "", "", "C1", "", {"FY261203001", "FY261203001"}},  // retyped code
     };
     auto* ledger = open<finq::TFrmFareDlt>(forms::TFrmFareDlt);
@@ -400,6 +403,42 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         bills.sort();
         EXPECT_EQ(bills, c.bills) << c.clerk << c.item << c.dept << c.partner;
     }
+    // The item lookup opens on every item, the department lookup on the text
+    // typed; each puts the chosen code into its edit.
+    RegisterForm(forms::TFrmFindFare, [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindDepartment, [] { return new TFrmFindCode; });
+    finq::TFrmFareCondDlt dlg;
+    dlg.show();
+    const struct {
+        QLineEdit* edit;
+        const char* button;
+        const char* typed;
+        const char* start;
+        const char* chosen;
+    } lookups[] = {
+        {dlg.EditFare, "SpeedButton2", "差", "", "差旅费"},
+        {dlg.EditDept, "SpeedButton3", "D", "D", "D1"},
+    };
+    for (const auto& l : lookups) {
+        l.edit->setText(QString::fromUtf8(l.typed));
+        dialogs_.onDialog([&l](QDialog* d) {
+            auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+            if (!lookup) return int(QDialog::Rejected);
+            EXPECT_EQ(lookup->SelectedId, QString::fromUtf8(l.start)) << l.button;
+            lookup->SelectedId = QString::fromUtf8(l.chosen);
+            return int(QDialog::Accepted);
+        });
+        dlg.findChild<QAbstractButton*>(QString::fromLatin1(l.button))->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed()) << l.button;
+        EXPECT_EQ(l.edit->text(), QString::fromUtf8(l.chosen));
+    }
+    // The summary takes the texts as typed.
+    dlg.EditOperationer->setText(QStringLiteral("张三 "));
+    dlg.EditClient->setText(QStringLiteral(" 华东商行"));
+    dlg.BtConfirm->click();
+    EXPECT_EQ(dlg.CondText,
+              QStringLiteral("费用类型：差旅费  经办人：张三 部门：D1 往来单位: 华东商行"));
+
     // A double click on a line opens nothing; "查看单据" opens its voucher.
     test::KeyboardClerk::clickCell(ledger->DBGridEh1, QStringLiteral("FundBillNo"), 0, true);
     EXPECT_EQ(main_->FindMDIChild(forms::TFrmOtherFare), nullptr);
@@ -489,6 +528,7 @@ TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
         const char* cond;
     } cases[] = {
         {"", {"QS261204001", "QS261205001", "QZ261206001"}, ""},
+        {"罚款 ", {}, "收入类型：罚款   "},  // the type as typed
         {"罚款", {"QZ261206001"}, "收入类型：罚款  "},
     };
     for (const auto& c : cases) {
@@ -520,6 +560,33 @@ TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
     auto* add = voucher->findChild<QPushButton*>(QStringLiteral("BtAdd"));
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled());
+
+    // The other-expense ledger has no menu item: the main window's command
+    // asks its right first, then the income dialog, and lists the expense
+    // lines with the dialog's condition, dates and summary.
+    refuse("FrmOutComeDlt");
+    dialogs_.clear();
+    main_->NOtherOutComeClick();
+    EXPECT_FALSE(dialogs_.messages().isEmpty());
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOutComeDlt), nullptr);
+    exec("DELETE FROM UserModule WHERE ModuleId = 'FrmOutComeDlt'");
+    dialogs_.onDialog([](QDialog* d) {
+        auto* dlg = qobject_cast<finq::TFrmInComeCondDlt*>(d);
+        if (!dlg) return int(QDialog::Rejected);
+        dlg->show();
+        dlg->DateFrom->setDate(QDate(2026, 12, 1));
+        dlg->DateTo->setDate(QDate(2026, 12, 14));
+        dlg->EditFare->setText(QStringLiteral("罚款"));
+        dlg->BtConfirm->click();
+        return dlg->result();
+    });
+    main_->NOtherOutComeClick();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    auto* outcome = qobject_cast<finq::TFrmOutComeDlt*>(main_->FindMDIChild(forms::TFrmOutComeDlt));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(column(*outcome->ADOQueryBill, "FundBillNo"), QStringList{"QZ261206001"});
+    EXPECT_EQ(outcome->CondText, QStringLiteral("收入类型：罚款  "));
+    EXPECT_EQ(outcome->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 }
 
 TEST_P(FinStatWindowsTest, MonthViewers) {
