@@ -1,6 +1,7 @@
 #include "finqueries/LedgerWindows.h"
 
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -132,6 +133,10 @@ QLineEdit* TLedgerWindow::AddLookup(const QString& name, const QString& label,
     return edit;
 }
 
+void TLedgerWindow::FocusAfterLookup(QLineEdit* edit) {
+    edit->setProperty("ledgerFocusBack", true);
+}
+
 QRadioButton* TLedgerWindow::AddRadio(const QString& name, const QString& caption) {
     auto* r = new QRadioButton(caption, GroupBox1);
     r->setObjectName(name);
@@ -172,8 +177,12 @@ bool TLedgerWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    // Entering the partner edit empties the category edit and the other way round.
-    if (event->type() == QEvent::FocusIn)
+    // Entering the partner edit empties the category edit and the other way
+    // round; the window taking the keyboard back (after a lookup, a message
+    // or another window) enters nothing.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         if (auto* other =
                 qobject_cast<QLineEdit*>(watched->property("ledgerClears").value<QObject*>())) {
             other->clear();
@@ -196,8 +205,6 @@ void TLedgerWindow::runLookup(QLineEdit* edit) {
             edit->setText(picker->PickedName());
             SetEditCode(edit, picker->PickedCode());
         }
-        // The focus stays where it was: entering the category edit would
-        // empty the partner edit.
         return;
     }
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
@@ -207,7 +214,9 @@ void TLedgerWindow::runLookup(QLineEdit* edit) {
         edit->setText(lookup->SelectedName);
         SetEditCode(edit, lookup->SelectedId);
     }
-    edit->setFocus();
+    // Where the focus does not move, entering the one edit does not empty
+    // the other.
+    if (edit->property("ledgerFocusBack").toBool()) edit->setFocus();
 }
 
 void TLedgerWindow::OpenComputed(const LedgerSql& sql) {
@@ -232,6 +241,7 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
                   get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
                   QStringLiteral("SpeedButton2"), forms::TFrmClientSort, true);
     Exclusive(EditPartner, EditSort);
+    FocusAfterLookup(EditPartner);
     NextRow();
     DateFrom = AddDate(QStringLiteral("DateFrom"),
                        get ? QStringLiteral("到限日期从:") : QStringLiteral("日期从:"));
@@ -748,7 +758,6 @@ void TFrmBankDlt::InitForm() {
     DateTo->setDate(ledgerSysDate());
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     DBGridEh1->OnTitleClick = nullptr;  // lines keep their order
-    EditAccount->setFocus();            // the journal starts from the account
 }
 
 void TFrmBankDlt::SpeedButton3Click() {

@@ -300,6 +300,31 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(aging->CondText, QStringLiteral("客户:华东电器商行   "));
     aging->EditPartner->clear();
+    // A customer chosen while the category edit has the focus: the focus and
+    // the category stay, and the heading names both.
+    RegisterForm(forms::TFrmFindClient, [] { return new TFrmFindCode; });
+    aging->EditSort->setFocus();
+    aging->EditSort->setText(QStringLiteral("华东"));
+    finq::TLedgerWindow::SetEditCode(aging->EditSort, QStringLiteral("01"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("C01");
+        lookup->SelectedName = QStringLiteral("华东电器商行");
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(aging->findChild<QToolButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_NE(clerk.focus(), aging->EditPartner);
+    EXPECT_EQ(aging->EditPartner->text(), QStringLiteral("华东电器商行"));
+    EXPECT_EQ(aging->EditSort->text(), QStringLiteral("华东"));
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    EXPECT_EQ(aging->CondText, QStringLiteral("客户:华东电器商行  客户类别:华东  "));
+    aging->EditPartner->clear();
+    aging->EditSort->clear();
     // A salesman typed without the lookup names nobody's documents: every
     // column is empty, so no customer shows; the one chosen restricts them.
     aging->EditOpr->setText(QStringLiteral("李四"));
