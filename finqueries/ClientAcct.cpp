@@ -181,14 +181,6 @@ void TFrmSupplierAcct::InitForm() {
     HelpPage = QStringLiteral("xshz.htm");
 }
 
-void TFrmSupplierAcct::RunMenuQuery() {
-    // The main window's command lists by date alone.
-    QuerySelect s(QStringLiteral("QuerySupplierAcct"));
-    s.where(WhereText);
-    s.orderBy({QStringLiteral("Dates")});
-    OpenQuery(s);
-}
-
 void TFrmSupplierAcct::RunQuery() {
     QuerySelect s(QStringLiteral("QuerySupplierAcct"));
     s.where(WhereText);

@@ -73,10 +73,7 @@ class TFrmSupplierAcct : public TMDIBaseQuery {
   public:
     explicit TFrmSupplierAcct(QWidget* parent = nullptr);
     QToolButton* BtLook = nullptr;  // "查看明细(&L)"
-    // Its own " 查询(&F)": by date, then Optype descending.
     void RunQuery() override;
-    // The main window's command: by date alone.
-    void RunMenuQuery() override;
 
   protected:
     void InitForm() override;

@@ -500,39 +500,6 @@ void TFrmMain::NOutPriceClick() {
     openUnlisted("FrmOrderOut", "RBrow", forms::TFrmClientGsPrice);
 }
 
-void TFrmMain::runUnlistedQuery(const MenuItemDef& item) {
-    runAction([&] {
-        if (item.checksRight() && !CheckRight(item.moduleId, item.right, true)) return;
-        RunQueryCommand(*this, item);
-    });
-}
-
-void TFrmMain::N21Click() {
-    static const MenuItemDef item{{},
-                                  QStringLiteral("N21"),
-                                  {},
-                                  MenuKind::Query,
-                                  QStringLiteral("FrmSupplierAcct"),
-                                  QStringLiteral("RBrow"),
-                                  forms::TFrmSupplierAcct,
-                                  forms::TFrmInBillCondDlt,
-                                  QStringLiteral("A")};
-    runUnlistedQuery(item);
-}
-
-void TFrmMain::NOtherOutComeClick() {
-    static const MenuItemDef item{{},
-                                  QStringLiteral("NOtherOutCome"),
-                                  {},
-                                  MenuKind::Query,
-                                  QStringLiteral("FrmOutComeDlt"),
-                                  QStringLiteral("RBrow"),
-                                  forms::TFrmOutComeDlt,
-                                  forms::TFrmInComeCondDlt,
-                                  QStringLiteral("A")};
-    runUnlistedQuery(item);
-}
-
 void TFrmMain::NStockAlertClick() {
     ShowMDIChild(forms::TFrmMainAlert);
 }

@@ -109,11 +109,6 @@ class TFrmMain : public TFrmBaseD {
     void NSupplierSetClick();
     void NInPriceClick();
     void NOutPriceClick();
-    // Query commands that no menu item carries: the supplier statement
-    // (dialog TFrmInBillCondDlt) and the other-expense ledger (the income
-    // dialog), each after its browse right, as the menu's query items.
-    void N21Click();
-    void NOtherOutComeClick();
 
   protected:
     void InitForm() override;
@@ -129,8 +124,6 @@ class TFrmMain : public TFrmBaseD {
     // Opens a window (or shows a dialog) after the right, when one is named.
     void openUnlisted(const char* moduleId, const char* right, const char* formClass,
                       bool modal = false);
-    // Runs a query command of no menu item after its right.
-    void runUnlistedQuery(const MenuItemDef& item);
     void endProgram();
     void SelectImeItem(QAction* item);
 

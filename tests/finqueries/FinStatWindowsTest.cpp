@@ -560,33 +560,6 @@ TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
     auto* add = voucher->findChild<QPushButton*>(QStringLiteral("BtAdd"));
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled());
-
-    // The other-expense ledger has no menu item: the main window's command
-    // asks its right first, then the income dialog, and lists the expense
-    // lines with the dialog's condition, dates and summary.
-    refuse("FrmOutComeDlt");
-    dialogs_.clear();
-    main_->NOtherOutComeClick();
-    EXPECT_FALSE(dialogs_.messages().isEmpty());
-    EXPECT_EQ(main_->FindMDIChild(forms::TFrmOutComeDlt), nullptr);
-    exec("DELETE FROM UserModule WHERE ModuleId = 'FrmOutComeDlt'");
-    dialogs_.onDialog([](QDialog* d) {
-        auto* dlg = qobject_cast<finq::TFrmInComeCondDlt*>(d);
-        if (!dlg) return int(QDialog::Rejected);
-        dlg->show();
-        dlg->DateFrom->setDate(QDate(2026, 12, 1));
-        dlg->DateTo->setDate(QDate(2026, 12, 14));
-        dlg->EditFare->setText(QStringLiteral("罚款"));
-        dlg->BtConfirm->click();
-        return dlg->result();
-    });
-    main_->NOtherOutComeClick();
-    EXPECT_TRUE(dialogs_.allAnswersUsed());
-    auto* outcome = qobject_cast<finq::TFrmOutComeDlt*>(main_->FindMDIChild(forms::TFrmOutComeDlt));
-    ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(column(*outcome->ADOQueryBill, "FundBillNo"), QStringList{"QZ261206001"});
-    EXPECT_EQ(outcome->CondText, QStringLiteral("收入类型：罚款  "));
-    EXPECT_EQ(outcome->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 }
 
 TEST_P(FinStatWindowsTest, MonthViewers) {

@@ -772,16 +772,7 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     EXPECT_TRUE(voucher->BtPrint->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 
-    // The main window's command of the supplier variant (no menu item): its
-    // right first, then the dialog, then the window with the condition, the
-    // dates and the summary as typed.
-    exec("INSERT INTO UserModule (UseCode, ModuleId, RBrow) VALUES (?, 'FrmSupplierAcct', 'ㄨ')",
-         {Rt().UseCode});
-    dialogs_.clear();
-    main_->N21Click();
-    EXPECT_FALSE(dialogs_.messages().isEmpty());
-    EXPECT_EQ(main_->FindMDIChild(forms::TFrmSupplierAcct), nullptr);
-    exec("DELETE FROM UserModule WHERE ModuleId = 'FrmSupplierAcct'");
+    // The supplier's summary as typed: a blank names another supplier.
     const int december = count(QStringLiteral(
         "SELECT COUNT(*) FROM QuerySupplierAcct WHERE Supplier = 'S01' AND Dates >= '2026-12-01'"));
     ASSERT_GT(december, 0);
@@ -794,15 +785,12 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
             dlg->BtConfirm->click();
             return dlg->result();
         });
-        main_->N21Click();
+        s->BtFind->click();
         EXPECT_TRUE(dialogs_.allAnswersUsed());
-        auto* shown =
-            qobject_cast<finq::TFrmSupplierAcct*>(main_->FindMDIChild(forms::TFrmSupplierAcct));
-        ASSERT_NE(shown, nullptr);
-        shown->ADOQueryBill->fetchAll();
-        EXPECT_EQ(shown->ADOQueryBill->recordCount(), typed == QLatin1String("S01") ? december : 0);
-        EXPECT_EQ(shown->CondText, QStringLiteral("供应商:") + typed);
-        EXPECT_EQ(shown->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+        s->ADOQueryBill->fetchAll();
+        EXPECT_EQ(s->ADOQueryBill->recordCount(), typed == QLatin1String("S01") ? december : 0);
+        EXPECT_EQ(s->CondText, QStringLiteral("供应商:") + typed);
+        EXPECT_EQ(s->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
     }
 }
 
