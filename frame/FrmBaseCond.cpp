@@ -35,6 +35,7 @@ const char* const kCondLookupClass = "lookupClass";
 const char* const kCondPickerClass = "pickerClass";
 const char* const kCondCodeAsText = "codeAsText";
 const char* const kCondSearchText = "searchWithText";
+const char* const kCondNoStartText = "noStartText";
 const char* const kCondButton = "lookupButton";
 
 }  // namespace
@@ -239,6 +240,10 @@ void TFrmBaseCond::SearchWithText(QLineEdit* edit) {
     edit->setProperty(kCondSearchText, true);
 }
 
+void TFrmBaseCond::OpenLookupEmpty(QLineEdit* edit) {
+    edit->setProperty(kCondNoStartText, true);
+}
+
 void TFrmBaseCond::KeepCodeOnTyping(QLineEdit* edit) {
     disconnect(edit, &QLineEdit::textEdited, this, nullptr);
 }
@@ -310,7 +315,9 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
     if (!lookup) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     const bool codeAsText = edit->property(kCondCodeAsText).toBool();
-    if (codeAsText || edit->property(kCondSearchText).toBool()) lookup->SelectedId = edit->text();
+    if ((codeAsText || edit->property(kCondSearchText).toBool()) &&
+        !edit->property(kCondNoStartText).toBool())
+        lookup->SelectedId = edit->text();
     ui::ExecModal(form.get());
     if (!lookup->SelectedId.isEmpty()) {
         if (codeAsText) {

@@ -102,6 +102,9 @@ class TFrmBaseCond : public TFrmBaseD {
     void KeepCodeOnTyping(QLineEdit* edit);
     // The lookup of the edit opens with the edit's text as its search text.
     static void SearchWithText(QLineEdit* edit);
+    // The lookup of a `codeAsText` edit opens without the edit's text: the
+    // chosen code still becomes the text.
+    static void OpenLookupEmpty(QLineEdit* edit);
     // Switches a lookup edit between its lookup and a category picker
     // (`pickerClass`, a registered CategoryPicker; empty: back to the lookup).
     // The edit and its chosen code are emptied unless `keepText`.
