@@ -46,6 +46,8 @@ class TFrmSalaTable : public TWageList {
   protected:
     QString ListSql() const override;
     std::unique_ptr<TFrmBaseDataEdit> CreateEdit() override;
+    // The table an add created is the current one.
+    QString AddedId(const TFrmBaseDataEdit& dlg) const override;
 };
 
 }  // namespace erp::wages
