@@ -41,7 +41,7 @@ class TFrmSalaTable : public TWageList {
     void BtDeleteClick() override;
     bool CanDelete() override;
     // "录入数据(&S)": the wage entry of the current table.
-    void BtPrintClick();
+    void BtPrintClick() override;
 
   protected:
     QString ListSql() const override;
