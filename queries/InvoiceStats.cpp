@@ -57,6 +57,7 @@ const PsDocument kPsPurchase[] = {{"XP", forms::TFrmBillInpiao, "frmBillInPiao"}
 
 TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoCond") : QStringLiteral("FrmInPiaoCond"));
+    WholeDays = sales;
     EditClient =
         AddLookupEdit(sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
                       psPartnerLabel(sales), QStringLiteral("SpeedButton1"),
@@ -89,6 +90,7 @@ void TFrmPiaoCond::BuildCondition() {
 TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoDltCond") : QStringLiteral("FrmInPiaoDltCond"));
+    WholeDays = sales;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), psPartnerLabel(sales),
                                QStringLiteral("SpeedButton1"),
                                sales ? forms::TFrmFindClient : forms::TFrmFindSupplier);

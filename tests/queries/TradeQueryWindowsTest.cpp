@@ -506,6 +506,45 @@ TEST_P(TradeQueryWindowsTest, InvoiceLineDialogGoodsOrCategory) {
     EXPECT_EQ(d.EditGoods->text(), QString());
 }
 
+// The date test of each dialog: the sales side counts whole days (a time of
+// day on the last day counts), the others compare the stored date with the
+// last day itself.
+TEST_P(TradeQueryWindowsTest, EachDialogsDateTestCountsWholeDaysOnTheSalesSideOnly) {
+    const struct {
+        const char* dialog;
+        const char* lastBound;
+    } cases[] = {
+        {forms::TFrmOutCondDlt, "2027-01-01"},     {forms::TFrmOutOrderCond, "2027-01-01"},
+        {forms::TFrmOutGainCond, "2027-01-01"},    {forms::TFrmOutCondOper, "2027-01-01"},
+        {forms::TFrmOutPiaoCond, "2027-01-01"},    {forms::TFrmOutPiaoDltCond, "2027-01-01"},
+        {forms::TFrmOutCondDlt1, "2027-01-01"},    {forms::TFrmOutOrderCond1, "2027-01-01"},
+        {forms::TFrmInCondDlt, "2026-12-31"},      {forms::TFrmInOrderCond, "2026-12-31"},
+        {forms::TFrmInPiaoCond, "2026-12-31"},     {forms::TFrmInPiaoDltCond, "2026-12-31"},
+        {forms::TFrmInCondDlt1, "2026-12-31"},     {forms::TFrmInOrderCond1, "2026-12-31"},
+        {forms::TFrmMoveCondDlt1, "2026-12-31"},   {forms::TFrmStockCondDlt1, "2026-12-31"},
+        {forms::TFrmProdInCond1, "2026-12-31"},    {forms::TFrmMixCond1, "2026-12-31"},
+        {forms::TFrmProjectCond1, "2026-12-31"},   {forms::TFrmMoveCondDlt, "2026-12-31"},
+        {forms::TFrmStockCondDlt, "2026-12-31"},   {forms::TFrmOtherOutCondDlt, "2026-12-31"},
+        {forms::TFrmOtherInCondDlt, "2026-12-31"}, {forms::TFrmCombCondDlt, "2026-12-31"},
+        {forms::TFrmProdInCond, "2026-12-31"},     {forms::TFrmMarProjCond, "2026-12-31"},
+        {forms::TFrmMarTaskCond, "2026-12-31"},    {forms::TFrmMarTaskProgCond, "2026-12-31"},
+        {forms::TFrmProdCheckCond, "2026-12-31"},  {forms::TFrmMarCondOutDlt, "2026-12-31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
+        auto* d = qobject_cast<TFrmBaseCond*>(form.get());
+        ASSERT_NE(d, nullptr);
+        d->show();
+        d->DateFrom->setDate(QDate(2026, 12, 1));
+        d->DateTo->setDate(QDate(2026, 12, 31));
+        d->BtConfirm->click();
+        ASSERT_TRUE(d->result() == QDialog::Accepted);
+        EXPECT_EQ(d->WhereText.values().mid(0, 2),
+                  (QVariantList{QStringLiteral("2026-12-01"), QString::fromLatin1(c.lastBound)}));
+    }
+}
+
 TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {
     // A cancelled menu dialog opens nothing.
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
