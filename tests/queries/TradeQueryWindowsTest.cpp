@@ -440,10 +440,14 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_EQ(column(goods, "NotOutPiaoSum"), (QStringList{"30", "40"}));
     EXPECT_EQ(column(goods, "OutQty"), (QStringList{"14", "20"}));
     EXPECT_EQ(column(goods, "NotOutPiaoQty"), (QStringList{"6", "20"}));
-    // Its printed condition is the summary's, not one it held before.
+    // The date caption goes along; no condition text does, neither the
+    // summary's nor one the window held before.
     goods->CondText = QStringLiteral("客户:C02  ");
+    customers->CondText = QStringLiteral("发票号:FP  ");
     customers->BtLook->click();
-    EXPECT_EQ(goods->CondText, customers->CondText);
+    EXPECT_EQ(goods->CondText, QString());
+    EXPECT_EQ(goods->DateCaption, customers->DateCaption);
+    EXPECT_EQ(goods->LbCaption->text(), customers->DateCaption);
 
     // "查看明细": C01's lines by date; the type box keeps one kind.
     confirmNext<TFrmPiaoDltCond>();
@@ -504,6 +508,27 @@ TEST_P(TradeQueryWindowsTest, InvoiceLineDialogGoodsOrCategory) {
     EXPECT_EQ(goods, (QSet<QString>{"G01", "G02"}));
     d.Radio1->click();
     EXPECT_EQ(d.EditGoods->text(), QString());
+}
+
+// The invoice dialogs sum up each filled text as it was typed, blanks and all.
+TEST_P(TradeQueryWindowsTest, InvoiceDialogsSumUpTheTextsAsTyped) {
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales ? "sales" : "purchases");
+        const QString partner = sales ? QStringLiteral("客户:") : QStringLiteral("供应商:");
+        TFrmPiaoCond summary(sales);
+        summary.show();
+        summary.EditBillNo->setText(QStringLiteral(" XS1"));
+        summary.EditClient->setText(QStringLiteral("客户甲 "));
+        summary.EditOriginalNo->setText(QStringLiteral("  "));
+        summary.BtConfirm->click();
+        EXPECT_EQ(summary.CondText,
+                  QStringLiteral("单号: XS1  ") + partner + QStringLiteral("客户甲   发票号:    "));
+        TFrmPiaoDltCond lines(sales);
+        lines.show();
+        lines.EditGoods->setText(QStringLiteral(" 螺丝"));
+        lines.BtConfirm->click();
+        EXPECT_EQ(lines.CondText, QStringLiteral("商品: 螺丝"));
+    }
 }
 
 // The date test of each dialog: the sales side counts whole days (a time of
