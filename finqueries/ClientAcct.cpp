@@ -25,6 +25,7 @@ namespace erp::finq {
 
 TFrmClientAcctCond::TFrmClientAcctCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmClientAcctCond"));
+    WholeDays = true;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
                                QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     AddDates();

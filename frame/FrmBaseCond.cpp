@@ -334,7 +334,8 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
 
 QueryCondition TFrmBaseCond::DateFilter(const QString& column) const {
     if (!HasDates()) return {};
-    return QueryCondition::dateRange(column, DateFrom->date(), DateTo->date());
+    return WholeDays ? QueryCondition::dateRange(column, DateFrom->date(), DateTo->date())
+                     : QueryCondition::dateBetween(column, DateFrom->date(), DateTo->date());
 }
 
 QueryCondition TFrmBaseCond::CodeFilter(const QLineEdit* edit, const QString& codeColumn,

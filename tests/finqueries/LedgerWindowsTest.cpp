@@ -669,6 +669,9 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
             dlg->EditBillNo->setText(QString::fromLatin1(c.billNo));
             dlg->DateTo->setDate(c.to);
             dlg->BtConfirm->click();
+            // Whole days: the last day counts up to the day after it.
+            EXPECT_EQ(dlg->WhereText.values().value(1),
+                      QVariant(c.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
             return dlg->result();
         });
         ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N20")));

@@ -99,10 +99,10 @@ TEST_P(QueryWinTest, ConditionDialogDatesKeysAndTheDateTestAlone) {
     dlg.BtConfirm->click();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
     EXPECT_EQ(dlg.WhereText,
-              QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31)));
+              QueryCondition::dateBetween("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31)));
     EXPECT_TRUE(dlg.CondText.isEmpty());
     EXPECT_EQ(dlg.DateCaption(), QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
-    // The last day counts: the issue of 2024-03-31 is found.
+    // The last day counts: the issue of 2024-03-31 (stored without a time) is found.
     EXPECT_EQ(billsOf(dlg.WhereText), (QStringList{"XS240310001", "XS240331001"}));
 
     // Esc cancels.
