@@ -360,11 +360,15 @@ TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsI
     ASSERT_EQ(close(kDec), QString());
     EXPECT_EQ(undo(kNov), QStringLiteral("只能反月结最后月结的2026年12月!"));
     ASSERT_EQ(undo(kDec), QString());
+    // The undo clears the orders' marks; the invoices, which the closing
+    // never marks, keep theirs.
     exec("UPDATE GoodsInOrder SET Confirms = 1");
+    exec("UPDATE GoodsInP SET Confirms = 1");
     EXPECT_EQ(undo(kNov), QString());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
-    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 0);
+    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 1);
+    exec("UPDATE GoodsInP SET Confirms = 0");
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
     ASSERT_EQ(close(kNov), QString());
     EXPECT_EQ(snapshot(), closed);
