@@ -147,10 +147,8 @@ TEST_P(RightsEditorTest, SpaceTogglesTheCurrentCellAndEnterSaves) {
         Qt::Key key;
         const char* after;
     } presses[] = {
-        {"FrmBillIn", "RDelete", Qt::Key_Space, "ㄨ"},
-        {"FrmBillIn", "RDelete", Qt::Key_Space, "√"},
-        {"FrmBillIn", "RAdd", Qt::Key_Space, "ㄨ"},
-        {"FrmLog", "RAdd", Qt::Key_Space, "⊙"},
+        {"FrmBillIn", "RDelete", Qt::Key_Space, "ㄨ"}, {"FrmBillIn", "RDelete", Qt::Key_Space, "√"},
+        {"FrmBillIn", "RAdd", Qt::Key_Space, "ㄨ"},    {"FrmLog", "RAdd", Qt::Key_Space, "⊙"},
         {"FrmLog", "RRun", Qt::Key_Space, "ㄨ"},
     };
     for (const auto& p : presses) {
