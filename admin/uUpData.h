@@ -5,8 +5,10 @@
 // the server, replaces the current set's data. The work is
 // admin/core/DataUpgrade.
 
+#include <QStringList>
 #include <memory>
 
+#include "admin/core/DataUpgrade.h"
 #include "frame/uBaseD.h"
 
 class QLineEdit;
@@ -56,7 +58,9 @@ class TFrmUpData : public TFrmBaseD {
   private:
     bool openScratch(const std::function<void(const QString& scratch)>& fill);
     void dropScratch();
-    std::unique_ptr<db::Connection> source_;
+    std::unique_ptr<db::Connection> source_;  // the one source open, of either kind
+    QStringList sourceTables_;
+    OlderSource sourceKind_ = OlderSource::Backup;
     QString scratch_;
 };
 
