@@ -279,8 +279,8 @@ void TFixMatDocForm::BtSaveClick() {
     doc.AccountNo = EditAccount->text().trimmed();
     doc.ClerkId = EditClerk->Hint().trimmed();
     doc.ClerkName = EditClerk->text().trimmed();
-    doc.OriginalNo = EditOriginal->text().trimmed();
-    doc.Remarks = EditRemarks->text().trimmed();
+    doc.OriginalNo = EditOriginal->text();
+    doc.Remarks = EditRemarks->text();
     posting_->settings() = docSettings();
     posting_->Doc = doc;
     QString number;
@@ -356,7 +356,7 @@ void TFixMatDocForm::BtFindClick() {
 
 void TFixMatDocForm::SpeedButton1Click() {
     QString code, name;
-    if (PickFixMat(this, Editcode->text().trimmed(), &code, &name)) {
+    if (PickFixMat(this, Editcode->text(), &code, &name)) {
         Editcode->setText(code);
         EditName->setText(name);
     }

@@ -110,7 +110,7 @@ void TFrmFirstFixMatEdit::SpeedButton1Click() {
     auto* name = qobject_cast<QLineEdit*>(control(QStringLiteral("Name")));
     if (!code || !name) return;
     TFrmFindMat lookup(this);
-    lookup.SelectedId = code->text().trimmed();
+    lookup.SelectedId = code->text();
     ui::ExecModal(&lookup);
     if (lookup.SelectedId.trimmed().isEmpty()) return;
     code->setText(lookup.SelectedId.trimmed());
@@ -169,7 +169,8 @@ bool TFrmFirstFixMat::CanDelete() {
 
 void TFrmFirstFixMat::SbtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("RBrow"), true)) return;
-    const QString text = EditFind->text().trimmed();
+    // Compared as typed: blanks are text to find too.
+    const QString text = EditFind->text();
     if (text.isEmpty()) {
         OpenList(ListSql());
         PrintWhere.clear();

@@ -146,7 +146,7 @@ void TFrmFixMat::BtFindClick() {
     // The asset chosen through the lookup (its code in the hint); a typed text
     // names none and every asset is listed, the print header still shows it.
     QString code;
-    if (!EditFixMat->text().trimmed().isEmpty()) {
+    if (!EditFixMat->text().isEmpty()) {
         code = EditFixMat->toolTip().trimmed();
         CondText = QStringLiteral("固定资产：") + EditFixMat->text() + QStringLiteral("  ");
     }

@@ -130,6 +130,9 @@ void TFrmOtherMatZj::EnterBrowseState() {
 }
 
 void TFrmOtherMatZj::BtAddClick() {
+    // The add right comes first: a voucher being entered is saved only for
+    // a user who may add the next.
+    RequireRight(QStringLiteral("RAdd"));
     TFrmBaseOther::BtAddClick();
     if (EditState != Add) return;
     clearHeader();
@@ -180,8 +183,7 @@ void TFrmOtherMatZj::BtSaveClick() {
     if (EditState != Add && EditState != Modify) return;
     const bool isNew = EditState == Add;
     posting_->settings() = zjSettings();
-    posting_->Doc =
-        zjDocOf(DateTime->date(), EditClerk->Hint(), EditRemarks->text().trimmed(), LineValues());
+    posting_->Doc = zjDocOf(DateTime->date(), EditClerk->Hint(), EditRemarks->text(), LineValues());
     const QString stored = isNew ? QString() : EditNo->text().trimmed();
     QString number;
     bool storedBefore = false;
@@ -242,7 +244,6 @@ void TFrmOtherMatZj::BtFindClick() {
     CurrentBillNo = FoundBillNo;
     showCurrent(FoundBillNo);
     BtPrint->setEnabled(true);
-    for (QPushButton* b : {BtEdit, BtDelete, BtCheck, BtReCheck}) b->setEnabled(true);
 }
 
 void TFrmOtherMatZj::ShowBill() {
@@ -259,7 +260,7 @@ void TFrmOtherMatZj::ShowBill() {
     QString code, name;
     EditClerk->ShowRow(clerk,
                        !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
-    EditRemarks->setText(text("Remarks"));
+    EditRemarks->setText(m.fieldByName(QStringLiteral("Remarks")).asString());
     ShowFundReviewMark(Lbcheck, text("CheckStr") == FundReviewedMark());
 }
 
@@ -309,7 +310,7 @@ void TFrmOtherMatZj::DBGrid1DblClick() {
                               ? LineGrid->InplaceEditor()->text()
                               : ds.fieldByName(QStringLiteral("Code")).asString();
     QString code, name;
-    const bool chosen = PickFixMat(this, typed.trimmed(), &code, &name);
+    const bool chosen = PickFixMat(this, typed, &code, &name);
     LineGrid->setFocus();
     if (!chosen) return;
     if (ds.state() == db::DataSetState::Browse) {

@@ -71,9 +71,6 @@ TFrmSelectFundBill::TFrmSelectFundBill(FundSide side, QWidget* parent)
         if (key == Qt::Key_Space) {
             key = 0;
             runAction([this] { toggleTick(); });
-        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            key = 0;
-            runAction([this] { BtOkClick(); });
         }
     };
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });

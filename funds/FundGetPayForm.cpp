@@ -303,21 +303,15 @@ void TFundGetPayForm::fillPosting() {
     double amount = 0;
     if (ParseFundAmount(EditPay->text(), &amount)) h.Amount = amount;
     h.AccountNo = EditAccount->text().trimmed();
-    h.OriginalNo = EditOriginal->text().trimmed();
+    h.OriginalNo = EditOriginal->text();
     h.ClerkId = EditClerk->Hint().trimmed();
     h.ClerkName = EditClerk->text().trimmed();
     h.Department = EditDept->text().trimmed();
-    h.Remarks = EditRemarks->text().trimmed();
+    h.Remarks = EditRemarks->text();
     posting_->Rows = h.ReceiptType == 1 ? QList<SettleRow>{} : WorkRows();
 }
 
 bool TFundGetPayForm::ValidateBill() {
-    // The party typed and not yet resolved counts as typed.
-    if (EditPartner->Hint().trimmed().isEmpty() && !EditPartner->text().trimmed().isEmpty()) {
-        QString code, name;
-        if (EditPartner->Lookup(EditPartner->text().trimmed(), &code, &name))
-            EditPartner->ShowRow(code, name);
-    }
     fillPosting();
     // A later date is the clerk's to accept; the posting's checks run with the save.
     return ConfirmVoucherSave(this, posting_->DateQuestion());
@@ -348,7 +342,7 @@ void TFundGetPayForm::ShowBill() {
     };
     const FundSideNames& n = posting_->names();
     DateTime->setDate(DateFromText(text("Dates")));
-    EditOriginal->setText(text("OriginalNo"));
+    EditOriginal->setText(m.fieldByName(QStringLiteral("OriginalNo")).asString());
     const QString partner = text(isPay() ? "Supplier" : "Client");
     QString code, name;
     EditPartner->ShowRow(partner, EditPartner->Lookup(partner, &code, &name) ? name : partner);
@@ -363,7 +357,7 @@ void TFundGetPayForm::ShowBill() {
     EditAccount->setText(type == 0 || type == 1 ? text("AccountNo") : QString());
     EditPay->setText(StoredAmountText(m.fieldByName(QStringLiteral("PaySum")).asFloat()));
     Label16->clear();
-    EditRemarks->setText(text("Remarks"));
+    EditRemarks->setText(m.fieldByName(QStringLiteral("Remarks")).asString());
     EditNo->setText(LoadBillNo);
     replaceWorkRows(StoredSettlement(DMData().ADOConnection1(), side_, LoadBillNo));
 }
@@ -387,8 +381,9 @@ void TFundGetPayForm::BuildPrintSql() {
 
 void TFundGetPayForm::BtSelectBillClick() {
     if (EditState != Add && EditState != Modify) return;
-    if (partnerCode().isEmpty() && !EditPartner->text().trimmed().isEmpty()) partnerChosen();
-    if (partnerCode().isEmpty()) {
+    // The partner is the code the edit holds: a text typed and not yet
+    // resolved (the edit not left) names none, and its list stays empty.
+    if (EditPartner->text().isEmpty()) {
         ShowInfo(isPay() ? QStringLiteral("请先选择供应商!") : QStringLiteral("请先选择客户!"),
                  this);
         return;

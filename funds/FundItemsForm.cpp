@@ -173,11 +173,11 @@ bool TFundItemForm::ValidateBill() {
     double total = 0;
     if (ParseFundAmount(EditFareSum->text(), &total)) h.Total = total;
     h.AccountNo = EditAccount->text().trimmed();
-    h.OriginalNo = EditOriginal->text().trimmed();
+    h.OriginalNo = EditOriginal->text();
     h.ClerkId = EditClerk->Hint().trimmed();
     h.ClerkName = EditClerk->text().trimmed();
     h.Department = EditDept->text().trimmed();
-    h.Remarks = EditRemarks->text().trimmed();
+    h.Remarks = EditRemarks->text();
     h.NoCalcu = ChkCalcu && ChkCalcu->isChecked();
     posting_->Lines.clear();
     for (const FundRow& r : LineValues())
@@ -211,9 +211,9 @@ void TFundItemForm::ShowBill() {
     EditClerk->ShowRow(clerk,
                        !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
     EditFareSum->setText(StoredAmountText(m.fieldByName(QStringLiteral("FareSum")).asFloat()));
-    EditOriginal->setText(text("OriginalNo"));
+    EditOriginal->setText(m.fieldByName(QStringLiteral("OriginalNo")).asString());
     EditAccount->setText(text("AccountNo"));
-    EditRemarks->setText(text("Remarks"));
+    EditRemarks->setText(m.fieldByName(QStringLiteral("Remarks")).asString());
     EditDept->setText(text("Department"));
     if (ChkCalcu) {
         db::Field* f = m.findField(QStringLiteral("NoCalcu"));

@@ -244,8 +244,8 @@ void TFrmOtherBank::BtSaveClick() {
     t.AccountNo2 = EditAccount2->text().trimmed();
     t.ClerkId = EditClerk->Hint().trimmed();
     t.ClerkName = EditClerk->text().trimmed();
-    t.OriginalNo = EditOriginal->text().trimmed();
-    t.Remarks = EditRemarks->text().trimmed();
+    t.OriginalNo = EditOriginal->text();
+    t.Remarks = EditRemarks->text();
     QString number;
     bool storedBefore = false;
     bool saved = false;
@@ -304,8 +304,8 @@ bool TFrmOtherBank::ShowTransfer(const QString& number) {
     QString code, name;
     EditClerk->ShowRow(clerk,
                        !clerk.isEmpty() && EditClerk->Lookup(clerk, &code, &name) ? name : clerk);
-    EditOriginal->setText(m.text(QStringLiteral("OriginalNo")));
-    EditRemarks->setText(m.text(QStringLiteral("Remarks")));
+    EditOriginal->setText(m.value(QStringLiteral("OriginalNo")).toString());
+    EditRemarks->setText(m.value(QStringLiteral("Remarks")).toString());
     EditSum->setText(QString::number(m.number(QStringLiteral("Sums")), 'f', Rt().SumDeci));
     EditNo->setText(number);
     CurrentBillNo = number;

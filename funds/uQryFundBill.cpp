@@ -111,7 +111,6 @@ void TFrmQryFundBill::setKind(Kind kind) {
     TableCode = MasterLayout;
     BuildGridColumns(/*withFooters=*/false);
     buildLowerColumns();
-    LbBillQty->setText(QStringLiteral("共计单据数:"));
 }
 
 // ---------------------------------------------------------------- the lists

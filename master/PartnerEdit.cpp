@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QValidator>
 
 #include "frame/ActionConnect.h"
 #include "frame/uFunction.h"
@@ -48,7 +49,34 @@ TFrmPartnerEdit::TFrmPartnerEdit(const MasterEditConfig& config, int firstColumn
     resize(sizeHint());
 }
 
+namespace {
+
+// Typing never makes the text longer than `limit` characters; a text put in
+// by the dialog may be longer, and is edited down from there.
+class TypedLengthValidator : public QValidator {
+  public:
+    TypedLengthValidator(int characters, QObject* parent)
+        : QValidator(parent), typed_(characters), limit_(characters) {}
+    void allowShown(int shownLength) { limit_ = qMax(typed_, shownLength); }
+    State validate(QString& input, int&) const override {
+        return input.size() <= limit_ ? Acceptable : Invalid;
+    }
+
+  private:
+    int typed_;
+    int limit_;
+};
+
+}  // namespace
+
+void TFrmPartnerEdit::limitTypedCategory(int characters) {
+    EditSort->setValidator(new TypedLengthValidator(characters, EditSort));
+}
+
 void TFrmPartnerEdit::setCategory(const QString& code, const QString& name) {
+    if (auto* v =
+            dynamic_cast<TypedLengthValidator*>(const_cast<QValidator*>(EditSort->validator())))
+        v->allowShown(int(name.size()));
     EditSort->setText(name);
     EditSort->setToolTip(code);
 }

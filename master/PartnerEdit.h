@@ -42,6 +42,9 @@ class TFrmPartnerEdit : public TFrmMasterEdit {
     TFrmPartnerEdit(const MasterEditConfig& config, int firstColumnRows, QWidget* parent);
 
     void setCategory(const QString& code, const QString& name);
+    // Limits what is typed into the category edit to `characters`; a picked
+    // or stored name still shows whole.
+    void limitTypedCategory(int characters);
     void showRowCategory();
 
     virtual std::unique_ptr<TFrmSortData> createCategoryPicker() = 0;

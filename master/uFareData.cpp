@@ -25,9 +25,11 @@ MasterEditConfig vocabularyConfig(const char* table, const char* caption, const 
 
 // "收入" or "支出"; a new row starts without a choice.
 MasterField typeChoice() {
-    QStringList items{QString(), QStringLiteral("收入"), QStringLiteral("支出")};
-    return {QStringLiteral("Type"), QStringLiteral("收支类型:"), MasterField::Choice, items,
-            QStringLiteral("CbxType")};
+    MasterField f{QStringLiteral("Type"), QStringLiteral("收支类型:"), MasterField::Choice,
+                  QStringList{QStringLiteral("收入"), QStringLiteral("支出")},
+                  QStringLiteral("CbxType")};
+    f.newRowUnchosen = true;
+    return f;
 }
 
 }  // namespace

@@ -279,12 +279,17 @@ void TFrmGoodsDataEdit::BtSupplierClick() {
     EditSupplier->setFocus();
 }
 
-void TFrmGoodsDataEdit::loadRowExtras() {
+void TFrmGoodsDataEdit::showRowSortAndSupplier() {
     db::DataSet* ds = EditDataSet();
     SetSupplier(ds->fieldByName(QStringLiteral("Supplier")).asString().trimmed(),
                 ds->fieldByName(QStringLiteral("SupplierName")).asString().trimmed());
     EditSort->setText(ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
     EditSort->setToolTip(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed());
+}
+
+void TFrmGoodsDataEdit::loadRowExtras() {
+    showRowSortAndSupplier();
+    db::DataSet* ds = EditDataSet();
     const int kind = int(ds->fieldByName(QStringLiteral("isbmp")).asInteger());
     PictureData.clear();
     if (kind == 1 || kind == 2) {
@@ -325,13 +330,14 @@ void TFrmGoodsDataEdit::PrepareNewRow(bool afterSave) {
         EditSort->setText(PresetSortName);
         EditSort->setToolTip(PresetSortCode);
         SetSupplier(QString(), QString());
-        ClearPicture();
+        // The picture stays shown, and the next save stores it for the new item.
+        pictureChanged_ = PictureKind != 0;
     }
 }
 
 void TFrmGoodsDataEdit::CopyLastRecord() {
     TFrmMasterEdit::CopyLastRecord();
-    loadRowExtras();  // the copied category and supplier; a new row has no picture
+    showRowSortAndSupplier();  // the copied category and supplier
 }
 
 bool TFrmGoodsDataEdit::SaveData() {
@@ -503,7 +509,7 @@ void TFrmGoodsData::SbtFindClick() {
     FindFilter = where;
     PrintWhere = where;
     PrintParams = params;
-    OpenList(ListSelect(where, QStringLiteral("Id")), params);
+    OpenList(ListSelect(where, QString()), params);  // in the server's order
 }
 
 }  // namespace erp::master

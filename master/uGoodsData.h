@@ -57,6 +57,7 @@ class TFrmGoodsDataEdit : public TFrmMasterEdit {
     void CopyLastRecord() override;
     void ShowRow() override;
     void loadRowExtras();
+    void showRowSortAndSupplier();
 
   private:
     bool pictureChanged_ = false;  // a picture linked since the row was shown

@@ -16,6 +16,7 @@
 #include "master/EditHooks.h"
 #include "master/ListPrint.h"
 #include "master/core/GoodsRows.h"
+#include "master/core/ListPrintColumns.h"
 #include "master/core/MasterRows.h"
 #include "master/uFindData.h"
 #include "master/uFindGoods.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "zdlib/DBGridEh.h"
+#include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdMsgDlg.h"
 
 namespace erp::master {
@@ -77,7 +79,7 @@ QString pickCode(QWidget* owner, const QString& text, QString* name = nullptr) {
     lookup.SelectedId = text;
     if (ui::ExecModal(&lookup) != QDialog::Accepted) return {};
     if (name) *name = lookup.SelectedName;
-    return lookup.SelectedId.trimmed();
+    return lookup.SelectedId;
 }
 
 QString pickPartner(const GsPriceSide& side, QWidget* owner, const QString& text,
@@ -138,6 +140,11 @@ TFrmGsPriceEdit::TFrmGsPriceEdit(const GsPriceSide& side, QWidget* parent)
 
 TFrmGsPriceEdit::~TFrmGsPriceEdit() = default;
 
+// The price dialog sets itself up: none of the edit dialogs' colours.
+void TFrmGsPriceEdit::InitForm() {
+    TFrmBaseD::InitForm();
+}
+
 void TFrmGsPriceEdit::FormShow() {
     db::Connection& conn = DMData().ADOConnection1();
     AdoqEdit->close();
@@ -182,11 +189,16 @@ void TFrmGsPriceEdit::storeControls() {
     if (ds->state() == db::DataSetState::Browse) ds->edit();
     ds->fieldByName(QStringLiteral("GoodsId")).setAsString(EditGoodsId->text().trimmed());
     ds->fieldByName(side_.partner).setAsString(EditPartner->text().trimmed());
-    if (!shownPrice_.unchanged(EditPrice->text()) ||
-        ds->fieldByName(QStringLiteral("Price")).isNull())
-        ds->fieldByName(QStringLiteral("Price"))
-            .setAsFloat(RoundPrice(EditPrice->text().toDouble()));
-    ds->fieldByName(QStringLiteral("Rebate")).setAsFloat(EditRebate->text().toDouble());
+    // The price and the rebate as typed; an edit left empty leaves its field empty.
+    const auto store = [](db::Field& field, const QString& text) {
+        if (text.isEmpty())
+            field.clear();
+        else
+            field.setAsFloat(text.toDouble());
+    };
+    if (!shownPrice_.unchanged(EditPrice->text()))
+        store(ds->fieldByName(QStringLiteral("Price")), EditPrice->text());
+    store(ds->fieldByName(QStringLiteral("Rebate")), EditRebate->text());
     ds->fieldByName(QStringLiteral("Remarks")).setAsString(EditRemarks->text());
 }
 
@@ -229,14 +241,14 @@ void TFrmGsPriceEdit::RowAppended() {
 
 void TFrmGsPriceEdit::GoodsLookup() {
     EditGoodsId->setReadOnly(true);
-    const QString code = pickCode<TFrmFindGoods>(this, EditGoodsId->text().trimmed());
+    const QString code = pickCode<TFrmFindGoods>(this, EditGoodsId->text());
     EditGoodsId->setReadOnly(false);
     if (!code.isEmpty()) EditGoodsId->setText(code);
 }
 
 void TFrmGsPriceEdit::PartnerLookup() {
     EditPartner->setReadOnly(true);
-    const QString code = pickPartner(side_, this, EditPartner->text().trimmed());
+    const QString code = pickPartner(side_, this, EditPartner->text());
     EditPartner->setReadOnly(false);
     if (!code.isEmpty()) EditPartner->setText(code);
 }
@@ -281,8 +293,8 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
     }
     auto pick = [this](QLineEdit* edit, bool goods) {
         QString name;
-        const QString code = goods ? pickCode<TFrmFindGoods>(this, edit->text().trimmed(), &name)
-                                   : pickPartner(side_, this, edit->text().trimmed(), &name);
+        const QString code = goods ? pickCode<TFrmFindGoods>(this, edit->text(), &name)
+                                   : pickPartner(side_, this, edit->text(), &name);
         if (code.isEmpty()) return;
         if (lookup_) {
             edit->setText(name.isEmpty() ? code : name);
@@ -355,11 +367,12 @@ void TFrmGsPriceData::InitForm() {
 }
 
 void TFrmGsPriceData::SbtQueryClick() {
-    RequireRight(QStringLiteral("RBrow"));
+    // The price list's find asks for the browse right; the look-up list's does not.
+    if (!lookup_) RequireRight(QStringLiteral("RBrow"));
     QStringList conds;
     QVariantList params;
     auto restrict = [&](QLineEdit* edit, const QString& column) {
-        const QString text = edit->text().trimmed();
+        const QString text = edit->text();
         if (text.isEmpty()) return;
         const QString hint = edit->toolTip().trimmed();
         const bool orCode = lookup_ && !hint.isEmpty();
@@ -374,18 +387,40 @@ void TFrmGsPriceData::SbtQueryClick() {
     showsPrices_ = true;
 }
 
+bool TFrmGsPriceData::HasPrintSource() const {
+    return lookup_ || TMDIBaseData::HasPrintSource();
+}
+
 QList<ListPrintColumn> TFrmGsPriceData::PrintColumns() const {
     QList<ListPrintColumn> shown;
+    if (lookup_) {
+        // The look-up list prints under the price list's print titles, so that
+        // the side's template reads it; its other columns under their own titles.
+        shown = ReadListPrintColumns(DMData().ADOConnection1(), side_.table, Rt().UseCode);
+        auto* columns = DBGrid1->Columns();
+        for (int i = 0; i < columns->Count(); ++i) {
+            TZdColumn* c = columns->GetColumn(i);
+            bool listed = false;
+            for (const ListPrintColumn& p : shown)
+                listed = listed || p.code.compare(c->FieldName(), Qt::CaseInsensitive) == 0;
+            if (!listed && ADOqData->active() && ADOqData->findField(c->FieldName()))
+                shown << ListPrintColumn{c->FieldName(), c->Title()->GetCaption(), c->GetWidth()};
+        }
+        return shown;
+    }
     for (const ListPrintColumn& c : TMDIBaseData::PrintColumns())
         if (ADOqData->active() && ADOqData->findField(c.code)) shown << c;
     return shown;
 }
 
 QString TFrmGsPriceData::PrintSql() const {
-    QStringList codes;
-    for (const ListPrintColumn& c : PrintColumns()) codes << c.code;
+    QStringList codes, absent;
+    for (const ListPrintColumn& c : PrintColumns()) {
+        codes << c.code;
+        if (!ADOqData->active() || !ADOqData->findField(c.code)) absent << c.code;
+    }
     return PartnerPricePrintSql(DMData().ADOConnection1().dialect(), codes, ListStatement(),
-                                side_.partner);
+                                side_.partner, absent);
 }
 
 QVariantList TFrmGsPriceData::PrintSqlParams() const {

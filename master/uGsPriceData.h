@@ -58,6 +58,7 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
     void PartnerLookup();
 
   protected:
+    void InitForm() override;
     void FormShow() override;
     void RecordMoved() override;
     void RowAppended() override;
@@ -112,6 +113,7 @@ class TFrmGsPriceData : public TMDIBaseData {
     void InitForm() override;
     // Printing takes the rows the list shows, in the print columns it has.
     QList<ListPrintColumn> PrintColumns() const override;
+    bool HasPrintSource() const override;
     QString PrintSql() const override;
     QVariantList PrintSqlParams() const override;
     // The look-up lists print with the print right of the order documents of their side.

@@ -111,13 +111,6 @@ QString pickFile(QWidget* owner, const QString& start, const QString& filter) {
     return picker.selectedFiles().first();
 }
 
-QString withoutMark(QString caption) {
-    caption = caption.trimmed();
-    if (caption.endsWith(QStringLiteral("▲")) || caption.endsWith(QStringLiteral("▼")))
-        caption.chop(1);
-    return caption.trimmed();
-}
-
 }  // namespace
 
 TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
@@ -348,13 +341,13 @@ void TFrmImportData::PrepareMapping() {
         TZdColumn* column = Grid->ColumnByFieldName(name);
         if (!column) continue;  // only fields the grid has a column for
         // The column's own spelling (PostgreSQL reports the field in lower case).
-        MemField.appendRecord({column->FieldName(), withoutMark(column->Title()->GetCaption()),
-                               QString(), QString(), QString()});
+        MemField.appendRecord(
+            {column->FieldName(), column->Title()->GetCaption(), QString(), QString(), QString()});
     }
     MemField.first();
 }
 
-bool TFrmImportData::readExcel(int columns, bool tell) {
+bool TFrmImportData::readExcel(int columns) {
     const QString path = EditFile->text().trimmed();
     int startRow = 0, rowCount = 0, startCol = 0;
     if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
@@ -365,28 +358,17 @@ bool TFrmImportData::readExcel(int columns, bool tell) {
     MemData.close();
     MemData.fieldDefs().clear();
     bool ok = true;
-    int beyond = 0;
     try {
         ok = zdlib::ImportExcelSheet(
             path, qMax(1, startRow), MemData, rowCount, columns,
-            [this](const QString& text) { ui::ShowMessage(QStringLiteral("提示"), text, this); },
-            &beyond);
+            [this](const QString& text) { ui::ShowMessage(QStringLiteral("提示"), text, this); });
     } catch (const office::OfficeError& e) {
         ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("文件读取失败：%1").arg(e.message()),
                         this);
         return false;
     }
+    // The estimate of rows is what is read.
     firstDataRow_ = qMax(1, startRow) + 1;
-    // Only the estimate of rows is read: rows below it would be left out of
-    // the import without a word.
-    if (ok && tell && beyond > 0)
-        ui::ShowMessage(
-            QStringLiteral("提示"),
-            QStringLiteral("工作表在“估计行数:”的%1行之后还有%2行数据，这些行不会导入。\n"
-                           "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")
-                .arg(rowCount)
-                .arg(beyond),
-            this);
     return ok;
 }
 
@@ -396,7 +378,7 @@ bool TFrmImportData::loadSource() {
     if (RbExcel->isChecked()) {
         int colCount = 0;
         if (!editCount(this, EditColCount, QStringLiteral("估计列数"), colCount)) return false;
-        if (!readExcel(colCount, true)) return false;
+        if (!readExcel(colCount)) return false;
     } else if (RbDbf->isChecked()) {
         try {
             zdlib::ImportDbfTable(path, MemData);
@@ -437,8 +419,7 @@ void TFrmImportData::BtPriorClick() {
     if (page == PreData) {
         // The Excel file is read again, a hundred columns wide.
         const QString path = EditFile->text().trimmed();
-        if (RbExcel->isChecked() && !path.isEmpty() && QFileInfo::exists(path))
-            readExcel(100, false);
+        if (RbExcel->isChecked() && !path.isEmpty() && QFileInfo::exists(path)) readExcel(100);
         PageControl1->setCurrentWidget(ImportType);
     } else if (page == SetField) {
         PageControl1->setCurrentWidget(PreData);
@@ -465,9 +446,9 @@ void TFrmImportData::runImport() {
                            .contains(TargetTable);
     ImportRules rules;
     if (keyed && List && List->ImportRulesOf(rules)) {
-        // The code's source field decides whether there is anything to import.
         QList<ImportField> mapping;
-        bool hasCode = false;
+        // The first mapping row of the code names its source field.
+        const ImportField* code = nullptr;
         rules.codeTitle = QStringLiteral("编码");
         for (MemField.first(); !MemField.eof(); MemField.next()) {
             ImportField f;
@@ -476,40 +457,15 @@ void TFrmImportData::runImport() {
             f.PreValue = MemField.fieldByName(QStringLiteral("PreValue")).asString();
             f.SFieldName = MemField.fieldByName(QStringLiteral("SFieldName")).asString().trimmed();
             f.DefaultValue = MemField.fieldByName(QStringLiteral("DefaultValue")).asString();
-            if (f.FieldName.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0) {
-                hasCode = !f.SFieldName.isEmpty();
-                rules.codeTitle = f.CFieldName.isEmpty() ? QStringLiteral("编码") : f.CFieldName;
-            }
             mapping << f;
         }
-        if (!hasCode) {
-            ShowInfo(QStringLiteral("表格的标题行中没有“%1”列，无法导入。").arg(rules.codeTitle),
-                     this);
-            return;
-        }
-        const bool overwrite = ChkOverwrite->isChecked();
-        if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return;
-        if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return;
-        // The loaded rows, written one by one. The sheet's columns are read
-        // from the first whatever "开始列：" says: the mapping names the
-        // fields it takes.
-        const ImportRows rows = RowsOfTable(MemData, 0, firstDataRow_);
-        LastResult = ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite,
-                                     [this](int row, int count) {
-                                         ProgressBar1->setMaximum(qMax(1, count));
-                                         ProgressBar1->setValue(row);
-                                     });
-        Imported = LastResult.ok();
-        if (!LastResult.ok()) {
-            // Stopped: the rows before stay, and the list shows them; the
-            // wizard stays on the mapping.
-            if (List->ADOqData->active()) {
-                List->ADOqData->requery();
-                List->RefreshCount();
-            }
-            ui::ShowError(ImportResultMessage(LastResult), this);
-            return;
-        }
+        for (const ImportField& f : mapping)
+            if (!code && f.FieldName.compare(QStringLiteral("Id"), Qt::CaseInsensitive) == 0)
+                code = &f;
+        if (code && !code->CFieldName.isEmpty()) rules.codeTitle = code->CFieldName;
+        // Without a source field of the code there is nothing keyed to import:
+        // the list is read again and the wizard closes.
+        if (code && !code->SFieldName.isEmpty() && !importKeyed(rules, mapping)) return;
     }
     if (Mode.compare(QStringLiteral("Rct"), Qt::CaseInsensitive) == 0) {
         runAppend();
@@ -522,6 +478,31 @@ void TFrmImportData::runImport() {
         ds->open();
     }
     close();
+}
+
+bool TFrmImportData::importKeyed(const ImportRules& rules, const QList<ImportField>& mapping) {
+    const bool overwrite = ChkOverwrite->isChecked();
+    if (!CheckRight(List->ModuleCode, QStringLiteral("Radd"), true)) return false;
+    if (overwrite && !CheckRight(List->ModuleCode, QStringLiteral("Redit"), true)) return false;
+    // The loaded rows, written one by one. The sheet's columns are read
+    // from the first whatever "开始列：" says: the mapping names the
+    // fields it takes.
+    const ImportRows rows = RowsOfTable(MemData, 0, firstDataRow_);
+    LastResult = ImportKeyedRows(DMData().ADOConnection1(), rules, rows, mapping, overwrite,
+                                 [this](int row, int count) {
+                                     ProgressBar1->setMaximum(qMax(1, count));
+                                     ProgressBar1->setValue(row);
+                                 });
+    Imported = LastResult.ok();
+    if (Imported) return true;
+    // Stopped: the rows before stay, and the list shows them; the wizard
+    // stays on the mapping.
+    if (List->ADOqData->active()) {
+        List->ADOqData->requery();
+        List->RefreshCount();
+    }
+    ui::ShowError(ImportResultMessage(LastResult), this);
+    return false;
 }
 
 void TFrmImportData::runAppend() {
@@ -577,8 +558,9 @@ void TFrmImportData::runTransfer() {
         if (p.file->text().trimmed().isEmpty()) continue;
         const QString table = p.table->text().trimmed();
         if (table.isEmpty()) {
+            // Told, and the transfer goes on with what follows.
             ui::ShowMessage(QStringLiteral("提示"), QString::fromUtf8(p.missing), this);
-            return;
+            continue;
         }
         zdlib::TZdMemTable rows;
         zdlib::ImportDbfTable(p.file->text().trimmed(), rows);

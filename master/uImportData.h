@@ -105,11 +105,13 @@ class TFrmImportData : public TFrmDlgBase {
   private:
     void guarded(const std::function<void()>& action);
     bool loadSource();
-    // Reads the Excel sheet of the source page with `columns` columns; with
-    // `tell` the user learns of rows beyond the estimate of rows.
-    bool readExcel(int columns, bool tell);
+    // Reads the Excel sheet of the source page with `columns` columns.
+    bool readExcel(int columns);
     db::DataSet* gridData() const;
     void runImport();
+    // The keyed import of the loaded rows into the list's table; false when
+    // it did not run (a right refused) or stopped, told in the error box.
+    bool importKeyed(const ImportRules& rules, const QList<ImportField>& mapping);
     void runAppend();
     void runTransfer();
     std::unique_ptr<db::DataSource> dataSource_;

@@ -199,8 +199,9 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     // The print menu opens only with the print right (the Excel export needs
     // it too), and with the print query open on the list's print columns.
     ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
+        BtPrintClick();
         RequirePrintRight();
-        if (!TableCode.isEmpty()) OpenPrintQuery();
+        if (HasPrintSource()) OpenPrintQuery();
         PopupMenu2->popup(ButtonMenuPoint(BtPrint));
     });
     ConnectAction(this, BtInterface, &QPushButton::clicked,
@@ -456,9 +457,13 @@ QString TMDIBaseData::Excel1Click() {
     return exporter.LastPath();
 }
 
+bool TMDIBaseData::HasPrintSource() const {
+    return !TableCode.isEmpty();
+}
+
 void TMDIBaseData::ReportClick(const QString& action) {
     RequirePrintRight();
-    if (TableCode.isEmpty()) return;
+    if (!HasPrintSource()) return;
     if (action == QStringLiteral("N5")) {
         OpenPrintQuery();
         const QString path = ReportTemplatePath();

@@ -110,6 +110,8 @@ class TMDIBaseData : public TFrmBaseD {
     virtual void BtEditClick();
     virtual void BtDeleteClick();
     virtual void BtFindClick() {}
+    // "打印(&P)" clicked, before its print menu opens (a list's own print).
+    virtual void BtPrintClick() {}
     virtual void BtExitClick();
     void DBGrid1TitleClick(const QString& fieldName);
     void N1Click();  // "保存界面"
@@ -122,6 +124,9 @@ class TMDIBaseData : public TFrmBaseD {
     // The print query opened on the user's print columns with the list's filter.
     void OpenPrintQuery();
     virtual QList<ListPrintColumn> PrintColumns() const;
+    // Whether the list has rows to print: a list of a module table (the
+    // lists that set themselves up say so of their own rows).
+    virtual bool HasPrintSource() const;
     // The list's template file in the report folder (ReportFile; the module
     // code when the list names none).
     QString ReportTemplatePath() const;

@@ -305,14 +305,15 @@ void TFrmMasterEdit::LoadControls() {
             c->setChecked(!field.isNull() && field.asInteger() != 0);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             // A stored row shows its own value: an empty one stays empty and
-            // one outside the list is added to it; a new row starts on the first.
+            // one outside the list is added to it; a new row starts on the
+            // first, or on none.
             const QString value = field.asString().trimmed();
             int at = value.isEmpty() ? -1 : c->findText(value);
             if (at < 0 && !value.isEmpty()) {
                 c->addItem(value);
                 at = c->count() - 1;
             }
-            if (at < 0 && ds->state() == db::DataSetState::Insert) at = 0;
+            if (at < 0 && ds->state() == db::DataSetState::Insert && !f.newRowUnchosen) at = 0;
             c->setCurrentIndex(at);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
             m->setPlainText(field.asString());

@@ -33,6 +33,7 @@ struct MasterField {
     int decimals = 4;   // Number: the decimals the column keeps
     int maxLength = 0;  // Text: the most characters the edit takes (0: the column decides)
     bool zeroWhenLeftEmpty = false;  // Number, Integer: left empty, the edit shows 0
+    bool newRowUnchosen = false;     // Choice: a new row shows no item (else the first)
 };
 
 struct MasterEditConfig {

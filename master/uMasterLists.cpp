@@ -256,7 +256,7 @@ TFrmOperationerDataEdit::TFrmOperationerDataEdit(QWidget* parent)
 void TFrmOperationerDataEdit::SpeedButton1Click() {
     auto* dept = qobject_cast<QLineEdit*>(control(QStringLiteral("Department")));
     TFrmFindDepartment lookup(this);
-    lookup.SelectedId = dept->text().trimmed();
+    lookup.SelectedId = dept->text();
     ui::ExecModal(&lookup);
     if (!lookup.SelectedId.isEmpty()) {
         dept->setText(lookup.SelectedId);
@@ -292,7 +292,7 @@ void TFrmOperationerData::SbtFindClick() {
     const QString where = ConditionSql(find);
     PrintWhere = where;
     PrintParams = find.values();
-    OpenList(ListSelect(where, QStringLiteral("Id")), PrintParams);
+    OpenList(ListSelect(where, QString()), PrintParams);  // in the server's order
 }
 
 TFrmPayModeData::TFrmPayModeData(QWidget* parent)

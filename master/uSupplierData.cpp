@@ -78,6 +78,7 @@ MasterEditConfig SupplierEditConfig() {
 TFrmSupplierDataEdit::TFrmSupplierDataEdit(QWidget* parent)
     : TFrmPartnerEdit(SupplierEditConfig(), 9, parent) {
     setObjectName(QStringLiteral("FrmSupplierDataEdit"));
+    limitTypedCategory(20);
 }
 
 void TFrmSupplierDataEdit::guardOpeningPayable() {
@@ -173,7 +174,8 @@ void TFrmSupplierData::SbtFindClick() {
     const QVariantList params = find.values();
     PrintWhere = where;
     PrintParams = params;
-    OpenList(ListSelect(where, QStringLiteral("Id")), params);
+    // In the server's order.
+    OpenList(ListSelect(where, QString()), params);
 }
 
 void TFrmSupplierData::SbtSortClick() {

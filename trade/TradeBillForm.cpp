@@ -503,8 +503,13 @@ void TTradeBillForm::ClearHeader() {
     if (CmbPiao) CmbPiao->setCurrentIndex(-1);
 }
 
+void TTradeBillForm::leavePartnerEditFirst() {
+    if (EditState != Browse && EditPartner->hasFocus()) EditPartnerExit();
+}
+
 void TTradeBillForm::BtSaveClick() {
     const bool editing = EditState != Browse;
+    leavePartnerEditFirst();
     TMDIBaseBill::BtSaveClick();
     // Saved: the figures as stored, as the document read again shows them.
     if (editing && EditState == Browse) showStoredFigures();
@@ -735,23 +740,13 @@ void TTradeBillForm::showStoredFigures() {
 void TTradeBillForm::BuildPrintSql() {
     PrintView = texts_.printView;
     TMDIBaseBill::BuildPrintSql();
-    // The installed default layout names the goods code "商品编号"; the lines
-    // carry it when the user's layout does not print it under that title.
-    const QString sql = WithGoodsCodeColumn(ADOqPrintDlt->sql());
-    if (sql != ADOqPrintDlt->sql()) {
-        const QVariant billNo = ADOqPrintDlt->param(QStringLiteral("BillNo"));
-        ADOqPrintDlt->close();
-        ADOqPrintDlt->setSql(sql);
-        ADOqPrintDlt->setParam(QStringLiteral("BillNo"), billNo);
-    }
     BuildMasterPrintSql();
 }
 
-void TTradeBillForm::SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
-                                       bool layoutColumns) {
+void TTradeBillForm::SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow) {
     ADOqPrint->close();
     ADOqPrint->setSql(TradeMasterPrintSql(print, texts().masterTable, texts().detailTable,
-                                          texts().partnerColumn, texts().storage, layoutColumns));
+                                          texts().partnerColumn));
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
     partnerRow.close();
     partnerRow.setSql(PartnerRowSql());
@@ -902,8 +897,11 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
         const bool looksUp = w == EditStorage || isPosting() || returns;
         if (!typed.isEmpty() && looksUp) {
             if (w == EditPartner) {
-                if (!CodeOrNameKnown(QStringLiteral("Client"), typed,
-                                     isSales() ? QString() : QStringLiteral("IsSupplier = 1")))
+                // The receipt knows its suppliers only; the issue and the
+                // returns every partner.
+                if (!CodeOrNameKnown(
+                        QStringLiteral("Client"), typed,
+                        doc_ == TradeDoc::Receipt ? QStringLiteral("IsSupplier = 1") : QString()))
                     SpeedButton2Click();
             } else if (w == EditOperationer) {
                 if (!CodeOrNameKnown(QStringLiteral("Operationer"), typed)) SpeedButton1Click();
@@ -929,6 +927,12 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
 
 QMenu* TTradeBillForm::ColumnMenu(const QString& fieldName) {
     return PopupMenu3 && tradeSameName(fieldName, "Price") ? PopupMenu3 : nullptr;
+}
+
+void TTradeBillForm::PopupMenu4Popup() {
+    const bool quote = doc_ == TradeDoc::QuoteIn || doc_ == TradeDoc::QuoteOut;
+    if (quote || isInvoice()) return;
+    TMDIBaseBill::PopupMenu4Popup();
 }
 
 void TTradeBillForm::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
@@ -968,20 +972,12 @@ void TTradeBillForm::BtPayProcClick() {
 }
 
 void TTradeBillForm::BtDataClick() {
-    QSqlQuery q = SelectPartnerDetail(DMData().ADOConnection1(), partnerText(), partnerCode());
-    if (!q.next()) return;
+    // The partner's row shows as stored; a code that names none shows an
+    // empty pop-up whose "保存" changes no row.
+    const QString id = PartnerDetailId(DMData().ADOConnection1(), partnerText(), partnerCode());
     std::unique_ptr<TFrmBaseD> form(CreateForm(texts_.partnerDetail));
     if (!form) return;
-    form->setProperty("PartnerId", q.value(0).toString().trimmed());
-    const char* edits[] = {"EditName", "EditContact", "EditTel",   "EditFax",    "EditAddr",
-                           "EditBank", "EditBankNo",  "EditTaxNo", "EditRemarks"};
-    for (int i = 0; i < 9; ++i) {
-        const QString text = q.value(i + 1).toString().trimmed();
-        if (auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edits[i])))
-            e->setText(text);
-        else if (auto* memo = form->findChild<QPlainTextEdit*>(QString::fromLatin1(edits[i])))
-            memo->setPlainText(text);
-    }
+    QMetaObject::invokeMethod(form.get(), "LoadPartner", Q_ARG(QString, id));
     ui::ExecModal(form.get());
 }
 
@@ -1170,6 +1166,7 @@ void TTradeBillForm::BtOrderClick() {
     // The partner typed and not yet left (the button takes no focus) is
     // resolved first: the picker lists the orders of the partner the edit
     // names, and none for a text that names no partner.
+    leavePartnerEditFirst();
     if (!EditPartner->ResolvePending()) return;
     if (partnerText().isEmpty() || partnerCode().isEmpty()) {
         ShowInfo(texts_.needPartner, this);

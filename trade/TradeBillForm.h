@@ -74,6 +74,9 @@ class TTradeBillForm : public TMDIBaseBill {
     // The receipt and the issue (stock-moving, with the invoice and payment footer).
     bool isPosting() const { return doc_ == TradeDoc::Receipt || doc_ == TradeDoc::Issue; }
     bool isInvoice() const { return doc_ == TradeDoc::InvoiceIn || doc_ == TradeDoc::InvoiceOut; }
+    // The quotations' and invoices' stock menu keeps its captions: their
+    // lines name no warehouse, and the forms fill none of its items.
+    void PopupMenu4Popup() override;
     // The headless posting of this window (receipt and issue, after InitForm).
     TradePosting* Posting() const { return posting_.get(); }
 
@@ -151,7 +154,8 @@ class TTradeBillForm : public TMDIBaseBill {
 
     // ---- handlers
     void BtAddClick() override;
-    // The base's save; the balance beside the saved document is emptied.
+    // The base's save (after leavePartnerEditFirst); the balance beside the
+    // saved document is emptied.
     void BtSaveClick() override;
     void BtEditClick() override;
     void BtCopyClick() override;
@@ -244,12 +248,10 @@ class TTradeBillForm : public TMDIBaseBill {
     // The master print statement (ADOqPrint) of the form.
     virtual void BuildMasterPrintSql() = 0;
     // Sets ADOqPrint to one row for the shown number: the form's own print
-    // columns, then (with `layoutColumns`) what the installed default layout
-    // reads besides, over the master joined with its lines, the clerk, the
-    // warehouse and the partner, grouped by the form's columns;
-    // reopens partnerRow on the partner shown.
-    void SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow,
-                           bool layoutColumns = true);
+    // columns over the master joined with its lines, the clerk and the
+    // partner, grouped by the form's columns; reopens partnerRow on the
+    // partner shown.
+    void SetMasterPrintSql(const TradePrintColumns& print, db::SqlQuery& partnerRow);
     // A sales form adds its delivery address from the chosen order.
     virtual void AfterOrderChosen(QDialog* picker) { (void)picker; }
 
@@ -287,6 +289,11 @@ class TTradeBillForm : public TMDIBaseBill {
     void showStoredFigures();
     void showPartnerBalance(const QString& code, const QString& text);
     void showOwed(double owed);
+    // A button that takes no focus (the save, "调用订单") pressed while the
+    // keyboard is still in the partner edit: what leaving that edit does
+    // comes first (the balance, the issue's delivery address), as the
+    // typed text is then resolved as leaving would resolve it.
+    void leavePartnerEditFirst();
     TradeDoc doc_;
     Side side_;
     SideTexts texts_;

@@ -73,7 +73,8 @@ void TFrmAboutPrice::fillList() {
     PriceList->close();
     PriceList->open();
     PriceList->disableControls();
-    for (const ReferencePrice& p : prices) PriceList->appendRecord({p.title, p.price});
+    for (const ReferencePrice& p : prices)
+        PriceList->appendRecord({p.title, p.price ? QVariant(*p.price) : QVariant()});
     PriceList->first();
     PriceList->enableControls();
 }

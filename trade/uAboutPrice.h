@@ -38,13 +38,13 @@ class TFrmAboutPrice : public TFrmBaseD {
     TDBGridEh* DBGrid1 = nullptr;
     QPushButton* BtOk = nullptr;
     QPushButton* BtClose = nullptr;
-    // The list of (Title, Price) rows; in memory only. A row without a price
-    // (the partner has no last deal price yet) has a null Price.
+    // The list of (Title, Price) rows; in memory only. The partner's last
+    // deal price reads -1 when he never dealt in the goods; a goods no longer
+    // stored shows its own prices empty (picked, such a row gives 0).
     zdlib::TZdMemTable* PriceList = nullptr;
 
     // OK (also a double click or Enter in the grid): takes the current row's
-    // price and closes with OK. A row without a price is no answer: the
-    // dialog stays open.
+    // price, whichever row it is (-1 included), and closes with OK.
     void BtOkClick();
     void BtCloseClick();
 

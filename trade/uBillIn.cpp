@@ -35,7 +35,7 @@ void TFrmBillIn::InitForm() {
 void TFrmBillIn::BuildMasterPrintSql() {
     // One row for the shown number: the master joined with its lines, the
     // clerk and the supplier, these fourteen columns in this order.
-    SetMasterPrintSql(BillInPrintColumns(), *AdoqSupplier, /*layoutColumns=*/false);
+    SetMasterPrintSql(BillInPrintColumns(), *AdoqSupplier);
 }
 
 }  // namespace erp::trade

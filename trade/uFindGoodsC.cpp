@@ -63,7 +63,8 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
     connect(DBGrid1, &QWidget::customContextMenuRequested, storeMenu,
             [this, storeMenu](const QPoint& at) { storeMenu->popup(DBGrid1->mapToGlobal(at)); });
 
-    // The list is ticked in place: the grid edits the tick column only.
+    // The list is ticked and changed in place (a shortage quantity typed over
+    // is what the order takes); nothing of it is written back.
     DBGrid1->SetReadOnly(false);
     DBGrid1->SetOptions((DBGrid1->Options() | dgEditing) & ~dgRowSelect);
     DBGrid1->setToolTip(QStringLiteral("双击选定记录"));
@@ -92,12 +93,6 @@ void TFrmFindGoodsC::InitForm() {
     QSignalBlocker quiet(Edit1);
     Edit1->setText(typed);
     reload(orderColumn_);
-    // Every column but the tick is read-only.
-    for (int i = 0; i < DBGrid1->Columns()->Count(); ++i) {
-        TZdColumn* c = DBGrid1->Columns()->GetColumn(i);
-        c->SetReadOnly(c->FieldName().compare(QStringLiteral("IsSelect"), Qt::CaseInsensitive) !=
-                       0);
-    }
 }
 
 void TFrmFindGoodsC::SetMode(int mode) {

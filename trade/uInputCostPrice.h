@@ -2,8 +2,9 @@
 
 // TFrmInputCostPrice: "输入库存成本价", the prompt for the stock cost price of
 // a goods that is about to leave a warehouse in which it has no stock row.
-// It only asks: the caller decides what to do with the price (the sales issue
-// creates the stock row inside its own save transaction).
+// It only asks and writes nothing: the validation that opens it notes the
+// price, and the save creates the stock row at that price inside its
+// transaction (frame/core/DocumentChecks.h, CheckOutgoingCost).
 //
 // Opener: create it, fill EditGoods ("code/name") and EditStorage
 // ("code/name"), show it through ui::ExecModal, read Confirmed and CostPrice.

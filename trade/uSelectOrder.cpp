@@ -17,15 +17,15 @@ TFrmSelectOrderBase::TFrmSelectOrderBase(Kind kind, QWidget* parent)
     DBGrid1->AddColumn(QStringLiteral("GiveDate"), QStringLiteral("交货日期"), 90);
     DBGrid1->AddColumn(QStringLiteral("OriginalNo"), QStringLiteral("票号"), 100);
     DBGrid2->AddColumn(QStringLiteral("IsSelect"), QStringLiteral("选定"), 40);
-    DBGrid2->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 90, true);
-    DBGrid2->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130, true);
-    DBGrid2->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 45, true);
-    DBGrid2->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 70, true);
-    DBGrid2->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 70, true);
-    DBGrid2->AddColumn(QStringLiteral("Quantity"), QStringLiteral("订货数量"), 70, true);
+    DBGrid2->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编码"), 90);
+    DBGrid2->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130);
+    DBGrid2->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 45);
+    DBGrid2->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 70);
+    DBGrid2->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 70);
+    DBGrid2->AddColumn(QStringLiteral("Quantity"), QStringLiteral("订货数量"), 70);
     DBGrid2->AddColumn(QStringLiteral("NotQty"), kind_.notQtyTitle, 70);
-    DBGrid2->AddColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70, true);
-    DBGrid2->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 80, true);
+    DBGrid2->AddColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70);
+    DBGrid2->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 80);
 }
 
 TradeStatement TFrmSelectOrderBase::ListStatement() {

@@ -513,7 +513,8 @@ void BillStore::CheckLines(DataSet& lines, const FieldCaption& caption) {
 
 void BillStore::checkStock(const BillSteps& steps, bool deleting) {
     // A refusal rolls the transaction back: nothing is written.
-    if (stock_ && !steps.NoStockCheck) stock_->CheckNoStockBelowZero(deleting);
+    if (!stock_ || steps.NoStockCheck || (deleting && !steps.DeleteChecksStock)) return;
+    stock_->CheckNoStockBelowZero(deleting);
 }
 
 }  // namespace erp

@@ -42,9 +42,10 @@
 // transaction, in ItemIndex order); the lines and the master row deleted; the
 // stock check.
 // The stock check (with the posting component, for every kind of document
-// whose steps do not set NoStockCheck): with IfExcess off, a save or delete
-// whose movements leave a stock row below 0 is refused (BillRefused, naming
-// the goods and the shortage).
+// whose steps do not set NoStockCheck, and on a delete only where they leave
+// DeleteChecksStock on): with IfExcess off, a save or delete whose movements
+// leave a stock row below 0 is refused (BillRefused, naming the goods and the
+// shortage).
 
 #include <QDate>
 #include <QHash>
@@ -108,6 +109,9 @@ struct BillSteps {
     std::function<void()> BeforeDeleteBill;
     // Takes back one stored line (current record of the stored lines).
     std::function<void(db::DataSet& storedLine)> ReverseLine;
+    // False: deleting the document takes its lines back whatever stock that
+    // leaves (a purchase receipt's delete has no stock check).
+    bool DeleteChecksStock = true;
     // The stock rows (goods, warehouse) of a second line table the steps
     // post, stored under `billNo` (empty for a new document) and as shown:
     // locked together with the lines' own (optional).
@@ -119,7 +123,8 @@ struct BillSteps {
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
     // The document's movements are not held to the stock: it posts what was
-    // found (a stocktaking), whatever the stock has become since.
+    // found (a stocktaking) or what was made (a completion acceptance),
+    // whatever the stock has become since.
     bool NoStockCheck = false;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a document changed or deleted on another

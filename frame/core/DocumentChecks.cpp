@@ -107,7 +107,10 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
                              QHash<QString, double>& prompts) {
     const QString key = StockKey(goodsId, storageNo);
     if (!row.found) {
-        if (!prompts.contains(key)) {
+        // Nothing is written now: the save creates the row at that price
+        // (CreatePromptedStockRows). Checked as that row: nothing in stock.
+        const bool asked = !prompts.contains(key);
+        if (asked) {
             const auto [goodsName, storageName] = names();
             const std::optional<double> price =
                 ask.costPrice ? ask.costPrice(goodsId + QLatin1Char('/') + goodsName,
@@ -116,12 +119,13 @@ DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
             if (!price || *price < 0) return {RefusalKind::Silent, {}};
             prompts.insert(key, *price);
         }
-        // Nothing is written now: the save creates the row at that price
-        // (CreatePromptedStockRows). Checked as that row: nothing in stock.
         row.found = true;
         row.quantity = 0;
         row.costPrice = prompts.value(key);
-        return {};
+        // The line that asked passes; a later line of that goods and
+        // warehouse stands on the row the answer makes, and its cost price
+        // is checked as a stored one's.
+        if (asked) return {};
     }
     if (!settings.IsNoHint && row.costPrice <= 0)
         return {RefusalKind::Info,

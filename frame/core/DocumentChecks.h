@@ -9,8 +9,9 @@
 //   warehouse already changed there, net of what the stored document had
 //   moved (a modification), so that two lines of one goods cannot overdraw;
 // - the cost prompt: a goods without a stock row in the warehouse of an
-//   outgoing line gets its row at the price the user typed, written at once
-//   before the save transaction (it stays when the save is refused or fails).
+//   outgoing line gets its row at the price the user typed, noted here and
+//   written by the save inside its transaction (nothing stays when the save
+//   is refused or fails).
 // The same stock test runs again inside the save transaction on the locked
 // rows (TVQExportStock::CheckNoStockBelowZero); this one tells the user early.
 //
@@ -99,8 +100,9 @@ QString StockKey(const QString& goodsId, const QString& storageNo);
 // transaction (CreatePromptedStockRows), or nothing when it is refused or
 // fails. The line, and the later lines of that goods and warehouse, are
 // checked as standing on that row (quantity 0 at the price). A cancelled
-// prompt is a Silent refusal. A stored cost price of 0 or less is refused
-// unless the settings say IsNoHint.
+// prompt is a Silent refusal. A cost price of 0 or less is refused unless the
+// settings say IsNoHint: a stored one, and the price entered for the later
+// lines of that goods and warehouse (the line that asked passes).
 DocRefusal CheckOutgoingCost(TVQExportStock::Stock& row, const QString& goodsId,
                              const QString& storageNo,
                              const std::function<QPair<QString, QString>()>& names,

@@ -56,13 +56,6 @@ QString assetName(db::Connection& conn, const QString& code) {
     return FixMatAssetName(conn, code).value_or(QString());
 }
 
-void requireAsset(db::Connection& conn, const QString& code) {
-    const QVariant found =
-        conn.scalar(QStringLiteral("SELECT Id FROM FixMatData WHERE Id = ?"), {code});
-    if (found.isNull())
-        throw Refusal(QStringLiteral("固定资产编码【%1】不存在,不能保存!").arg(code));
-}
-
 // Claims the rows of the voucher `number` (RowStamp.h); returns their raised stamp.
 std::optional<qint64> claimFixMat(db::Connection& conn, const QString& number,
                                   const db::RowStamp& read, db::StampedWrite write) {
@@ -170,16 +163,12 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
         rows << row;
     }
     const QDate newDate = master.date(QStringLiteral("Dates"));
-    auto requireAssets = [&] {
-        for (const FundRow& row : rows) requireAsset(conn_, row.text(QStringLiteral("Code")));
-    };
     return KeyedSave(
         conn_, savedKind(), isNew, number, steps.SaveKey,
         [&] {
             LockMonthsShared(conn_);  // before the stored rows are locked
             if (!isNew) return;
             GuardMonth(conn_, MonthWrite::New, QDate(), newDate);
-            requireAssets();
         },
         [&] {
             return NextBillNo(conn_, table, QStringLiteral("FundBillNo"),
@@ -195,7 +184,6 @@ QString FixMatStore::Save(bool isNew, const QString& number, const QDate& busine
                 GuardMonth(conn_, MonthWrite::Modify, stored.master.date(QStringLiteral("Dates")),
                            newDate);
                 conn_.execute(QStringLiteral("DELETE FROM FixMat WHERE FundBillNo = ?"), {no});
-                requireAssets();
             }
             const db::Dialect& d = conn_.dialect();
             for (FundRow row : rows) {
@@ -342,20 +330,6 @@ QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc,
     return {};
 }
 
-double FixMatValue(db::Connection& conn, const QString& code, const QDate& date) {
-    const double opening =
-        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(FixSum), 0) FROM FirstFixMat WHERE Id = ?"),
-                    {code})
-            .toDouble();
-    const double moves =
-        conn.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(InSum, 0) - COALESCE(ZjSum, 0) - "
-                                   "COALESCE(OutSum, 0)), 0) FROM FixMat WHERE Code = ? AND "
-                                   "Dates <= ?"),
-                    {code, fixIso(date)})
-            .toDouble();
-    return fixMoney(opening + moves);
-}
-
 FixMatZjPosting::FixMatZjPosting(db::Connection& conn, const FixMatSettings& settings)
     : conn_(conn), store_(conn, FixMatKind::Zj, settings) {}
 
@@ -389,23 +363,6 @@ QList<FundRow> FixMatZjPosting::LineValues() const {
 FundSteps FixMatZjPosting::Steps() {
     FundSteps s;
     s.Caption = fixCaption;
-    // The bound, once the rows are written: an asset keeps a value of at
-    // least 0 on the voucher's date with this voucher counted (one never
-    // opened or bought has none to take); below it the books would show a
-    // negative asset.
-    s.SaveMaster = [this](const QString&) {
-        QStringList codes;
-        for (const FixMatZjLine& l : Doc.Lines) {
-            const QString code = l.Code.trimmed();
-            if (!code.isEmpty() && !codes.contains(code)) codes << code;
-        }
-        for (const QString& code : codes) {
-            const double value = FixMatValue(conn_, code, Doc.Dates);
-            if (value < -0.00005)
-                throw Refusal(QStringLiteral("固定资产【%1】的折旧超过了它的余额(差%2),不能保存!")
-                                  .arg(code, QString::number(-value, 'f', 2)));
-        }
-    };
     return s;
 }
 
@@ -446,13 +403,14 @@ FixMatFinderQuery FixMatFinderSql(const FixMatKindInfo& kind, const QDate& from,
     q.params.insert(QStringLiteral("DateFrom"), fixIso(from));
     q.params.insert(QStringLiteral("DateTo"), fixIso(to));
     const QString like = QStringLiteral(" LIKE :%1 ESCAPE '\\'");
-    if (!numberText.trimmed().isEmpty()) {
+    // The texts are matched as typed.
+    if (!numberText.isEmpty()) {
         where += QStringLiteral(" AND m.FundBillNo") + like.arg(QStringLiteral("No"));
-        q.params.insert(QStringLiteral("No"), QStringLiteral("%") +
-                                                  db::Dialect::escapeLike(numberText.trimmed()) +
-                                                  QStringLiteral("%"));
+        q.params.insert(
+            QStringLiteral("No"),
+            QStringLiteral("%") + db::Dialect::escapeLike(numberText) + QStringLiteral("%"));
     }
-    const QString typed = assetText.trimmed();
+    const QString& typed = assetText;
     const QString chosen = assetCode.trimmed();
     if (!typed.isEmpty() || !chosen.isEmpty()) {
         QStringList any;

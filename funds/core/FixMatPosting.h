@@ -65,15 +65,16 @@ struct FixMatSettings {
 // a depreciation one per asset line, with no master and detail split); a new
 // one is numbered with its kind's prefix. The values are written as given,
 // an empty text as '' (amounts to four decimals), with the saving user as
-// Operator, "未审核" and the rows' change stamp; every row's asset must be in
-// the register, and a row without a name takes the register's. The values
+// Operator, "未审核" and the rows' change stamp; a row without a name takes
+// the register's (an asset the register no longer holds is written all the
+// same, as its opening row and earlier documents keep it). The values
 // checked are the columns the posting hands over (the date is guarded).
 //
 // Save: the shared side of the closing lock; a new voucher: the month guard
 // on its date; a stored one: its rows claimed by their change stamp
 // (platform/db/RowStamp.h), re-read and locked, refused when gone,
 // month-closed or reviewed (CheckStored), the month guard on the stored and
-// the new date, its rows deleted; every row's asset, the new number, the rows
+// the new date, its rows deleted; the new number, the rows
 // written (the master columns, with each line's over them when there are
 // lines); then SaveMaster with the number. Delete: the rows claimed, re-read
 // and locked, refused when gone or month-closed (a reviewed voucher is
@@ -175,8 +176,7 @@ class FixMatDocPosting : public VoucherPosting {
 };
 
 // Saves a new purchase or disposal (kind In or Out) and returns its number.
-// Refuses (Refusal) what CheckFixMatDoc refuses, a closed month and an asset
-// code that the register does not hold.
+// Refuses (Refusal) what CheckFixMatDoc refuses and a closed month.
 QString SaveFixMatDoc(db::Connection& conn, TVQExportStock& stock, FixMatKind kind,
                       const FixMatDoc& doc, const FixMatSettings& settings);
 
@@ -233,9 +233,8 @@ struct FixMatZjDoc {
 QString CheckFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const FixMatSettings& settings);
 
 // The posting of a depreciation: its checks (CheckFixMatZj), the header's
-// columns and one line per asset line with a code, and the bound checked once
-// the rows are written (see SaveFixMatZj); the road takes them into its
-// store's transactions.
+// columns and one line per asset line with a code, each with the amount
+// typed; the road takes them into its store's transactions.
 class FixMatZjPosting : public VoucherPosting {
   public:
     // Must not outlive the connection.
@@ -263,10 +262,7 @@ class FixMatZjPosting : public VoucherPosting {
 // Saves a new depreciation (`number` empty) or replaces the stored rows of
 // `number` by the lines; returns the number. Besides the checks above it
 // refuses (Refusal) a stored voucher that is gone, month-closed or reviewed,
-// a line of an asset that the register does not hold and a line that takes
-// the asset's value below 0 by that date, an asset never opened or bought
-// included ("固定资产【...】的折旧超过了它的余额...,不能保存!"), and a stored
-// voucher changed or deleted on another workstation since `read` was read
+// and a stored voucher changed or deleted on another workstation since `read` was read
 // with it (the rows written again keep the voucher's raised stamp; a stored
 // voucher saved without a stamp read is refused, see db::ClaimRow).
 QString SaveFixMatZj(db::Connection& conn, const FixMatZjDoc& doc, const QString& number,
@@ -282,12 +278,8 @@ void DeleteFixMatZj(db::Connection& conn, const QString& number, const db::RowSt
 // modification, the reviewed one).
 void CheckFixMatStored(db::Connection& conn, const QString& number, bool modify);
 
-// The value of an asset on `date` (its opening value and every movement
-// dated up to it).
-double FixMatValue(db::Connection& conn, const QString& code, const QDate& date);
-
 // The finder's list: the documents of the class dated from .. to, numbers
-// containing `numberText` (when given), of the asset `assetCode` or whose
+// containing `numberText` (when given; texts as typed), of the asset `assetCode` or whose
 // asset code equals or name contains `assetText` (when given); one row per
 // document (a depreciation's lines summed) with FundBillNo, Dates, Sums and
 // Remarks, by number descending. Every value is bound.

@@ -64,9 +64,13 @@ QString PartnerPriceMatch(const QString& column, bool orCode) {
 }
 
 QString PartnerPricePrintSql(const db::Dialect& dialect, const QStringList& columns,
-                             const QString& listSql, const QString& partnerColumn) {
+                             const QString& listSql, const QString& partnerColumn,
+                             const QStringList& absent) {
     QStringList cols;
-    for (const QString& c : columns) cols << QStringLiteral("q.") + dialect.identifier(c);
+    for (const QString& c : columns)
+        cols << (absent.contains(c, Qt::CaseInsensitive)
+                     ? QStringLiteral("NULL AS ") + dialect.identifier(c)
+                     : QStringLiteral("q.") + dialect.identifier(c));
     if (cols.isEmpty()) cols << QStringLiteral("q.*");
     return QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.%3, q.GoodsId")
         .arg(cols.join(QStringLiteral(", ")), listSql, partnerColumn);

@@ -48,9 +48,11 @@ QString PartnerPriceFirstRowsSql(const db::Dialect& dialect, const QString& tabl
 // value bound to the '?', or with `orCode` either of the two values bound.
 QString PartnerPriceMatch(const QString& column, bool orCode);
 // The print rows of a partner price list: the columns `columns` (all when
-// none) of the rows of `listSql`, by `partnerColumn` then goods.
+// none) of the rows of `listSql`, by `partnerColumn` then goods; those of
+// `absent`, which the rows do not have, empty.
 QString PartnerPricePrintSql(const db::Dialect& dialect, const QStringList& columns,
-                             const QString& listSql, const QString& partnerColumn);
+                             const QString& listSql, const QString& partnerColumn,
+                             const QStringList& absent = {});
 
 // The purchase lines as the supplier price lookup first shows them: date,
 // supplier, goods, price and discount, by supplier then goods.

@@ -219,15 +219,17 @@ ImportResult ImportKeyedRows(db::Connection& conn, const ImportRules& rules, con
     const db::Dialect& d = conn.dialect();
     const QString codeTitle = rules.codeTitle.isEmpty() ? QStringLiteral("编码") : rules.codeTitle;
 
-    // The mapped columns the table has; the code column first.
+    // The mapped columns the table has. The mapping rows are written in
+    // order, so of two rows for one column the later one's value stands.
     QList<ImportColumn> columns;
     int codeIndex = -1;
     for (const ImportField& f : mapping) {
         const schema::Column* col = table->column(f.FieldName.trimmed());
         if (!col || col->identity || col->type == ColType::Blob) continue;
-        bool seen = false;
-        for (const ImportColumn& c : columns) seen = seen || c.column == col;
-        if (seen) continue;
+        qsizetype at = 0;
+        while (at < columns.size() && columns[at].column != col) ++at;
+        if (at < columns.size()) columns.removeAt(at);
+        if (codeIndex > at) --codeIndex;
         ImportColumn c{col, &f, -1};
         const QString source = f.SFieldName.trimmed();
         if (!source.isEmpty())
@@ -460,21 +462,18 @@ QString ImportResultMessage(const ImportResult& result) {
                                .arg(result.updated)
                                .arg(result.skipped);
     if (result.ok()) return QStringLiteral("导入完成：") + counts;
-    QString why = result.errors.join(QLatin1Char('\n'));
-    if (result.stoppedAt == 0) return QStringLiteral("不能导入：") + why;
-    // A reason in the system's words ends its own sentence.
-    if (!why.endsWith(QChar(u'。')) && !why.endsWith(QChar(u'！')) && !why.endsWith(u'!'))
-        why += QChar(u'。');
-    QString notWritten = QStringLiteral("第%1行及以后的行没有导入。").arg(result.stoppedAt);
+    // The reason as it stands, then which rows were written.
+    const QString why = result.errors.join(QLatin1Char('\n'));
+    if (result.stoppedAt == 0) return why;
+    QString notWritten = QStringLiteral("第%1行及以后的行没有导入").arg(result.stoppedAt);
     if (result.unknownThrough == result.stoppedAt)
         notWritten =
-            QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入。").arg(result.stoppedAt);
+            QStringLiteral("第%1行是否已经导入无法确认，其后的行没有导入").arg(result.stoppedAt);
     else if (result.unknownThrough > 0)
-        notWritten = QStringLiteral("第%1行至第%2行是否已经导入无法确认，其后的行没有导入。")
+        notWritten = QStringLiteral("第%1行至第%2行是否已经导入无法确认，其后的行没有导入")
                          .arg(result.stoppedAt)
                          .arg(result.unknownThrough);
-    return QStringLiteral("导入已停止，%1").arg(why) + notWritten +
-           QStringLiteral("\n此前已导入：") + counts;
+    return why + QLatin1Char('\n') + notWritten + QStringLiteral("，此前已导入：") + counts;
 }
 
 void CallAfterImport(db::Connection& conn, const QString& procedure) {

@@ -52,8 +52,7 @@ QString MasterListSql(const db::Dialect& dialect, const QString& table, const QS
 
 QString PartnerListSql(const QString& where) {
     return QStringLiteral("SELECT * FROM Client") +
-           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-           QStringLiteral(" ORDER BY Id");
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
 }
 
 QString AllRowsSql(const QString& table) {

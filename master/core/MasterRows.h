@@ -38,7 +38,7 @@ QString MasterListSql(const db::Dialect& dialect, const QString& table, const QS
                       const QString& orderColumn, int limit = 0);
 
 // The partners (every column of Client) meeting `where` ('?' marks; empty:
-// all), by code.
+// all), in the server's order.
 QString PartnerListSql(const QString& where);
 
 // Every row of the master table `table`, unordered.

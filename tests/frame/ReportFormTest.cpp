@@ -252,14 +252,18 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     auto a = [&](const char* n) {
         return QStringLiteral("\"") + QString::fromUtf8(n) + QStringLiteral("\"");
     };
-    // The issue's layout reads these; the receipt's reads the receipt's own print row.
+    // The sales issue's own print row.
     const QString documentSql =
         QStringLiteral(
-            "SELECT BillNo AS %1, Dates AS %2, Supplier AS %3, Clerk AS %4, Storage AS %5, "
-            "OriginalNo AS %6, Remarks AS %7, Operator AS %8, CheckStr AS %9 FROM PrintMst "
-            "WHERE BillNo = :BillNo")
-            .arg(a("单号"), a("日期"), a("供应商"), a("经办人"), a("仓库名称"), a("票号"),
-                 a("备注"), a("制单人"), a("审核否"));
+            "SELECT BillNo AS %1, Dates AS %2, Supplier AS %3, Clerk AS %4, OriginalNo AS %5, "
+            "0 AS %6, '' AS %7, 30 AS %8, 1050 AS %9, ")
+            .arg(a("单号"), a("录单日期"), a("客户"), a("业务员"), a("票号"), a("收款金额"),
+                 a("收款帐号"), a("收款期限"), a("总数量")) +
+        QStringLiteral(
+            "14700 AS %1, Operator AS %2, Remarks AS %3, '' AS %4, '' AS %5, 0 AS %6, "
+            "Storage AS %7 FROM PrintMst WHERE BillNo = :BillNo")
+            .arg(a("总金额"), a("操作员"), a("送货地址"), a("电话"), a("客户地址"), a("优惠金额"),
+                 a("部门"));
     TFrmReport f;
     f.ReportClass = QStringLiteral("GoodsIn");
     f.MasterSql = QStringLiteral(
@@ -276,7 +280,7 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
         QStringLiteral(
             "SELECT GoodsId AS %1, GoodsName AS %2, Spec AS %3, Unit AS %4, Quantity AS %5, "
             "Price AS %6, Sums AS %7 FROM PrintDlt WHERE BillNo = :BillNo ORDER BY ItemIndex")
-            .arg(a("商品编号"), a("商品名称"), a("规格"), a("单位"), a("数量"), a("单价"),
+            .arg(a("商品编码"), a("商品名称"), a("规格"), a("单位"), a("数量"), a("单价"),
                  a("金额"));
     f.DetailParams = f.MasterParams;
     ScriptedDialogs dialogs;
@@ -306,7 +310,7 @@ TEST_P(ReportFormTest, PurchaseReceiptPrintsWithTheInstalledLayout) {
     // The sales issue's layout over the same data, the partner as the customer.
     TFrmReport issueForm;
     issueForm.ReportClass = QStringLiteral("GoodsOut");
-    issueForm.MasterSql = QString(documentSql).replace(a("供应商"), a("客户"));
+    issueForm.MasterSql = documentSql;
     issueForm.MasterParams = f.MasterParams;
     issueForm.DetailSql = f.DetailSql;
     issueForm.DetailParams = f.DetailParams;

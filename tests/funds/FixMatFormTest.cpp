@@ -222,13 +222,15 @@ TEST_P(FixMatFormTest, OpeningValuesOfAnyCodeAndTheirDeleteAfterAClosing) {
     list.BtAdd->click();
     EXPECT_DOUBLE_EQ(number("SELECT FixSum FROM FirstFixMat WHERE Id = 'GD009'"), 6000.1234);
 
-    // The search: code equal or name containing.
-    list.EditFind->setText(QStringLiteral("车"));
-    list.SbtFind->click();
-    EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
-    list.EditFind->setText(QStringLiteral("GD009"));
-    list.SbtFind->click();
-    EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
+    // The search: code equal or name containing, the text as typed (a box
+    // of blanks finds the names holding them; an empty one lists all).
+    const std::pair<const char*, const char*> searches[] = {
+        {"车", "2"}, {"", "2"}, {"   ", "0"}, {"GD009 ", "0"}, {"GD009", "1"}};
+    for (const auto& [find, found] : searches) {
+        list.EditFind->setText(QString::fromUtf8(find));
+        list.SbtFind->click();
+        EXPECT_EQ(list.Editreco->text(), QString::fromLatin1(found)) << "'" << find << "'";
+    }
     // The dialog edits the list's own rows: those found, and what it saves
     // shows in the list at once.
     dialogs_.onDialog([&](QDialog* d) {
@@ -297,6 +299,9 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("请输入编号、名称及金额，否则不能保存!"));
     f.EditSum->setText(QStringLiteral("5000"));
     f.EditAccount->setText(QStringLiteral("A1"));
+    // The ticket number and the summary are written as typed.
+    f.EditOriginal->setText(QStringLiteral(" P-7 "));
+    f.EditRemarks->setText(QStringLiteral("新购 "));
     f.DateTime->setDate(QDate(2026, 11, 30));
     f.BtSave->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("超出业务日期范围,不能保存!"));
@@ -307,8 +312,9 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     EXPECT_DOUBLE_EQ(balance("A1"), -4000);
     // The purchase's columns; no review mark.
     EXPECT_EQ(
-        rows(QStringLiteral("SELECT Code, Name, InSum, AccountNo, Operator, CheckStr FROM FixMat")),
-        QStringList{QStringLiteral("GD009|货车|5000|A1|系统管理员|<null>")});
+        rows(QStringLiteral("SELECT Code, Name, InSum, AccountNo, Operator, CheckStr, OriginalNo, "
+                            "Remarks FROM FixMat")),
+        QStringList{QStringLiteral("GD009|货车|5000|A1|系统管理员|<null>| P-7 |新购 ")});
 
     // Found again through the finder, by an operator who may see only his own
     // documents too: the finder lists every document of its kind. Then deleted.
@@ -327,6 +333,7 @@ TEST_P(FixMatFormTest, PurchaseEnteredSavedFoundAndDeleted) {
     f.BtFind->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("GR261214001"));
     EXPECT_EQ(f.Editcode->text(), QStringLiteral("GD009"));
+    EXPECT_EQ(f.EditOriginal->text(), QStringLiteral(" P-7 "));
     Rt().IsBrow = false;
     Rt().UseName = QStringLiteral("系统管理员");
     dialogs_.answer(true);
@@ -498,8 +505,8 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 1);
     EXPECT_DOUBLE_EQ(number("SELECT SUM(ZjSum) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 500);
 
-    // A name may be typed over the register's; more than the asset's value
-    // is refused with the asset named, nothing written.
+    // A name may be typed over the register's, and any amount: more than
+    // the asset's value is saved as typed.
     f.BtAdd->click();
     for (int i = 0; i < f.LineGrid->Columns()->Count(); ++i) {
         TZdColumn* c = f.LineGrid->Columns()->GetColumn(i);
@@ -514,17 +521,10 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     lines.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("旧车床"));
     lines.post();
     f.BtSave->click();
-    EXPECT_EQ(dialogs_.lastMessage(),
-              QStringLiteral("固定资产【GD001】的折旧超过了它的余额(差100.00),不能保存!"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 1);
-    lines.edit();
-    lines.fieldByName(QStringLiteral("ZjSum")).setValue(100);
-    lines.post();
-    f.BtSave->click();
     EXPECT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214002"));
-    EXPECT_EQ(value(QStringLiteral("SELECT Name FROM FixMat WHERE FundBillNo = 'ZJ261214002'"))
-                  .toString(),
-              QStringLiteral("旧车床"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, ZjSum FROM FixMat WHERE FundBillNo = "
+                                  "'ZJ261214002'")),
+              QStringList{QStringLiteral("旧车床|11600")});
     funds::DeleteFixMatZj(conn(), QStringLiteral("ZJ261214002"), db::RowStamp::NotGuarded());
 
     // Reviewed: not modified, but deleted all the same.
@@ -543,6 +543,55 @@ TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 0);
     // The depreciation window writes no entry row in the system log.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'"), entryRows);
+    f.closeForm();
+}
+
+// The depreciation's add asks its right before it saves the voucher being
+// modified: refused, nothing is saved and the modification stays. A find
+// after a read-only opening turns print on and nothing else.
+TEST_P(FixMatFormTest, DepreciationAddRightFirstAndFindAfterAReadOnlyOpening) {
+    funds::TFrmOtherMatZj f;
+    f.resize(900, 600);
+    f.show();
+    QApplication::processEvents();
+    f.BtAdd->click();
+    db::DataSet& lines = *f.ADOqBillDlt;
+    lines.append();
+    lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(100);
+    lines.post();
+    f.BtSave->click();
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214001"));
+    f.BtEdit->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Modify);
+    lines.first();
+    lines.edit();
+    lines.fieldByName(QStringLiteral("ZjSum")).setValue(300);
+    lines.post();
+    exec(
+        "INSERT INTO UserModule (UseCode, ModuleId, RAdd) VALUES ('Admin', 'FrmOtherMatZj', "
+        "'ㄨ')");
+    f.BtAdd->click();
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("对不起,你没有新增权限!"));
+    EXPECT_EQ(f.EditState, TMDIBase::Modify);
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("ZjSum")).asFloat(), 300);
+    EXPECT_DOUBLE_EQ(number("SELECT ZjSum FROM FixMat WHERE FundBillNo = 'ZJ261214001'"), 100);
+    f.BtClose->click();  // the modification is dropped
+
+    f.ShowOneBill(QStringLiteral("ZJ261214001"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* finder = dynamic_cast<funds::TFrmFindMatBill*>(d);
+        EXPECT_NE(finder, nullptr);
+        if (!finder) return int(QDialog::Rejected);
+        finder->bt_ok->click();
+        return finder->result();
+    });
+    f.BtFind->click();
+    EXPECT_EQ(f.EditNo->text(), QStringLiteral("ZJ261214001"));
+    EXPECT_TRUE(f.BtPrint->isEnabled());
+    for (QPushButton* off : {f.BtAdd, f.BtEdit, f.BtDelete})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     f.closeForm();
 }
 

@@ -86,8 +86,8 @@ class FundFormTest : public FundFixture {
         });
     }
     // The next picker ticks these documents and confirms (or cancels). By
-    // keys: Space on each (the main keyboard's "+" is no key of a grid), Enter in
-    // the list confirms.
+    // keys: Space on each (the main keyboard's "+" is no key of a grid); Enter
+    // in the list moves in it and confirms nothing, "确定" does.
     void tick(const QStringList& billNos, bool confirm = true, bool byKeys = false) {
         dialogs_.onDialog([billNos, confirm, byKeys](QDialog* d) {
             auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
@@ -107,10 +107,9 @@ class FundFormTest : public FundFixture {
                 list.fieldByName(QStringLiteral("IsSettle")).setAsBoolean(true);
                 list.post();
             }
-            if (byKeys && confirm) {
+            if (byKeys) {
                 QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
-                EXPECT_FALSE(d->isVisible()) << "Enter in the list confirms";
-                return d->result();
+                EXPECT_TRUE(d->isVisible()) << "Enter in the list confirms nothing";
             }
             if (!confirm) {
                 picker->BtCancel->click();
@@ -211,7 +210,9 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     f.SpeedButton3->click();
     pick(QStringLiteral("001"));
     f.SpeedButton4->click();
-    f.EditRemarks->setText(QStringLiteral("十二月货款"));
+    // The ticket number and the remarks are written as typed.
+    f.EditOriginal->setText(QStringLiteral(" R-1 "));
+    f.EditRemarks->setText(QStringLiteral("十二月货款 "));
     dialogs_.clear();
     f.BtSave->click();
     ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
@@ -226,6 +227,10 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
     EXPECT_EQ(
         value(QStringLiteral("SELECT Clerk FROM GoodsGet WHERE FundBillNo = ?"), {no}).toString(),
         QStringLiteral("001"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT OriginalNo, Remarks FROM GoodsGet WHERE "
+                                  "FundBillNo = '%1'")
+                       .arg(no)),
+              QStringList{QStringLiteral(" R-1 |十二月货款 ")});
     EXPECT_DOUBLE_EQ(
         number(QStringLiteral("SELECT GetSum FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}),
         1200);
@@ -247,6 +252,7 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
         shown.show();
         ASSERT_TRUE(shown.ShowOneBill(no));
         EXPECT_EQ(shown.EditClient->Hint(), QStringLiteral("C01"));
+        EXPECT_EQ(shown.EditRemarks->text(), QStringLiteral("十二月货款 "));
         EXPECT_EQ(shown.AdoqTempDlt->recordCount(), 2);
         EXPECT_DOUBLE_EQ(cell(shown, QStringLiteral("XS261202001"), "ThisDecSum"), 10);
         EXPECT_EQ(shown.EditThisPay->text(), QStringLiteral("1200.00"));
@@ -302,6 +308,42 @@ TEST_P(FundFormTest, ReceiptPickedAllocatedSavedReviewedAndDeleted) {
         const bool entered = QByteArray(field).startsWith("This");
         EXPECT_EQ(c->GetReadOnly(), !entered) << field;
     }
+}
+
+// The picker lists the documents of the partner the edit holds: a code
+// typed and not yet resolved (the edit not left) names none, and nothing is
+// looked up for it; Enter resolves it.
+TEST_P(FundFormTest, PickerTakesThePartnerTheEditHolds) {
+    TFrmFundGet f;
+    f.resize(1100, 600);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtAdd->click();
+    ASSERT_EQ(QApplication::focusWidget(), f.EditClient);
+    QTest::keyClicks(f.EditClient, QStringLiteral("C01"));
+    // The list the picker opens with, for the partner `partner`.
+    auto picked = [this, &f](const QString& partner) {
+        int listed = -1;
+        dialogs_.onDialog([&listed, partner](QDialog* d) {
+            auto* picker = dynamic_cast<funds::TFrmSelectFundBill*>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker) return int(QDialog::Rejected);
+            EXPECT_EQ(picker->PartnerId, partner);
+            listed = picker->AdoqSelBill->recordCount();
+            picker->BtCancel->click();
+            return int(QDialog::Rejected);
+        });
+        f.BtSelectBill->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        return listed;
+    };
+    EXPECT_EQ(picked(QString()), 0);
+    EXPECT_EQ(f.EditClient->text(), QStringLiteral("C01"));
+    EXPECT_TRUE(f.EditClient->Hint().isEmpty());
+    QTest::keyClick(f.EditClient, Qt::Key_Return);
+    EXPECT_EQ(f.EditClient->Hint(), QStringLiteral("C01"));
+    EXPECT_EQ(picked(QStringLiteral("C01")), 3);  // two deliveries and the opening row
 }
 
 struct Refused {
@@ -564,6 +606,7 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_EQ(books(), before);
     f.EditFareSum->setText(QStringLiteral("200"));
     f.EditAccount->setText(QStringLiteral("A1"));
+    f.EditOriginal->setText(QStringLiteral(" P-1"));
     // A line text longer than its column is refused naming the column as the
     // grid titles it (here a title of the user's own).
     f.LineGrid->ColumnByFieldName(QStringLiteral("Brief"))
@@ -591,6 +634,9 @@ TEST_P(FundFormTest, ExpenseVoucherLinesSavedCopiedAndDeleted) {
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 800);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM FundGetPayDlt WHERE FundBillNo = ?"), {no}), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT OriginalNo FROM GoodsFare WHERE FundBillNo = ?"), {no})
+                  .toString(),
+              QStringLiteral(" P-1"));
     EXPECT_EQ(f.ReportClass, QStringLiteral("GoodsFare"));
 
     // A copy saved is a new voucher with the same lines. The connection goes
@@ -863,6 +909,8 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     EXPECT_EQ(QApplication::focusWidget(), f.DateTime);
     EXPECT_EQ(books(), before);
     f.DateTime->setDate(QDate(2026, 12, 14));
+    f.EditOriginal->setText(QStringLiteral("T-1 "));
+    f.EditRemarks->setText(QStringLiteral(" 存现"));
     // Reviewing a transfer being entered saves it first.
     dialogs_.clear();
     f.BtCheck->click();
@@ -872,6 +920,9 @@ TEST_P(FundFormTest, TransferAndBalanceAdjustment) {
     EXPECT_EQ(f.EntryState, 2);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A1")), 700);
     EXPECT_DOUBLE_EQ(balance(QStringLiteral("A2")), 5300);
+    // The ticket number and the summary as typed.
+    EXPECT_EQ(rows(QStringLiteral("SELECT OriginalNo, Remarks FROM GoodsBank")),
+              QStringList{QStringLiteral("T-1 | 存现")});
     dialogs_.answer(true);
     f.BtDelete->click();
     EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("单据已经审核,不能删除!"));

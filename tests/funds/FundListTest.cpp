@@ -157,6 +157,11 @@ TEST_P(FundListTest, KindsListedReviewedAndReversed) {
         EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:%1").arg(count)) << typed;
     }
     EXPECT_FALSE(f.AdoqBillDlt->active());
+    // Another kind closes the lists; the count of the last query stays.
+    f.CmbType->setCurrentIndex(TFrmQryFundBill::Bank);
+    f.CmbTypeClick();
+    EXPECT_FALSE(f.AdoqBillMast()->active());
+    EXPECT_EQ(f.LbBillQty->text(), QStringLiteral("单据数量:0"));
 
     // Review one, unreview all.
     query(f, TFrmQryFundBill::Receipt);

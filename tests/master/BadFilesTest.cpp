@@ -482,7 +482,7 @@ TEST_P(BadFilesTest, EachIsRefusedWithItsMessageInBoundedMemoryLeavingEverything
         // The import writes row by row: a row refused keeps the rows before it
         // (the sheet's one good row); a file refused whole writes nothing.
         const bool rowRefused =
-            c.road == Road::Import && message.contains(QStringLiteral("导入已停止"));
+            c.road == Road::Import && message.contains(QStringLiteral("行及以后的行没有导入"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")),
                   goods + (rowRefused ? 1 : 0));
         if (rowRefused) dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'Z0001'"));

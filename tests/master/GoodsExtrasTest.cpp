@@ -128,7 +128,7 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
             EXPECT_DOUBLE_EQ(lineText(e, prices[i]).toDouble(), 100 + i) << prices[i];
         EXPECT_EQ(lineText(e, "EditBarcode"), QStringLiteral("6901234"));
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
-        EXPECT_EQ(e.PictureKind, 0) << "the picture is not copied";
+        EXPECT_EQ(e.PictureKind, 2) << "the picture stays shown";
         EXPECT_FALSE(e.findChild<QCheckBox*>(QStringLiteral("EditIsStop"))->isChecked());
         e.findChild<QLineEdit*>(QStringLiteral("EditName"))
             ->setText(QStringLiteral("减速电机二型"));
@@ -156,7 +156,10 @@ TEST_P(GoodsExtrasTest, CopyOfTheLastItemPictureViewerAndCategoryPick) {
     EXPECT_DOUBLE_EQ(copy.value(5).toDouble(), 0.0) << "no open purchase orders of its own";
     EXPECT_DOUBLE_EQ(copy.value(6).toDouble(), 0.0);
     EXPECT_EQ(copy.value(7).toString(), QStringLiteral("6901234"));
-    EXPECT_EQ(copy.value(8).toInt(), 0);
+    EXPECT_EQ(copy.value(8).toInt(), 2) << "the picture shown is the new item's";
+    EXPECT_EQ(
+        dm().scalar(QStringLiteral("SELECT PhotoBmp FROM Goods WHERE Id = 'B0005'")).toByteArray(),
+        dm().scalar(QStringLiteral("SELECT PhotoBmp FROM Goods WHERE Id = 'B0004'")).toByteArray());
 
     // "选择类别": the picked name becomes the find text and the find runs.
     list.Tvtemp->setCurrentItem(list.Tvtemp->topLevelItem(0));

@@ -2,8 +2,7 @@
 // list and imported by code row by row (a refused row or a database error
 // stops the import there, the rows before it kept), or appended to a grid's
 // dataset; the mapping templates; "本系统格式" going on with the rows held;
-// the notice of rows beyond the estimate; the procedure page; the imported
-// rows found by the lookups.
+// the procedure page; the imported rows found by the lookups.
 
 #include <QCheckBox>
 #include <QFile>
@@ -195,10 +194,9 @@ TEST_P(ImportWizardTest, SheetImportWithPrefixDefaultsOverwriteAndABadRowStoppin
         w.BtNext->click();
         EXPECT_FALSE(w.LastResult.ok());
         EXPECT_EQ(w.LastResult.added, 1);
-        EXPECT_EQ(
-            dialogs.lastMessage(),
-            QStringLiteral("导入已停止，第3行：「进货参考价」的值“三元”不是数字。第3行及以后"
-                           "的行没有导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("第3行：「进货参考价」的值“三元”不是数字\n第3行及以后的行没有"
+                                 "导入，此前已导入：新增1条，修改0条，跳过已有编码0条。"));
         EXPECT_EQ(w.PageControl1->currentWidget(), w.SetField) << "the wizard stays on the mapping";
     });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id = 'N10'")), 1);
@@ -223,7 +221,9 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
         TFrmImportData::TemplatePath(staff.objectName(), staff.DBGrid1->objectName());
     QFile::remove(templ);
 
-    // Without a template the mapping lists the grid's columns with their titles.
+    // Without a template the mapping lists the grid's columns with their
+    // titles as they stand, a sort mark too.
+    staff.DBGrid1TitleClick(QStringLiteral("Name"));
     runWizard(dialogs, staff, [&](TFrmImportData& w) {
         EXPECT_EQ(w.TemplateFile, templ);
         // One row per field the grid has a column for, and nothing else.
@@ -235,7 +235,7 @@ TEST_P(ImportWizardTest, TemplatesDbfDatesAndTheSystemsOwnFormat) {
                       nullptr);
         ASSERT_TRUE(mappingRow(w, "Name"));
         EXPECT_EQ(w.MemField.fieldByName(QStringLiteral("CFieldName")).asString(),
-                  QStringLiteral("姓名"));
+                  QStringLiteral("姓名▲"));
         setMapping(w, {{"Id", "CODE"}, {"Name", "XM"}});
         w.BtSaveTemplate->click();
     });
@@ -342,7 +342,7 @@ TEST_P(ImportWizardTest, ADatabaseErrorInTheThirdRowKeepsTheTwoBefore) {
         const QString told = dialogs.lastMessage();
         // The engine's own words go to the log, not to the clerk: SQLite
         // reports the trigger as a rule of the table, PostgreSQL as an error.
-        EXPECT_EQ(told, QStringLiteral("导入已停止，第4行：%1第4行及以后的行没有导入。\n"
+        EXPECT_EQ(told, QStringLiteral("第4行：%1\n第4行及以后的行没有导入，"
                                        "此前已导入：新增2条，修改0条，跳过已有编码0条。")
                             .arg(dm().dialect().isPostgres()
                                      ? QStringLiteral("数据库操作失败。")
@@ -419,10 +419,10 @@ TEST_P(ImportWizardTest, RctAppendsToTheGridsDatasetThroughItsTextHandlers) {
     grid->SetDataSource(nullptr);
 }
 
-// The estimate of rows stays 30; a sheet longer than it is said to be so
-// before anything is imported. An empty "导入字段" stays empty, whatever the
-// sheet's headers; "<<上一步" reads the sheet again a hundred columns wide.
-TEST_P(ImportWizardTest, ASheetLongerThanItsEstimateIsToldAndNoSourceIsGuessed) {
+// The estimate of rows stays 30 and is what is read of a longer sheet,
+// without a word. An empty "导入字段" stays empty, whatever the sheet's
+// headers; "<<上一步" reads the sheet again a hundred columns wide.
+TEST_P(ImportWizardTest, ASheetIsReadToItsEstimateAndNoSourceIsGuessed) {
     ScriptedDialogs dialogs;
     TFrmOperationerData staff;
     staff.show();
@@ -446,10 +446,7 @@ TEST_P(ImportWizardTest, ASheetLongerThanItsEstimateIsToldAndNoSourceIsGuessed) 
         ASSERT_EQ(w.PageControl1->currentWidget(), w.PreData);
         EXPECT_EQ(w.MemData.recordCount(), 30);
         EXPECT_EQ(w.MemData.fieldCount(), 21);  // 估计列数 20, and one more
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{
-                      QStringLiteral("工作表在“估计行数:”的30行之后还有5行数据，这些行不会导入。\n"
-                                     "要导入它们，请按“<<上一步”把“估计行数:”改大后再读入。")});
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
         ASSERT_TRUE(mappingRow(w, "Name"));
         EXPECT_EQ(w.MemField.fieldByName(QStringLiteral("SFieldName")).asString(), QString());
 
@@ -479,10 +476,16 @@ TEST_P(ImportWizardTest, TheProcedurePageRunsTheNamedProcedure) {
     TFrmGoodsData list;
     list.show();
     QApplication::processEvents();
+    // A first file without its target name is told, and the transfer goes on.
     runWizard(dialogs, list, [&](TFrmImportData& w) {
         w.PageControl1->setCurrentWidget(w.Importtosql);
+        w.EditFile1->setText(dir_.filePath(QStringLiteral("first.dbf")));
+        w.EditTable1->clear();
         w.EditProc->setText(QStringLiteral("imp_after"));
+        dialogs.clear();
         w.BtNext->click();
+        EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("目标一表名请先输入！"));
+        EXPECT_EQ(dialogs.messages().size(), 2);
     });
     const QString kept =
         zdlib::ReadIniValue(dir_.path() + QStringLiteral("/ConnectSQL.ini"),

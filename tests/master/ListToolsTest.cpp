@@ -193,10 +193,9 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
          {QStringLiteral("D0002"), QStringLiteral("弹簧"), QStringLiteral("一元")},
          {QStringLiteral("D0003"), QVariant(), 2.0}});
     listToolsImport(dialogs, list, bad, false);
-    EXPECT_EQ(
-        dialogs.lastMessage(),
-        QStringLiteral("导入已停止，第3行：「进货参考价」的值“一元”不是数字。第3行及以后的行没有"
-                       "导入。\n此前已导入：新增1条，修改0条，跳过已有编码0条。"));
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("第3行：「进货参考价」的值“一元”不是数字\n第3行及以后的行没有导入，"
+                             "此前已导入：新增1条，修改0条，跳过已有编码0条。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
     const QString gap = listToolsSheet(dir_.path(), QStringLiteral("gap.xlsx"),
@@ -205,17 +204,20 @@ TEST_P(ListToolsTest, GoodsImportAddsSkipsOrOverwritesAndRefusesABadSheetWhole) 
                                         {QVariant(), QVariant()},
                                         {QStringLiteral("D0003"), QStringLiteral("弹簧")}});
     listToolsImport(dialogs, list, gap, false);
-    EXPECT_TRUE(
-        dialogs.lastMessage().startsWith(QStringLiteral("导入已停止，第3行：商品编码为空。")))
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("第3行：商品编码为空\n")))
         << dialogs.lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id LIKE 'D%'")), 1);
     dm().execute(QStringLiteral("DELETE FROM Goods WHERE Id = 'D0001'"));
 
-    // A sheet without the code column is refused before any question.
+    // A sheet without the code column gives the code no source field: nothing
+    // is imported, and the wizard closes without a word.
     const QString noCode = listToolsSheet(dir_.path(), QStringLiteral("nocode.xlsx"),
                                           {{QStringLiteral("商品名称")}, {QStringLiteral("垫圈")}});
+    const int goodsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Goods"));
+    dialogs.clear();
     listToolsImport(dialogs, list, noCode, false);
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("表格的标题行中没有“商品编码”列，无法导入。"));
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods")), goodsBefore);
 
     // Rights: adding needs the add right, overwriting the modify right too.
     deny(QStringLiteral("frmGoodsData"), QStringLiteral("REdit"));
@@ -522,6 +524,16 @@ TEST_P(ListToolsTest, EachRowIsCheckedAndARefusedRowStopsTheImportThere) {
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(text(QStringLiteral("SELECT SortName FROM Goods WHERE Id = 'H1'")),
               QStringLiteral("未分类"));
+
+    // The mapping rows are written in order: of two for one column the later one stands.
+    QList<ImportField> twice = goodsMap.mid(0, 2);
+    twice << ImportField{QStringLiteral("Name"), QStringLiteral("商品名称"), QString(), QString(),
+                         QStringLiteral("后者")};
+    rows.rows = {{QStringLiteral("H2"), QStringLiteral("前者"), QVariant()}};
+    r = ImportKeyedRows(dm(), goods, rows, twice, false);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Goods WHERE Id = 'H2'")),
+              QStringLiteral("后者"));
 }
 
 // An import meets a document save holding a row it writes (the goods row a
@@ -587,11 +599,11 @@ TEST_P(ListToolsTest, AnImportWaitsForASaveHoldingItsRowAndSaysWhatItWrote) {
         EXPECT_EQ(r.stoppedAt, 2);
         EXPECT_EQ(r.added + r.updated + r.skipped, 0);
         const QString told = ImportResultMessage(r);
-        EXPECT_TRUE(told.startsWith(QStringLiteral("导入已停止，第%1行：数据库正忙:")
-                                        .arg(engine() == db::Engine::PostgreSQL ? 3 : 2)))
+        EXPECT_TRUE(told.startsWith(
+            QStringLiteral("第%1行：数据库正忙:").arg(engine() == db::Engine::PostgreSQL ? 3 : 2)))
             << told.toStdString();
         EXPECT_TRUE(
-            told.endsWith(QStringLiteral("多次重试仍未成功,请稍后再试。第2行及以后的行没有导入。\n"
+            told.endsWith(QStringLiteral("多次重试仍未成功,请稍后再试。\n第2行及以后的行没有导入，"
                                          "此前已导入：新增0条，修改0条，跳过已有编码0条。")))
             << told.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Goods WHERE Id IN ('H0', 'H2')")), 0);

@@ -2,14 +2,19 @@
 // upgrades, grades, the member query), on the sample account set.
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "frame/Paths.h"
 #include "frame/core/FormIds.h"
 #include "frame/uMain.h"
 #include "master/MasterForms.h"
@@ -18,6 +23,7 @@
 #include "master/uMbData.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/master/MasterFixture.h"
 
 using namespace erp::master;
@@ -56,9 +62,13 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
         e.EditPartner->setText(QString::fromLatin1(partner));
         e.EditPrice->setText(QString::fromLatin1(price));
     };
-    // Add: an incomplete row, then a pair that has a price, then a new pair.
+    // Add: an incomplete row, then a pair that has a price, then a new pair
+    // whose price is stored as typed.
+    Rt().PriceDeci = 2;
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmGsPriceEdit*>(d);
+        // The dialog sets itself up: none of the edit dialogs' blue.
+        EXPECT_NE(QColor(e.Panel1->grab().toImage().pixel(2, 2)), QColor(220, 232, 251));
         fill(e, "", "S001", "1");
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入资料不完整！"));
@@ -66,12 +76,16 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
         e.BtSaveExit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该供应商商品已有报价！请重新录入"));
         EXPECT_TRUE(e.EditGoodsId->text().isEmpty());
-        fill(e, "B0003", "S001", "4.25");
+        fill(e, "B0003", "S001", "4.125");
         e.BtSaveExit->click();
         return d->result();
     });
     list.BtAdd->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(
+        dm().scalar(QStringLiteral("SELECT Price FROM SupplierPrice WHERE GoodsId = 'B0003'"))
+            .toDouble(),
+        4.125);
     EXPECT_EQ(list.ADOqData->fieldByName(QStringLiteral("GoodsId")).asString(),
               QStringLiteral("B0003"));
     EXPECT_EQ(list.ADOqData->fieldByName(QStringLiteral("SupplierName")).asString(),
@@ -84,12 +98,14 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
         auto& e = *static_cast<TFrmGsPriceEdit*>(d);
         EXPECT_EQ(e.EditPrice->text(), QStringLiteral("62.123456"));
         e.EditRemarks->setText(QStringLiteral("备注"));
+        e.EditRebate->clear();  // a rebate cleared is stored empty
         e.BtSaveExit->click();
         return d->result();
     });
     list.BtEdit->click();
     EXPECT_DOUBLE_EQ(dm().scalar(QStringLiteral("SELECT Price FROM SupplierPrice WHERE "
-                                                "GoodsId = 'B0002' AND Remarks = '备注'"))
+                                                "GoodsId = 'B0002' AND Remarks = '备注' AND "
+                                                "Rebate IS NULL"))
                          .toDouble(),
                      62.123456);
     ASSERT_TRUE(list.ADOqData->locate(QStringLiteral("GoodsId"), QStringLiteral("B0003"), {}));
@@ -109,6 +125,9 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
               2);
 
     // "查询" with only a goods code: that goods item's prices of every supplier.
+    list.EditGoods->setText(QStringLiteral("B0001 "));  // compared as typed
+    list.SbtQuery->click();
+    EXPECT_EQ(list.Editreco->text(), QStringLiteral("0"));
     list.EditGoods->setText(QStringLiteral("B0001"));
     list.SbtQuery->click();
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
@@ -151,7 +170,11 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     EXPECT_EQ(lookup.AdoqPrint->recordCount(), 1);
     lookup.EditPartner->setText(QStringLiteral("北方钢材厂"));
     lookup.EditPartner->setToolTip(QStringLiteral("S001"));
+    // Its "查询" asks for no right.
+    deny(QStringLiteral("FrmSupplierGsPrice"), QStringLiteral("RBrow"));
+    dialogs.clear();
     lookup.SbtQuery->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
     EXPECT_TRUE(lookup.ShowsPrices());
     EXPECT_EQ(lookup.Editreco->text(), QStringLiteral("2"));
     dialogs.answer(true);
@@ -168,6 +191,25 @@ TEST_P(PriceMemberTest, PartnerPricesRefuseDuplicatePairsAndDeleteOnlyPriceRows)
     lookup.BtAdd->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 2);
     EXPECT_EQ(lookup.ADOqData->recordCount(), 1);
+    // Its "报表预览" shows the rows it lists.
+    {
+        QTemporaryDir reports;
+        Paths::setBaseDirOverride(reports.path());
+        QDir().mkpath(Paths::reportDir());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ERP_SOURCE_DIR "/report/SupplierPrice.rmf"),
+                                lookup.ReportTemplatePath()));
+        dialogs.onDialog([](QDialog* d) {
+            auto* preview = qobject_cast<report::ReportPreview*>(d);
+            EXPECT_NE(preview, nullptr);
+            if (preview) {
+                EXPECT_GE(preview->report().pageCount(), 1);
+            }
+            return int(QDialog::Rejected);
+        });
+        lookup.PopupMenu2->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+        EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.lastMessage().toStdString();
+        Paths::setBaseDirOverride({});
+    }
     // Its print menu opens under the print right of the purchase order, not its own.
     deny(QStringLiteral("FrmOrderIn"), QStringLiteral("RPrint"));
     dialogs.clear();

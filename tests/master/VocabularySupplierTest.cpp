@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "master/uFareData.h"
+#include "master/uSortData.h"
 #include "master/uSupplierData.h"
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
@@ -67,7 +69,7 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
     const std::vector<VocabCase> cases = {
         vocab(
             "expense items", [] { return new TFrmFareData; }, "Fare", "费用设置", "运费",
-            {{"运费", 2, "该费用已重复！请重新录入"}, {"装卸费", 2, nullptr}},
+            {{"运费", 1, "该费用已重复！请重新录入"}, {"装卸费", 1, nullptr}},
             "该费用已重复！请重新录入"),
         vocab(
             "summary phrases", [] { return new TFrmBriefSetData; }, "BriefSet", "摘要设置",
@@ -79,9 +81,9 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
         vocab(
             "income and expense types", [] { return new TFrmOtherTypeData; }, "OtherType",
             "其他收支设置", "利息",
-            {{"罚款", 0, "支付方式和类型必须填写！"},
-             {"利息", 2, "该支付方式已重复！请重新录入"},
-             {"罚款", 2, nullptr}},
+            {{"罚款", -1, "支付方式和类型必须填写！"},  // a new row has no choice
+             {"利息", 1, "该支付方式已重复！请重新录入"},
+             {"罚款", 1, nullptr}},
             "该支付方式已重复！请重新录入"),
     };
     for (const VocabCase& c : cases) {
@@ -158,9 +160,14 @@ TEST_P(VocabularySupplierTest, VocabulariesRefuseDuplicateTextsOnAddOnlyAndRequi
         e.show();
         QApplication::processEvents();
         dialogs.clear();
-        // A new item starts without a type, as an income type does.
-        EXPECT_TRUE(e.findChild<QComboBox*>(QStringLiteral("CbxType"))->currentText().isEmpty());
-        e.findChild<QComboBox*>(QStringLiteral("CbxType"))->setCurrentIndex(1);
+        // A new item starts without a type, as an income type does; the
+        // choice is "收入" or "支出", nothing else.
+        auto* type = e.findChild<QComboBox*>(QStringLiteral("CbxType"));
+        EXPECT_TRUE(type->currentText().isEmpty());
+        EXPECT_EQ(type->count(), 2);
+        EXPECT_EQ(type->itemText(0), QStringLiteral("收入"));
+        EXPECT_EQ(type->itemText(1), QStringLiteral("支出"));
+        type->setCurrentIndex(1);
         e.BtSaveExit->click();
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.lastMessage().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fare WHERE Id = ''")), 1);
@@ -237,6 +244,22 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
     dialogs.onDialog([&](QDialog* d) {
         auto& e = *static_cast<TFrmSupplierDataEdit*>(d);
         EXPECT_EQ(e.windowTitle(), QStringLiteral("供应商"));
+        // The category edit takes twenty characters typed; a picked name shows whole.
+        QTest::keyClicks(e.EditSort, QString(25, QLatin1Char('x')));
+        EXPECT_EQ(e.EditSort->text(), QString(20, QLatin1Char('x')));
+        const QString longName(25, QChar(0x6750));
+        dialogs.onDialog([&](QDialog* picker) {
+            auto* sorts = dynamic_cast<TFrmSortData*>(picker);
+            EXPECT_NE(sorts, nullptr);
+            if (sorts) {
+                sorts->SelectedCode = QStringLiteral("02");
+                sorts->SelectedName = longName;
+            }
+            return int(QDialog::Accepted);
+        });
+        e.SpeedButton2->click();
+        EXPECT_EQ(e.EditSort->text(), longName);
+        EXPECT_EQ(e.EditSort->toolTip(), QStringLiteral("02"));
         for (const Refusal& r : refusals) {
             lineEdit(e, "EditCode")->setText(QString::fromUtf8(r.code));
             lineEdit(e, "EditName")->setText(QString::fromUtf8(r.name));

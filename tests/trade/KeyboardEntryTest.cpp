@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <functional>
+#include <tuple>
 
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
@@ -26,6 +29,7 @@
 #include "trade/ReturnBillForm.h"
 #include "trade/TradeBillForm.h"
 #include "trade/TradeForms.h"
+#include "trade/uFindGoodsC.h"
 #include "trade/uFindSourceBill.h"
 #include "trade/uSelectOrder.h"
 #include "zdlib/DBGrid.h"
@@ -375,6 +379,102 @@ TEST_P(KeyboardEntryTest, StockMessageUnderModifyCountsTheStoredLine) {
     f->hide();
 }
 
+// Enter in the partner edit of the purchase receipt opens the supplier lookup
+// for a text no supplier has: a customer's code among them. The returns know
+// every partner: the same code moves on without a lookup.
+TEST_P(KeyboardEntryTest, EnterInThePartnerEditLooksUpWhatTheKindDoesNotKnow) {
+    for (const auto& [cls, lookup] :
+         {std::pair{forms::TFrmBillIn, true}, std::pair{forms::TFrmBillInT, false},
+          std::pair{forms::TFrmBillOutT, false}}) {
+        SCOPED_TRACE(cls);
+        trade::TTradeBillForm* f = open(cls);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        clerk.press(Qt::Key_A, Qt::AltModifier);
+        ASSERT_EQ(clerk.focus(), f->EditPartner);
+        if (lookup) test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+        clerk.typeEnter(QStringLiteral("K01"));  // 上海机电设备公司, a customer
+        clerk.activate();
+        EXPECT_EQ(dialogs_.shown().size(), lookup ? 1u : 0u);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        if (!lookup) {
+            EXPECT_NE(clerk.focus(), f->EditPartner) << "Enter moved on";
+            EXPECT_EQ(f->EditPartner->Hint(), QStringLiteral("K01"));
+        }
+        clerk.press(Qt::Key_C, Qt::AltModifier);
+        f->hide();
+    }
+}
+
+// The stock menu of the quantity column brought up by the menu key: the
+// receipt's names the line's stock; the quotations' and invoices' lines name
+// no warehouse, and their menus keep their captions.
+TEST_P(KeyboardEntryTest, StockMenuOfTheQuantityColumnByKind) {
+    const QList<test::HeaderEntry> supplierOnly{{"EditSupplier", "S01", "宁波精工轴承制造厂"}};
+    for (const auto& [cls, header, caption] :
+         {std::tuple{forms::TFrmBillIn, kPurchase, "库存数量:50"},
+          std::tuple{forms::TFrmBillInbj, supplierOnly, "库存数量:"},
+          std::tuple{forms::TFrmBillOutBj,
+                     QList<test::HeaderEntry>{{"EditClient", "K01", "上海机电设备公司"}},
+                     "库存数量:"},
+          std::tuple{forms::TFrmBillInpiao, supplierOnly, "库存数量:"}}) {
+        SCOPED_TRACE(cls);
+        trade::TTradeBillForm* f = open(cls);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        startNew(f, header);
+        typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+        QAction* item = f->PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
+        ASSERT_NE(item, nullptr);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+        clerk.press(Qt::Key_Menu);
+        EXPECT_TRUE(f->PopupMenu4->isVisible()) << "the key brings the cell's menu up";
+        EXPECT_EQ(item->text(), QString::fromUtf8(caption));
+        if (f->NOrdIn) EXPECT_EQ(f->NOrdIn->text(), QStringLiteral("进货订购数量:"));
+        f->PopupMenu4->hide();
+        clerk.activate();
+        clerk.press(Qt::Key_C, Qt::AltModifier);
+        dialogs_.clear();
+        f->hide();
+    }
+}
+
+// The shortage picker by keys: Down to the list, Space ticks the row, End
+// to its shortage quantity, a quantity typed over it and Enter closes the
+// picker; the order's line takes the quantity as typed.
+TEST_P(KeyboardEntryTest, ShortageQuantityTypedOverInThePickerIsTaken) {
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 60 WHERE Id = 'G002'"));
+    trade::TTradeBillForm* f = open(forms::TFrmOrderIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, {{"EditSupplier", "S01", "宁波精工轴承制造厂"}});
+    QString shortage;
+    dialogs_.onDialog([&](QDialog* d) {
+        auto* picker = dynamic_cast<trade::TFrmFindGoodsC*>(d);
+        EXPECT_NE(picker, nullptr) << d->metaObject()->className();
+        if (!picker) return int(QDialog::Rejected);
+        KeyboardClerk keys(picker);
+        keys.press(Qt::Key_Down);
+        EXPECT_EQ(keys.focus(), picker->DBGrid1) << "Down goes to the list";
+        keys.press(Qt::Key_Space);
+        keys.press(Qt::Key_End);
+        EXPECT_EQ(KeyboardClerk::currentField(picker->DBGrid1), QStringLiteral("OverQty"));
+        shortage = picker->ADOQuery1->fieldByName(QStringLiteral("OverQty")).asString();
+        keys.type(QStringLiteral("4"));
+        keys.press(Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible()) << "Enter closes the picker";
+        return picker->result();
+    });
+    clerk.press(Qt::Key_Q, Qt::AltModifier);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(shortage, QStringLiteral("10"));
+    db::SqlQuery& lines = *f->AdoqBillDlt;
+    ASSERT_TRUE(lines.locate(QStringLiteral("GoodsId"), QStringLiteral("G002")));
+    EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("Quantity")).asFloat(), 4);
+    clerk.press(Qt::Key_C, Qt::AltModifier);
+    f->hide();
+}
+
 // The source-bill and un-invoiced line pickers by keyboard: F5 or the
 // keypad's "+" in the partner box and in the goods box opens their lookups
 // (the partner lookup of the kind: suppliers or customers), answered by keys;
@@ -485,6 +585,9 @@ TEST_P(KeyboardEntryTest, ACancelledNewDocumentShowsWhereTheKeyboardIs) {
 // beside it; a line of another customer's order is refused at the save.
 TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
     test::MasterRows(dm()).customer(QStringLiteral("K02"), QStringLiteral("杭州五金公司"));
+    dm().execute(
+        QStringLiteral("UPDATE Client SET Addr = CASE Id WHEN 'K01' THEN '上海市' "
+                       "ELSE '杭州市' END WHERE Id IN ('K01', 'K02')"));
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsOutOrder (BillNo, Dates, Client) VALUES "
         "('XD261210001', '2026-12-10', 'K01'), ('XD261210002', '2026-12-10', 'K02')"));
@@ -533,15 +636,22 @@ TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
     EXPECT_EQ(clerk.focus(), client) << "on " << clerk.focusName().toStdString();
     EXPECT_EQ(f->EditState, TMDIBase::Add);
 
+    // Saved from the customer edit: the address follows the customer typed,
+    // as leaving the edit has it follow.
+    auto* address = f->findChild<QLineEdit*>(QStringLiteral("EditDeliAddr"));
+    ASSERT_NE(address, nullptr);
     typeOver(QStringLiteral("K01"));
     clerk.press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("第1行的订单XD261210002不是客户\"上海机电设备公司\"的订单,不能保存!"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM GoodsOut")).toInt(), 0);
+    EXPECT_EQ(address->text(), QStringLiteral("上海市"));
 
     typeOver(QStringLiteral("K02"));
     clerk.press(Qt::Key_S, Qt::AltModifier);
     ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT DeliAddr FROM GoodsOut")).toString(),
+              QStringLiteral("杭州市"));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT BeQuantity FROM DetailOutOrder "
                                           "WHERE BillNo = 'XD261210002'"))
                          .toDouble(),

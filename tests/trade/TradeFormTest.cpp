@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -23,9 +24,11 @@
 #include "frame/core/FormIds.h"
 #include "frame/core/MasterNames.h"
 #include "frame/uReport.h"
+#include "master/uPartnerDetail.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportRender.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
 #include "trade/TradeBillForm.h"
@@ -453,6 +456,9 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
         if (!picker) return int(QDialog::Rejected);
         EXPECT_EQ(picker->PartnerId, QStringLiteral("S01"));
         picker->BtAll->click();
+        // The second line's price typed over in the lines: taken as typed.
+        test::KeyboardClerk::clickCell(picker->DBGrid2, QStringLiteral("Price"), 1);
+        test::KeyboardClerk(picker).type(QStringLiteral("25"));
         picker->bt_ok->click();
         return picker->result();
     });
@@ -462,7 +468,8 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     gotoLine(lines, QStringLiteral("G002"));
     EXPECT_DOUBLE_EQ(lines.fieldByName("Quantity").asFloat(), 3);  // what is still open
     EXPECT_EQ(lines.fieldByName("OrderNo").asString(), QStringLiteral("CD261210001"));
-    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 60);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Price").asFloat(), 25);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("Sums").asFloat(), 75);
     EXPECT_EQ(lines.fieldByName("ItemIndex").asInteger(), 2);
     f.BtSave->click();
     ASSERT_EQ(f.EditNo->text(), QStringLiteral("JH261214001"))
@@ -484,6 +491,45 @@ TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     QAction* nstock = f.PopupMenu4->findChild<QAction*>(QStringLiteral("NStock"));
     ASSERT_NE(nstock, nullptr);
     EXPECT_EQ(nstock->text(), QStringLiteral("库存数量:10"));
+}
+
+// The partner's pop-up shows the document's partner as stored, the remarks'
+// blanks and line breaks too, and "保存" writes what it shows; a partner that
+// no row has shows an empty pop-up whose "保存" changes no row.
+TEST_P(TradeFormsTest, PartnerPopUpShowsTheRowAsStored) {
+    master::RegisterPartnerExtraForms();
+    const QString remarks = QStringLiteral("  月结30天\n");
+    dm().execute(QStringLiteral("UPDATE Client SET Remarks = ?"), {remarks});
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    // The supplier as its lookup leaves it: the name shown, the code in the hint.
+    f.EditSupplier->setText(QStringLiteral("宁波精工轴承制造厂"));
+    f.EditSupplier->SetHint(QStringLiteral("S01"));
+    const auto popUp = [&](const QString& name, const QString& shown) {
+        dialogs_.onDialog([=](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("供应商资料"));
+            EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditName"))->text(), name);
+            auto* memo = d->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"));
+            EXPECT_EQ(memo->toPlainText(), shown);
+            memo->setPlainText(memo->toPlainText() + QStringLiteral("现结"));
+            d->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+            return int(QDialog::Rejected);
+        });
+        f.BtData->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    };
+    popUp(QStringLiteral("宁波精工轴承制造厂"), remarks);
+    EXPECT_EQ(value(QStringLiteral("SELECT Remarks FROM Client WHERE Id = 'S01'")).toString(),
+              remarks + QStringLiteral("现结"));
+
+    f.EditSupplier->setText(QStringLiteral("无此单位"));
+    f.EditSupplier->SetHint(QString());
+    popUp(QString(), QString());
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM Client WHERE Remarks = ?"), {remarks}).toInt(),
+        1)
+        << "the customer's remarks are as they were";
 }
 
 TEST_P(TradeFormsTest, HeaderKeysOpenLookupsAndTheDiscountReachesEveryLine) {

@@ -778,12 +778,13 @@ void TradeModelTest::runSequence(const SequenceCase& sc) {
             TradePosting posting(conn(), stock, d.kind);
             BillStore store(conn(), ReadBillTables(conn(), posting.names().module), &stock);
             // With the stock check on, a delete that lowers a stock below 0 is
-            // refused inside its transaction.
+            // refused inside its transaction; a receipt's delete checks none.
             TradeModel trial = model_;
             trial.remove(target);
             ModelDoc none;
             none.kind = d.kind;
-            const QStringList below = trial.loweredBelowZero(none, &d);
+            const QStringList below =
+                d.kind == TradeKind::Receipt ? QStringList() : trial.loweredBelowZero(none, &d);
             if (expect.kind == RefusalKind::None && !below.isEmpty()) {
                 try {
                     store.Delete(target, test::Unguarded(posting.Steps(store, false, target)));

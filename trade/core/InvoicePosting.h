@@ -9,8 +9,10 @@
 // lines back first, a delete takes them back for good. A source line that is
 // gone is skipped.
 //
-// Saving into a closed month or changing an invoice of one is refused (the
-// month guard of the store and the date check here).
+// The month closing never marks an invoice, and no check here tests the
+// month: an invoice dated in a closed month is saved, changed and deleted as
+// any other. One marked closed (Confirms = 1) or reviewed is refused by the
+// store.
 
 #include <QDate>
 #include <QList>

@@ -13,11 +13,9 @@ QString PartnerAddress(db::Connection& conn, const QString& code, const QString&
         .trimmed();
 }
 
-QSqlQuery SelectPartnerDetail(db::Connection& conn, const QString& text, const QString& code) {
-    return conn.select(
-        QStringLiteral("SELECT Id, Name, Contact, Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks "
-                       "FROM Client WHERE Id = ? OR Id = ?"),
-        {text, code});
+QString PartnerDetailId(db::Connection& conn, const QString& text, const QString& code) {
+    return conn.scalar(QStringLiteral("SELECT Id FROM Client WHERE Id = ? OR Id = ?"), {text, code})
+        .toString();
 }
 
 StockFigures ReadStockFigures(db::Connection& conn, const QString& goodsId,

@@ -16,9 +16,9 @@ namespace erp::trade {
 // without a row.
 QString PartnerAddress(db::Connection& conn, const QString& code, const QString& text);
 
-// The card of the partner whose code is `text` or `code` (Id, Name, Contact,
-// Tel, Fax, Addr, Bank, BankNo, TaxNo, Remarks); no row when there is none.
-QSqlQuery SelectPartnerDetail(db::Connection& conn, const QString& text, const QString& code);
+// The code (as stored) of the partner whose code is `text` or `code`; empty
+// when there is none.
+QString PartnerDetailId(db::Connection& conn, const QString& text, const QString& code);
 
 // A goods' stock, quantity on purchase order and on sales order.
 struct StockFigures {

@@ -216,6 +216,8 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
     s.LinesPosted = [this] { writeLinePrices(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
+    // A receipt's delete takes its goods out whatever stock that leaves.
+    s.DeleteChecksStock = kind_ != TradeKind::Receipt;
     return s;
 }
 

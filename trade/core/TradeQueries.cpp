@@ -99,13 +99,16 @@ QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& g
             "SELECT SinglePrice, SalePrice1, SalePrice2, SalePrice3, SalePrice4, "
             "SalePrice5, BatchPrice, LastInPrice, LastSalePrice FROM Goods WHERE Id = ?"),
         {goodsId});
-    if (!g.next()) return list;
+    const bool found = g.next();
+    const auto stored = [&](int i) {
+        return found && !g.value(i).isNull() ? std::optional<double>(g.value(i).toDouble())
+                                             : std::nullopt;
+    };
     const char* const titles[] = {"零售参考价",  "销售参考价1", "销售参考价2", "销售参考价3",
                                   "销售参考价4", "销售参考价5", "批发参考价"};
-    for (int i = 0; i < 7; ++i)
-        list << ReferencePrice{QString::fromUtf8(titles[i]), g.value(i).toDouble()};
-    if (mayseeCost) list << ReferencePrice{QStringLiteral("最后一次进价"), g.value(7).toDouble()};
-    list << ReferencePrice{QStringLiteral("最后一次销价"), g.value(8).toDouble()};
+    for (int i = 0; i < 7; ++i) list << ReferencePrice{QString::fromUtf8(titles[i]), stored(i)};
+    if (mayseeCost) list << ReferencePrice{QStringLiteral("最后一次进价"), stored(7)};
+    list << ReferencePrice{QStringLiteral("最后一次销价"), stored(8)};
 
     const bool customer = priceMode == 1;
     ReferencePrice last{

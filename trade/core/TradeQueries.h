@@ -56,13 +56,13 @@ TradeStatement PaymentHistoryStatement(TradeKind kind, const QString& billNo);
 // One row of the reference-price list.
 struct ReferencePrice {
     QString title;
-    double price = 0;
+    std::optional<double> price;  // none: nothing stored (the goods does not exist)
 };
 // The list in its order: "零售参考价", "销售参考价1".."5", "批发参考价",
 // "最后一次进价" (only with `mayseeCost`), "最后一次销价", then "客户上次成交价"
 // (priceMode 1) or "供应商上次成交价" (priceMode 2), -1 when the partner never
-// dealt in the goods (a row that may be picked like any other). Empty when
-// the goods does not exist.
+// dealt in the goods (a row that may be picked like any other). A goods that
+// does not exist lists the same rows, its own prices without a value.
 QList<ReferencePrice> ReadReferencePrices(db::Connection& conn, const QString& goodsId,
                                           int priceMode, const QString& partnerId, bool mayseeCost);
 

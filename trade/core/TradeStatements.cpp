@@ -38,14 +38,6 @@ QString TradeLinesSql(const QString& detailTable, bool storageName, bool hotPric
             storageName ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ") : QString());
 }
 
-QString WithGoodsCodeColumn(const QString& linesSql) {
-    QString sql = linesSql;
-    const int from = sql.indexOf(QStringLiteral(" FROM "));
-    if (from > 0 && !sql.left(from).contains(QStringLiteral("\"商品编号\"")))
-        sql.insert(from, QStringLiteral(", GoodsId AS \"商品编号\""));
-    return sql;
-}
-
 TradePrintColumns BillInPrintColumns() {
     return {
         QStringLiteral("m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"供应商\", "
@@ -108,28 +100,15 @@ TradePrintColumns ReturnPrintColumns(bool sales, const QString& sourceColumn) {
 }
 
 QString TradeMasterPrintSql(const TradePrintColumns& print, const QString& masterTable,
-                            const QString& detailTable, const QString& partnerColumn, bool storage,
-                            bool layoutColumns) {
-    // What the installed default layout of the class reads besides.
-    QString layout;
-    if (layoutColumns)
-        layout = QStringLiteral(
-                     ", m.Dates AS \"日期\", o.Name AS \"经办人\", %1 AS \"仓库名称\", "
-                     "m.Remarks AS \"备注\", m.Operator AS \"制单人\", "
-                     "m.CheckStr AS \"审核否\"")
-                     .arg(storage ? QStringLiteral("MIN(s.Name)") : QStringLiteral("MIN(o.Name)"));
+                            const QString& detailTable, const QString& partnerColumn) {
     return QStringLiteral(
-               "SELECT %1%6 "
+               "SELECT %1 "
                "FROM %3 m JOIN %4 d ON d.BillNo = m.BillNo "
                "LEFT JOIN Operationer o ON o.Id = m.Operationer "
-               "%7"
                "LEFT JOIN Client c ON c.Id = m.%5 "
                "WHERE m.BillNo = :BillNo "
-               "GROUP BY %2%8")
-        .arg(print.columns, print.groupBy, masterTable, detailTable, partnerColumn, layout,
-             storage && layoutColumns ? QStringLiteral("LEFT JOIN Storage s ON s.Id = d.StorageNo ")
-                                      : QString(),
-             layoutColumns ? QStringLiteral(", m.Remarks, m.CheckStr") : QString());
+               "GROUP BY %2")
+        .arg(print.columns, print.groupBy, masterTable, detailTable, partnerColumn);
 }
 
 QString InvoicePrintSql(bool sales, const QString& masterTable, const QString& detailTable,
@@ -138,12 +117,11 @@ QString InvoicePrintSql(bool sales, const QString& masterTable, const QString& d
                "SELECT m.BillNo AS \"单号\", m.Dates AS \"录单日期\", c.Name AS \"%1\", "
                "m.OriginalNo AS \"发票号\", m.Remark AS \"备注\", SUM(d.Quantity) AS \"总数量\", "
                "SUM(d.Sums) AS \"总金额\", m.Operator AS \"操作员\", m.Pdate AS \"开票日期\", "
-               "m.PiaoUnit AS \"发票单位\", m.Dates AS \"日期\", m.Operator AS \"制单人\", "
-               "m.CheckStr AS \"审核否\" "
+               "m.PiaoUnit AS \"发票单位\" "
                "FROM %2 m JOIN %3 d ON d.BillNo = m.BillNo LEFT JOIN Client c ON c.Id = m.%4 "
                "WHERE m.BillNo = :BillNo "
                "GROUP BY m.BillNo, m.Dates, c.Name, m.OriginalNo, m.Remark, m.Operator, m.Pdate, "
-               "m.PiaoUnit, m.CheckStr")
+               "m.PiaoUnit")
         .arg(sales ? QStringLiteral("客户") : QStringLiteral("供应商"), masterTable, detailTable,
              partnerColumn);
 }

@@ -23,11 +23,6 @@ QString TradeInvoiceLinesSql(const QString& detailTable);
 // `hotPrice`; by :BillNo in line order.
 QString TradeLinesSql(const QString& detailTable, bool storageName, bool hotPrice);
 
-// The print lines' statement with GoodsId AS "商品编号" added after its
-// columns, unless they already carry that title (or it has no FROM): then as
-// it is.
-QString WithGoodsCodeColumn(const QString& linesSql);
-
 // A document's own print columns and the GROUP BY list they need.
 struct TradePrintColumns {
     QString columns;
@@ -42,13 +37,11 @@ TradePrintColumns OrderPrintColumns(bool sales, bool order);
 // A return's columns; `sourceColumn` names the receipt or issue it returns.
 TradePrintColumns ReturnPrintColumns(bool sales, const QString& sourceColumn);
 
-// One row for the document :BillNo: `print`'s columns, then (with
-// `layoutColumns`) what the installed default layout reads besides, over the
-// master joined with its lines, the clerk, the lines' warehouse (with
-// `storage` and `layoutColumns`) and the partner in `partnerColumn`.
+// One row for the document :BillNo: `print`'s columns (and nothing else),
+// over the master joined with its lines, the clerk and the partner in
+// `partnerColumn`, grouped by `print`'s master columns.
 QString TradeMasterPrintSql(const TradePrintColumns& print, const QString& masterTable,
-                            const QString& detailTable, const QString& partnerColumn, bool storage,
-                            bool layoutColumns);
+                            const QString& detailTable, const QString& partnerColumn);
 
 // An invoice's print row for :BillNo over `masterTable` and its lines, the
 // partner in `partnerColumn` titled as customer (`sales`) or supplier.

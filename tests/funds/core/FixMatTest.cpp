@@ -1,6 +1,6 @@
 // Fixed assets without a window: purchases and disposals with their money,
-// depreciation vouchers bounded by the asset's value, the finder, and the
-// period summary StkFixMatTotal over a straight-line depreciation.
+// depreciation vouchers of any amount, the finder, and the period summary
+// StkFixMatTotal over a straight-line depreciation.
 #include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
@@ -94,6 +94,8 @@ class FixMatTest : public FundFixture {
 TEST_P(FixMatTest, PurchaseAndDisposalMoveTheirAccountAndJournal) {
     struct Case {
         FixMatKind kind;
+        const char* code;
+        const char* name;
         const char* account;
         const char* number;
         double balanceAfter;  // A1 starts at 1000
@@ -102,19 +104,22 @@ TEST_P(FixMatTest, PurchaseAndDisposalMoveTheirAccountAndJournal) {
         const char* brief;
     };
     const Case cases[] = {
-        {FixMatKind::In, "A1", "GR261214001", -4000, "PaySum", "固定资产购入",
+        {FixMatKind::In, "GD002", "货车", "A1", "GR261214001", -4000, "PaySum", "固定资产购入",
          "购入【货车 】单号:GR261214001:经办人【李四】"},
-        {FixMatKind::Out, "A1", "GC261214001", 6000, "GetSum", "固定资产清理",
+        {FixMatKind::Out, "GD002", "货车", "A1", "GC261214001", 6000, "GetSum", "固定资产清理",
          "清理【货车 】单号:GC261214001:经办人【李四】"},
         // A disposal without an account: the journal row all the same, no
         // balance; the deleted disposal's number is free again.
-        {FixMatKind::Out, "", "GC261214001", 1000, "GetSum", "固定资产清理",
+        {FixMatKind::Out, "GD002", "货车", "", "GC261214001", 1000, "GetSum", "固定资产清理",
          "清理【货车 】单号:GC261214001:经办人【李四】"},
+        // An asset the register no longer holds is bought under the name typed.
+        {FixMatKind::In, "XX9", "旧车床", "A1", "GR261214001", -4000, "PaySum", "固定资产购入",
+         "购入【旧车床 】单号:GR261214001:经办人【李四】"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         const QString before = books();
-        const QString no = purchase(Rt().SysDate, "GD002", "货车", 5000, c.account, c.kind);
+        const QString no = purchase(Rt().SysDate, c.code, c.name, 5000, c.account, c.kind);
         EXPECT_EQ(no, QString::fromLatin1(c.number));
         EXPECT_DOUBLE_EQ(balance("A1"), c.balanceAfter);
         QSqlQuery j = conn().select(
@@ -131,9 +136,9 @@ TEST_P(FixMatTest, PurchaseAndDisposalMoveTheirAccountAndJournal) {
         EXPECT_EQ(j.value(5).toString(), QStringLiteral("李四"));
         EXPECT_EQ(j.value(6).toString().left(10), QStringLiteral("2026-12-14"));
         EXPECT_FALSE(j.next());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = ? AND Code = 'GD002' AND "
-                        "Clerk = '001' AND Operator = '张三'",
-                        {no}),
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat WHERE FundBillNo = ? AND Code = ? AND "
+                        "Name = ? AND Clerk = '001' AND Operator = '张三'",
+                        {no, QString::fromLatin1(c.code), QString::fromUtf8(c.name)}),
                   1);
 
         // Deleting gives everything back.
@@ -162,8 +167,6 @@ TEST_P(FixMatTest, RefusalsWriteNothing) {
          P::OutsideMonth},
         {"no code", QDate(2026, 12, 14), "", 10, "请输入编号、名称及金额，否则不能保存!",
          P::MissingField},
-        {"unknown asset", QDate(2026, 12, 14), "XX9", 10, "固定资产编码【XX9】不存在,不能保存!",
-         P::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,7 +293,7 @@ TEST_P(FixMatTest, HostileFiguresAndLongTextsWriteNothing) {
     EXPECT_EQ(fixRows(), rows);
 }
 
-TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
+TEST_P(FixMatTest, DepreciationVouchersNumberedAndModified) {
     const QDate day = Rt().SysDate;
     const FixMatSettings s = on(day);
     const QString first =
@@ -309,35 +312,19 @@ TEST_P(FixMatTest, DepreciationVouchersNumberedModifiedAndBounded) {
     EXPECT_EQ(fixRows(), QStringLiteral("ZJ261214002 GD001 0/500/0\nZJ261214001 GD003 0/200/0"));
 
     const QString rows = fixRows();
-    struct Case {
-        const char* what;
-        QList<funds::FixMatZjLine> lines;
-        const char* message;
-    };
-    const Case cases[] = {
-        // GD001: 12000 - 500 = 11500 left.
-        {"over the value",
-         {{"GD001", "", 11500.01}},
-         "固定资产【GD001】的折旧超过了它的余额(差0.01),不能保存!"},
-        // No opening value and no purchase: nothing to take.
-        {"neither opened nor bought",
-         {{"GD002", "", 1}},
-         "固定资产【GD002】的折旧超过了它的余额(差1.00),不能保存!"},
-        {"no lines", {}, "请输入业务明细数据,否则不能保存!"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            funds::SaveFixMatZj(conn(), zj(day, c.lines), {}, s);
-            ADD_FAILURE() << "saved";
-        } catch (const Refusal& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-        }
-    }
-    // Exactly the value is allowed.
-    const QString all = funds::SaveFixMatZj(conn(), zj(day, {{"GD001", "", 11500}}), {}, s);
-    EXPECT_DOUBLE_EQ(funds::FixMatValue(conn(), QStringLiteral("GD001"), day), 0);
-    funds::DeleteFixMatZj(conn(), all, db::RowStamp::NotGuarded());
+    EXPECT_EQ(funds::CheckFixMatZj(conn(), zj(day, {}), s),
+              QStringLiteral("请输入业务明细数据,否则不能保存!"));
+    // Any amount is written as typed: beyond the asset's value (GD001: 12000
+    // - 500 left), of an asset never opened or bought, of one the register no
+    // longer holds. The summary shows the values that leaves.
+    const QString beyond = funds::SaveFixMatZj(
+        conn(), zj(day, {{"GD001", "", 11501}, {"GD002", "", 1}, {"XX9", "旧车床", 5}}), {}, s);
+    EXPECT_EQ(total(QDate(2026, 12, 1), day).mid(0, 2),
+              (QStringList{"GD001 12000 0 12001 0 -1", "GD002 0 0 1 0 -1"}));
+    EXPECT_EQ(
+        value("SELECT Name FROM FixMat WHERE FundBillNo = ? AND Code = 'XX9'", {beyond}).toString(),
+        QStringLiteral("旧车床"));
+    funds::DeleteFixMatZj(conn(), beyond, db::RowStamp::NotGuarded());
     EXPECT_EQ(fixRows(), rows);
 
     // Reviewed: not modified.
@@ -391,6 +378,11 @@ TEST_P(FixMatTest, FinderListsOneRowPerDocument) {
     EXPECT_EQ(sums(funds::FindFixMatBills(conn(), zjKind, from, day, {}, {}, QStringLiteral("货"))),
               QStringLiteral("ZJ261214002=500"));
     EXPECT_TRUE(funds::FindFixMatBills(conn(), zjKind, from, day.addDays(-1)).isEmpty());
+    // The texts are matched as typed, blanks included.
+    EXPECT_TRUE(
+        funds::FindFixMatBills(conn(), zjKind, from, day, QStringLiteral("002 ")).isEmpty());
+    EXPECT_TRUE(funds::FindFixMatBills(conn(), zjKind, from, day, {}, {}, QStringLiteral("GD003 "))
+                    .isEmpty());
 }
 
 // Straight-line depreciation over three months: each month's summary agrees
@@ -457,8 +449,9 @@ TEST_P(FixMatTest, WorkstationsSavingDepreciationOnOneDay) {
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), kWorkstations * kVouchers);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 2 * kWorkstations * kVouchers);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT FundBillNo) FROM FixMat"), kWorkstations * kVouchers);
-    EXPECT_DOUBLE_EQ(funds::FixMatValue(conn(), QStringLiteral("GD001"), day),
-                     12000 - 10 * kWorkstations * kVouchers);
+    const int taken = 10 * kWorkstations * kVouchers;
+    EXPECT_EQ(total(QDate(2026, 12, 1), day, QStringLiteral("GD001")),
+              QStringList{QStringLiteral("GD001 12000 0 %1 0 %2").arg(taken).arg(12000 - taken)});
 }
 
 }  // namespace

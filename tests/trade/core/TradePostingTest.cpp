@@ -298,13 +298,9 @@ TEST_P(TradePostingTest, ReceiptLineCostAndStockRowRules) {
     EXPECT_DOUBLE_EQ(s.quantity, 0);
     EXPECT_DOUBLE_EQ(s.costPrice, 13);
     EXPECT_DOUBLE_EQ(s.costSum, 5);
-    // With the stock check on, taking it back would leave the row below 0 and
-    // is refused; with it off, it restores the row's quantity and cost amount.
-    EXPECT_THROW(remove(kIn, no), BillRefused);
-    EXPECT_DOUBLE_EQ(stockOf("G1", "02")->quantity, 0);
-    settings_.IfExcess = true;
+    // Taken back, even with the stock check on (a receipt's delete has
+    // none), it restores the row's quantity and cost amount.
     remove(kIn, no);
-    settings_.IfExcess = false;
     s = *stockOf("G1", "02");
     EXPECT_DOUBLE_EQ(s.quantity, -5);
     EXPECT_DOUBLE_EQ(s.costSum, -60);
@@ -871,6 +867,51 @@ TEST_P(TradePostingTest, ZeroStockCostPriceNeedsIsNoHint) {
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT CostSum FROM DetailGsO WHERE BillNo = ?"), {no}),
                      0);
     EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 3);
+}
+
+// The price answered for a goods without stock in a warehouse makes the row
+// its later lines in that warehouse stand on: they are not asked again, and
+// a price of 0 refuses them as a stored cost price of 0 would (the line that
+// asked passes) unless IsNoHint.
+TEST_P(TradePostingTest, LaterLinesOfAPromptedGoodsStandOnTheAnsweredPrice) {
+    const QString zero =
+        QStringLiteral("G2库存成本价(0)小于等于0不能保存,请先到\"库存调价(成本)\"调整成本价?");
+    const struct {
+        int lines;
+        double answer;
+        bool isNoHint;
+        QString refusal;
+    } cases[] = {
+        {1, 0, false, {}},    // the asking line alone
+        {2, 0, false, zero},  // the second line finds the row at 0
+        {2, 0, true, {}},
+        {2, 8, false, {}},
+    };
+    settings_.IfExcess = true;
+    int warehouse = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines at " << c.answer);
+        // A warehouse of its own, where G2 has no stock row.
+        const QString st = QStringLiteral("P%1").arg(++warehouse);
+        exec("INSERT INTO Storage (Id, Name) VALUES (?, ?)", {st, st});
+        settings_.IsNoHint = c.isNoHint;
+        int prompts = 0;
+        TradeAsk ask;
+        ask.costPrice = [&](const QString&, const QString&) {
+            ++prompts;
+            return std::optional<double>(c.answer);
+        };
+        auto lines = openLines(kOut);
+        for (int i = 0; i < c.lines; ++i)
+            addLine(*lines, {QStringLiteral("G2"), st, 1, 20, 0, 0, {}});
+        const TradeRefusal r = save(kOut, header(kOut), *lines, {}, nullptr, ask);
+        EXPECT_EQ(r.message, c.refusal);
+        EXPECT_EQ(prompts, 1);
+        if (c.refusal.isEmpty())
+            EXPECT_DOUBLE_EQ(stockOf("G2", st)->quantity, -c.lines);
+        else
+            EXPECT_FALSE(stockOf("G2", st)) << "a refused save leaves no row";
+    }
 }
 
 // Payment vouchers share one locked daily sequence per table with every other

@@ -159,12 +159,12 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
         ReadReferencePrices(conn(), QStringLiteral("G1"), 2, QStringLiteral("S01"), true);
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list[0].title, QStringLiteral("零售参考价"));
-    EXPECT_DOUBLE_EQ(list[0].price, 150);
+    EXPECT_EQ(list[0].price, 150);
     EXPECT_EQ(list[7].title, QStringLiteral("最后一次进价"));
-    EXPECT_DOUBLE_EQ(list[7].price, 85.5);
+    EXPECT_EQ(list[7].price, 85.5);
     // No deal with the supplier yet: -1.
     EXPECT_EQ(list[9].title, QStringLiteral("供应商上次成交价"));
-    EXPECT_DOUBLE_EQ(list[9].price, -1);
+    EXPECT_EQ(list[9].price, -1);
     // Without the cost-price right the last purchase price is left out.
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
     ASSERT_EQ(list.size(), 9);
@@ -174,8 +174,13 @@ TEST_P(TradeQueriesTest, ReferencePricesAndLineDefaults) {
         "INSERT INTO ClientPrice (GoodsId, Client, Price, Rebate) VALUES ('G1', 'C01', 118.456, "
         "0.95)");
     list = ReadReferencePrices(conn(), QStringLiteral("G1"), 1, QStringLiteral("C01"), false);
-    EXPECT_DOUBLE_EQ(list[8].price, 118.456);
-    EXPECT_TRUE(ReadReferencePrices(conn(), QStringLiteral("NONE"), 1, {}, true).isEmpty());
+    EXPECT_EQ(list[8].price, 118.456);
+    // A goods no longer stored: the same rows, its own prices without a value.
+    list = ReadReferencePrices(conn(), QStringLiteral("NONE"), 1, QStringLiteral("C01"), false);
+    ASSERT_EQ(list.size(), 9);
+    EXPECT_EQ(list[0].title, QStringLiteral("零售参考价"));
+    EXPECT_EQ(list[7].price, std::nullopt);
+    EXPECT_EQ(list[8].price, -1);
 
     // Line defaults.
     struct Case {

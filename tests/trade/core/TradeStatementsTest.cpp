@@ -1,11 +1,17 @@
 // The statements the trade windows open: every document kind's list, lines
 // and print row read their own rows of a few documents on the sample account
-// set on both engines, and the print lines take the goods code column once.
+// set on both engines; the print row carries the kind's own columns, and the
+// installed default layouts of the kind print over it and the print lines.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <tuple>
 
+#include "frame/core/BillBaseData.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportSource.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/MasterRows.h"
@@ -29,7 +35,11 @@ struct TradeKindRows {
     const char* detail;
     bool sales, storage;
     std::optional<TradePrintColumns> print;
-    bool layoutColumns;
+    // The print row's titles in their order, the lines' print view and the
+    // report classes whose installed layouts print the kind.
+    QStringList printed;
+    const char* printView;
+    QStringList classes;
 };
 
 class TradeStatementsTest : public test::SampleRowsTest {
@@ -77,19 +87,104 @@ class TradeStatementsTest : public test::SampleRowsTest {
 TEST_P(TradeStatementsTest, EveryDocumentStatementReadsItsOwnRows) {
     const QString in = ReturnNames::Of(ReturnKind::Purchase).sourceColumn;
     const QString out = ReturnNames::Of(ReturnKind::Sales).sourceColumn;
-    // As the windows open them: the print columns and whether the default
-    // layout's columns come along; an invoice prints through its own row.
+    // As the windows open them: the print columns, exactly those the kind
+    // prints, in their order.
+    const auto titles = [](const char* partner, QStringList rest) {
+        return QStringList{"单号", "录单日期", QString::fromUtf8(partner), "业务员", "票号"} + rest;
+    };
+    const QStringList quote{"总数量", "总金额", "操作员", "部门"};
+    const QStringList returned{"总数量", "总金额", "操作员", "退货帐号"};
+    const auto invoice = [](const char* partner) {
+        return QStringList{"单号",    "录单日期", QString::fromUtf8(partner),
+                           "发票号",  "备注",     "总数量",
+                           "总金额",  "操作员",   "开票日期",
+                           "发票单位"};
+    };
     const TradeKindRows docs[] = {
-        {"GoodsIn", "DetailGsIn", false, true, BillInPrintColumns(), false},
-        {"GoodsOut", "DetailGsO", true, true, BillOutPrintColumns(), true},
-        {"GoodsInOrder", "DetailInOrder", false, true, OrderPrintColumns(false, true), true},
-        {"GoodsOutOrder", "DetailOutOrder", true, true, OrderPrintColumns(true, true), true},
-        {"GoodsInbj", "DetailInbj", false, false, OrderPrintColumns(false, false), true},
-        {"GoodsOutbj", "DetailOutbj", true, false, OrderPrintColumns(true, false), true},
-        {"GoodsInT", "DetailGsInT", false, true, ReturnPrintColumns(false, in), true},
-        {"GoodsOutT", "DetailGsOutT", true, true, ReturnPrintColumns(true, out), true},
-        {"GoodsInP", "DetailGsInP", false, false, std::nullopt, false},
-        {"GoodsOutP", "DetailGsOP", true, false, std::nullopt, false},
+        {"GoodsIn",
+         "DetailGsIn",
+         false,
+         true,
+         BillInPrintColumns(),
+         titles("供应商", {"付款额", "付款帐号", "总数量", "总金额", "操作员", "电话", "地址",
+                           "优惠金额", "部门"}),
+         "Queryindlt",
+         {"GoodsIn"}},
+        {"GoodsOut",
+         "DetailGsO",
+         true,
+         true,
+         BillOutPrintColumns(),
+         titles("客户", {"收款金额", "收款帐号", "收款期限", "总数量", "总金额", "操作员",
+                         "送货地址", "电话", "客户地址", "优惠金额", "部门"}),
+         "QueryOutDlt",
+         {"GoodsOut"}},
+        {"GoodsInOrder",
+         "DetailInOrder",
+         false,
+         true,
+         OrderPrintColumns(false, true),
+         titles("供应商", {"付款额", "付款帐号", "总数量", "总金额", "操作员", "到货日期",
+                           "到货地点", "部门"}),
+         "QueryInOrder",
+         {"GoodsInOrder"}},
+        {"GoodsOutOrder",
+         "DetailOutOrder",
+         true,
+         true,
+         OrderPrintColumns(true, true),
+         titles("客户", {"收款额", "收款帐号", "总数量", "总金额", "操作员", "到货日期", "到货地点",
+                         "部门"}),
+         "QueryOutOrder",
+         {"GoodsOutOrder"}},
+        {"GoodsInbj",
+         "DetailInbj",
+         false,
+         false,
+         OrderPrintColumns(false, false),
+         titles("供应商", quote),
+         "QueryInBj",
+         {"GoodsInbj"}},
+        {"GoodsOutbj",
+         "DetailOutbj",
+         true,
+         false,
+         OrderPrintColumns(true, false),
+         titles("客户", quote),
+         "QueryOutbj",
+         {"GoodsOutbj"}},
+        {"GoodsInT",
+         "DetailGsInT",
+         false,
+         true,
+         ReturnPrintColumns(false, in),
+         titles("供应商", returned + QStringList{"进货单号", "部门"}),
+         "Queryinback",
+         {"GoodsInT1", "GoodsInT2"}},
+        {"GoodsOutT",
+         "DetailGsOutT",
+         true,
+         true,
+         ReturnPrintColumns(true, out),
+         titles("客户", returned + QStringList{"销售单号", "部门"}),
+         "QueryOutBack",
+         {"GoodsOutT1", "GoodsOutT2"}},
+        {"GoodsInP",
+         "DetailGsInP",
+         false,
+         false,
+         std::nullopt,
+         invoice("供应商"),
+         "QueryInPiao",
+         {"GoodsInp"}},
+        {"GoodsOutP",
+         "DetailGsOP",
+         true,
+         false,
+         std::nullopt,
+         invoice("客户"),
+         "QueryOutPiao",
+         {"GoodsOutP"}},
     };
     db::Connection& c = conn();
     using test::StatementRows;
@@ -132,44 +227,48 @@ TEST_P(TradeStatementsTest, EveryDocumentStatementReadsItsOwnRows) {
         EXPECT_EQ(StatementRows(c, TradeInvoiceLinesSql(detail), m1, {},
                                 {QStringLiteral("GoodsId"), QStringLiteral("GoodsName")}),
                   (QStringList{"B0001|冷轧钢板", "B0002|铜线"}));
-        // The print row sums the document's own lines under its partner.
-        const QString print = d.print ? TradeMasterPrintSql(*d.print, master, detail, partner,
-                                                            d.storage, d.layoutColumns)
+        // The print row sums the document's own lines under its partner, in
+        // the kind's own columns.
+        const QString print = d.print ? TradeMasterPrintSql(*d.print, master, detail, partner)
                                       : InvoicePrintSql(d.sales, master, detail, partner);
         const QString partnerTitle = d.sales ? QStringLiteral("客户") : QStringLiteral("供应商");
         EXPECT_EQ(StatementRows(c, print, m1, {},
                                 {QStringLiteral("单号"), partnerTitle, QStringLiteral("总数量"),
                                  QStringLiteral("总金额")}),
                   QStringList{"M1|华东电器商行|5|50"});
-        if (d.print && d.layoutColumns) {
-            EXPECT_EQ(StatementRows(c, print, m1, {}, {QStringLiteral("经办人")}),
-                      QStringList{"张三"});
+        db::SqlQuery printRow(&c), printLines(&c);
+        printRow.setSql(print);
+        printRow.setParam(QStringLiteral("BillNo"), QStringLiteral("M1"));
+        printRow.open();
+        EXPECT_EQ(printRow.fieldNames(), d.printed);
+        // The installed layouts print the document over its print row and
+        // the lines as the user's layout titles them.
+        printLines.setSql(
+            LinePrintSql(c, detail, QStringLiteral("Admin"), QString::fromLatin1(d.printView)));
+        printLines.setParam(QStringLiteral("BillNo"), QStringLiteral("M1"));
+        printLines.open();
+        EXPECT_EQ(printLines.recordCount(), 2);
+        report::DataSetSource masterSource(printRow), lineSource(printLines);
+        report::MemorySource title({"CorpName", "Addr", "Tel"}, {{"华东公司", "上海", "021"}});
+        for (const QString& cls : d.classes) {
+            SCOPED_TRACE(cls.toStdString());
+            report::Report layout;
+            layout.loadFile(QStringLiteral(ERP_SOURCE_DIR "/report/") + cls +
+                            QStringLiteral(".rmf"));
+            layout.bind(QStringLiteral("RPrintmst"), &masterSource);
+            layout.bind(QStringLiteral("Rprintdlt"), &lineSource);
+            layout.bind(QStringLiteral("RTitle"), &title);
+            try {
+                EXPECT_EQ(layout.prepare().pageCount(), 1);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
         }
     }
     EXPECT_EQ(StatementRows(c, PartnerRowSql(),
                             {{QStringLiteral("Text"), "华东"}, {QStringLiteral("Code"), "C001"}},
                             {}, {QStringLiteral("Name")}),
               QStringList{"华东电器商行"});
-}
-
-TEST(TradeStatements, PrintLinesTakeTheGoodsCodeOnce) {
-    const struct {
-        const char* sql;
-        const char* expected;
-    } cases[] = {
-        {"SELECT BillNo, Quantity FROM Queryindlt WHERE BillNo = :BillNo",
-         "SELECT BillNo, Quantity, GoodsId AS \"商品编号\" FROM Queryindlt WHERE BillNo = :BillNo"},
-        // the user's layout already prints it under that title
-        {"SELECT Code AS \"商品编号\" FROM Queryindlt",
-         "SELECT Code AS \"商品编号\" FROM Queryindlt"},
-        // only the columns count, not a title further on
-        {"SELECT a FROM v WHERE b = '\"商品编号\"'",
-         "SELECT a, GoodsId AS \"商品编号\" FROM v WHERE b = '\"商品编号\"'"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WithGoodsCodeColumn(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected))
-            << c.sql;
 }
 
 ERP_ON_BOTH_ENGINES(TradeStatementsTest);
