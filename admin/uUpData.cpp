@@ -150,7 +150,6 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
 
 bool TFrmUpData::OpenBackupSource(const QString& file) {
     EdtSqlPath->setText(file);
-    sourceKind_ = OlderSource::Backup;
     return openScratch([&](const QString& scratch) {
         server::AccountServer& server = DMSystem().ADOAcctConn();
         if (!server.isBackupFile(file)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
@@ -214,7 +213,7 @@ void TFrmUpData::BitBtn1Click() {
     Pb1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        CopyOlderData(*source_, sourceTables_, DMData().ADOConnection1(), sourceKind_,
+        CopyOlderData(*source_, sourceTables_, DMData().ADOConnection1(),
                       [this](int done, int total) {
                           Pb1->setMaximum(std::max(total, 1));
                           Pb1->setValue(done);

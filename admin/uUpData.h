@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <memory>
 
-#include "admin/core/DataUpgrade.h"
 #include "frame/uBaseD.h"
 
 class QLineEdit;
@@ -58,9 +57,8 @@ class TFrmUpData : public TFrmBaseD {
   private:
     bool openScratch(const std::function<void(const QString& scratch)>& fill);
     void dropScratch();
-    std::unique_ptr<db::Connection> source_;  // the one source open, of either kind
+    std::unique_ptr<db::Connection> source_;  // the one source open, of either button
     QStringList sourceTables_;
-    OlderSource sourceKind_ = OlderSource::Backup;
     QString scratch_;
 };
 

@@ -48,7 +48,7 @@ QStringList PrepareOlderSource(db::Connection& source) {
 }
 
 int CopyOlderData(db::Connection& from, const QStringList& tables, db::Connection& to,
-                  OlderSource kind, const std::function<void(int, int)>& progress) {
+                  const std::function<void(int, int)>& progress) {
     const QStringList targets = to.database().tables(QSql::Tables);
     const auto target = [&](const QString& name) -> QString {
         for (const QString& t : targets)
@@ -63,10 +63,9 @@ int CopyOlderData(db::Connection& from, const QStringList& tables, db::Connectio
             if (progress) progress(done, int(tables.size()));
             ++done;
             if (UpgradeSkipsTable(source)) continue;
-            const QString destination =
-                target(kind == OlderSource::Backup ? renamedTable(source) : source);
+            const QString destination = target(renamedTable(source));
             if (destination.isEmpty()) continue;
-            QStringList skip = IdentityColumnsToSkip(destination, /*skipLogId=*/true);
+            const QStringList skip = IdentityColumnsToSkip(destination, /*skipLogId=*/true);
             // A table filled from an old and a new name keeps both.
             const bool first = !emptied.contains(destination.toLower());
             emptied.insert(destination.toLower());

@@ -31,8 +31,6 @@ class Connection;
 
 namespace erp::admin {
 
-enum class OlderSource { Backup };
-
 bool UpgradeSkipsTable(const QString& table);
 
 // Brings a restored backup to the current schema, so that its rows read as
@@ -43,7 +41,6 @@ QStringList PrepareOlderSource(db::Connection& source);
 // Copies the source's `tables` as described; `progress` gets (tables done,
 // tables of the source). Returns the number of rows copied.
 int CopyOlderData(db::Connection& from, const QStringList& tables, db::Connection& to,
-                  OlderSource kind = OlderSource::Backup,
                   const std::function<void(int, int)>& progress = {});
 
 }  // namespace erp::admin

@@ -277,7 +277,7 @@ TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
 
     // A failure part of the way changes nothing.
     const QStringList clients = rows(QStringLiteral("SELECT Id FROM Client ORDER BY Id"));
-    EXPECT_THROW(admin::CopyOlderData(*source, tables, dm(), admin::OlderSource::Backup,
+    EXPECT_THROW(admin::CopyOlderData(*source, tables, dm(),
                                       [](int done, int) {
                                           if (done == 5) throw std::runtime_error("injected");
                                       }),

@@ -2,7 +2,7 @@
 // while a subgroup is shown denies every right of every module, the save
 // replaces the user's rights (a failing save keeps them and the dialog), and
 // "退出" or Esc after clicks changes nothing; the refused right then meets the
-// user. Space and Enter toggle a cell as a click does.
+// user. Space toggles a cell as a click does; Enter saves.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
