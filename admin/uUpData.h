@@ -39,9 +39,9 @@ class TFrmUpData : public TFrmBaseD {
     QPushButton* BitBtn2 = nullptr;  // "退出"
 
     // Chooses the backup file / the account set (the tests call them with a
-    // choice made). A file that is no backup of this system, or a source that
-    // is no account set of it, is refused ("选择的文件无效,请检查!", false); a
-    // restore or read that fails raises its error.
+    // choice made). A file that is no backup of this system's engine is
+    // refused ("选择的文件无效,请检查!", false); a restore or read that fails
+    // raises its error.
     void SpeedButton1Click();
     void SpeedButton2Click();
     bool OpenBackupSource(const QString& file);
