@@ -199,6 +199,7 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     // The print menu opens only with the print right (the Excel export needs
     // it too), and with the print query open on the list's print columns.
     ConnectAction(this, BtPrint, &QPushButton::clicked, [this] {
+        BtPrintClick();
         RequirePrintRight();
         if (HasPrintSource()) OpenPrintQuery();
         PopupMenu2->popup(ButtonMenuPoint(BtPrint));

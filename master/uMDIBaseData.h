@@ -110,6 +110,8 @@ class TMDIBaseData : public TFrmBaseD {
     virtual void BtEditClick();
     virtual void BtDeleteClick();
     virtual void BtFindClick() {}
+    // "打印(&P)" clicked, before its print menu opens (a list's own print).
+    virtual void BtPrintClick() {}
     virtual void BtExitClick();
     void DBGrid1TitleClick(const QString& fieldName);
     void N1Click();  // "保存界面"

@@ -225,7 +225,7 @@ TMrpPickerBase::TMrpPickerBase(const QString& objectName, const QString& caption
                                const QString& fromCaption, const QString& toCaption,
                                QWidget* parent)
     : TDateRangePicker(objectName, fromCaption, toCaption, parent), caption_(caption) {
-    setWindowTitle(caption.trimmed());
+    setWindowTitle(caption);
     EditGoods = NamedEdit(Panel1, QStringLiteral("EditGoods"));
     EditGoods->setMaximumWidth(120);
     SpeedButton2 = LookupButton(Panel1, QStringLiteral("SpeedButton2"));
@@ -342,7 +342,7 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
         c->SetReadOnly(QLatin1String(field) != QLatin1String("isSelect"));
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(DBGrid2, 3);
-    InstallListKeys(DBGrid2, [this] { bt_okClick(true); });
+    InstallListKeys(DBGrid2, nullptr);  // Enter takes nothing there
     QWidget::setTabOrder(DBGrid2, bt_ok);
     QWidget::setTabOrder(bt_ok, bt_cancel);
 
@@ -716,7 +716,8 @@ void TFrmMRPAlert::buildColumns(TDBGridEh* grid, const QString& table, bool foot
 }
 
 void TFrmMRPAlert::EditLayout(const QString& table) {
-    if (!EditColumnLayout(table, Rt().UseCode, this)) return;
+    // Closed either way, the tab's columns are built again, without footers.
+    EditColumnLayout(table, Rt().UseCode, this);
     LayoutTable = table;
     buildColumns(gridOf(table), table, false);
 }

@@ -340,7 +340,7 @@ bool TProdBillForm::ValidateBill() {
     }
     if (EditProdQty) h.ProdQty = ProdTypedNumber(EditProdQty);
     if (Edittime) h.lTime = ProdTypedNumber(Edittime);
-    if (EditBatchNo) h.BatchNo = EditBatchNo->text().trimmed();
+    if (EditBatchNo) h.BatchNo = EditBatchNo->text();
     if (EditProjNo) h.ProjNo = EditProjNo->text().trimmed();
     if (EditBNo) h.BNo = EditBNo->text().trimmed();
     if (EditMarOutBill) h.MarOutBill = EditMarOutBill->text().trimmed();
@@ -379,7 +379,7 @@ void TProdBillForm::ShowBill() {
         EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
     if (Edittime)
         Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("ltime")).asFloat()));
-    if (EditBatchNo) EditBatchNo->setText(text("BatchNo"));
+    if (EditBatchNo) EditBatchNo->setText(m.fieldByName(QStringLiteral("BatchNo")).asString());
     if (EditProjNo) EditProjNo->setText(text("ProjNo"));
     if (EditBNo) EditBNo->setText(text("BNo"));
     if (EditMarOutBill) EditMarOutBill->setText(text("MarOutBill"));

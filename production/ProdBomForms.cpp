@@ -30,6 +30,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "production/core/Bom.h"
@@ -98,8 +100,8 @@ void FillBomTree(QTreeWidget* tree, const QList<BomNode>& nodes, QWidget* owner)
         item->setData(0, Qt::UserRole, n.Code);
         items << item;
     }
+    // No node is current until the clerk picks one.
     tree->expandAll();
-    if (!items.isEmpty()) tree->setCurrentItem(items.first());
     for (const BomNode& n : nodes)
         if (!n.Cycle.isEmpty()) {
             ShowInfo(QStringLiteral("\"") + n.Code + QStringLiteral("\"被循环调用,循环关系为:") +
@@ -194,6 +196,20 @@ void TFrmGoodsBomData3::BtDeleteClick() {
     Reload();
 }
 
+void TFrmGoodsBomData3::BtPrintClick() {
+    RequirePrintRight();
+    std::optional<report::PreparedReport> prepared;
+    try {
+        prepared = PrepareReport();
+    } catch (const report::ReportError& e) {
+        ShowInfo(e.message(), this);
+        return;
+    }
+    // The print menu opens once the preview is closed.
+    report::ReportPreview preview(std::move(*prepared), this);
+    ui::ExecModal(&preview);
+}
+
 // ---------------------------------------------------------------- the tree
 
 TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
@@ -246,6 +262,10 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
         ShowComponents(item->data(0, Qt::UserRole).toString());
     });
+    // The keyboard entering the tree picks the node it lands on, shown as picked.
+    connect(Tvtemp, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current && Tvtemp->selectedItems().isEmpty()) current->setSelected(true);
+    });
     resize(860, 560);
 }
 
@@ -260,8 +280,8 @@ void TFrmGoodsBom::InitForm() {
 
 void TFrmGoodsBom::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
-    const bool chooserKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5 ||
-                            (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
+    const bool chooserKey =
+        key == Qt::Key_F5 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
     if (chooserKey && focusWidget() == Boxes.EditCode && SbtGoods->isVisibleTo(this)) {
         event->accept();
         SbtGoodsClick();
@@ -351,7 +371,6 @@ void TFrmGoodsBom::SbtGoodsClick() {
     root->setText(0, ProductId + QStringLiteral(" ") + (h ? h->GoodsName : QString()) +
                          QStringLiteral(" (数量:1)"));
     root->setData(0, Qt::UserRole, ProductId);
-    Tvtemp->setCurrentItem(root);
 }
 
 // ---------------------------------------------------------------- the edit dialog
@@ -412,7 +431,7 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(source_.get());
     DBGrid1->AddColumn(QStringLiteral("GoodsId"), QStringLiteral("商品编号"), 100);
-    DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 177, true);
+    DBGrid1->AddColumn(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 177);
     DBGrid1->AddColumn(QStringLiteral("Model"), QStringLiteral("型号"), 82, true);
     DBGrid1->AddColumn(QStringLiteral("Standard"), QStringLiteral("规格"), 73, true);
     DBGrid1->AddColumn(QStringLiteral("Unit"), QStringLiteral("单位"), 50, true);
@@ -463,9 +482,13 @@ void TFrmBillGoodsBom::InitForm() {
     Lines->close();
     Lines->setParam(QStringLiteral("PGoodsId"), ParentId);
     Lines->open();
-    // Typed text in the goods cell: the goods of that code or barcode, else the lookup.
-    if (db::Field* f = Lines->findField(QStringLiteral("GoodsId")))
-        f->OnSetText = [this](db::Field&, const QString& text) { typedGoods(text); };
+    // Text typed into the goods code or name cell: the goods of that code or
+    // barcode, else the lookup.
+    for (const char* name : {"GoodsId", "GoodsName"})
+        if (db::Field* f = Lines->findField(QString::fromLatin1(name)))
+            f->OnSetText = [this](db::Field& field, const QString& text) {
+                typedGoods(field, text);
+            };
     RefreshSum();
     Edit4->setFocus();
 }
@@ -502,9 +525,9 @@ void TFrmBillGoodsBom::FillLine(const QString& goodsId) {
     Lines->post();
 }
 
-void TFrmBillGoodsBom::typedGoods(const QString& text) {
+void TFrmBillGoodsBom::typedGoods(db::Field& cell, const QString& text) {
     if (Lines->state() == db::DataSetState::Browse) Lines->edit();
-    Lines->fieldByName(QStringLiteral("GoodsId")).setValue(text);
+    cell.setValue(text);
     // A cleared cell looks nothing up; a typed text is looked up as typed.
     if (text.trimmed().isEmpty()) return;
     const QString typed = text;
@@ -546,7 +569,6 @@ void TFrmBillGoodsBom::DBGrid1DblClick() {
     if (lookup->SelectedId.trimmed().isEmpty()) return;
     if (Lines->isEmpty()) Lines->append();
     FillLine(lookup->SelectedId.trimmed());
-    goToColumn("Quantity");
 }
 
 void TFrmBillGoodsBom::DBGrid1KeyDown(int& key) {
@@ -597,7 +619,7 @@ void TFrmBillGoodsBom::DBGrid1KeyPress() {
 
 void TFrmBillGoodsBom::N1Click() {
     if (!Lines->active()) return;
-    if (!Lines->isEmpty() && !lineHasGoods()) return;
+    if (!lineHasGoods()) return;
     if (Lines->state() != db::DataSetState::Browse) Lines->post();
     Lines->append();
     goToColumn("GoodsId");
@@ -674,11 +696,11 @@ void TFrmBillGoodsBom::BtSaveClick() {
         BtCloseClick();
         return;
     }
+    // Both boxes as numbers: an empty one is none either.
     bool qtyOk = false, timeOk = false;
     const double batch = Edit4->text().trimmed().toDouble(&qtyOk);
-    const double labour =
-        Edittime->text().trimmed().isEmpty() ? 0.0 : Edittime->text().trimmed().toDouble(&timeOk);
-    if (!qtyOk || (!Edittime->text().trimmed().isEmpty() && !timeOk)) {
+    const double labour = Edittime->text().trimmed().toDouble(&timeOk);
+    if (!qtyOk || !timeOk) {
         ShowInfo(QStringLiteral("存盘失败！"), this);
         return;
     }

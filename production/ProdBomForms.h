@@ -29,6 +29,7 @@ class TDBGrid;
 
 namespace erp::db {
 class DataSource;
+class Field;
 class SqlQuery;
 }  // namespace erp::db
 
@@ -57,6 +58,10 @@ class TFrmGoodsBomData3 : public master::TMDIBaseData {
     void BtAddClick() override;
     void BtEditClick() override;
     void BtDeleteClick() override;
+    // "打印(&P)": the list's rows under the last search, previewed on
+    // "Goodsbom.rmf"; once the preview is closed the print menu opens as on
+    // every list.
+    void BtPrintClick() override;
     // "查询": the products whose code or name contains the text.
     void SbtFindClick();
     void Reload();
@@ -158,7 +163,8 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     void FormKeyDown(QKeyEvent* event) override;
 
   private:
-    void typedGoods(const QString& text);
+    // Text typed into the goods code or name cell `cell`.
+    void typedGoods(db::Field& cell, const QString& text);
     void DBGrid1KeyDown(int& key);
     bool lineHasGoods() const;
     void goToColumn(const char* field);

@@ -195,7 +195,7 @@ bool TFrmBillProdCheck::ValidateBill() {
     CheckHeader& h = posting_->Header;
     h = CheckHeader{};
     ReadDocHeader(HeaderEdits(), h);
-    h.BatchNo = EditBatchNo->text().trimmed();
+    h.BatchNo = EditBatchNo->text();
     // The names as stored: a focused lookup edit may show its code.
     h.ClerkName = stock::StockName("Operationer", h.ClerkId);
     h.UseCode = Rt().UseCode;
@@ -221,7 +221,7 @@ BillSteps TFrmBillProdCheck::SaveSteps(bool isNew, const QString& billNo) {
 }
 
 void TFrmBillProdCheck::ShowOwnHeader(const db::DataSet& m) {
-    EditBatchNo->setText(DocFieldText(m, "BatchNo"));
+    EditBatchNo->setText(m.fieldByName(QStringLiteral("BatchNo")).asString());
     EditProjNo->setText(DocFieldText(m, "TaskNo"));
     Edittime->setText(ProdNumberText(m.fieldByName(QStringLiteral("Usedtime")).asFloat()));
     EditProdQty->setText(ProdNumberText(m.fieldByName(QStringLiteral("ProdQty")).asFloat()));
@@ -273,11 +273,12 @@ void TFrmBillProdCheck::TakeOverTask(const QString& taskNo) {
     ClearProdLines(*AdoqBillDlt);
     QSqlQuery q = SelectTaskForCheck(DMData().ADOConnection1(), taskNo);
     if (!q.next()) return;
-    EditOriginal->setText(q.value(0).toString().trimmed());
-    EditDepart->setText(q.value(1).toString().trimmed());
-    EditRemark->setText(q.value(2).toString().trimmed());
+    // The task's texts as it stores them.
+    EditOriginal->setText(q.value(0).toString());
+    EditDepart->setText(q.value(1).toString());
+    EditRemark->setText(q.value(2).toString());
     EditProcGoods->ShowRow(q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
-    EditBatchNo->setText(q.value(5).toString().trimmed());
+    EditBatchNo->setText(q.value(5).toString());
     EditProdQty->setText(ProdNumberText(q.value(6).toDouble()));
     EditProjNo->setText(q.value(7).toString().trimmed());
     EditClerk->ShowRow(q.value(8).toString().trimmed(), q.value(9).toString().trimmed());
@@ -867,6 +868,10 @@ bool TFrmBillProdIn::HeaderKey(QWidget* w, int key) {
         FocusGoodsColumn();
         return true;
     }
+    // The department box has no keys of its own but Esc; Up and Down stay
+    // with the acceptor.
+    const bool upDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    if ((w == EditDept && (enter || upDown)) || (w == EditClerk && upDown)) return false;
     if (enter && (w == EditStorage || w == EditClerk)) {
         auto* edit = static_cast<TMyEdit*>(w);
         const QString typed = edit->text().trimmed();

@@ -84,7 +84,7 @@ TDBGridEh* TDateRangePicker::NewListGrid() {
 void TDateRangePicker::StartPicker(const QColor& colour, const QString& caption) {
     setStyleSheet(QStringLiteral("#%1, QFrame#Panel1 { background-color: %2; }")
                       .arg(objectName(), colour.name()));
-    setWindowTitle(caption.trimmed());
+    setWindowTitle(caption);
     const QDate today = Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate();
     Date1->setDate(QDate(today.year(), today.month(), 1));
     Date2->setDate(today);
@@ -92,11 +92,16 @@ void TDateRangePicker::StartPicker(const QColor& colour, const QString& caption)
 
 void TDateRangePicker::InstallListKeys(TZdCustomDBGrid* grid, std::function<void()> choose) {
     grid->SetOptions(grid->Options() & ~dgTabs);
+    // Without a choice Enter opens no cell editor either.
+    if (!choose)
+        grid->OnKeyPress = [](QObject*, QChar& key) {
+            if (key == QLatin1Char('\r')) key = QChar();
+        };
     grid->OnKeyDown = [this, choose = std::move(choose)](QObject*, int& key,
                                                          Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
-            runAction(choose);
+            if (choose) runAction(choose);
         } else if (key == Qt::Key_Escape) {
             key = 0;
             closeForm();
@@ -192,9 +197,8 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
             first = false;
         }
         outer->addWidget(DBGrid2, 3);
-        // The ticked lines are taken with Enter as the list's row is; Tab
-        // goes from the lines to "确定".
-        InstallListKeys(DBGrid2, [this] { bt_okClick(true); });
+        // Enter takes nothing there; Tab goes from the lines to "确定".
+        InstallListKeys(DBGrid2, nullptr);
         QWidget::setTabOrder(DBGrid2, bt_ok);
         QWidget::setTabOrder(bt_ok, bt_cancel);
     }
@@ -220,7 +224,6 @@ TProdPickerBase::~TProdPickerBase() {
 void TProdPickerBase::InitForm() {
     TFrmBaseD::InitForm();
     StartPicker(spec_.colour, spec_.caption);
-    setWindowTitle(spec_.caption);  // the caption as given, its leading blank included
     DBGrid1->SetFixedColor(QColor(242, 228, 185));
     if (DBGrid2) DBGrid2->SetFixedColor(QColor(242, 228, 185));
     clearOutputs();
@@ -232,10 +235,11 @@ PickerFilter TProdPickerBase::Filter() const {
     PickerFilter f;
     f.from = Date1->date();
     f.to = Date2->date();
-    f.department = EditDepartment->text().trimmed();
+    // The boxes as typed: a box of blanks names no department or product.
+    f.department = EditDepartment->text();
     if (EditProcGoods) {
-        f.product = EditProcGoods->text().trimmed();
-        f.productHint = EditProcGoods->toolTip().trimmed();
+        f.product = EditProcGoods->text();
+        f.productHint = EditProcGoods->toolTip();
     }
     return f;
 }
@@ -449,7 +453,8 @@ TFrmSelectMatOutBill::TFrmSelectMatOutBill(QWidget* parent)
                           {"Standard", "规格"},
                           {"Quantity", "数量"},
                           {"BackQty", "退料数量"},
-                          {"NotQty", "剩余数量"}})},
+                          {"NotQty", "剩余数量"}}),
+           /*okClosesEmpty=*/true, /*enterClosesEmpty=*/true, /*dblClickClosesEmpty=*/true},
           parent) {}
 
 void TFrmSelectMatOutBill::take() {

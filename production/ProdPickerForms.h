@@ -58,13 +58,14 @@ class TDateRangePicker : public TFrmBaseD {
                      const QString& toCaption, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // InitForm's start: the window and its panel in `colour`, the caption
-    // `caption` trimmed, the dates from the first of the business month to
+    // `caption` as given (its leading blank too), the dates from the first of the business month to
     // the business day.
     void StartPicker(const QColor& colour, const QString& caption);
     // The list DBGrid1 of ADOqFind: whole rows selected, nothing typed.
     TDBGridEh* NewListGrid();
-    // Enter in the list or lines `grid` runs `choose`, Esc closes the
-    // dialog, Tab leaves the grid for the next control (the buttons).
+    // Enter in the list or lines `grid` runs `choose` (none: Enter does
+    // nothing there), Esc closes the dialog, Tab leaves the grid for the next
+    // control (the buttons).
     void InstallListKeys(TZdCustomDBGrid* grid, std::function<void()> choose);
     // A lookup of `formClass` into `edit`: the name as its text, the code as
     // its hint (with `codeAsText` the code is the text, which also starts the

@@ -47,9 +47,14 @@ void ShowDocHeader(TMDIBaseBill& form, const db::DataSet& m, const DocHeaderEdit
     form.EditNo->setText(DocFieldText(m, "BillNo"));
     form.CurrentBillNo = DocFieldText(m, "BillNo");
     if (e.date) e.date->setDate(DocFieldDate(m, "Dates"));
-    if (e.original) e.original->setText(DocFieldText(m, "OriginalNo"));
-    if (e.department) e.department->setText(DocFieldText(m, "Department"));
-    if (e.remark) e.remark->setText(DocFieldText(m, "Remarks"));
+    // The texts as they were typed and stored.
+    const auto stored = [&m](const char* name) {
+        const db::Field* f = m.findField(QString::fromLatin1(name));
+        return f ? f->asString() : QString();
+    };
+    if (e.original) e.original->setText(stored("OriginalNo"));
+    if (e.department) e.department->setText(stored("Department"));
+    if (e.remark) e.remark->setText(stored("Remarks"));
     if (e.clerk) {
         const QString clerk = DocFieldText(m, e.clerkField);
         e.clerk->ShowRow(clerk, StockName("Operationer", clerk));

@@ -50,19 +50,19 @@ struct DocHeaderEdits {
     const char* clerkField = "Clerk";  // the master column of the clerk's code
 };
 // What ShowBill shows of every goods document: the number of the master row
-// `m` (EditNo and CurrentBillNo of `form`), its date, own number, department,
-// remarks and clerk (code and name).
+// `m` (EditNo and CurrentBillNo of `form`), its date, own number, department
+// and remarks as stored, and its clerk (code and name).
 void ShowDocHeader(TMDIBaseBill& form, const db::DataSet& m, const DocHeaderEdits& e);
 // Clears the edits: the date back to the business date.
 void ClearDocHeader(const DocHeaderEdits& e);
-// The header fields typed into the edits, trimmed, the clerk by code (the
-// fields of absent edits stay as they are).
+// The header fields as typed into the edits, the clerk by code (the fields
+// of absent edits stay as they are).
 template <class Header>
 void ReadDocHeader(const DocHeaderEdits& e, Header& h) {
     if (e.date) h.Dates = e.date->date();
-    if (e.original) h.OriginalNo = e.original->text().trimmed();
-    if (e.remark) h.Remarks = e.remark->text().trimmed();
-    if (e.department) h.Department = e.department->text().trimmed();
+    if (e.original) h.OriginalNo = e.original->text();
+    if (e.remark) h.Remarks = e.remark->text();
+    if (e.department) h.Department = e.department->text();
     if (e.clerk) h.ClerkId = e.clerk->Hint().trimmed();
 }
 // `v` rounded to `decimals` places, with that many shown.

@@ -137,6 +137,10 @@ void TFrmSelectMixBill::bt_findClick() {
     const MixListStatement st = MixBillList(EditProcGoods->text(), EditNo->text());
     ADOqFind->close();
     ADOqFind->setSql(st.sql);
+    // The columns under their own names on every engine (PostgreSQL would
+    // give them in lower case).
+    for (const char* text : {"BillNo", "ProcGoodsId", "GoodsName", "OriginalNo"})
+        ADOqFind->declareFieldType(QString::fromLatin1(text), db::FieldType::String);
     ADOqFind->declareFieldType(QStringLiteral("Dates"), db::FieldType::Date);
     ADOqFind->declareFieldType(QStringLiteral("Sums"), db::FieldType::Float);
     ADOqFind->declareFieldType(QStringLiteral("ProcQty"), db::FieldType::Float);
@@ -146,9 +150,11 @@ void TFrmSelectMixBill::bt_findClick() {
 }
 
 void TFrmSelectMixBill::EditNoChange() {
-    productFilter_ = EditProcGoods->text().trimmed();
+    // The list as last asked for, read again under the product box's text.
+    productFilter_ = EditProcGoods->text();
     ADOqFind->setFiltered(!productFilter_.isEmpty());
-    bt_findClick();
+    ADOqFind->close();
+    ADOqFind->open();
 }
 
 void TFrmSelectMixBill::bt_okClick() {
@@ -157,9 +163,17 @@ void TFrmSelectMixBill::bt_okClick() {
         ProcQty = ADOqFind->fieldByName(QStringLiteral("ProcQty")).asFloat();
         ProcPrice = ADOqFind->fieldByName(QStringLiteral("ProcPrice")).asFloat();
     }
+    // The quantity to make must be a number: anything else is refused and
+    // the dialog stays.
     bool ok = false;
     const double q = EditQty->text().trimmed().toDouble(&ok);
-    MakeQty = ok ? q : 1;
+    if (!ok) {
+        SelectedBillNo.clear();
+        ShowInfo(QStringLiteral("“%1”不是有效的数字!").arg(EditQty->text()), this);
+        EditQty->setFocus();
+        return;
+    }
+    MakeQty = q;
     accept();
 }
 

@@ -56,12 +56,14 @@ class TFrmSelectMixBill : public TFrmBaseD {
 
     // "查询": the list narrowed by the two boxes.
     void bt_findClick();
-    // "确定" (a double click or Enter in the list): the current mix bill.
+    // "确定" (a double click or Enter in the list): the current mix bill; a
+    // quantity to make that is no number is refused and the dialog stays.
     void bt_okClick();
     // "取消": nothing chosen.
     void bt_cancelClick();
     // A change of 自编号: the list keeps the mix bills whose product code
-    // contains the product box's text (all when it is empty), then is read again.
+    // contains the product box's text (all when it is empty), then is read
+    // again as last asked for (the boxes are not applied again).
     void EditNoChange();
     // The print menu: "N1" preview, "N2" design, "N3" export.
     void PrintClick(const QString& action);

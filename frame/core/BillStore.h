@@ -123,7 +123,8 @@ struct BillSteps {
     // Names a field in a refusal as the window shows it (optional).
     FieldCaption Caption;
     // The document's movements are not held to the stock: it posts what was
-    // found (a stocktaking), whatever the stock has become since.
+    // found (a stocktaking) or what was made (a completion acceptance),
+    // whatever the stock has become since.
     bool NoStockCheck = false;
     // The change stamp of the stored master row as the window read it: a
     // modification or delete of a document changed or deleted on another

@@ -28,15 +28,15 @@ ProdStatement MrpOrderListStatement(const MrpOrderFilter& f) {
         "COALESCE(ChongNo, '') = ''");
     addParam(st, "DateFrom", DateText(f.from));
     addParam(st, "DateTo", DateText(f.to));
-    if (!f.client.trimmed().isEmpty()) {
+    if (!f.client.isEmpty()) {
         where += QStringLiteral(" AND (Client = :ClientHint OR Client = :Client)");
-        addParam(st, "ClientHint", f.clientHint.trimmed());
-        addParam(st, "Client", f.client.trimmed());
+        addParam(st, "ClientHint", f.clientHint);
+        addParam(st, "Client", f.client);
     }
-    if (!f.goods.trimmed().isEmpty()) {
+    if (!f.goods.isEmpty()) {
         where += QStringLiteral(" AND (GoodsId = :GoodsHint OR GoodsId = :Goods)");
-        addParam(st, "GoodsHint", f.goodsHint.trimmed());
-        addParam(st, "Goods", f.goods.trimmed());
+        addParam(st, "GoodsHint", f.goodsHint);
+        addParam(st, "Goods", f.goods);
     }
     st.sql = QStringLiteral(
                  "SELECT BillNo, Dates, GiveDate, GivePlace, OriginalNo, ClientName, "
@@ -63,17 +63,17 @@ ProdStatement MrpPlanLineStatement(const PickerFilter& f) {
     QString where = QStringLiteral(" WHERE p.Dates >= :DateFrom AND p.Dates <= :DateTo");
     addParam(st, "DateFrom", DateText(f.from));
     addParam(st, "DateTo", DateText(f.to));
-    if (!f.department.trimmed().isEmpty()) {
+    if (!f.department.isEmpty()) {
         where += QStringLiteral(" AND p.Department = :Department");
-        addParam(st, "Department", f.department.trimmed());
+        addParam(st, "Department", f.department);
     }
-    if (!f.product.trimmed().isEmpty()) {
+    if (!f.product.isEmpty()) {
         where += QStringLiteral(
             " AND (d.GoodsId = :GoodsHint OR d.GoodsId = :Goods OR g.Name LIKE :GoodsName "
             "ESCAPE '\\')");
-        addParam(st, "GoodsHint", f.productHint.trimmed());
-        addParam(st, "Goods", f.product.trimmed());
-        addParam(st, "GoodsName", containsPattern(f.product.trimmed()));
+        addParam(st, "GoodsHint", f.productHint);
+        addParam(st, "Goods", f.product);
+        addParam(st, "GoodsName", containsPattern(f.product));
     }
     st.sql = QStringLiteral(
                  "SELECT 0 AS IsSelect, p.BillNo, p.OriginalNo, p.Dates, g.Name, d.GoodsId, "

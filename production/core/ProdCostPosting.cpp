@@ -117,6 +117,9 @@ BillSteps AcceptancePosting::Steps(BillStore& store, bool isNew, const QString& 
     s.PostLine = [this](DataSet& line) { postLine(line); };
     s.BeforeDeleteBill = [this, billNo] { beforeDelete(billNo); };
     s.ReverseLine = [this](DataSet& line) { reverseLine(line); };
+    // Changing or deleting an acceptance takes its product back out of stock
+    // without a stock test.
+    s.NoStockCheck = true;
     // The product's stock rows, stored and new, are locked with the save.
     s.StockKeys = [this](const QString& number) {
         QList<QPair<QString, QString>> keys;

@@ -11,17 +11,17 @@ void pickRange(ProdStatement& st, const QString& alias, const PickerFilter& f, Q
     where = QStringLiteral(" WHERE %1.Dates >= :DateFrom AND %1.Dates <= :DateTo").arg(alias);
     st.params << std::pair{QStringLiteral("DateFrom"), QVariant(DateText(f.from))}
               << std::pair{QStringLiteral("DateTo"), QVariant(DateText(f.to))};
-    if (!f.department.trimmed().isEmpty()) {
+    if (!f.department.isEmpty()) {
         where += QStringLiteral(" AND %1.Department = :Department").arg(alias);
-        st.params << std::pair{QStringLiteral("Department"), QVariant(f.department.trimmed())};
+        st.params << std::pair{QStringLiteral("Department"), QVariant(f.department)};
     }
 }
 
 void pickProduct(ProdStatement& st, const QString& column, const PickerFilter& f, QString& where) {
-    if (f.product.trimmed().isEmpty()) return;
+    if (f.product.isEmpty()) return;
     where += QStringLiteral(" AND (%1 = :Product OR %1 = :ProductHint)").arg(column);
-    st.params << std::pair{QStringLiteral("Product"), QVariant(f.product.trimmed())}
-              << std::pair{QStringLiteral("ProductHint"), QVariant(f.productHint.trimmed())};
+    st.params << std::pair{QStringLiteral("Product"), QVariant(f.product)}
+              << std::pair{QStringLiteral("ProductHint"), QVariant(f.productHint)};
 }
 
 }  // namespace
@@ -101,8 +101,8 @@ ProdStatement AcceptanceListStatement(const PickerFilter& f) {
                  "c.ProdQty, c.BatchNo, g.Name FROM GoodsProdCheck c "
                  "LEFT JOIN Goods g ON g.Id = c.ProcGoodsId") +
              where +
-             (f.department.trimmed().isEmpty() ? QStringLiteral(" ORDER BY c.BillNo DESC")
-                                               : QStringLiteral(" ORDER BY c.BillNo"));
+             (f.department.isEmpty() ? QStringLiteral(" ORDER BY c.BillNo DESC")
+                                     : QStringLiteral(" ORDER BY c.BillNo"));
     return st;
 }
 

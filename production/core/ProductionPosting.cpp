@@ -476,8 +476,7 @@ void ProductionPosting::ReverseLine(DataSet& line) {
 
 double FirstStockCost(db::Connection& conn, const QString& goods) {
     QSqlQuery q = conn.select(
-        QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? ORDER BY StorageNo"),
-        {goods});
+        QStringLiteral("SELECT CostPrice FROM GoodsStock WHERE GoodsId = ? ORDER BY Id"), {goods});
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 

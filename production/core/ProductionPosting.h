@@ -161,7 +161,8 @@ bool IsRedOrReversed(db::Connection& conn, ProdKind kind, const QString& billNo)
 // a red issue or return. A task's acceptances and an issue's returns do not stop it.
 DocRefusal CheckDeleteBill(db::Connection& conn, ProdKind kind, const QString& billNo);
 
-// The cost of the goods' first stock row, whatever its warehouse (0 without one).
+// The cost of the goods' first stock row (the first made), whatever its
+// warehouse (0 without one).
 double FirstStockCost(db::Connection& conn, const QString& goods);
 // The goods columns a new document line takes (Name, Unit, Standard, Model,
 // Unit1, QtyRate, Factory, Barcode); no row for an unknown goods.

@@ -81,7 +81,8 @@ void MixBill::PostLine(db::DataSet& line) {
 MixListStatement MixBillList(const QString& productText, const QString& originalNo) {
     MixListStatement st;
     QStringList where;
-    const QString product = productText.trimmed();
+    // The boxes as typed.
+    const QString& product = productText;
     if (!product.isEmpty()) {
         // "Contains": the text's own wildcard characters stand for themselves.
         QString pattern = product;
@@ -93,9 +94,9 @@ MixListStatement MixBillList(const QString& productText, const QString& original
                   << qMakePair(QStringLiteral("Pattern"),
                                QVariant(QStringLiteral("%") + pattern + QStringLiteral("%")));
     }
-    if (!originalNo.trimmed().isEmpty()) {
+    if (!originalNo.isEmpty()) {
         where << QStringLiteral("m.OriginalNo = :OriginalNo");
-        st.params << qMakePair(QStringLiteral("OriginalNo"), QVariant(originalNo.trimmed()));
+        st.params << qMakePair(QStringLiteral("OriginalNo"), QVariant(originalNo));
     }
     st.sql =
         QStringLiteral(

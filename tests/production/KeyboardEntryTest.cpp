@@ -341,6 +341,39 @@ TEST_P(ProdKeyboardTest, HeadersMoveOnEnterOnly) {
     }
 }
 
+// 成品入仓单's header: Up and Down move on from the warehouse, the number,
+// the acceptance number, the date and the remark, not from the department
+// or the acceptor; Enter moves on from the number and the acceptance
+// number, not from the department.
+TEST_P(ProdKeyboardTest, ProductStockInHeaderKeys) {
+    std::unique_ptr<TFrmBaseD> form;
+    TMDIBaseBill* f = startNew(form, forms::TFrmBillProdIn);
+    ASSERT_TRUE(f && f->EditState == TMDIBase::Add);
+    KeyboardClerk clerk(f);
+    struct Case {
+        const char* box;
+        Qt::Key key;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"EditStorage", Qt::Key_Down, true},    {"EditOriginal", Qt::Key_Up, true},
+        {"EditProjNo", Qt::Key_Down, true},     {"EditRemark", Qt::Key_Up, true},
+        {"EditOriginal", Qt::Key_Return, true}, {"EditProjNo", Qt::Key_Return, true},
+        {"EditDept", Qt::Key_Return, false},    {"EditDept", Qt::Key_Down, false},
+        {"EditDept", Qt::Key_Up, false},        {"EditClerk", Qt::Key_Down, false},
+        {"EditClerk", Qt::Key_Up, false},
+    };
+    for (const Case& c : cases) {
+        auto* w = f->findChild<QWidget*>(QString::fromLatin1(c.box));
+        ASSERT_NE(w, nullptr) << c.box;
+        w->setFocus(Qt::TabFocusReason);
+        clerk.press(c.key);
+        EXPECT_EQ(clerk.focus() != w, c.moves) << c.box << ' ' << c.key;
+    }
+    EXPECT_TRUE(dialogs_.shown().isEmpty());
+    f->hide();
+}
+
 // The plan's and the task's barcode bar takes no price; the task's header goes
 // from the product to its quantity and on to the start date, the remark into
 // the goods cell. An issued quantity above the warehouse's stock is told when
@@ -403,9 +436,10 @@ TEST_P(ProdKeyboardTest, HeaderKeysBarWithoutPriceAndTheIssueStockWarning) {
 
 // A BOM of three lines by keyboard: a code, Enter through quantity, loss
 // rate and remark to a new line; a code no goods has (Esc in its lookup,
-// the typed text stays with the cursor), corrected; a line by Enter, Enter in
-// the lookup; F4 adds no line after a line without goods, F3 takes a line
-// away after the question; "确定(&O)" saves.
+// the typed text stays with the cursor), corrected; a line by Enter on its
+// empty goods cell, Enter in the lookup; F4 adds no line after a line without
+// goods, F3 takes a line away after the question; "确定(&O)" fails without a
+// labour time and saves with one.
 TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
     production::TFrmBillGoodsBom edit;
     edit.ParentId = QStringLiteral("P01");
@@ -450,9 +484,12 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
     clerk.press(Qt::Key_F4);
     EXPECT_EQ(at(), "3  @GoodsId") << "no line after a line without goods";
 
+    // Enter on the empty goods cell: the lookup; its goods stays in that cell.
     test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("推力"));
-    clerk.typeEnter(QStringLiteral("推力"));
+    clerk.press(Qt::Key_Return);
     clerk.activate();
+    EXPECT_EQ(at(), "3 G003 @GoodsId");
+    clerk.press(Qt::Key_Return);
     EXPECT_EQ(at(), "3 G003 @Quantity");
     clerk.typeEnter(QStringLiteral("4"));
     clerk.press(Qt::Key_F4);
@@ -463,7 +500,13 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
     EXPECT_EQ(TMDIBase::LineCountOf(*edit.Lines), 3);
     EXPECT_EQ(edit.Edit1->text(), QStringLiteral("7"));
 
+    // An empty labour time is no number: the save fails and nothing is written.
     clerk.press(Qt::Key_O, Qt::AltModifier);  // "确定(&O)"
+    EXPECT_FALSE(edit.Saved);
+    EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsBom")).toInt(), 0);
+    edit.Edittime->setText(QStringLiteral("0"));
+    clerk.press(Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(edit.Saved) << dialogs_.lastMessage().toStdString();
     QStringList stored;
     QSqlQuery q =
@@ -482,8 +525,8 @@ TEST_P(ProdKeyboardTest, BomOfThreeLinesByKeyboard) {
 
 // The task and issue pickers finished by keyboard alone: they open on
 // their list, Tab goes to the material lines, one Space ticks a line (and
-// another unticks it), and the lines are taken with Enter there or with Tab
-// to "确定" and Space.
+// another unticks it); Enter there does nothing, and the lines are taken
+// with Tab to "确定" and Space.
 TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
     dm().execute(QStringLiteral(
         "INSERT INTO GoodsProdTask (BillNo, Dates, ProcGoodsId, Department, ProdQty, CheckQty) "
@@ -501,10 +544,9 @@ TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
     struct Case {
         const char* picker;
         const char* chosen;
-        bool tabToConfirm;  // else Enter in the lines
     };
-    for (const Case& c : {Case{forms::TFrmSelectTaskBill, "RW261214001", false},
-                          Case{forms::TFrmSelectMatOutBill, "LC261214001", true}}) {
+    for (const Case& c : {Case{forms::TFrmSelectTaskBill, "RW261214001"},
+                          Case{forms::TFrmSelectMatOutBill, "LC261214001"}}) {
         SCOPED_TRACE(c.picker);
         std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.picker)));
         auto* p = dynamic_cast<production::TProdPickerBase*>(form.get());
@@ -525,13 +567,12 @@ TEST_P(ProdKeyboardTest, PickersFinishedByKeyboard) {
             ticks << lines.fieldByName(QStringLiteral("GoodsId")).asString() +
                          (lines.fieldByName(QStringLiteral("IsSelect")).asBoolean() ? "+" : "-");
         EXPECT_EQ(ticks, (QStringList{"G001+", "G002-"})) << "one Space per tick";
-        if (c.tabToConfirm) {
-            clerk.press(Qt::Key_Tab);
-            EXPECT_EQ(clerk.focus(), p->bt_ok) << "Tab leaves the lines for 确定";
-            clerk.press(Qt::Key_Space);
-        } else {
-            clerk.press(Qt::Key_Return);
-        }
+        clerk.press(Qt::Key_Return);
+        EXPECT_TRUE(p->isVisible()) << "Enter in the lines takes nothing";
+        EXPECT_EQ(clerk.focus(), p->DBGrid2);
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), p->bt_ok) << "Tab leaves the lines for 确定";
+        clerk.press(Qt::Key_Space);
         EXPECT_FALSE(p->isVisible());
         EXPECT_EQ(p->result(), int(QDialog::Accepted));
         EXPECT_EQ(p->SelectedBillNo, QString::fromLatin1(c.chosen));
@@ -559,8 +600,8 @@ TEST_P(ProdKeyboardTest, CostAllocationAmountsByEnter) {
     f->hide();
 }
 
-// A new BOM's product by keyboard: the dialog opens on the code box, F5
-// there opens the goods lookup (answered with a search and Enter), Tab
+// A new BOM's product by keyboard: the dialog opens on the code box, Enter
+// there opens nothing, F5 opens the goods lookup (answered with a search and Enter), Tab
 // reaches the chooser button, which Space presses. In "修改清单" the
 // quantity takes no letter and Enter goes on to the hours and the lines.
 TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
@@ -571,12 +612,15 @@ TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
     KeyboardClerk clerk(&tree);
     clerk.activate();
     ASSERT_EQ(clerk.focus(), tree.Boxes.EditCode);
+    clerk.press(Qt::Key_Return);
+    EXPECT_TRUE(dialogs_.shown().isEmpty()) << "Enter opens no chooser";
     test::AnswerLookupByKey(dialogs_, Qt::Key_Return, QStringLiteral("电动"));
     clerk.press(Qt::Key_F5);
     clerk.activate();
     EXPECT_EQ(tree.Boxes.EditCode->text(), QStringLiteral("P01"));
     ASSERT_EQ(tree.Tvtemp->topLevelItemCount(), 1);
     EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->text(0), QStringLiteral("P01  (数量:1)"));
+    EXPECT_EQ(tree.Tvtemp->currentItem(), nullptr) << "the root waits to be picked";
     clerk.press(Qt::Key_Tab);
     EXPECT_EQ(clerk.focus(), tree.SbtGoods) << "Tab reaches the chooser";
     test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
@@ -584,6 +628,20 @@ TEST_P(ProdKeyboardTest, NewBomProductAndQuantityByKeyboard) {
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(tree.Boxes.EditCode->text(), QStringLiteral("P01")) << "a cancelled chooser keeps it";
+    // The keyboard entering the tree picks its root; "修改清单(&E)" edits it.
+    clerk.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(dialogs_.allAnswersUsed()) << "nothing picked, nothing edited";
+    for (int i = 0; i < 12 && clerk.focus() != tree.Tvtemp; ++i) clerk.press(Qt::Key_Tab);
+    ASSERT_EQ(clerk.focus(), tree.Tvtemp);
+    ASSERT_NE(tree.Tvtemp->currentItem(), nullptr);
+    EXPECT_TRUE(tree.Tvtemp->currentItem()->isSelected());
+    QString edited;
+    dialogs_.onDialog([&edited](QDialog* d) {
+        if (auto* e = dynamic_cast<production::TFrmBillGoodsBom*>(d)) edited = e->ParentId;
+        return int(QDialog::Rejected);
+    });
+    clerk.press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(edited, QStringLiteral("P01"));
 
     production::TFrmBillGoodsBom edit;
     edit.ParentId = QStringLiteral("P01");
@@ -659,12 +717,16 @@ TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
     clerk.activate();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     EXPECT_EQ(kinds, QStringList{QStringLiteral("plans")});
-    // "表格列" of the tab shown: its table's column layout.
+    // "表格列" of the tab shown: its table's column layout; closed with
+    // Cancel, the tab's columns are built again all the same, without footers.
     w->PageControl1->setCurrentIndex(3);
+    EXPECT_FALSE(w->DBGridEh3->FooterText(w->DBGridEh3->Columns()->GetColumn(0)).isEmpty());
     dialogs_.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     tabTo(w->BtBg4);
     clerk.press(Qt::Key_Space);
     EXPECT_TRUE(dialogs_.allAnswersUsed()) << "the key reached the tab's button";
+    EXPECT_EQ(w->LayoutTable, QStringLiteral("MrpInorder"));
+    EXPECT_TRUE(w->DBGridEh3->FooterText(w->DBGridEh3->Columns()->GetColumn(0)).isEmpty());
 }
 
 ERP_ON_BOTH_ENGINES(ProdKeyboardTest);

@@ -498,7 +498,8 @@ TEST_P(MrpFormTest, PlanLinesAndTheRuleDialog) {
 }
 
 // Enter in an empty list of the sales-order or the plan picker closes it as
-// "确定" does, nothing chosen; a double click there does nothing.
+// "确定" does, nothing chosen; a double click there does nothing. Each keeps
+// its caption as given.
 TEST_P(MrpFormTest, PickersTakeEnterInAnEmptyListAsConfirm) {
     for (const bool order : {true, false}) {
         SCOPED_TRACE(order ? "order" : "plan");
@@ -508,6 +509,8 @@ TEST_P(MrpFormTest, PickersTakeEnterInAnEmptyListAsConfirm) {
         else
             p = std::make_unique<TFrmSelectProjmrp>();
         p->show();
+        EXPECT_EQ(p->windowTitle(),
+                  order ? QStringLiteral("选择销售订单") : QStringLiteral(" 选择生产计划成品"));
         p->Date1->setDate(QDate(2026, 1, 1));
         p->Date2->setDate(QDate(2026, 1, 31));
         p->bt_find->click();
@@ -520,6 +523,50 @@ TEST_P(MrpFormTest, PickersTakeEnterInAnEmptyListAsConfirm) {
         EXPECT_FALSE(p->isVisible());
         EXPECT_EQ(p->result(), int(QDialog::Accepted));
         EXPECT_TRUE(p->SelectedBillNo.isEmpty());
+    }
+}
+
+// The pickers' boxes narrow the lists as typed (blanks too), and Enter in
+// the order's lines takes nothing.
+TEST_P(MrpFormTest, PickerBoxesAsTypedAndNoEnterInTheOrderLines) {
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsProject (BillNo, Dates, Department) VALUES "
+                       "('SJ261205001', '2026-12-05', '生产部')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO DetailProject (BillNo, ItemIndex, GoodsId, Quantity, "
+                       "BeQuantity) VALUES ('SJ261205001', 1, 'P01', 20, 5)"));
+    TFrmSelectOutOrdermrp order;
+    order.show();
+    struct OrderCase {
+        const char* client;
+        const char* goods;
+        int listed;
+    };
+    for (const OrderCase& c :
+         {OrderCase{"", "P01", 1}, OrderCase{"", " P01", 0}, OrderCase{"K01", "", 1},
+          OrderCase{"K01 ", "", 0}, OrderCase{" ", "", 0}}) {
+        SCOPED_TRACE(testing::Message() << '[' << c.client << "][" << c.goods << ']');
+        order.EditClient->setText(QString::fromLatin1(c.client));
+        order.EditGoods->setText(QString::fromLatin1(c.goods));
+        order.bt_find->click();
+        EXPECT_EQ(order.ADOqFind->recordCount(), c.listed);
+    }
+    order.EditClient->clear();
+    order.EditGoods->clear();
+    order.bt_find->click();
+    ASSERT_EQ(order.AdoqFindDlt->recordCount(), 1);
+    order.DBGrid2->setFocus();
+    QTest::keyClick(order.DBGrid2, Qt::Key_Return);
+    EXPECT_TRUE(order.isVisible());
+    EXPECT_TRUE(order.SelectedBillNo.isEmpty());
+
+    TFrmSelectProjmrp plan;
+    plan.show();
+    for (const auto& [department, listed] :
+         {std::pair{"生产部", 1}, std::pair{" 生产部", 0}, std::pair{" ", 0}}) {
+        plan.EditDepartment->setText(QString::fromUtf8(department));
+        plan.bt_find->click();
+        EXPECT_EQ(plan.ADOqFind->recordCount(), listed) << department;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportPreview.h"
 #include "production/ProdBillForm.h"
 #include "production/ProdBomForms.h"
 #include "production/ProdForms.h"
@@ -25,6 +27,7 @@
 #include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "zdlib/DBGrid.h"
+#include "zdlib/uZdDBGrid.h"
 
 namespace erp::trade_form_test {
 namespace {
@@ -84,12 +87,16 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     edit.show();
     EXPECT_EQ(edit.LbState->text(), QStringLiteral("(新增)"));
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
-    // A typed code and a typed barcode fill their lines with quantity 1.
+    // "新增明细(F4)" adds nothing to an empty list. A code typed into the code
+    // cell and a barcode typed into the name cell fill their lines with
+    // quantity 1.
     db::SqlQuery& lines = *edit.Lines;
+    edit.N1Click();
+    EXPECT_EQ(TMDIBase::LineCountOf(lines), 0);
     lines.append();
     lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("M02"));
     lines.append();
-    lines.fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("6901"));
+    lines.fieldByName(QStringLiteral("GoodsName")).setText(QStringLiteral("6901"));
     ASSERT_EQ(lines.recordCount(), 2);
     EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsId")).asString(), QStringLiteral("M01"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("GoodsName")).asString(), QStringLiteral("铁芯"));
@@ -113,6 +120,7 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     loop.ParentId = QStringLiteral("M01");
     loop.Edit3->setText(QStringLiteral("M01"));
     loop.Edit4->setText(QStringLiteral("1"));
+    loop.Edittime->setText(QStringLiteral("0"));
     loop.show();
     pick(QStringLiteral("P01"));
     loop.BtAddrec->click();
@@ -139,6 +147,12 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->text(0), QStringLiteral("P01 电动机 (数量:10)"));
     EXPECT_EQ(tree.Tvtemp->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(tree.AdoqDlt->recordCount(), 2);
+    // No node is current until the clerk picks one: the two buttons open nothing.
+    EXPECT_EQ(tree.Tvtemp->currentItem(), nullptr);
+    const auto shownBefore = dialogs_.shown().size();
+    tree.BtEdit->click();
+    tree.BtFind->click();
+    EXPECT_EQ(dialogs_.shown().size(), shownBefore);
     TFrmGoodsBomRe used;
     used.ComponentId = QStringLiteral("M01");
     used.show();
@@ -175,6 +189,30 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     // The list deletes a BOM after "确定" of its question; its components' BOMs stay.
     TFrmGoodsBomData3 list;
     list.show();
+    {
+        // "打印(&P)" previews the rows of the last search at once; the print
+        // menu opens when the preview is closed.
+        TradeReportFolder reports;
+        list.EditFind->setText(QStringLiteral("电动"));
+        list.SbtFind->click();
+        QStringList previewed;
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* preview = qobject_cast<report::ReportPreview*>(d);
+            EXPECT_NE(preview, nullptr);
+            if (preview)
+                for (const report::PreparedPage& page : preview->report().pages)
+                    for (const report::PreparedItem& item : page.items) previewed << item.text;
+            return int(QDialog::Rejected);
+        });
+        list.BtPrint->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        EXPECT_TRUE(previewed.contains(QStringLiteral("P01"))) << previewed.join('|').toStdString();
+        EXPECT_FALSE(previewed.contains(leafCode)) << "the search's rows only";
+        EXPECT_TRUE(list.PopupMenu2->isVisible()) << "the print menu after the preview";
+        list.PopupMenu2->hide();
+        list.EditFind->clear();
+        list.SbtFind->click();
+    }
     ASSERT_TRUE(list.LocateId(QStringLiteral("P01")));
     dialogs_.answer(false);
     list.BtDelete->click();
@@ -207,12 +245,19 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     EXPECT_EQ(planForm.LbCaption->text(), QStringLiteral("生产计划单"));
     planForm.BtAdd->click();
     planForm.EditDepart->setText(QStringLiteral("生产部"));
+    // The header's texts are stored and shown as typed, blanks included.
+    planForm.EditOriginal->setText(QStringLiteral(" A1 "));
+    planForm.EditRemark->setText(QStringLiteral("首批 "));
     planForm.AppendLine(QStringLiteral("P01"), 100);
     planForm.BtSave->click();
     const QString planNo = planForm.EditNo->text();
     EXPECT_EQ(planNo, QStringLiteral("SJ261214001"));
     EXPECT_EQ(value(QStringLiteral("SELECT Operator FROM GoodsProject")).toString(),
               QStringLiteral("Admin"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT OriginalNo || '|' || Remarks FROM GoodsProject")).toString(),
+        QStringLiteral(" A1 |首批 "));
+    EXPECT_EQ(planForm.EditOriginal->text(), QStringLiteral(" A1 "));
 
     // The task: 调计划单 through the plan-line picker and the BOM.
     TFrmBillProdTask taskForm;
@@ -232,7 +277,10 @@ TEST_P(ProdFormsTest, PlanToTaskToIssueAndReturnSavedAndPrinted) {
     EXPECT_DOUBLE_EQ(taskLines.fieldByName(QStringLiteral("Price")).asFloat(), 0);
     gotoLine(taskLines, QStringLiteral("M02"));
     EXPECT_DOUBLE_EQ(taskLines.fieldByName(QStringLiteral("Quantity")).asFloat(), 5);
+    taskForm.EditBatchNo->setText(QStringLiteral(" B7"));
     taskForm.BtSave->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT BatchNo FROM GoodsProdTask")).toString(),
+              QStringLiteral(" B7"));
     const QString taskNo = taskForm.EditNo->text();
     EXPECT_EQ(taskNo, QStringLiteral("RW261214001"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT BeQuantity FROM DetailProject")), 100);
@@ -346,6 +394,12 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // The list's columns under their own names, on either engine.
+        QStringList titles;
+        for (int i = 0; i < p->dbgrid1->Columns()->Count(); ++i)
+            titles << p->dbgrid1->Columns()->GetColumn(i)->Title()->GetCaption();
+        EXPECT_EQ(titles.mid(0, 8), (QStringList{"BillNo", "ProcGoodsId", "ProcQty", "ProcPrice",
+                                                 "GoodsName", "Dates", "OriginalNo", "Sums"}));
         p->EditQty->setText(QStringLiteral("1"));
     });
     form.BtOrder->click();
@@ -358,7 +412,7 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
     form.AppendLine(QStringLiteral("M02"), 1, 3, QStringLiteral("CK01"));
     db::SqlQuery& lines = *form.AdoqBillDlt;
     lines.append();  // an empty current line
-    pickWith<stock::TFrmSelectMixBill>([](stock::TFrmSelectMixBill* p) {
+    pickWith<stock::TFrmSelectMixBill>([this](stock::TFrmSelectMixBill* p) {
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
         // The product found by its name; a change of 自编号 keeps only the
         // mix bills whose product code contains the product text.
@@ -370,6 +424,21 @@ TEST_P(ProdFormsTest, MixBillTakenOverIntoTheIssue) {
         p->EditProcGoods->clear();
         p->EditNoChange();
         ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // Typing into 自编号 reads the list again as last asked for: the
+        // number narrows it only through 查询.
+        QTest::keyClicks(p->EditNo, QStringLiteral("X"));
+        EXPECT_EQ(p->ADOqFind->recordCount(), 1);
+        p->bt_findClick();
+        EXPECT_EQ(p->ADOqFind->recordCount(), 0);
+        p->EditNo->clear();
+        p->bt_findClick();
+        ASSERT_EQ(p->ADOqFind->recordCount(), 1);
+        // A quantity to make that is no number is refused; the picker stays.
+        p->EditQty->setText(QStringLiteral("2,5"));
+        p->bt_okClick();
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(p->SelectedBillNo.isEmpty());
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("“2,5”不是有效的数字!"));
         p->EditQty->setText(QStringLiteral("3"));
     });
     form.BtOrder->click();
@@ -429,6 +498,8 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
          "",
          {"RW261214002", "RW261214001", "RW261114001"}},
         {"a department", "", QDate(2026, 11, 1), "一车间", {"RW261214001", "RW261114001"}},
+        {"a department as typed", "", QDate(2026, 11, 1), " 一车间", {}},
+        {"blanks are a department too", "", QDate(2026, 11, 1), " ", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,27 +539,37 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
     cancelled.bt_cancel->click();
     EXPECT_TRUE(cancelled.SelectedBillNo.isEmpty());
     // On an empty list the task picker closes on 确定 and on Enter in the
-    // list (which clicks 确定), not on a double click; the acceptance picker
-    // closes on all three. Nothing is chosen.
+    // list (which clicks 确定), not on a double click; the acceptance and
+    // issue pickers close on all three. Nothing is chosen.
     enum class How { Ok, Enter, DoubleClick };
+    enum class Kind { Task, Acceptance, Issue };
     struct EmptyCase {
-        bool task;
+        Kind kind;
         How how;
         bool closes;
     };
-    for (const EmptyCase& c :
-         {EmptyCase{true, How::Ok, true}, EmptyCase{true, How::Enter, true},
-          EmptyCase{true, How::DoubleClick, false}, EmptyCase{false, How::Ok, true},
-          EmptyCase{false, How::Enter, true}, EmptyCase{false, How::DoubleClick, true}}) {
-        SCOPED_TRACE(testing::Message() << (c.task ? "task" : "acceptance") << int(c.how));
+    const EmptyCase emptyCases[] = {
+        {Kind::Task, How::Ok, true},           {Kind::Task, How::Enter, true},
+        {Kind::Task, How::DoubleClick, false}, {Kind::Acceptance, How::Ok, true},
+        {Kind::Acceptance, How::Enter, true},  {Kind::Acceptance, How::DoubleClick, true},
+        {Kind::Issue, How::Ok, true},          {Kind::Issue, How::Enter, true},
+        {Kind::Issue, How::DoubleClick, true}};
+    for (const EmptyCase& c : emptyCases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << ' ' << int(c.how));
         std::unique_ptr<TProdPickerBase> empty;
-        if (c.task)
+        QString caption;
+        if (c.kind == Kind::Task) {
             empty = std::make_unique<TFrmSelectTaskBill>();
-        else
+            caption = QStringLiteral(" 选择生产任务单");
+        } else if (c.kind == Kind::Acceptance) {
             empty = std::make_unique<TFrmSelectProdCheckBill>();
+            caption = QStringLiteral(" 选择生产验收单");
+        } else {
+            empty = std::make_unique<TFrmSelectMatOutBill>();
+            caption = QStringLiteral(" 选择领料单");
+        }
         empty->show();
-        EXPECT_EQ(empty->windowTitle(),
-                  c.task ? QStringLiteral(" 选择生产任务单") : QStringLiteral(" 选择生产验收单"));
+        EXPECT_EQ(empty->windowTitle(), caption);
         empty->Date1->setDate(QDate(2026, 1, 1));
         empty->Date2->setDate(QDate(2026, 1, 31));
         empty->bt_find->click();

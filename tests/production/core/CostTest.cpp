@@ -389,17 +389,17 @@ TEST_P(CostTest, AcceptanceRefusalsComeInOrderAndWriteNothing) {
     EXPECT_EQ(removeCheck(stored), QStringLiteral("单据费用已经分配,请先删除费用分配单!"));
 }
 
-TEST_P(CostTest, DeletingAnAcceptanceWhoseProductLeftIsRefusedByTheStockCheck) {
+TEST_P(CostTest, TakingBackAnAcceptanceWhoseProductLeftTestsNoStock) {
+    // Without IfExcess: 10 accepted, 8 issued; a change to 5 and the delete
+    // still take the product back out, below 0.
+    ASSERT_FALSE(settings_.IfExcess);
     const QString no = accept(checkHeader(QString(), 10), {{"A", 10, 4}});
     saveNew(kIssue, issueHeader(QString()), {{"P1", 8, 0, QStringLiteral("02")}});
-    const QStringList before = books();
-    const QString refusal = removeCheck(no);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("P1"))) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("不能删除"))) << refusal.toStdString();
-    EXPECT_EQ(books(), before);
-    settings_.IfExcess = true;
+    EXPECT_EQ(saveCheck(checkHeader(QString(), 5), {{"A", 10, 4}}, no), QString());
+    EXPECT_DOUBLE_EQ(stockQty("P1", "02"), -3);
     EXPECT_EQ(removeCheck(no), QString());
     EXPECT_DOUBLE_EQ(stockQty("P1", "02"), -8);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM GsInOutDlt WHERE BillNo = ?", {no}), 0);
 }
 
 TEST_P(CostTest, AutomaticAllocationSharesByHoursOrQuantityAndTheLastLineTakesTheRest) {

@@ -51,6 +51,12 @@ TEST_P(PlanTaskTest, PlanAmountsRoundHalvesToEvenAndFollowTheSecondUnit) {
     EXPECT_DOUBLE_EQ(number("SELECT TotalSum FROM GoodsProject"), 3.95);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Operator FROM GoodsProject")).toString(),
               QStringLiteral("0001"));
+    // A new line's price: the cost of the goods' first stock row, the one made
+    // first, whatever its warehouse.
+    EXPECT_DOUBLE_EQ(production::FirstStockCost(conn(), QStringLiteral("D")), 0);
+    openingStock(QStringLiteral("D"), QStringLiteral("02"), 10, 40, 4);
+    openingStock(QStringLiteral("D"), QStringLiteral("01"), 10, 70, 7);
+    EXPECT_DOUBLE_EQ(production::FirstStockCost(conn(), QStringLiteral("D")), 4);
 }
 
 TEST_P(PlanTaskTest, ChecksRefuseInOrderWithTheirTextsAndWriteNothing) {
