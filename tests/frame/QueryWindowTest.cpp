@@ -196,7 +196,7 @@ TEST_P(QueryWinTest, ConditionDialogFiltersSummaryAndLookupCodes) {
                                   qty.WhereText.sql(dm().dialect()),
                               qty.WhereText.values());
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 2);  // 12 and 40; not 4
+    EXPECT_EQ(q.value(0).toInt(), 2);         // 12 and 40; not 4
     for (const char* text : {"abc", "  "}) {  // blanks alone are no number either
         SCOPED_TRACE(text);
         TFrmTestCond bad;

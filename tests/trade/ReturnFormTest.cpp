@@ -270,9 +270,8 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
             key(Qt::Key_Space);
             EXPECT_TRUE(picker->AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean())
                 << "Space ticks the line";
-            for (const Qt::KeyboardModifiers mods :
-                 {Qt::KeyboardModifiers(Qt::ControlModifier),
-                  Qt::ControlModifier | Qt::ShiftModifier}) {
+            for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                     Qt::ControlModifier | Qt::ShiftModifier}) {
                 key(Qt::Key_Tab, mods);
                 EXPECT_TRUE(inLines()) << "the lines keep Ctrl+Tab and Ctrl+Shift+Tab";
             }

@@ -713,13 +713,11 @@ TEST(ZdDBGrid, TabKeysStayInAGridWithTabsAndAreTheWindowsWithout) {
              Case{"Ctrl+Tab in the editor", true, true, 2, 2, ctrl, g, 2, 0},
              Case{"Ctrl+Shift+Tab in the editor", true, true, 2, 2, ctrl | shift, g, 2, 0},
              Case{"Tab without dgTabs", false, false, 2, 2, Qt::NoModifier, after, 2, 0},
-             Case{"Tab in the editor without dgTabs", false, true, 2, 2, Qt::NoModifier, after,
-                  2, 0},
-             Case{"Shift+Tab in the editor without dgTabs", false, true, 2, 2, shift, before, 2,
+             Case{"Tab in the editor without dgTabs", false, true, 2, 2, Qt::NoModifier, after, 2,
                   0},
+             Case{"Shift+Tab in the editor without dgTabs", false, true, 2, 2, shift, before, 2, 0},
              Case{"Ctrl+Tab without dgTabs", false, false, 2, 2, ctrl, nullptr, 2, 1},
-             Case{"Ctrl+Tab in the editor without dgTabs", false, true, 2, 2, ctrl, nullptr, 2,
-                  1},
+             Case{"Ctrl+Tab in the editor without dgTabs", false, true, 2, 2, ctrl, nullptr, 2, 1},
          }) {
         SCOPED_TRACE(c.what);
         pages.setCurrentIndex(0);
