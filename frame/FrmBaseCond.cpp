@@ -354,8 +354,8 @@ QueryCondition TFrmBaseCond::CategoryFilter(const QLineEdit* edit, const QString
     if (!edit || edit->text().isEmpty()) return {};
     QString code = EditCode(edit);
     if (code.isEmpty()) {
-        // Typed, not picked: the category of that code, else of that name.
-        const QString text = edit->text().trimmed();
+        // Typed, not picked: the category of that code, else of that name, as typed.
+        const QString text = edit->text();
         code = CategoryCodeOf(DMData().ADOConnection1(), sortTable, text);
         if (code.isEmpty())
             throw ConditionError(QStringLiteral("没有找到类别“%1”,请重新选择!").arg(text));
@@ -383,10 +383,9 @@ QueryCondition TFrmBaseCond::TextFilter(const QLineEdit* edit, const QString& co
 
 QueryCondition TFrmBaseCond::QuantityFilter(const QComboBox* sign, const QLineEdit* number,
                                             const QString& column) const {
-    if (!sign || !number || sign->currentText().isEmpty() || number->text().trimmed().isEmpty())
-        return {};
+    if (!sign || !number || sign->currentText().isEmpty() || number->text().isEmpty()) return {};
     bool ok = false;
-    const double value = number->text().trimmed().toDouble(&ok);
+    const double value = number->text().toDouble(&ok);
     if (!ok) throw ConditionError(QStringLiteral("数量请输入数字!"));
     return sign->currentText() == QStringLiteral("大于") ? QueryCondition::above(column, value)
                                                          : QueryCondition::below(column, value);
