@@ -301,6 +301,9 @@ class TMDIBaseBill : public TMDIBase {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    // True while "删除明细(F3)" runs from the F3 key rather than the lines'
+    // pop-up menu.
+    bool DeletingLineByKey() const { return deletingLineByKey_; }
     // Each time the lines open, after the base has bound its handlers to
     // their fields (and cleared their display formats): the form's own.
     virtual void LinesOpened(db::DataSet& lines);
@@ -355,6 +358,7 @@ class TMDIBaseBill : public TMDIBase {
     virtual void FocusRefusedField(const QString& field) { (void)field; }
 
   private:
+    bool deletingLineByKey_ = false;
     // The window's posting, the one its save and delete take
     // (uMDIBaseBill.cpp).
     class WindowPosting;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <optional>
 
 #include "frame/Abort.h"
@@ -393,7 +394,10 @@ void TMDIBaseBill::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
     keys.moveOn = [this] { DBGrid1KeyPress(); };
     keys.lookUp = [this] { DBGrid1DblClick(); };
     keys.addLine = [this] { N1Click(); };
-    keys.deleteLine = [this] { N2Click(); };
+    keys.deleteLine = [this] {
+        const QScopedValueRollback byKey(deletingLineByKey_, true);
+        N2Click();
+    };
     LineGridKeyDown(key, keys);
 }
 

@@ -402,7 +402,7 @@ bool TStockBillForm::ValidateBill() {
     StockHeader& h = posting_->Header;
     h = StockHeader{};
     ReadDocHeader(headerEdits(), h);
-    if (EditType) h.TypeText = EditType->currentText().trimmed();
+    if (EditType) h.TypeText = EditType->currentText();
     if (EditStorage) {
         h.StorageId = EditStorage->Hint().trimmed();
         h.StorageName = EditStorage->text().trimmed();
@@ -585,7 +585,9 @@ void TStockBillForm::AdoqBillDltAfterScroll() {
 }
 
 void TStockBillForm::N2Click() {
-    if (kind_ == StockKind::Check && (EditState == Add || EditState == Modify))
+    // Only the pop-up's delete takes the goods out of those seen; F3 leaves it.
+    if (kind_ == StockKind::Check && (EditState == Add || EditState == Modify) &&
+        !DeletingLineByKey())
         VisitedGoods.removeOne(lineGoods());
     TMDIBaseBill::N2Click();
 }
@@ -682,10 +684,13 @@ bool TStockBillForm::checkStorageEntered() {
 void TStockBillForm::DBGrid1DblClick() {
     if (kind_ == StockKind::Check && (EditState == Add || EditState == Modify)) {
         const int col = LineGrid->GetSelectedIndex();
-        if (col >= 0 && col < LineGrid->Columns()->Count() &&
-            stockSameName(LineGrid->Columns()->GetColumn(col)->FieldName(), "GoodsId") &&
-            !checkStorageEntered())
-            return;
+        const QString field = col >= 0 && col < LineGrid->Columns()->Count()
+                                  ? LineGrid->Columns()->GetColumn(col)->FieldName()
+                                  : QString();
+        // A count's goods lookup opens from the goods code alone, and only
+        // once a warehouse is named.
+        if (stockSameName(field, "GoodsName")) return;
+        if (stockSameName(field, "GoodsId") && !checkStorageEntered()) return;
     }
     TMDIBaseBill::DBGrid1DblClick();
     // A transfer's line names its own two warehouses.

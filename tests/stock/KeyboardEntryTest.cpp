@@ -278,13 +278,31 @@ TEST_P(StockKeyboardTest, StocktakingMergesWhatTheWindowHasMetAndFillsAfterTheLi
     clerk.typeEnter(QStringLiteral("7"));
     clerk.typeEnter(QStringLiteral("G001"));
     EXPECT_EQ(line(), "2 G001 @Quantity2");
-    // "删除明细(F3)" takes the line's goods out of what the window met; the
-    // line the cursor comes to then is met again.
+    // F3 deletes the line and leaves what the window met; the pop-up's
+    // "删除明细(F3)" takes the line's goods out of it, and the line the
+    // cursor comes to then is met again.
     dialogs_.answer(true);
     clerk.press(Qt::Key_F3);
-    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G002"), QStringLiteral("G003"),
-                                            QStringLiteral("G001")}));
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G001"), QStringLiteral("G002"),
+                                            QStringLiteral("G003")}));
     EXPECT_EQ(f->LineCount(), 1);
+    clerk.typeEnter(QStringLiteral("7"));
+    clerk.typeEnter(QStringLiteral("G002"));
+    ASSERT_EQ(f->LineCount(), 2);
+    QAction* popupDelete = f->PopupMenu1->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(popupDelete, nullptr);
+    popupDelete->trigger();
+    EXPECT_EQ(f->VisitedGoods, (QStringList{QStringLiteral("G001"), QStringLiteral("G003")}));
+    EXPECT_EQ(f->LineCount(), 1);
+    // A double click on the goods name cell opens no lookup; on the code cell it does.
+    dialogs_.clear();
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsName"), 0);
+    f->DBGrid1DblClick();
+    EXPECT_TRUE(dialogs_.shown().empty());
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    test::AnswerLookupByKey(dialogs_, Qt::Key_Escape);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(dialogs_.shown().size(), 1u);
 }
 
 // The barcode bar of a count: a text no goods has opens the lookup for one
