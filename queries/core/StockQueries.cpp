@@ -111,7 +111,6 @@ QuerySelect StockCangSelect() {
     s.sum(QStringLiteral("Quantity"));
     s.sum(QStringLiteral("CostSum"), QStringLiteral("Sums"));
     s.groupBy(sqWords("StorageNo StorageName"));
-    s.orderBy({QStringLiteral("StorageNo")});
     return s;
 }
 

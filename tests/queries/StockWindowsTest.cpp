@@ -254,8 +254,14 @@ TEST_P(StockWindowsTest, PriceButtonByTheCostRightAndTheValuePerWarehouseAtCost)
     Rt().StkPriceType = 4;
     TFrmStockCang cang(main_.get());
     cang.show();
-    EXPECT_EQ(column(*cang.ADOQueryBill, "StorageNo"), (QStringList{"W1", "W2", "W3"}));
-    EXPECT_EQ(column(*cang.ADOQueryBill, "Sums"), (QStringList{"99", "36", "0"}));
+    // The warehouses come in the server's order.
+    const QStringList storages = column(*cang.ADOQueryBill, "StorageNo");
+    const QStringList sums = column(*cang.ADOQueryBill, "Sums");
+    ASSERT_EQ(storages.size(), sums.size());
+    QStringList rows;
+    for (int i = 0; i < storages.size(); ++i) rows << storages[i] + QLatin1Char(' ') + sums[i];
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"W1 99", "W2 36", "W3 0"}));
     EXPECT_DOUBLE_EQ(cang.DBGridEh1->SumList()->SumOf(QStringLiteral("Sums")), 135);
     EXPECT_DOUBLE_EQ(cang.DBGridEh1->SumList()->SumOf(QStringLiteral("Quantity")), 20);
     cang.close();
