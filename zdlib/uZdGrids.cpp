@@ -201,10 +201,13 @@ bool TZdInplaceEdit::EditKeyDown(int& key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Tab:
             if (!(shift & Qt::AltModifier)) return sendToGrid();
             break;
-        case Qt::Key_Insert:
-            if (shift == Qt::NoModifier) return sendToGrid();
-            if (shift == Qt::ShiftModifier && !g->CanEditModify()) return true;
+        case Qt::Key_Insert: {
+            // The keypad's Insert is the same key.
+            const Qt::KeyboardModifiers mods = shift & ~Qt::KeypadModifier;
+            if (mods == Qt::NoModifier) return sendToGrid();
+            if (mods == Qt::ShiftModifier && !g->CanEditModify()) return true;
             break;
+        }
         case Qt::Key_Left:
         case Qt::Key_Home:
             if ((opts & goAlwaysShowEditor) &&
@@ -344,18 +347,26 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TZdInplaceEdit::event(QEvent* e) {
-    // Text an input method commits is typing like any other: the grid is asked first, which
-    // also puts the record into edit state so that the text is written back.
+    // Text an input method commits is typing like any other: each character
+    // goes the way of a typed one ('+' dropped, the grid's key-press event, the
+    // characters the cell accepts, the grid asked whether it may change, which
+    // also puts the record into edit state so that the text is written back).
     if (m_grid && e->type() == QEvent::InputMethod &&
         !static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        QString kept;
         try {
-            if (!m_grid->CanEditModify()) {
-                e->accept();
-                return true;
-            }
+            for (const QChar ch : im->commitString())
+                if (const QChar k = EditKeyPress(ch, Qt::NoModifier); !k.isNull()) kept += k;
         } catch (...) {
             m_grid->ReportFailure();
             return true;
+        }
+        if (kept != im->commitString()) {
+            QInputMethodEvent typed(im->preeditString(), im->attributes());
+            typed.setCommitString(kept, im->replacementStart(), im->replacementLength());
+            e->accept();
+            return QLineEdit::event(&typed);
         }
     }
     if (m_grid && e->type() == QEvent::KeyPress) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -770,6 +771,92 @@ TEST(ZdGrids, WideLinesOffInTheScrollingAreaArePaintedInTheGridColour) {
         EXPECT_EQ(img.pixelColor(cell.center().x(), cell.bottom() + dx), QColor(Qt::black));
     }
     EXPECT_EQ(s.g->CellRect(3, 3).left(), cell.right() + 4);
+}
+
+// A cell that takes digits alone, or (GetEditLimit -1) may not change.
+class DigitsGrid : public TZdCustomGrid {
+  public:
+    bool readOnly = false;
+    QStringList keyDowns;
+
+  protected:
+    void DrawCell(int, int, const QRect&, TKVGridDrawState) override {}
+    QString GetEditText(int, int) override { return QStringLiteral("12"); }
+    bool CanEditAcceptKey(QChar k) override { return k.isDigit(); }
+    int GetEditLimit() override { return readOnly ? -1 : 0; }
+    void KeyDown(int& key, Qt::KeyboardModifiers shift) override {
+        keyDowns << QString::number(key, 16);
+        TZdCustomGrid::KeyDown(key, shift);
+    }
+};
+
+struct OpenDigits {
+    std::unique_ptr<DigitsGrid> g = std::make_unique<DigitsGrid>();
+    explicit OpenDigits(bool readOnly) {
+        g->readOnly = readOnly;
+        g->SetOptions(g->Options() | goEditing);
+        g->resize(400, 300);
+        g->show();
+        g->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(g.get()));
+        g->setFocus();
+        QTest::keyClick(g.get(), Qt::Key_F2);  // the editor open, the caret after "12"
+        EXPECT_TRUE(g->InplaceEditor() && g->InplaceEditor()->hasFocus());
+        g->keyDowns.clear();
+    }
+    TZdInplaceEdit* ed() const { return g->InplaceEditor(); }
+};
+
+// Text reaches the editor by the same rules whether it is typed, committed
+// by an input method or pasted with either Insert key.
+TEST(ZdGrids, TheEditorTakesTextByTheSameRulesOnEveryRoad) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        std::function<void(OpenDigits&)> act;
+        QString text;
+    };
+    const Case cases[] = {
+        {"typed: '+' and a letter dropped", false,
+         [](OpenDigits& o) { QTest::keyClicks(o.ed(), QStringLiteral("+a3")); }, "123"},
+        {"input method: the same characters dropped", false,
+         [](OpenDigits& o) {
+             QInputMethodEvent e;
+             e.setCommitString(QStringLiteral("+a3"));
+             QApplication::sendEvent(o.ed(), &e);
+         },
+         "123"},
+        {"input method: nothing into a cell that may not change", true,
+         [](OpenDigits& o) {
+             QInputMethodEvent e;
+             e.setCommitString(QStringLiteral("3"));
+             QApplication::sendEvent(o.ed(), &e);
+         },
+         "12"},
+        {"Shift with the keypad's Insert pastes nothing into such a cell", true,
+         [](OpenDigits& o) {
+             QTest::keyClick(o.ed(), Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier);
+         },
+         "12"},
+    };
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDigits o(c.readOnly);
+        c.act(o);
+        EXPECT_EQ(o.ed()->text(), c.text);
+    }
+}
+
+// Insert in the editor goes to the grid, from either Insert key.
+TEST(ZdGrids, InsertFromEitherKeyReachesTheGrid) {
+    for (const Qt::KeyboardModifiers m :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(int(m));
+        OpenDigits o(false);
+        QTest::keyClick(o.ed(), Qt::Key_Insert, m);
+        EXPECT_TRUE(o.g->keyDowns.contains(QString::number(Qt::Key_Insert, 16)));
+    }
 }
 
 }  // namespace gridwidgettest
