@@ -226,7 +226,11 @@ void TFrmOtherMatZj::ShowStoredUnderKey(const QString& number) {
 void TFrmOtherMatZj::BtDeleteClick() {
     TMDIBase::BtDeleteClick();  // RDelete
     const QString no = EditNo->text().trimmed();
-    if (!ConfirmVoucherDelete(this, no, kZjNew)) return;
+    if (!ConfirmVoucherDelete(this, no, QString())) return;
+    if (no == kZjNew) {  // nothing stored yet: the entry is dropped
+        BtClose->click();
+        return;
+    }
     const db::RowStamp shown = ShownStamp();
     if (!RunFundTransaction(this, QStringLiteral("删除失败！"),
                             [&] { DeleteVoucher(posting_->store(), *posting_, no, shown); }))

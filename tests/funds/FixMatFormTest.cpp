@@ -438,6 +438,26 @@ TEST_P(FixMatFormTest, RefusedDepreciationShowsItsCause) {
     }
 }
 
+// A depreciation being entered and deleted is asked about and then dropped:
+// nothing was stored, nothing is refused.
+TEST_P(FixMatFormTest, ADepreciationBeingEnteredIsDroppedByDelete) {
+    const QString before = books();
+    funds::TFrmOtherMatZj f;
+    f.show();
+    QApplication::processEvents();
+    f.BtAdd->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Add);
+    ASSERT_EQ(f.EditNo->text(), QStringLiteral("新单"));
+    dialogs_.answer(true);
+    f.BtDeleteClick();
+    ASSERT_FALSE(dialogs_.shown().empty());
+    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此单据？"));
+    EXPECT_EQ(f.EditState, TMDIBase::Browse);
+    EXPECT_TRUE(f.EditNo->text().isEmpty());
+    EXPECT_EQ(books(), before);
+    f.closeForm();
+}
+
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;
