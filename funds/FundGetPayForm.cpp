@@ -566,10 +566,11 @@ bool TFundGetPayForm::headerKey(QWidget* w, int key) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        // The payment closes from its lookup edits, type and remarks only.
+        // The payment closes from its lookup edits, type and remarks only;
+        // elsewhere Esc does nothing.
         if (isPay() && w != EditPartner && w != ComboBoxType && w != EditAccount &&
             w != EditClerk && w != EditRemarks)
-            return false;
+            return true;
         closeForm();
         return true;
     }

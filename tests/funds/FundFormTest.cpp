@@ -346,6 +346,35 @@ TEST_P(FundFormTest, PickerTakesThePartnerTheEditHolds) {
     EXPECT_EQ(picked(QStringLiteral("C01")), 3);  // two deliveries and the opening row
 }
 
+// On the payment Esc closes the window from the partner, type, account,
+// clerk and remarks only; in the amount, reference, department and date it
+// does nothing.
+TEST_P(FundFormTest, PaymentClosesByEscOnlyFromItsLookupEditsTypeAndRemarks) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c :
+         {Case{"EditPay", false}, Case{"EditOriginal", false}, Case{"EditDept", false},
+          Case{"DateTime", false}, Case{"EditRemarks", true}, Case{"EditAccount", true}}) {
+        SCOPED_TRACE(c.control);
+        funds::TFrmFundPay f;
+        f.resize(1100, 600);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.BtAdd->click();
+        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        dialogs_.answer(true);  // leave the voucher being entered
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.isVisible(), !c.closes);
+        dialogs_.clear();
+    }
+}
+
 struct Refused {
     const char* name;
     int type;
