@@ -105,10 +105,10 @@ bool TInvoiceBillForm::ValidateBill() {
     h.Dates = DateTime->date();
     h.PartnerId = partnerCode();
     h.PartnerName = partnerText();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.PiaoUnit = EditPlace->text().trimmed();
+    h.OriginalNo = EditOriginal->text();
+    h.PiaoUnit = EditPlace->text();
     h.Pdate = DateGive->date();
-    h.Remark = EditRemark->text().trimmed();
+    h.Remark = EditRemark->text();
     const DocAsk ask = CheckAsk(false);
     return RunLineChecks([&](db::DataSet& lines) { return invoices_->Validate(lines, ask); },
                          h.TotalSum);
@@ -126,8 +126,8 @@ void TInvoiceBillForm::ShowBill() {
         db::Field* f = m.findField(QString::fromLatin1(name));
         return f ? f->asString().trimmed() : QString();
     };
-    EditPlace->setText(text("PiaoUnit"));
-    EditRemark->setText(text("Remark"));
+    EditPlace->setText(storedText(m, "PiaoUnit"));
+    EditRemark->setText(storedText(m, "Remark"));
     const QDate given = DateFromText(text("Pdate"));
     DateGive->setDate(given.isValid() ? given : Rt().SysDate);
 }

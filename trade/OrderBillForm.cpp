@@ -121,9 +121,7 @@ void TOrderBillForm::ClearHeader() {
 void TOrderBillForm::ShowBill() {
     TTradeBillForm::ShowBill();
     if (!AdoqBillMast->active() || AdoqBillMast->isEmpty()) return;
-    if (EditPlace)
-        if (db::Field* f = AdoqBillMast->findField(QStringLiteral("GivePlace")))
-            EditPlace->setText(f->asString().trimmed());
+    if (EditPlace) EditPlace->setText(storedText(*AdoqBillMast, "GivePlace"));
     if (DateGive)
         if (db::Field* f = AdoqBillMast->findField(QStringLiteral("GiveDate"))) {
             const QVariant v = f->value();
@@ -138,7 +136,7 @@ bool TOrderBillForm::ValidateBill() {
     h = OrderHeader{};
     readPartyHeader(h);
     if (DateGive) h.GiveDate = DateGive->date();
-    if (EditPlace) h.GivePlace = EditPlace->text().trimmed();
+    if (EditPlace) h.GivePlace = EditPlace->text();
     h.Pay = editValue(EditPay);
     if (EditAccount) h.AccountNo = EditAccount->text().trimmed();
     DocAsk ask;

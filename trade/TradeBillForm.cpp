@@ -513,8 +513,6 @@ void TTradeBillForm::BtSaveClick() {
     TMDIBaseBill::BtSaveClick();
     // Saved: the figures as stored, as the document read again shows them.
     if (editing && EditState == Browse) showStoredFigures();
-    // A saved document shows no balance of the partner edit's (see ShowBill).
-    if (EditState == Browse && EditNotpay) EditNotpay->clear();
 }
 
 void TTradeBillForm::EnterBrowseState() {
@@ -671,6 +669,11 @@ double TTradeBillForm::editValue(const QLineEdit* edit) {
     return ok ? v : 0;
 }
 
+QString TTradeBillForm::storedText(const db::DataSet& master, const char* column) {
+    const db::Field* f = master.findField(QString::fromLatin1(column));
+    return f && !f->isNull() ? f->asString() : QString();
+}
+
 // ---------------------------------------------------------------- showing and printing
 
 void TTradeBillForm::ShowBill() {
@@ -685,12 +688,12 @@ void TTradeBillForm::ShowBill() {
         const QVariant v = dates->value();
         DateTime->setDate(v.typeId() == QMetaType::QDate ? v.toDate() : DateFromText(v.toString()));
     }
-    EditOriginal->setText(text("OriginalNo"));
+    EditOriginal->setText(storedText(m, "OriginalNo"));
     CurrentBillNo = text("BillNo");
     if (EditAccount) EditAccount->setText(text("AccountNo"));
     if (CmbPiao) CmbPiao->setCurrentIndex(CmbPiao->findText(text("FormType")));
     showStoredFigures();
-    EditDept->setText(text("Department"));
+    EditDept->setText(storedText(m, "Department"));
     const bool reviewed = text("CheckStr") == QStringLiteral("已审核");
     Lbcheck->setText(reviewed ? QStringLiteral("已审核") : QStringLiteral("未审核"));
     ApplyStyleSheet(Lbcheck,
@@ -710,9 +713,6 @@ void TTradeBillForm::ShowBill() {
     EditPartner->ShowRow(partner, name("Client", partner));
     EditOperationer->ShowRow(clerk, name("Operationer", clerk));
     if (EditStorage) EditStorage->ShowRow(storage, name("Storage", storage));
-    // The balance is the partner edit's, shown when it is left: no figure of
-    // an earlier partner stands beside a document shown.
-    if (EditNotpay) EditNotpay->clear();
 }
 
 void TTradeBillForm::showStoredFigures() {

@@ -193,7 +193,8 @@ class TTradeBillForm : public TMDIBaseBill {
     QString storageCode() const;
     QString clerkCode() const;
     QString clerkText() const;
-    // The date, partner, clerk, own number and department of the header.
+    // The date, partner, clerk, own number and department of the header (the
+    // number and the department as typed).
     template <class Header>
     void readPartyHeader(Header& h) const {
         h.Dates = DateTime->date();
@@ -201,11 +202,13 @@ class TTradeBillForm : public TMDIBaseBill {
         h.PartnerName = partnerText();
         h.ClerkId = clerkCode();
         h.ClerkName = clerkText();
-        h.OriginalNo = EditOriginal->text().trimmed();
-        h.Department = EditDept->text().trimmed();
+        h.OriginalNo = EditOriginal->text();
+        h.Department = EditDept->text();
     }
     // A number edit's value (empty or unreadable: 0).
     static double editValue(const QLineEdit* edit);
+    // A text column of the current master row as stored (empty when absent or null).
+    static QString storedText(const db::DataSet& master, const char* column);
 
   protected:
     void InitForm() override;

@@ -80,7 +80,7 @@ void TFrmBillOut::ClearHeader() {
 void TFrmBillOut::FillHeader(TradeHeader& h) const {
     TTradeBillForm::FillHeader(h);
     h.LimitDay = EditLimitDay->text().trimmed().toInt();
-    h.DeliAddr = EditDeliAddr->text().trimmed();
+    h.DeliAddr = EditDeliAddr->text();
 }
 
 bool TFrmBillOut::ValidateBill() {
@@ -95,8 +95,7 @@ void TFrmBillOut::ShowBill() {
     db::Field* limit = AdoqBillMast->findField(QStringLiteral("LimitDay"));
     EditLimitDay->setText(limit && !limit->isNull() ? QString::number(limit->asInteger())
                                                     : QString());
-    db::Field* addr = AdoqBillMast->findField(QStringLiteral("DeliAddr"));
-    EditDeliAddr->setText(addr ? addr->asString().trimmed() : QString());
+    EditDeliAddr->setText(storedText(*AdoqBillMast, "DeliAddr"));
 }
 
 void TFrmBillOut::EditPartnerExit() {
@@ -125,7 +124,7 @@ void TFrmBillOut::AfterOrderChosen(QDialog* picker) {
     auto* p = dynamic_cast<TFrmSelectOrderBase*>(picker);
     if (!p || !p->ADOqFind || !p->ADOqFind->active() || p->ADOqFind->isEmpty()) return;
     if (db::Field* place = p->ADOqFind->findField(QStringLiteral("GivePlace")))
-        EditDeliAddr->setText(place->asString().trimmed());
+        EditDeliAddr->setText(place->asString());
 }
 
 void TFrmBillOut::BuildMasterPrintSql() {

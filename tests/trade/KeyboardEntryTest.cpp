@@ -660,6 +660,29 @@ TEST_P(KeyboardEntryTest, TypedCustomerIsResolvedForTheOrdersAndTheSave) {
     f->hide();
 }
 
+// A receipt typed as the clerk does: the supplier's balance shown on leaving
+// the supplier stays beside the saved receipt (Alt+S), and the number typed
+// with blanks is stored so.
+TEST_P(KeyboardEntryTest, ReceiptKeepsTheBalanceAndTheNumberAsTyped) {
+    trade::TTradeBillForm* f = open(forms::TFrmBillIn);
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    startNew(f, kPurchase);
+    const QString balance = f->EditNotpay->text();
+    EXPECT_FALSE(balance.isEmpty()) << "the balance of the supplier left";
+    KeyboardClerk::click(f->EditOriginal);
+    clerk.type(QStringLiteral(" FP 1 "));
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("2"), QStringLiteral("10"));
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(f->EditNotpay->text(), balance);
+    EXPECT_EQ(f->EditOriginal->text(), QStringLiteral(" FP 1 "));
+    EXPECT_EQ(value(QStringLiteral("SELECT OriginalNo FROM GoodsIn")).toString(),
+              QStringLiteral(" FP 1 "));
+    f->hide();
+}
+
 ERP_ON_BOTH_ENGINES(KeyboardEntryTest);
 
 }  // namespace

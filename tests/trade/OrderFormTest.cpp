@@ -298,7 +298,9 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     db::SqlQuery& ol = *order->AdoqBillDlt;
     type(ol, "Quantity", QStringLiteral("8"));
     EXPECT_DOUBLE_EQ(num(ol, "Price"), 15);
-    order->EditPlace->setText(QStringLiteral("浦东张江"));
+    // Texts with blanks go over as typed.
+    order->EditPlace->setText(QStringLiteral(" 浦东张江 "));
+    order->EditOriginal->setText(QStringLiteral(" PO 7 "));
     order->BtSave->click();
     const QString no = order->EditNo->text();
     ASSERT_EQ(no, QStringLiteral("XD261214001"));
@@ -320,11 +322,12 @@ TEST_P(OrderFormTest, SalesOrderIntoIssueAndPurchaseOrder) {
     ASSERT_TRUE(again);
     again->BtLastClick();
     ASSERT_EQ(again->EditNo->text(), no);
-    EXPECT_EQ(again->EditPlace->text(), QStringLiteral("浦东张江"));
+    EXPECT_EQ(again->EditPlace->text(), QStringLiteral(" 浦东张江 "));
     again->BtConvert->click();
     auto* issue = dynamic_cast<TFrmBillOut*>(main_->FindMDIChild(forms::TFrmBillOut));
     ASSERT_NE(issue, nullptr);
-    EXPECT_EQ(issue->EditDeliAddr->text(), QStringLiteral("浦东张江"));
+    EXPECT_EQ(issue->EditDeliAddr->text(), QStringLiteral(" 浦东张江 "));
+    EXPECT_EQ(issue->EditOriginal->text(), QStringLiteral(" PO 7 "));
     ASSERT_EQ(issue->AdoqBillDlt->recordCount(), 1);
     EXPECT_DOUBLE_EQ(num(*issue->AdoqBillDlt, "Quantity"), 5);
     EXPECT_EQ(issue->AdoqBillDlt->fieldByName("OrderNo").asString(), no);

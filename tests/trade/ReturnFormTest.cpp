@@ -2,8 +2,8 @@
 // a purchase return taking ticked lines from it through the source-bill
 // picker and saved as a refund, changed and deleted; a purchase invoice
 // taking the receipt's un-invoiced lines through its picker; the purchase
-// return's stock warning when its quantity is left; the order's
-// balance label after a save. Both engines.
+// return's stock warning when its quantity is left; the balance label;
+// the header texts of each document kept as typed. Both engines.
 
 #include <QApplication>
 #include <QLabel>
@@ -395,8 +395,9 @@ TEST_P(ReturnFormTest, PurchaseInvoiceFromUninvoicedLines) {
 }
 
 // The balance label follows the partner edit: leaving it shows the partner's
-// balance as the accounts give it; the lookup alone, a save and a document
-// shown leave the label empty until the partner edit is left again.
+// balance as the accounts give it; the lookup alone does not. A save and a
+// document shown leave the figure as it stands; typing over the partner, a
+// new document and leaving the entry empty it.
 TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     receipt();  // 10 x 11.70 + 5 x 23.40 = 234 received, 100 paid: 134 owed
     const auto owed = [&] {
@@ -420,9 +421,9 @@ TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     in->EditAccount->setText(QStringLiteral("A01"));
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(in->EditNotpay->text(), QString()) << "a saved document shows no balance";
+    EXPECT_EQ(in->EditNotpay->text(), QStringLiteral("134.00")) << "kept by the save";
     in->BtPrior->click();
-    EXPECT_EQ(in->EditNotpay->text(), QString()) << "nor does a document shown";
+    EXPECT_EQ(in->EditNotpay->text(), QStringLiteral("134.00")) << "kept by a document shown";
 
     // Changed after a payment saved elsewhere: leaving the partner edit shows
     // the balance as the accounts give it then (the code typed over is still
@@ -433,7 +434,7 @@ TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     in->BtNext->click();
     in->BtEdit->click();
     ASSERT_EQ(in->EditState, TMDIBase::Modify);
-    EXPECT_EQ(in->EditNotpay->text(), QString());
+    EXPECT_EQ(in->EditNotpay->text(), QStringLiteral("134.00"));
     const QString name = in->EditPartner->text();
     in->EditPartner->ShowRow(QString(), QString());
     in->EditPartner->setText(QStringLiteral("S01"));
@@ -443,7 +444,20 @@ TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     in->EditPartner->ShowRow(QStringLiteral("S01"), name);
     in->BtSave->click();
     ASSERT_EQ(in->EditState, TMDIBase::Browse);
-    EXPECT_EQ(in->EditNotpay->text(), QString());
+    EXPECT_EQ(in->EditNotpay->text(), owed());
+    // Typing over the partner empties it; so does leaving the entry.
+    in->BtEdit->click();
+    in->EditPartnerExit();
+    ASSERT_EQ(in->EditNotpay->text(), owed());
+    in->EditPartner->setFocus();
+    in->EditPartner->selectAll();
+    QTest::keyClicks(in->EditPartner, QStringLiteral("S01"));
+    EXPECT_EQ(in->EditNotpay->text(), QString()) << "typed over";
+    in->EditPartnerExit();
+    EXPECT_EQ(in->EditNotpay->text(), owed());
+    in->BtClose->click();
+    ASSERT_EQ(in->EditState, TMDIBase::Browse);
+    EXPECT_EQ(in->EditNotpay->text(), QString()) << "left the entry";
 
     // An order prepaid beyond what is owed shows the figure as it is, under its caption.
     auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
@@ -463,6 +477,67 @@ TEST_P(ReturnFormTest, BalanceShowsWhenThePartnerEditIsLeft) {
     order->EditPartnerExit();
     EXPECT_EQ(order->EditNotpay->text(), QStringLiteral("-72.60"));
     EXPECT_EQ(order->LbNotpay->text(), QStringLiteral("供应商欠付:"));
+}
+
+// The header texts each document stores are kept as the clerk typed them,
+// blanks included, and come back so into the edits when the document is shown.
+TEST_P(ReturnFormTest, HeaderTextsAreStoredAndShownAsTyped) {
+    receipt();  // stock of G001 for the issue and the return
+    struct Case {
+        const char* form;
+        const char* partner;
+        QString masterTable;
+        QList<QPair<const char*, const char*>> edits;  // edit, column
+    };
+    const QList<Case> cases = {
+        {forms::TFrmBillIn,
+         "S01",
+         QStringLiteral("GoodsIn"),
+         {{"EditOriginal", "OriginalNo"}, {"EditDept", "Department"}}},
+        {forms::TFrmBillOut,
+         "K01",
+         QStringLiteral("GoodsOut"),
+         {{"EditOriginal", "OriginalNo"}, {"EditDeliAddr", "DeliAddr"}}},
+        {forms::TFrmOrderIn, "S01", QStringLiteral("GoodsInOrder"), {{"EditPlace", "GivePlace"}}},
+        {forms::TFrmBillInT, "S01", QStringLiteral("GoodsInT"), {{"EditDept", "Department"}}},
+        {forms::TFrmBillInpiao,
+         "S01",
+         QStringLiteral("GoodsInP"),
+         {{"EditOriginal", "OriginalNo"}, {"EditPlace", "PiaoUnit"}, {"EditRemark", "Remark"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto* f = open<trade::TTradeBillForm>(c.form);
+        ASSERT_TRUE(f);
+        f->BtAdd->click();
+        header(*f, c.partner);
+        putGoods(*f, {QStringLiteral("G001")});
+        type(*f->AdoqBillDlt, "Quantity", QStringLiteral("1"));
+        QStringList typed;
+        for (const auto& [edit, column] : c.edits) {
+            auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(edit));
+            ASSERT_TRUE(e) << edit;
+            typed << QStringLiteral(" %1 X ").arg(QString::fromLatin1(column).left(4));
+            e->setText(typed.last());
+        }
+        f->BtSave->click();
+        ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+        const QString no = f->EditNo->text();
+        for (int i = 0; i < c.edits.size(); ++i) {
+            const auto& [edit, column] = c.edits[i];
+            EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?")
+                                .arg(QString::fromLatin1(column), c.masterTable),
+                            {no})
+                          .toString(),
+                      typed[i])
+                << column;
+            auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(edit));
+            e->clear();
+            f->ShowFoundBill(no);
+            EXPECT_EQ(e->text(), typed[i]) << edit;
+        }
+        f->BtExit->click();
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ReturnFormTest);

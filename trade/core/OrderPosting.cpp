@@ -451,8 +451,9 @@ bool ReadOrderHeader(Connection& conn, OrderKind kind, const QString& billNo,
     h.partnerName = text(1);
     h.clerkId = text(2);
     h.clerkName = text(3);
-    h.originalNo = text(4);
-    h.givePlace = text(5);
+    // The texts as stored.
+    h.originalNo = q.value(4).toString();
+    h.givePlace = q.value(5).toString();
     QSqlQuery first =
         conn.select(QStringLiteral("SELECT StorageNo, StorageName FROM %1 WHERE BillNo = ? "
                                    "ORDER BY Itemindex, Id")

@@ -9,8 +9,7 @@ namespace erp::trade {
 QString PartnerAddress(db::Connection& conn, const QString& code, const QString& text) {
     return conn
         .scalar(QStringLiteral("SELECT Addr FROM Client WHERE Id = ? OR Id = ?"), {code, text})
-        .toString()
-        .trimmed();
+        .toString();
 }
 
 QString PartnerDetailId(db::Connection& conn, const QString& text, const QString& code) {

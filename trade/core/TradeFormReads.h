@@ -12,7 +12,7 @@ class Connection;
 
 namespace erp::trade {
 
-// The address (trimmed) of the partner whose code is `code` or `text`; empty
+// The address (as stored) of the partner whose code is `code` or `text`; empty
 // without a row.
 QString PartnerAddress(db::Connection& conn, const QString& code, const QString& text);
 

@@ -216,8 +216,9 @@ BillSteps TradePosting::Steps(BillStore& store, bool isNew, const QString& billN
     s.LinesPosted = [this] { writeLinePrices(); };
     s.BeforeDeleteBill = [this, billNo] { BeforeDeleteBill(billNo); };
     s.ReverseLine = [this](DataSet& line) { ReverseLine(line); };
-    // A receipt's delete takes its goods out whatever stock that leaves.
-    s.DeleteChecksStock = kind_ != TradeKind::Receipt;
+    // Neither delete checks the stock: a receipt's takes its goods out, an
+    // issue's puts its lines back, whatever stock that leaves.
+    s.DeleteChecksStock = false;
     return s;
 }
 

@@ -54,12 +54,14 @@ TEST_P(TradeFormReadsTest, StockFiguresOfOneWarehouseOrAll) {
     }
 }
 
+// The address comes as stored, blanks included.
 TEST_P(TradeFormReadsTest, PartnerAddressByCodeOrTypedText) {
     test::MasterRows(conn()).customer(QStringLiteral("C09"), QStringLiteral("西城五金"),
                                       {{QStringLiteral("Addr"), QStringLiteral(" 西路9号 ")}});
     EXPECT_EQ(PartnerAddress(conn(), QStringLiteral("C09"), QStringLiteral("西城")),
-              QStringLiteral("西路9号"));
-    EXPECT_EQ(PartnerAddress(conn(), QString(), QStringLiteral("C09")), QStringLiteral("西路9号"));
+              QStringLiteral(" 西路9号 "));
+    EXPECT_EQ(PartnerAddress(conn(), QString(), QStringLiteral("C09")),
+              QStringLiteral(" 西路9号 "));
     EXPECT_EQ(PartnerAddress(conn(), QStringLiteral("C99"), QStringLiteral("C98")), QString());
 }
 

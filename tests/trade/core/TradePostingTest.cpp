@@ -755,6 +755,20 @@ TEST_P(TradePostingTest, SaveTakingStockBelowZeroIsRefusedInsideItsTransaction) 
     EXPECT_DOUBLE_EQ(stockOf("G2", "01")->quantity, -4);
 }
 
+// An issue's delete puts its lines back with no stock check, as a receipt's
+// takes them out: a line that brought goods back (a negative quantity) takes
+// them out again though they have gone out meanwhile.
+TEST_P(TradePostingTest, IssueDeleteChecksNoStock) {
+    openingStock("G1", "01", 0, 0, 10);
+    const QString back = saveNew(kOut, header(kOut), {{"G1", "01", -3, 12, 0, 0, {}}});
+    saveNew(kOut, header(kOut), {{"G1", "01", 3, 12, 0, 0, {}}});
+    ASSERT_DOUBLE_EQ(stockOf("G1", "01")->quantity, 0);
+    EXPECT_FALSE(CanDeleteTrade(conn(), kOut, back));
+    remove(kOut, back);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsOut WHERE BillNo = ?", {back}), 0);
+    EXPECT_DOUBLE_EQ(stockOf("G1", "01")->quantity, -3);
+}
+
 // A stored line's quantity comes back only to its own goods and warehouse: a
 // line moved into another warehouse is checked against that warehouse's
 // stock alone.
