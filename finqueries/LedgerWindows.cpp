@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -563,7 +564,12 @@ TFrmPartnerStatement* TFrmPartnerSummary::BtLookClick() {
     // Closing the summary closes its statement.
     if (!statement->property("ledgerOwned").toBool()) {
         statement->setProperty("ledgerOwned", true);
-        connect(this, &QObject::destroyed, statement, [statement] { statement->close(); });
+        // Its whole frame, once the summary has gone (queued: when the work
+        // area itself is going, the statement goes with it and nothing is left
+        // to close).
+        connect(this, &QObject::destroyed, statement, [statement] {
+            QTimer::singleShot(0, statement, [statement] { statement->closeForm(); });
+        });
     }
     // Placed anew at each drill-down, also when it was open already: centred
     // across, a quarter of the way down the work area.

@@ -135,7 +135,6 @@ QuerySelect ByDocumentSelect(LedgerSide side, OpenState state, const QDate& from
             break;
     }
     s.where(c && partner);
-    s.orderBy({QStringLiteral("Dates"), QStringLiteral("BillNo")});
     return s;
 }
 

@@ -4,6 +4,7 @@
 // bank accounts in FirstAccount, and the golden month of the customer C01.
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "finqueries/core/Ledgers.h"
 #include "platform/db/SqlQuery.h"
@@ -29,7 +30,8 @@ class LedgerFixture : public funds_test::FundFixture {
         test::MasterRows(conn()).account(QStringLiteral("A3"), QStringLiteral("备用金"), 70);
     }
 
-    // The rows of a by-document list: BillNo -> NotPaySum, in order.
+    // The rows of a by-document list: BillNo -> NotPaySum, by number (the
+    // list itself comes in the server's order; compare with `sorted`).
     QList<QPair<QString, double>> byDocument(LedgerSide side, OpenState state, const QDate& from,
                                              const QDate& to, const QueryCondition& partner = {}) {
         const QuerySelect s = finq::ByDocumentSelect(side, state, from, to, partner);
@@ -39,7 +41,11 @@ class LedgerFixture : public funds_test::FundFixture {
         while (q.next())
             out << qMakePair(q.value(QStringLiteral("BillNo")).toString(),
                              q.value(QStringLiteral("NotPaySum")).toDouble());
-        return out;
+        return sorted(out);
+    }
+    static QList<QPair<QString, double>> sorted(QList<QPair<QString, double>> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 
     // The rows of a computed statement, as column -> value per row (column

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "finqueries/ClientAcct.h"
 #include "finqueries/LedgerWindows.h"
@@ -98,6 +99,10 @@ class LedgerWindowsTest : public LedgerFixture {
     }
     static double cell(TMDIBaseQuery& w, const char* field) {
         return w.ADOQueryBill->fieldByName(QString::fromLatin1(field)).asFloat();
+    }
+    static QList<double> sorted(QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values;
     }
     static QList<double> column(TMDIBaseQuery& w, const char* field) {
         QList<double> out;
@@ -202,6 +207,15 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     summary->BitBtn1->click();
     EXPECT_EQ(summary->ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(summary->CondText, QStringLiteral("客户:华东电器商行 "));
+    // Closing the summary closes its statement's window, frame and all.
+    QPointer<QMdiSubWindow> frame = statement->mdiFrame();
+    ASSERT_FALSE(frame.isNull());
+    summary->closeForm();
+    for (int i = 0; i < 5 && !frame.isNull(); ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(frame.isNull());
 }
 
 // A fill that fails ("统计失败,请重新统计！") is rolled back: the customer
@@ -244,9 +258,10 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_EQ(docs->LbCaption->text(), QStringLiteral("到限日期: 从2026-01-01 到 2026-12-14"));
     EXPECT_TRUE(docs->BtLook->toolTip().isEmpty());  // the list names no hint
     EXPECT_TRUE(docs->DBGridEh1->toolTip().isEmpty());
-    EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 460}));
+    // The documents come in the server's order.
+    EXPECT_EQ(sorted(column(*docs, "NotPaySum")), (QList<double>{300, 460}));
     docs->Radio1->setChecked(true);
-    EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{300, 0, 460}));
+    EXPECT_EQ(sorted(column(*docs, "NotPaySum")), (QList<double>{0, 300, 460}));
     docs->Radio3->setChecked(true);
     EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{0}));
     docs->EditPartner->setText(QStringLiteral("无此客户"));
@@ -358,7 +373,7 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     EXPECT_NE(one, docs);  // a further window of the class
     EXPECT_EQ(one->CondText, QStringLiteral("客户:华东电器商行"));
-    EXPECT_EQ(column(*one, "NotPaySum"), (QList<double>{300, 460}));
+    EXPECT_EQ(sorted(column(*one, "NotPaySum")), (QList<double>{300, 460}));
     // Esc in the partner edit closes the window, as Esc on the window does.
     QPointer<QMdiSubWindow> frame = one->mdiFrame();
     one->EditPartner->setFocus();

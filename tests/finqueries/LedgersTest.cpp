@@ -41,12 +41,12 @@ TEST_P(LedgersTest, ByDocumentListsByState) {
         {OpenState::Settled, {{"XS261201001", 0}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(byDocument(LedgerSide::Receivable, c.state, from, to), c.expected)
+        EXPECT_EQ(byDocument(LedgerSide::Receivable, c.state, from, to), sorted(c.expected))
             << int(c.state);
 
     // The due date counts: XS261202001 (3 credit days) is due on 12-05.
     EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::Open, from, QDate(2026, 12, 4)),
-              (Rows{{opening, 300}}));
+              sorted(Rows{{opening, 300}}));
     // A name typed without the lookup filters by name or code; nobody matches nothing.
     const auto partner = [](const char* text) {
         return finq::PartnerCondition(LedgerSide::Receivable, {}, QString::fromUtf8(text), {});
@@ -78,10 +78,10 @@ TEST_P(LedgersTest, ByDocumentListsByState) {
               2);
     EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, category("02", ""))
                     .isEmpty());
-    // The payable twin: both receipts open, the opening payable first.
-    EXPECT_EQ(
-        byDocument(LedgerSide::Payable, OpenState::Open, from, to),
-        (Rows{{QStringLiteral("期初欠付"), 200}, {"JH261201001", 700}, {"JH261203001", 250}}));
+    // The payable twin: both receipts open, and the opening payable.
+    EXPECT_EQ(byDocument(LedgerSide::Payable, OpenState::Open, from, to),
+              sorted(Rows{
+                  {QStringLiteral("期初欠付"), 200}, {"JH261201001", 700}, {"JH261203001", 250}}));
 }
 
 TEST_P(LedgersTest, GoldenMonthAgreesPerPartner) {
@@ -198,10 +198,10 @@ TEST_P(LedgersTest, ReturnsCountOnceAndReversedDocumentsNetToNothing) {
     const QDate to = Rt().SysDate;
     using Rows = QList<QPair<QString, double>>;
     EXPECT_EQ(byDocument(LedgerSide::Receivable, OpenState::All, Rt().StartDate, to),
-              (Rows{{QStringLiteral("期初欠收"), 300},
-                    {"XS261201001", 0},
-                    {"XS261202001", 360},
-                    {"XT261212001", -30}}));
+              sorted(Rows{{QStringLiteral("期初欠收"), 300},
+                          {"XS261201001", 0},
+                          {"XS261202001", 360},
+                          {"XT261212001", -30}}));
     // Per partner: open amounts 630, less the unallocated prepayment (60), are
     // Thisnotpay, the statement's closing; the aging adds up to them.
     const finq::PartnerBalance all =
@@ -365,7 +365,7 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     rest.Rows = settle(FundSide::Pay, "S01", {{"JH261201001", {50, 0}}});
     rest.Save(true);
     EXPECT_EQ(byDocument(LedgerSide::Payable, OpenState::Settled, QDate(2000, 1, 1), o.sysDate),
-              (QList<QPair<QString, double>>{{"JH261201001", 0}}));
+              sorted({{"JH261201001", 0}}));
     r = shownAging(LedgerSide::Payable, o);
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 200 + 250 + 50);
