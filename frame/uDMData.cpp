@@ -1,6 +1,7 @@
 #include "frame/uDMData.h"
 
 #include <QDateTime>
+#include <QObject>
 
 #include "frame/core/Formats.h"
 #include "frame/core/MonthGuard.h"
@@ -8,6 +9,7 @@
 #include "frame/core/SystemUsers.h"
 #include "frame/core/ValueChecks.h"
 #include "frame/uFunction.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/server/AccountServer.h"
 #include "platform/ui/ActionGuard.h"
 #include "schema/Schema.h"
@@ -52,6 +54,7 @@ TDMData::TDMData(const db::ConnectionSettings& settings) : conn_(openAccountSet(
     // A set made by an older version gets what this one adds (indexes, columns).
     schema::Schema::accountSet().upgradeIfOlder(*conn_);
     stampAcctName();
+    openDataSets();
 }
 
 QString DamagedAccountSetMessage(const QStringList& problems) {
@@ -63,9 +66,24 @@ QString DamagedAccountSetMessage(const QStringList& problems) {
 
 TDMData::TDMData(std::unique_ptr<db::Connection> connection) : conn_(std::move(connection)) {
     stampAcctName();
+    openDataSets();
 }
 
 TDMData::~TDMData() = default;
+
+void TDMData::openDataSets() {
+    acctInfo_ = std::make_unique<db::SqlQuery>(conn_.get());
+    acctInfo_->name = QStringLiteral("ADOtAcctInfo");
+    acctInfo_->setSql(QStringLiteral("select * from AcctInfo"));
+    acctInfo_->open();
+    holder_ = std::make_unique<QObject>();
+    db::SetDataSetOwner(*acctInfo_, holder_.get());
+    db::RegisterDataModule(holder_.get());
+}
+
+db::DataSet& TDMData::ADOtAcctInfo() {
+    return *acctInfo_;
+}
 
 void TDMData::stampAcctName() {
     // Datasets on the account set read dates, flags and text sizes from its schema.

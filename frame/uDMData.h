@@ -8,7 +8,9 @@
 
 #include "frame/core/AcctInfo.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlQuery.h"
 
+class QObject;
 class QWidget;
 
 namespace erp {
@@ -45,9 +47,16 @@ class TDMData {
     // True when the month of `date` has no MonStat row.
     bool IsMonthOpen(const QDate& date);
 
+    // The table AcctInfo (the account set's parameters) as read when the module was made,
+    // a dataset of this data module that report expressions may name.
+    db::DataSet& ADOtAcctInfo();
+
   private:
     void stampAcctName();
+    void openDataSets();
     std::unique_ptr<db::Connection> conn_;
+    std::unique_ptr<db::SqlQuery> acctInfo_;
+    std::unique_ptr<QObject> holder_;  // holds the datasets as a data module
     QSet<QString> userModuleColumns_;  // lower case
 };
 

@@ -1206,7 +1206,6 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
     }
     if (fromLast) std::reverse(marks.begin(), marks.end());
     ds->checkBrowseMode();
-    const Bookmark user = ds->bookmark();
     ds->disableControls();
     try {
         for (const Bookmark& bm : marks) {
@@ -1222,8 +1221,7 @@ void TZdCustomDataGrid::RunDelete(bool fromLast) {
         throw;
     }
     m_bookmarks->Clear();
-    if (ds->bookmarkValid(user)) ds->gotoBookmark(user);
-    ds->enableControls();
+    ds->enableControls();  // the cursor stays where the deletions left it
 }
 
 // =============================================================================================
@@ -1591,7 +1589,7 @@ void TZdCustomDBGrid::UpdateActive() {
                                                std::max(0, RowCount() - m_titleOffset - 1));
     if (row != Row() && row < RowCount()) {
         if (!(m_options & dgAlwaysShowEditor)) HideEditor();
-        MoveCurrent(std::max(Col(), FixedCols()), row, false, true);
+        MoveCurrent(std::min(std::max(Col(), m_indicatorOffset), ColCount() - 1), row, false, true);
     }
     if (Field* f = GetSelectedField())
         if (f->text() != m_editText) InvalidateEditor();
@@ -1934,7 +1932,7 @@ QString TZdCustomDBGrid::GetEditMask(int, int) {
 
 bool TZdCustomDBGrid::MoveCol(int rawCol, int direction) {
     if (m_dataLink->active()) m_dataLink->UpdateData();
-    const int first = std::max(m_indicatorOffset, FixedCols());
+    const int first = m_indicatorOffset;  // the data columns, frozen ones included
     const int last = ColCount() - 1;
     if (last < first) return false;
     if (direction == 0) rawCol = std::clamp(rawCol, first, last);
@@ -1990,7 +1988,7 @@ bool TZdCustomDBGrid::MoveBy(int distance, bool select) {
             (m_options & dgEditing)) {
             if (m_options & dgAllowAdd) ds->append();
             if (!(m_options & dgAlwaysShowEditor)) HideEditor();
-            const int first = std::max(m_indicatorOffset, FixedCols());
+            const int first = m_indicatorOffset;
             if (first < ColCount()) {
                 int c = first;
                 while (c < ColCount() - 1 && ColWidths(c) <= 0) ++c;
@@ -2097,7 +2095,7 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         TZdCustomDBGrid* g;
         ~U() { g->EndUpdate(); }
     } u{this};
-    const int firstCol = std::max(m_indicatorOffset, FixedCols());
+    const int firstCol = m_indicatorOffset;
     if (shift & Qt::ControlModifier) {
         switch (key) {
             case Qt::Key_Up:
@@ -2334,7 +2332,8 @@ void TZdCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         if (!IsActiveControl()) return;
     }
     if (doubleClick) {
-        DblClick();
+        // a double click does nothing else; OnDblClick is the left button's
+        if (button == Qt::LeftButton) DblClick();
         return;
     }
     if (!m_dataLink->active()) {

@@ -800,7 +800,8 @@ std::vector<THeadTreeNode*> ZdBuildTitleTree(THeadTreeNode& root, const QStringL
         leaves.push_back(root.Add(&root, captions.at(i), rowHeight, widths.at(size_t(i))));
     // Grouping passes. A pass looks, among the nodes of one parent, for the first node whose
     // text has a second level, and groups it with its following siblings of the same first
-    // level. The nodes of every level are examined, so that deeper levels group too.
+    // level (with a second level or without). The nodes of every level are examined, so that
+    // deeper levels group too.
     bool changed = true;
     while (changed) {
         changed = false;
@@ -816,14 +817,16 @@ std::vector<THeadTreeNode*> ZdBuildTitleTree(THeadTreeNode& root, const QStringL
                 size_t j = i;
                 while (j + 1 < kids.size()) {
                     int k2 = 0;
-                    const QString l2 = zdTitleFirstLevel(kids[j + 1]->Text, &k2);
-                    if (k2 == 0 || l2 != level) break;
+                    if (zdTitleFirstLevel(kids[j + 1]->Text, &k2) != level) break;
                     ++j;
                 }
+                // each loses its own first level with the underscores round it (all of its
+                // text when it has no second level), so that a caption whose level stands
+                // behind other underscores than the first one's is not cut elsewhere
                 for (size_t m = i; m <= j; ++m) {
                     int km = 0;
                     zdTitleFirstLevel(kids[m]->Text, &km);
-                    kids[m]->Text = kids[m]->Text.mid(km);
+                    kids[m]->Text = km > 0 ? kids[m]->Text.mid(km) : QString();
                 }
                 root.Group(kids[i], kids[j], level, lineWidth);
                 changed = true;

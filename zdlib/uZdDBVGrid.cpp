@@ -90,10 +90,10 @@ void TDBVGridInplaceEdit::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
     const auto mods = e->modifiers();
     try {
-        if (IsBooleanField() && key != Qt::Key_Space && key != Qt::Key_Tab &&
-            key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter &&
-            key != Qt::Key_Escape && !(mods & Qt::ControlModifier) && !e->text().isEmpty()) {
-            setText(QString());  // typed characters never reach a check box cell
+        if (IsBooleanField() && key != Qt::Key_Space) {
+            // On a check box row only Space (which toggles it) goes on: every other key is
+            // dropped before the editor or the grid sees it, a typed character with the text.
+            if (!e->text().isEmpty()) setText(QString());
             e->accept();
             return;
         }

@@ -1,10 +1,12 @@
 #include "zdlib/uZdDataModule.h"
 
+#include <QObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DataSetOwner.h"
 #include "platform/ui/Dialogs.h"
 
 TdmDatabase* dmDatabase = nullptr;
@@ -19,6 +21,10 @@ TdmDatabase::TdmDatabase(erp::db::Connection* sysDB, erp::db::Connection* busine
     QrySystemTemp->name = QStringLiteral("QrySystemTemp");
     QryBusinessTemp->DictConnection = sysDB;
     QrySystemTemp->DictConnection = sysDB;
+    m_holder = std::make_unique<QObject>();
+    erp::db::SetDataSetOwner(*QryBusinessTemp, m_holder.get());
+    erp::db::SetDataSetOwner(*QrySystemTemp, m_holder.get());
+    erp::db::RegisterDataModule(m_holder.get());
     // Every library query reads its dictionary through the module's system connection.
     erp::zdlib::ZdLibrarySystemConnection() = [] {
         return dmDatabase ? dmDatabase->SysDBConnection : nullptr;

@@ -13,6 +13,7 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdMsgDlg.h"
 
+class QObject;
 class QWidget;
 
 namespace erp::db {
@@ -39,6 +40,10 @@ class TdmDatabase {
     void CommitTransaction();
     // Rolls back when a transaction is open.
     void RollbackTransaction();
+
+  private:
+    // Holds the queries as a data module while the module lives: reports may name them.
+    std::unique_ptr<QObject> m_holder;
 };
 
 // The module in use; nullptr unless a caller built one and set it.

@@ -12,7 +12,6 @@ bool TZdExcelExport::ExportGrid(TZdCustomDBGrid* grid) {
     erp::office::GridSheetData& data = *filled;
     m_lastPath = ZdNewOutputPath(QStringLiteral("导出"), QStringLiteral("xlsx"));
     ZdApplyColumnWidth(data, StyleColumnWidth, ColumnWidth);
-    data.activeBelowRecords = true;
     return ZdWriteAndOpenWorkbook(data, m_lastPath, grid);
 }
 

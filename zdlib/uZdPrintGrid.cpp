@@ -44,7 +44,6 @@
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdDBGrid.h"
 #include "zdlib/uZdDBGridColumns.h"
-#include "zdlib/uZdDataModule.h"
 #include "zdlib/uZdStdCtrls.h"
 
 namespace {
@@ -1286,8 +1285,8 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
     for (const TextLine& l : PageHeader + PageFooter)
         if (l.Expression) texts << l.Text;
     const QStringList words = printNamedWords(texts);
-    // The other datasets an expression names: the owner form's, then the library data
-    // module's; each read by the engine as it stands.
+    // The other datasets an expression names: the owner form's, then those of every data
+    // module (the application's and the library's); each read by the engine as it stands.
     std::vector<std::unique_ptr<erp::report::DataSetSource>> named;
     QStringList namedNames;
     auto offer = [&](erp::db::DataSet* other) {
@@ -1298,10 +1297,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
         named.push_back(std::make_unique<erp::report::DataSetSource>(*other));
     };
     for (erp::db::DataSet* other : erp::db::OwnedDataSets(Owner)) offer(other);
-    if (dmDatabase) {
-        offer(dmDatabase->QryBusinessTemp.get());
-        offer(dmDatabase->QrySystemTemp.get());
-    }
+    for (erp::db::DataSet* other : erp::db::DataModuleDataSets()) offer(other);
     const int spanCount = int(templates.size());
     std::vector<int> spanPages(size_t(spanCount), 0);
 
@@ -1341,6 +1337,7 @@ erp::report::PreparedReport TZdPrintGrid::prepareActive(erp::report::PrepareObse
                                      const ReportObject& o, const QString& text) {
                 return measure->height(o, text);
             };
+            options.onPrint = OnLabelPrint;
             report.setPrepareOptions(options);
             erp::report::PreparedReport part = report.prepare();
             if (parts) parts->nextPart();

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -191,6 +192,9 @@ class TPrintCustomGrid {
     bool PrintLastPageFooter = true;
     // Paper and margins; the printer's default paper (size 0) never turns by itself.
     TPGPage Page;
+    // The labels' print event: called with each label (caption, expression or field) and the
+    // text it is about to print, which it may replace for that print only.
+    std::function<void(const erp::report::ReportObject& label, QString& text)> OnLabelPrint;
 
     // ---- the steps, in this order
     // True builds the report (BuildReport) and makes the grid print preview the preview of

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/Abort.h"
+#include "platform/db/DbError.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/RtfWriter.h"
 #include "platform/ui/ActionGuard.h"
@@ -77,12 +79,32 @@ QString ZdNotOpenedText(const QString& noProgram, const QString& path) {
            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+namespace {
+
+// A failure while a workbook is made or written, told under the spreadsheet's words with its
+// reason on the next line, in a plain box. Called inside a catch block.
+void zdTellNoExcel(QWidget* parent) {
+    const QString failure = QStringLiteral("没有发现Excel!");
+    QString text = failure;
+    try {
+        throw;
+    } catch (const erp::Refusal& e) {
+        text = failure + QLatin1Char('\n') + e.message();
+    } catch (const std::exception& e) {
+        text = erp::db::FailureText(failure, e);
+    } catch (...) {
+    }
+    erp::ui::ShowMessage(QString(), text, parent);
+}
+
+}  // namespace
+
 bool ZdWriteAndOpenWorkbook(const erp::office::GridSheetData& data, const QString& path,
                             QWidget* parent) {
     try {
         ZdSaveGridWorkbook(data, path);
-    } catch (const erp::office::OfficeError& e) {
-        erp::ui::ShowError(e.message(), parent);
+    } catch (...) {
+        zdTellNoExcel(parent);
         return false;
     }
     if (!erp::office::openWithDesktop(path))
@@ -98,8 +120,10 @@ std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
     if (!ds || !ds->active()) return std::nullopt;
     try {
         return ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, borders);
+    } catch (const erp::SilentAbort&) {
+        return std::nullopt;  // the refusing step has said why
     } catch (...) {
-        erp::ReportCurrentFailure(grid, QStringLiteral("没有发现Excel!"));
+        zdTellNoExcel(grid);
         return std::nullopt;
     }
 }

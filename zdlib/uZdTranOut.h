@@ -72,13 +72,14 @@ QString ZdNotOpenedText(const QString& noProgram, const QString& path);
 bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString& footer);
 
 // The grid as an Excel sheet with borders, an optional merged title and footer, saved under
-// the path and opened by the desktop. A write failure is shown as such; when nothing opens the
-// file, "没有发现Excel!" and where it was written. True when the file was written.
+// the path and opened by the desktop on column 2 of the row after the last record. A failure
+// while the sheet is made or written is told in a plain box, "没有发现Excel!" with its reason on
+// the next line; when nothing opens the file, "没有发现Excel!" and where it was written. True
+// when the file was written.
 bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
                        const QString& path);
-// The grid's rows as an Excel sheet; a dataset that fails on the way is told under
-// "没有发现Excel!" with its reason on the next line (the dataset is back on its first record),
-// and nothing comes back.
+// The grid's rows as an Excel sheet; a dataset that fails on the way is told as above (the
+// dataset is back on its first record), and nothing comes back.
 std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
                                                           const QString& title,
                                                           const QString& footer, bool borders);

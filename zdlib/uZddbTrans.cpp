@@ -16,11 +16,12 @@ using erp::db::FieldType;
 namespace office = erp::office;
 namespace report = erp::report;
 
-void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit, ZdWalkEnd end) {
+void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit, ZdWalkEnd end,
+                   bool detach) {
     if (!ds.active()) return;
     ds.checkBrowseMode();
     const erp::db::Bookmark saved = ds.bookmark();
-    ds.disableControls();
+    if (detach) ds.disableControls();
     auto back = [&](bool failed) {
         try {
             if (end == ZdWalkEnd::First)
@@ -30,7 +31,7 @@ void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit, ZdW
                 ds.gotoBookmark(saved);
         } catch (...) {
         }
-        ds.enableControls();
+        if (detach) ds.enableControls();
     };
     try {
         for (ds.first(); !ds.eof(); ds.next()) visit();
@@ -95,7 +96,7 @@ QString TZdDatasetToText::Execute(const ZdOutputColumns& columns, const QString&
             }
             lines << office::delimitedLine(values, Delimiter);
         },
-        ZdWalkEnd::AfterLast);
+        ZdWalkEnd::AfterLast, false);
     const QString path = office::withDefaultExtension(fileName, QStringLiteral("txt"));
     office::writeTextLines(path, lines, Encoding, &replaced);
     Notices.clear();
@@ -137,14 +138,19 @@ QStringList TZdDataSetToHTML::Lines(const ZdOutputColumns& columns) {
                             ? locale.toCurrencyString(f->asFloat(), locale.currencySymbol(), 2)
                             : f->asString();
                 }
-                if (OnFormatCell)
+                if (OnFormatCell) {
+                    // The handler sees an empty value as the table shows it.
+                    const bool blank = cell.text.isEmpty();
+                    if (blank) cell.text = QStringLiteral("&nbsp");
                     OnFormatCell(this, row, int(i) + 1, f ? f->fieldName() : QString(), cell.attrs,
                                  cell.text);
+                    if (blank && cell.text == QStringLiteral("&nbsp")) cell.text.clear();
+                }
                 cells.push_back(cell);
             }
             table.rows.push_back(std::move(cells));
         },
-        ZdWalkEnd::AfterLast);
+        ZdWalkEnd::AfterLast, false);
     return office::htmlTableLines(table);
 }
 
@@ -266,6 +272,7 @@ office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& c
     data.title = title;
     data.footer = footer;
     data.borders = borders && !columns.empty();
+    data.activeBelowRecords = true;
     const std::vector<Field*> fields = zdTransFields(ds, columns);
     for (size_t i = 0; i < columns.size(); ++i) {
         office::GridSheetColumn c;

@@ -33,11 +33,12 @@ using TZdDBToTextError = erp::Refusal;
 // last row and total), or on its first record (the Excel outputs).
 enum class ZdWalkEnd { Back, AfterLast, First };
 
-// Walks every record from the first (posting a pending edit first) with the controls disabled
-// and leaves the dataset as `end` says; when the visit throws, on the record the user was on
-// (on the first record for ZdWalkEnd::First). The controls are enabled again in every case.
+// Walks every record from the first (posting a pending edit first) and leaves the dataset as
+// `end` says; when the visit throws, on the record the user was on (on the first record for
+// ZdWalkEnd::First). With `detach` the controls are disabled for the walk and enabled again in
+// every case; without it the grid and the bound controls follow the walk record by record.
 void ZdWalkDataSet(erp::db::DataSet& ds, const std::function<void()>& visit,
-                   ZdWalkEnd end = ZdWalkEnd::Back);
+                   ZdWalkEnd end = ZdWalkEnd::Back, bool detach = true);
 
 // Delimited text: one line per record, every value in double quotes (quotes inside doubled),
 // no caption line. A column of a binary-object kind (a blob, a memo, a picture, a formatted
@@ -61,7 +62,7 @@ class TZdDatasetToText {
 class TZdDataSetToHTML;
 // Called per cell before it is written (row 1 = the caption row, columns from 1) with the
 // writer as sender; may set the attribute text of the tag and change the cell's text (which
-// is escaped when written).
+// is escaped when written). An empty value reaches it as "&nbsp", the table's blank.
 using THTMLFormatCellEvent =
     std::function<void(TZdDataSetToHTML* sender, int cellRow, int cellColumn,
                        const QString& fieldName, QString& customAttrs, QString& cellData)>;
@@ -105,7 +106,8 @@ erp::office::WordTable ZdWordTable(erp::db::DataSet& ds, const ZdOutputColumns& 
                                    const QString& title, const QString& footer);
 
 // The sheet of the Excel outputs: captions with the grid's widths, typed values (never
-// formulas) formatted by the field's type, the records marked by a field CorvaneID.
+// formulas) formatted by the field's type, the records marked by a field CorvaneID; it opens on
+// column 2 of the row after the last record.
 erp::office::GridSheetData ZdGridSheet(erp::db::DataSet& ds, const ZdOutputColumns& columns,
                                        const QString& title, const QString& footer, bool borders);
 // How the Excel exporters size the sheet's columns: `cwOwnerWidth` the grid's widths (the

@@ -1,6 +1,7 @@
 #include "platform/db/DataSetOwner.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace erp::db {
 
@@ -42,6 +43,28 @@ void collectOwned(const QObject* holder, QList<DataSet*>& found) {
 QList<DataSet*> OwnedDataSets(const QObject* owner) {
     QList<DataSet*> found;
     if (owner) collectOwned(owner, found);
+    return found;
+}
+
+namespace {
+
+QList<QPointer<QObject>>& dataModules() {
+    static QList<QPointer<QObject>> modules;
+    return modules;
+}
+
+}  // namespace
+
+void RegisterDataModule(QObject* holder) {
+    QList<QPointer<QObject>>& modules = dataModules();
+    modules.removeIf([](const QPointer<QObject>& m) { return m.isNull(); });
+    if (holder && !modules.contains(holder)) modules.append(holder);
+}
+
+QList<DataSet*> DataModuleDataSets() {
+    QList<DataSet*> found;
+    for (const QPointer<QObject>& m : dataModules())
+        if (m) collectOwned(m, found);
     return found;
 }
 

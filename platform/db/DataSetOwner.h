@@ -19,4 +19,13 @@ void SetDataSetOwner(DataSet& ds, QObject* owner);
 // recursively: the owner's own first, then each child's in the children's order.
 QList<DataSet*> OwnedDataSets(const QObject* owner);
 
+// Data modules: holders of datasets that serve the whole program rather than
+// one form (the application's and the library's modules). A module makes a
+// holder, marks its datasets with SetDataSetOwner and registers the holder; it
+// drops out of the list when the holder goes.
+void RegisterDataModule(QObject* holder);
+// The datasets of every registered data module, the modules in the order they
+// registered.
+QList<DataSet*> DataModuleDataSets();
+
 }  // namespace erp::db

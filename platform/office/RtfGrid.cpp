@@ -79,8 +79,8 @@ class RtfGridWriter {
                     writeCell(rows_.text(c), d_.columns[c].align, d_.columns[c].width, d_.dataFont);
                 line("\\row");
                 rows_.next();
-                // a page break after every perPage rows, unless the table ends there
-                if (++onPage == perPage && !rows_.eof()) {
+                // a page break after every perPage rows
+                if (++onPage == perPage) {
                     onPage = 0;
                     writeBlock(d_.gridFoot, d_.gridFootExprFont);
                     for (const QString& l : d_.pageFoot) writeParagraph(l, d_.pageFootFont);
@@ -233,7 +233,7 @@ class RtfGridWriter {
 
     void finishSpan(RtfSpan& span, QByteArray& cells) {
         if (!span.columns.isEmpty()) {
-            span.rowDefinition = "\\trowd\\trgaph108\\trleft-108\r\n" + cells;
+            span.rowDefinition = "\\trowd\\trgaph108\\trleft-108\r" + cells;
             spans_.append(span);
         }
         span = {};

@@ -882,6 +882,16 @@ class ReportLayouter {
             item->isNumber = true;
             item->number = d;
         }
+        if (options_.onPrint) {
+            QString printed = out;
+            options_.onPrint(o, printed);
+            if (printed != out) {  // a text of its own for this print: that is what shows
+                out = printed;
+                item->isNumber = o.figure && reportFigureOfText(out, &d);
+                item->number = item->isNumber ? d : 0;
+                item->numberFormat.clear();
+            }
+        }
         return out;
     }
 

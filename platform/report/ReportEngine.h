@@ -62,6 +62,9 @@ struct PrepareOptions {
     // Set: the height in millimetres a text object needs to show `text` whole (at least its
     // own); a row of a stretching band (ReportBand::stretch) grows by what its texts need.
     std::function<double(const ReportObject& object, const QString& text)> textHeight;
+    // Set: called with each text object and the text it is about to print, which it may
+    // replace for that print only.
+    std::function<void(const ReportObject& object, QString& text)> onPrint;
 };
 
 // Puts the page count (divided by the spans, at least 1) where PAGECOUNT stands.

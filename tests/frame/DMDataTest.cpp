@@ -2,6 +2,7 @@
 
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/db/DataSetOwner.h"
 #include "schema/Schema.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -192,6 +193,27 @@ TEST_P(DMDataTest, AcctInfoDefaultRowOnceThenLoaded) {
     EXPECT_DOUBLE_EQ(Rt().TaxRate, 0.17);
     EXPECT_EQ(Rt().Tel, QStringLiteral("123"));
     EXPECT_EQ(Rt().QuantDeci, 3);
+}
+
+// The parameter table is a dataset of the data module, which reports may name; a module that
+// is replaced (a new login) leaves only the new one's.
+TEST_P(DMDataTest, TheParameterTableIsADataSetOfTheModule) {
+    conn().execute(QStringLiteral("INSERT INTO AcctInfo (AcctName, CorpName) VALUES ('旧', 'A')"));
+    for (int start = 0; start < 2; ++start) {
+        SetDMData(std::make_unique<TDMData>(openAnother()));
+        QList<db::DataSet*> named;
+        for (db::DataSet* ds : db::DataModuleDataSets())
+            if (ds->name == QStringLiteral("ADOtAcctInfo")) named << ds;
+        ASSERT_EQ(named.size(), 1);
+        EXPECT_EQ(named[0], &DMData().ADOtAcctInfo());
+        ASSERT_TRUE(named[0]->active());
+        EXPECT_EQ(named[0]->fieldByName(QStringLiteral("AcctName")).asString(),
+                  QStringLiteral("测试帐套"));
+        EXPECT_EQ(named[0]->fieldByName(QStringLiteral("CorpName")).asString(), "A");
+    }
+    SetDMData(nullptr);
+    for (db::DataSet* ds : db::DataModuleDataSets())
+        EXPECT_NE(ds->name, QStringLiteral("ADOtAcctInfo"));
 }
 
 }  // namespace

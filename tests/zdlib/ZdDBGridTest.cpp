@@ -260,6 +260,9 @@ TEST(ZdDBGrid, CaptionsSplitIntoTitleLevels) {
         {{"A_B_C", "A_B_D"}, "A(B(C,D))"},
         {{"A_X", "B_Y", "A_Z"}, "A(X),B(Y),A(Z)"},
         {{"_Lead_One", "Lead_Two", "Plain"}, "Lead(One,Two),Plain"},
+        // a caption of the first level alone joins the run, with an empty cell under it
+        {{"A_X", "A", "B"}, "A(X,),B"},
+        {{"A", "A_X"}, "A,A(X)"},
     };
     std::function<QString(const THeadTreeNode*)> shape = [&](const THeadTreeNode* n) {
         QStringList parts;
@@ -978,6 +981,28 @@ TEST(ZdDBGrid, DeletingSelectedRecordsAsksOnceAndClearsTheSelection) {
     QStringList left;
     ZdForEachRecord(*t, [&] { left << t->fieldByName("Code").asString(); });
     EXPECT_EQ(left, (QStringList{"G04", "G05", "G06"}));
+    // the cursor stays where the deletions leave it, not on the record it stood on before
+    t->first();
+    f.clickCell(0, 2);  // G05, the cursor on G04
+    f.dialogs.answer(true);
+    f.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(t->fieldByName("Code").asString(), "G06");
+}
+
+// A double click of the left button fires OnDblClick; one of the right button fires nothing.
+TEST(ZdDBGrid, OnlyTheLeftButtonsDoubleClickFiresOnDblClick) {
+    auto t = MakeGoods(4);
+    Form f(t.get());
+    int fired = 0;
+    f.g->OnDblClick = [&](QObject*) { ++fired; };
+    const QPoint at = f.g->CellRect(1 + f.g->IndicatorOffset(), 1 + f.g->TitleOffset()).center();
+    QTest::mouseDClick(f.vp(), Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(fired, 0);
+    QTest::mouseDClick(f.vp(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(ZdDBGrid, AFailedDeleteKeepsTheRecordsNotReachedSelected) {
@@ -1102,13 +1127,22 @@ TEST(ZdDBGrid, FrozenColumnsStayPutWhileScrolling) {
     // a hidden column among them widens the fixed area by one
     f.g->Columns()->GetColumn(1)->SetVisible(false);
     EXPECT_EQ(f.g->FixedCols(), 4);
-    // the cursor never lands in a frozen column; a click there moves to the clicked record
+    // frozen columns are data columns: Home goes to the first of them, Right and Left step
+    // across their edge, a click there moves to the clicked record and column
+    f.key(Qt::Key_End);
     f.key(Qt::Key_Home);
-    EXPECT_GE(f.g->Col(), f.g->FixedCols());
+    EXPECT_EQ(f.g->Col(), f.g->IndicatorOffset());
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(f.g->Col(), 3) << "Qty, still frozen: the hidden Name is stepped over";
+    f.key(Qt::Key_Left);
+    EXPECT_EQ(f.g->Col(), f.g->IndicatorOffset());
     ASSERT_EQ(t->recNo(), 1);
+    f.key(Qt::Key_End);
     f.clickCell(1, f.g->TitleOffset() + 2);
     EXPECT_EQ(t->recNo(), 3);
-    EXPECT_EQ(f.g->Col(), f.g->FixedCols());
+    EXPECT_EQ(f.g->Col(), 1);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.g->Col(), 1) << "a record step keeps the column";
 }
 
 TEST(ZdDBGrid, RowsFollowTheDataLinkWindowWhenPaging) {

@@ -297,6 +297,33 @@ TEST(ZdDBVGrid, DownOnAnEditButtonRowRunsTheButtonAndStays) {
     EXPECT_EQ(f.fieldRow(), 3);
 }
 
+// On a check box row with the editor showing, Space toggles the value and every other key is
+// dropped: no typing, no step to another row or record, no cancel.
+TEST(ZdDBVGrid, OnACheckBoxRowSpaceTogglesAndEveryOtherKeyIsDropped) {
+    auto t = std::make_unique<TZdMemTable>();
+    t->fieldDefs().add("Code", FieldType::String, 10);
+    t->fieldDefs().add("Done", FieldType::Boolean);
+    t->open();
+    t->appendRecord({"G01", false});
+    t->appendRecord({"G02", false});
+    t->first();
+    VForm f(t.get());
+    f.g->SetSelectedIndex(1);
+    f.key(Qt::Key_F2);
+    ASSERT_TRUE(f.g->EditorMode());
+    f.key(Qt::Key_Space);
+    EXPECT_TRUE(t->fieldByName("Done").asBoolean());
+    for (int k : {int(Qt::Key_X), int(Qt::Key_Tab), int(Qt::Key_Return), int(Qt::Key_Down),
+                  int(Qt::Key_Right), int(Qt::Key_Escape), int(Qt::Key_Plus)}) {
+        f.key(k);
+        EXPECT_EQ(f.fieldRow(), 1) << k;
+        EXPECT_EQ(t->recNo(), 1) << k;
+        EXPECT_TRUE(f.g->EditorMode()) << k;
+        EXPECT_TRUE(t->fieldByName("Done").asBoolean()) << k;
+        EXPECT_TRUE(f.g->InplaceEditor()->text().isEmpty()) << k;
+    }
+}
+
 TEST(ZdDBVGrid, CtrlDeleteAsksAndDeletesOneOrAllSelectedRecords) {
     auto t = MakeItems(5);
     VForm f(t.get());

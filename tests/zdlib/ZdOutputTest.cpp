@@ -144,6 +144,13 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The cell a workbook opens on.
+QByteArray ActiveCell(const QString& path) {
+    const QByteArray xml = office::readPackagePart(path, "xl/worksheets/sheet1.xml");
+    const qsizetype at = xml.indexOf("activeCell=\"");
+    return at < 0 ? QByteArray() : xml.mid(at + 12, xml.indexOf('"', at + 12) - at - 12);
+}
+
 }  // namespace zdoutputtest
 
 using namespace zdoutputtest;
@@ -239,8 +246,14 @@ TEST(ZdOutputHtml, EscapesMarksItsEncodingAndShowsEmptyCells) {
     Form f(t.get());
     t->setRecNo(1);
     TZdDataSetToHTML w;
+    // The handler sees an empty value as "&nbsp"; given back unchanged, the blank stays.
+    QStringList blanks;
+    w.OnFormatCell = [&](TZdDataSetToHTML*, int r, int c, const QString&, QString&, QString& data) {
+        if (r == 4 && c <= 2) blanks << data;
+    };
     const QString path = TempDir().filePath("out.html");
     ExportGridToHTML(w, f.g, path);
+    EXPECT_EQ(blanks, (QStringList{"G03", "&nbsp"}));
     const QLocale loc;
     const QString money1 = loc.toCurrencyString(1234.5, loc.currencySymbol(), 2);
     const QString money2 = loc.toCurrencyString(20.0, loc.currencySymbol(), 2);
@@ -292,6 +305,38 @@ TEST(ZdOutputHtml, EmptyDatasetGivesTheCaptionRowOnlyAndFormatCellSeesRows) {
     EXPECT_EQ(lines.at(15), "</table>");
     EXPECT_EQ(seen.size(), 9);
     EXPECT_EQ(seen.first(), "1/1/Code");
+}
+
+// The text and HTML outputs move through the records with the grid following them; the dBASE
+// and Excel outputs detach it for the copy.
+TEST(ZdOutputText, TextAndHtmlWalkWithTheGridAttached) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    QList<bool> detached;
+    t->AfterScroll = [&](erp::db::DataSet& ds) { detached << ds.controlsDisabled(); };
+    struct Case {
+        const char* output;
+        std::function<void()> run;
+        bool detaches;
+    };
+    TZdDatasetToText text;
+    TZdDataSetToHTML html;
+    TZdDataSetToDBF dbf;
+    dbf.DataSet = t.get();
+    const Case cases[] = {
+        {"text", [&] { ExportGridToText(text, f.g, TempDir().filePath("walk.txt")); }, false},
+        {"html", [&] { ExportGridToHTML(html, f.g, TempDir().filePath("walk.htm")); }, false},
+        {"dbf", [&] { dbf.Execute(TempDir().filePath("walk.dbf")); }, true},
+        {"excel", [&] { ZdGridSheet(*t, ZdGridOutputColumns(f.g), {}, {}, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        detached.clear();
+        c.run();
+        ASSERT_GE(detached.size(), 3);
+        EXPECT_EQ(detached.count(c.detaches), detached.size());
+        EXPECT_FALSE(t->controlsDisabled());
+    }
 }
 
 // ---------------------------------------------------------------- dBASE
@@ -422,14 +467,19 @@ TEST(ZdOutputExcel, DialogSheetTypedBorderedUnderTheChosenName) {
     EXPECT_TRUE(s.format(4, 9).border) << "borders round the data";
     EXPECT_EQ(s.columnWidths.at(4), 12) << "75 pixels / 6";
     EXPECT_EQ(s.columnWidths.at(5), 15) << "95 pixels / 6";
+    EXPECT_EQ(ActiveCell(path), "B5") << "column 2 of the row after the last record";
 }
 
-TEST(ZdOutputExcel, WriteFailureAndNoSpreadsheetAreToldApart) {
+TEST(ZdOutputExcel, WriteFailureAndNoSpreadsheetAreToldUnderTheSpreadsheetsWords) {
     auto t = MakeFixture();
     Form f(t.get());
+    // A workbook that cannot be written: the words first, the file's reason after them.
     EXPECT_FALSE(ExportGridToExcel(f.g, {}, {}, "/nonexistent-folder/x/book.xlsx"));
     ASSERT_EQ(f.dialogs.messages().size(), 1);
-    EXPECT_NE(f.dialogs.lastMessage(), QStringLiteral("没有发现Excel!"));
+    const QStringList lines = f.dialogs.lastMessage().split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("没有发现Excel!"));
+    EXPECT_GE(lines.size(), 2) << "the reason follows";
+    EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_TRUE(f.opened.isEmpty());
     // No spreadsheet program: the workbook is written and the user told where, not a failure.
     f.openerWorks = false;
@@ -477,12 +527,7 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
         EXPECT_FALSE(s.format(2, 1).border) << "this exporter draws no borders";
     }
     // both open on column 2 of the row after the last record
-    auto activeCell = [](const QString& path) {
-        const QByteArray xml = office::readPackagePart(path, "xl/worksheets/sheet1.xml");
-        const qsizetype at = xml.indexOf("activeCell=\"");
-        return at < 0 ? QByteArray() : xml.mid(at + 12, xml.indexOf('"', at + 12) - at - 12);
-    };
-    EXPECT_EQ(activeCell(ex1.LastPath()), "B5");
+    EXPECT_EQ(ActiveCell(ex1.LastPath()), "B5");
     uZdExcelExport::TZdExcelExport ex2;
     EXPECT_TRUE(ex2.ExportGrid(QStringLiteral("标题"), QStringLiteral("脚注"), f.g));
     {
@@ -491,7 +536,7 @@ TEST(ZdOutputExcel, ExportersMarksTitleFooterAndNoColumn) {
         EXPECT_EQ(s.value(2, 1).toString(), "Name");
         EXPECT_EQ(s.value(6, 1).toString(), QStringLiteral("脚注"));
     }
-    EXPECT_EQ(activeCell(ex2.LastPath()), "B6");
+    EXPECT_EQ(ActiveCell(ex2.LastPath()), "B6");
     EXPECT_NE(ex1.LastPath(), ex2.LastPath());
     for (int i = 0; i < f.g->Columns()->Count(); ++i)
         f.g->Columns()->GetColumn(i)->SetVisible(false);
@@ -638,7 +683,7 @@ TEST(ZdOutputDialog, ExcelItemAsksForTheNameAndCancelOutputsNothing) {
 }
 
 // A dataset that fails while the workbook is filled: "没有发现Excel!" and the reason on the next
-// line, the dataset back on its first record, no file; the dialog closes.
+// line in a plain box, the dataset back on its first record, no file; the dialog closes.
 TEST(ZdOutputExcel, ADatasetFailingInTheFillIsToldUnderTheSpreadsheetsWords) {
     auto t = MakeFixture();
     Form f(t.get());
@@ -664,6 +709,7 @@ TEST(ZdOutputExcel, ADatasetFailingInTheFillIsToldUnderTheSpreadsheetsWords) {
     const QStringList lines = f.dialogs.lastMessage().split(u'\n');
     EXPECT_EQ(lines.value(0), QStringLiteral("没有发现Excel!"));
     EXPECT_GE(lines.size(), 2) << "the reason follows";
+    EXPECT_EQ(f.dialogs.shown().last().title, QString()) << "a plain message box";
     EXPECT_EQ(t->recNo(), 1);
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(f.opened.isEmpty());

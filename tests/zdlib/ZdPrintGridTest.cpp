@@ -468,6 +468,33 @@ TEST(ZdPrintGrid, DataSetFieldsPrintTheirDisplayTexts) {
     EXPECT_NE(Find(r.pages[0], QStringLiteral("4.5")), nullptr) << "the total of the values";
 }
 
+// The labels' print event sees each label with its text and may print another text in its
+// place, a figure's too (then no longer a figure); the next print shows the labels' own again.
+TEST(ZdPrintGrid, ALabelsPrintEventMayReplaceItsTextForThatPrint) {
+    auto t = Staff(3);
+    TZdPrintGrid p = Report(t.get());
+    p.SumTotalColumn = QStringList{"Amt,SUM(Grid.Amt)"};
+    QStringList seen;
+    p.OnLabelPrint = [&](const erp::report::ReportObject&, QString& text) {
+        seen << text;
+        if (text == QStringLiteral("员工2")) text = QStringLiteral("（离职）");
+        if (text == "9") text = QStringLiteral("另计");  // the total
+    };
+    PreparedReport r = p.Prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_TRUE(seen.contains(QStringLiteral("姓名"))) << "captions are labels too";
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("（离职）")), nullptr);
+    EXPECT_EQ(Find(r.pages[0], QStringLiteral("员工2")), nullptr);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("员工3")), nullptr);
+    const erp::report::PreparedItem* total = Find(r.pages[0], QStringLiteral("另计"));
+    ASSERT_NE(total, nullptr) << PageText(r.pages[0]).toStdString();
+    EXPECT_FALSE(total->isNumber);
+    p.OnLabelPrint = nullptr;
+    r = p.Prepare();
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("员工2")), nullptr);
+    EXPECT_NE(Find(r.pages[0], QStringLiteral("9")), nullptr);
+}
+
 // A row is (RowSpace + 1) times a line of its font high: a line and a half by default, a bare
 // line with RowSpace 0.
 TEST(ZdPrintGrid, RowHeightsFollowRowSpace) {
@@ -574,7 +601,8 @@ TEST(ZdPrintGrid, PageSumsFollowEachPage) {
 
 // An expression may name any dataset the report's form holds, also one held by a panel of the
 // form, by its name; the source and the master keep theirs, and of two datasets with one name
-// the form's own comes first. A dataset gone from the form is no longer offered.
+// the form's own comes first. A dataset gone from the form is no longer offered. So are the
+// datasets of the data modules.
 TEST(ZdPrintGrid, ExpressionsNameTheDatasetsOfTheForm) {
     const auto table = [](const char* name, const QString& who) {
         auto t = std::make_unique<TZdMemTable>();
@@ -609,6 +637,16 @@ TEST(ZdPrintGrid, ExpressionsNameTheDatasetsOfTheForm) {
     text = PageText(p.Prepare().pages.value(0));
     EXPECT_FALSE(text.contains(QStringLiteral("审核人乙"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("制表人甲"))) << text.toStdString();
+
+    // a data module's datasets too, while the module lives
+    auto module = std::make_unique<QObject>();
+    auto company = table("AdoqCompany", QStringLiteral("华东贸易公司"));
+    erp::db::SetDataSetOwner(*company, module.get());
+    erp::db::RegisterDataModule(module.get());
+    p.GridHeadExpr = QStringList{"AdoqCompany.Who"};
+    EXPECT_TRUE(PageText(p.Prepare().pages.value(0)).contains(QStringLiteral("华东贸易公司")));
+    module.reset();
+    EXPECT_FALSE(PageText(p.Prepare().pages.value(0)).contains(QStringLiteral("华东贸易公司")));
 }
 
 TEST(ZdPrintGrid, MasterRecordsEachPrintTheGrid) {

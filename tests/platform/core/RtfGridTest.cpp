@@ -88,6 +88,15 @@ TEST(RtfGrid, TwoSpansRepeatTheFixedColumnAndBreakPagesByTheComputedRows) {
     ASSERT_EQ(rtfGridRowsPerPage(d), 3);
     GoldenRows rows = goldenRows(4);
     compareWithGolden(rtfGridDocument(d, rows), "grid-spans.rtf");
+    // a table that fills its last page still breaks after it: each span then ends on a page of
+    // its headings, the grid foot and "{\page}"
+    struct Case {
+        int records, pages;
+    };
+    for (const Case c : {Case{2, 1}, Case{3, 2}, Case{6, 3}}) {
+        GoldenRows some = goldenRows(c.records);
+        EXPECT_EQ(rtfGridDocument(d, some).count("{\\page}"), 2 * c.pages) << c.records;
+    }
 }
 
 TEST(RtfGrid, LandscapePaperIsWrittenLandscapeAndAllColumnsFitOneSpan) {
@@ -112,7 +121,7 @@ TEST(RtfGrid, AColumnWiderThanThePageGetsASpanOfItsOwnAndNoTableIsEmpty) {
     // the wide column alone, shrunk to the text width (674 pixels = 10110 twips), then 数量
     EXPECT_EQ(out.count("\\trowd"), 2);
     EXPECT_TRUE(out.contains("\\cellx10110\r\n")) << out.toStdString();
-    EXPECT_FALSE(out.contains("\\trleft-108\r\n\r\n"));
+    EXPECT_FALSE(out.contains("\\trleft-108\r\r\n"));
     // no columns: the four head lines only
     d.columns.clear();
     const QByteArray bare = rtfGridDocument(d, rows);
@@ -123,10 +132,10 @@ TEST(RtfGrid, AColumnWiderThanThePageGetsASpanOfItsOwnAndNoTableIsEmpty) {
 QList<QList<int>> tableEdges(const QByteArray& out) {
     QList<QList<int>> tables;
     const QList<QByteArray> lines = out.split('\n');
-    for (int i = 0; i + 1 < lines.size(); ++i) {
-        if (!lines[i].startsWith("\\trowd")) continue;
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith("\\trowd")) continue;
         QList<int> edges;
-        for (const QByteArray& part : lines[i + 1].trimmed().split('\\'))
+        for (const QByteArray& part : line.trimmed().split('\\'))
             if (part.startsWith("cellx")) edges << part.mid(5).toInt();
         tables << edges;
     }
