@@ -123,7 +123,17 @@ void TZdCustomComboBox::SetColor(const QColor& colour) {
 
 void TZdCustomComboBox::showPopup() {
     m_listOpen = true;
+    // Ahead of the list's own handling (installing again only moves the filter to the front).
+    if (view()) view()->installEventFilter(this);
     QComboBox::showPopup();
+}
+
+bool TZdCustomComboBox::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && view() && watched == view()) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (zdKeypadPlus(key) || key->text() == QStringLiteral("+")) return ComboKeyDown(key);
+    }
+    return QComboBox::eventFilter(watched, e);
 }
 
 void TZdCustomComboBox::hidePopup() {

@@ -50,6 +50,8 @@ class TZdCustomComboBox : public QComboBox {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // The open list has the keys: the plus keys still go through ComboKeyDown.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // Keys before the combo box's own handling; true when consumed.
     virtual bool ComboKeyDown(QKeyEvent* e);
 

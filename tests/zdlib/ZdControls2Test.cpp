@@ -295,8 +295,18 @@ TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
     EXPECT_EQ(box->currentText(), "b");
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // opens the list
     EXPECT_TRUE(box->ListOpen());
-    QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+    // The open list has the keys now.
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* keys = popup->focusWidget() ? popup->focusWidget() : popup;
+    EXPECT_EQ(keys, box->view());
+    QTest::keyClick(keys, '+');  // still no key: the list does not search for it
+    EXPECT_EQ(box->view()->currentIndex().row(), 1);
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
     EXPECT_FALSE(box->ListOpen());
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentText(), "b");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(box->Color(), QColor(Qt::white));
