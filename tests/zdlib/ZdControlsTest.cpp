@@ -183,6 +183,20 @@ TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
     EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
     EXPECT_EQ(e->textMargins().right(), 12 + 1);
     EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
+
+    // A descendant paints its own frame and lays its text out its own way.
+    struct OwnFrame : TZdEdit {
+        using TZdEdit::TZdEdit;
+        int laidOut = 0;
+        void PaintFrame(QPainter& p) override { p.fillRect(0, 0, 4, 4, Qt::green); }
+        void UpdateEditRect() override { ++laidOut; }
+    };
+    auto* own = new OwnFrame(&form);
+    own->setGeometry(0, 30, 120, 24);
+    own->show();
+    EXPECT_EQ(own->grab().toImage().pixelColor(1, 1), QColor(Qt::green));
+    own->Button().SetVisible(true);
+    EXPECT_GE(own->laidOut, 1);
 }
 
 TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
@@ -322,12 +336,38 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);  // undo: the field's value again
     EXPECT_EQ(e->text(), "6");
     EXPECT_EQ(e->selectedText(), "6");
+    EXPECT_TRUE(e->isModified()) << "shown while the record is being edited";
     QTest::keyClick(e, Qt::Key_End);
     QTest::keyClicks(e, "7");
     f.first->setFocus();  // leaving writes the field
     QApplication::processEvents();
     EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
     t.post();
+    // A key the edit itself discards does not start an edit of the record.
+    e->ValidChars = "1234567890";
+    e->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(e->isModified());
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_A, Qt::NoModifier}, std::pair{Qt::Key_Backspace, Qt::NoModifier},
+          std::pair{Qt::Key_V, Qt::ControlModifier}}) {
+        QTest::keyClick(e, key, mods);
+        EXPECT_EQ(t.state(), erp::db::DataSetState::Browse) << key;
+    }
+    EXPECT_EQ(e->text(), "67");
+    e->ValidChars.clear();
+    // An enabled lookup field switches on entering and leaving, whatever it names.
+    e->LookupField.Enabled = true;
+    e->LookupField.NameField = "Code";
+    f.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(e->text(), "G02");
+    e->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(e->text(), "") << "an empty code field shows nothing";
+    f.first->setFocus();
+    QApplication::processEvents();
+    e->LookupField = {};
     e->SetDataField("Code");
     EXPECT_EQ(erp::ui::TextLengthLimit(e), 6);
     e->SetDataField("Qty");
