@@ -674,6 +674,28 @@ TEST(ZdBitBtn, AFlatFrameRoundTheButtonFace) {
     EXPECT_EQ(img.pixelColor(3, 22), ZdBtnFace());
 }
 
+TEST(ZdCheckBox, AFlatBoxInAOnePixelFrame) {
+    TZdCheckBox c("覆盖", nullptr);
+    c.resize(80, 20);
+    QStyleOptionButton opt;
+    opt.initFrom(&c);
+    const QRect box = c.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &c);
+    const QColor ink = c.palette().color(QPalette::WindowText);
+    const QColor base = c.palette().color(QPalette::Base);
+    for (const bool checked : {false, true}) {
+        c.setChecked(checked);
+        const QImage img = c.grab().toImage();
+        for (const QPoint& at :
+             {box.topLeft(), box.bottomRight(), QPoint(box.left(), box.center().y()),
+              QPoint(box.center().x(), box.bottom())})
+            EXPECT_EQ(img.pixelColor(at), ink) << checked << " " << at.x() << "," << at.y();
+        // Inside the frame the plain window colour, the same at the top as at the bottom.
+        EXPECT_EQ(img.pixelColor(box.topLeft() + QPoint(1, 1)), base);
+        EXPECT_EQ(img.pixelColor(box.bottomRight() - QPoint(1, 1)), base);
+        EXPECT_EQ(img.pixelColor(box.center()) == ink, checked) << "the check mark";
+    }
+}
+
 TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {
     QWidget form;
     auto* lay = new QHBoxLayout(&form);
