@@ -1240,6 +1240,17 @@ TEST(ZdCalendar, StayingOnTheGridFollowsTheOptionsSet) {
     }
 }
 
+TEST(ZdCalendar, MonthNamesAreTheSystemsOwn) {
+    const QLocale before;
+    for (const auto& [language, title] :
+         {std::pair{QLocale::Chinese, " 三月, 2024 "}, {QLocale::English, " March, 2024 "}}) {
+        QLocale::setDefault(QLocale(language));
+        CalendarFixture f(coShowPopups);
+        EXPECT_EQ(f.cal.TitleText(), QString::fromUtf8(title));
+    }
+    QLocale::setDefault(before);
+}
+
 // The today row picks today; the grid moves to today's month unless it shows the
 // neighbouring months' days, among which today stands.
 TEST(ZdCalendar, TheTodayRowKeepsAFullGridThatShowsToday) {
