@@ -13,6 +13,7 @@
 #include "zdlib/uZdFlat.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdMsgDlg.h"
+#include "zdlib/uZdServices.h"
 
 namespace {
 
@@ -296,6 +297,7 @@ QString TZdDBComboBox::ComboText() const {
 void TZdDBComboBox::DataChange() {
     erp::db::Field* f = m_link->field();
     const QString value = f ? f->text() : QString();
+    if (QLineEdit* edit = lineEdit()) edit->setAlignment(ZdFieldTextAlignment(f, Qt::AlignLeft));
     m_showing = true;
     const int index = findText(value, Qt::MatchExactly);
     if (Style() == csDropDown || Style() == csSimple) {

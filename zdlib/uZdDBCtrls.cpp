@@ -65,9 +65,10 @@ void TZdDBEDIT::DataChange() {
     const bool editable = m_focused && CanEdit();
     setText(editable ? f->text() : f->displayText());
     if (m_link->editing()) setModified(true);
-    setAlignment(f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight
-                 : f->alignment() == erp::db::Alignment::Center ? Qt::AlignHCenter
-                                                                : Qt::AlignLeft);
+    setAlignment(
+        ZdFieldTextAlignment(f, f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight
+                                : f->alignment() == erp::db::Alignment::Center ? Qt::AlignHCenter
+                                                                               : Qt::AlignLeft));
 }
 
 void TZdDBEDIT::EditingChange() {

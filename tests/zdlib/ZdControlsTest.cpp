@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdComboBoxs.h"
 #include "zdlib/uZdDBCtrls.h"
 #include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdEdits.h"
@@ -378,6 +380,41 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     limited->SetDataSource(&src);
     limited->SetDataField("Code");
     EXPECT_EQ(erp::ui::TextLengthLimit(limited), 3);
+}
+
+// In a right-to-left layout a text turns with the control; a number or a date keeps its side.
+TEST(ZdDBEDIT, RightToLeftAlignmentFollowsTheField) {
+    TZdMemTable t;
+    t.fieldDefs().add("Name", FieldType::String, 10);
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.fieldDefs().add("Day", FieldType::Date);
+    t.open();
+    t.appendRecord({"甲", 5, QDate(2025, 1, 2)});
+    erp::db::DataSource src(&t);
+    TZdDBEDIT edit;
+    TZdDBComboBox box;
+    for (QWidget* w : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&box)})
+        w->setLayoutDirection(Qt::RightToLeft);
+    edit.SetDataSource(&src);
+    box.SetDataSource(&src);
+    const auto side = [](QWidget* w, Qt::Alignment a) {
+        return QStyle::visualAlignment(w->layoutDirection(), a) &
+               (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+    };
+    const struct {
+        const char* field;
+        Qt::Alignment edit, box;
+    } cases[] = {
+        {"Name", Qt::AlignRight, Qt::AlignRight},
+        {"Qty", Qt::AlignRight, Qt::AlignLeft},
+        {"Day", Qt::AlignLeft, Qt::AlignLeft},
+    };
+    for (const auto& c : cases) {
+        edit.SetDataField(c.field);
+        box.SetDataField(c.field);
+        EXPECT_EQ(side(&edit, edit.alignment()), c.edit) << c.field;
+        EXPECT_EQ(side(&box, box.lineEdit()->alignment()), c.box) << c.field;
+    }
 }
 
 TEST(ZdDBEDIT, ARecordThatCannotBeWrittenKeepsTheTypedTextAndTheFocus) {
