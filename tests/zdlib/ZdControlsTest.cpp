@@ -25,6 +25,7 @@
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
 #include "zdlib/uZdComboBoxs.h"
+#include "zdlib/uZdDBActions.h"
 #include "zdlib/uZdDBCtrls.h"
 #include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdEdits.h"
@@ -415,6 +416,68 @@ TEST(ZdDBEDIT, RightToLeftAlignmentFollowsTheField) {
         EXPECT_EQ(side(&edit, edit.alignment()), c.edit) << c.field;
         EXPECT_EQ(side(&box, box.lineEdit()->alignment()), c.box) << c.field;
     }
+}
+
+// Dataset actions without a source of their own work on the focused data control's dataset,
+// reached through its link, and are enabled by what that dataset can do.
+TEST(ZdDBEDIT, DataSetActionsWorkThroughTheFocusedControlsLink) {
+    TZdMemTable goods, units;
+    goods.fieldDefs().add("Code", FieldType::String, 6);
+    units.fieldDefs().add("Unit", FieldType::String, 6);
+    goods.open();
+    units.open();
+    for (const char* code : {"G01", "G02", "G03"}) goods.appendRecord({code});
+    for (const char* unit : {"件", "箱"}) units.appendRecord({unit});
+    goods.first();
+    units.first();
+    erp::db::DataSource goodsSource(&goods), unitsSource(&units);
+    EditForm f;
+    auto* code = new TZdDBEDIT(&f.form);
+    auto* unit = new TZdDBComboBox(&f.form);
+    f.form.layout()->addWidget(code);
+    f.form.layout()->addWidget(unit);
+    code->SetDataSource(&goodsSource);
+    code->SetDataField("Code");
+    unit->SetDataSource(&unitsSource);
+    unit->SetDataField("Unit");
+    TZdDataSetAction next(TZdDataSetAction::Next), post(TZdDataSetAction::Post),
+        fixedLast(TZdDataSetAction::Last);
+    fixedLast.SetDataSource(&goodsSource);
+    const auto focus = [](QWidget* w) {
+        w->setFocus();
+        QApplication::processEvents();
+    };
+
+    focus(f.first);  // no data control: nothing to work on
+    EXPECT_FALSE(next.isEnabled());
+    EXPECT_TRUE(fixedLast.isEnabled());
+    focus(code);
+    ASSERT_TRUE(next.isEnabled());
+    EXPECT_FALSE(post.isEnabled()) << "nothing is being edited";
+    next.trigger();
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G02");
+    EXPECT_EQ(units.fieldByName("Unit").asString(), "件");
+    next.trigger();
+    next.trigger();  // past the last record
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03");
+    EXPECT_FALSE(next.isEnabled()) << "at the end";
+    QTest::keyClick(code, Qt::Key_End);
+    QTest::keyClicks(code, "X");
+    EXPECT_TRUE(post.isEnabled());
+    post.trigger();
+    EXPECT_EQ(goods.state(), erp::db::DataSetState::Browse);
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+
+    focus(unit);  // the box's edit part has the focus: the box answers for it
+    EXPECT_TRUE(next.isEnabled());
+    next.trigger();
+    EXPECT_EQ(units.fieldByName("Unit").asString(), "箱");
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+    goods.first();
+    EXPECT_TRUE(fixedLast.isEnabled());
+    fixedLast.trigger();
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+    EXPECT_FALSE(fixedLast.isEnabled());
 }
 
 TEST(ZdDBEDIT, ARecordThatCannotBeWrittenKeepsTheTypedTextAndTheFocus) {
