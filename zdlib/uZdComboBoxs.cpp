@@ -13,6 +13,7 @@
 #include "zdlib/uZdFlat.h"
 #include "zdlib/uZdFormLook.h"
 #include "zdlib/uZdMsgDlg.h"
+#include "zdlib/uZdServices.h"
 
 namespace {
 
@@ -123,7 +124,17 @@ void TZdCustomComboBox::SetColor(const QColor& colour) {
 
 void TZdCustomComboBox::showPopup() {
     m_listOpen = true;
+    // Ahead of the list's own handling (installing again only moves the filter to the front).
+    if (view()) view()->installEventFilter(this);
     QComboBox::showPopup();
+}
+
+bool TZdCustomComboBox::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && view() && watched == view()) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (zdKeypadPlus(key) || key->text() == QStringLiteral("+")) return ComboKeyDown(key);
+    }
+    return QComboBox::eventFilter(watched, e);
 }
 
 void TZdCustomComboBox::hidePopup() {
@@ -286,6 +297,7 @@ QString TZdDBComboBox::ComboText() const {
 void TZdDBComboBox::DataChange() {
     erp::db::Field* f = m_link->field();
     const QString value = f ? f->text() : QString();
+    if (QLineEdit* edit = lineEdit()) edit->setAlignment(ZdFieldTextAlignment(f, Qt::AlignLeft));
     m_showing = true;
     const int index = findText(value, Qt::MatchExactly);
     if (Style() == csDropDown || Style() == csSimple) {

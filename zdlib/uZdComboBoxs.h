@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/db/DataSet.h"
+#include "zdlib/uZdDBActions.h"
 #include "zdlib/uZdGraphics.h"
 
 // The kinds of combo box: csDropDown and csSimple have an edit part (the typed text is the
@@ -50,6 +51,8 @@ class TZdCustomComboBox : public QComboBox {
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // The open list has the keys: the plus keys still go through ComboKeyDown.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // Keys before the combo box's own handling; true when consumed.
     virtual bool ComboKeyDown(QKeyEvent* e);
 
@@ -97,7 +100,7 @@ class TZdComboBox : public TZdCustomComboBox {
     bool m_sorted = false;
 };
 
-class TZdDBComboBox : public TZdComboBox {
+class TZdDBComboBox : public TZdComboBox, public TZdDataLinkControl {
     Q_OBJECT
   public:
     explicit TZdDBComboBox(QWidget* parent = nullptr);
@@ -111,6 +114,7 @@ class TZdDBComboBox : public TZdComboBox {
     void SetLinkReadOnly(bool value) { m_link->setReadOnly(value); }
     erp::db::Field* Field() const { return m_link->field(); }
     erp::db::FieldDataLink& DataLink() { return *m_link; }
+    erp::db::DataLink& ControlDataLink() override { return *m_link; }
     // A box whose data source is fixed (one of a replicated layout) refuses the simple style.
     bool DataSourceFixed = false;
     void SetStyle(TComboBoxStyle style) override;

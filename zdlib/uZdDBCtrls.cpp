@@ -64,9 +64,11 @@ void TZdDBEDIT::DataChange() {
         erp::ui::LimitTextLength(this, f->size(), f->displayLabel());
     const bool editable = m_focused && CanEdit();
     setText(editable ? f->text() : f->displayText());
-    setAlignment(f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight
-                 : f->alignment() == erp::db::Alignment::Center ? Qt::AlignHCenter
-                                                                : Qt::AlignLeft);
+    if (m_link->editing()) setModified(true);
+    setAlignment(
+        ZdFieldTextAlignment(f, f->alignment() == erp::db::Alignment::Right    ? Qt::AlignRight
+                                : f->alignment() == erp::db::Alignment::Center ? Qt::AlignHCenter
+                                                                               : Qt::AlignLeft));
 }
 
 void TZdDBEDIT::EditingChange() {
@@ -84,6 +86,8 @@ void TZdDBEDIT::keyPressEvent(QKeyEvent* e) {
         selectAll();
         return;
     }
+    // What the edit itself discards goes no further.
+    if (e->key() != Qt::Key_Escape && RefusesKey(e)) return;
     const QString t = e->text();
     const bool typing = (!t.isEmpty() && t.at(0).unicode() >= 32) ||
                         e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
@@ -171,7 +175,7 @@ void TZdDBEDIT::PasteFromClipboard() {
 }
 
 void TZdDBEDIT::EnterFocus() {
-    if (LookupField.Enabled && !LookupField.CodeField.isEmpty()) ChangeField(LookupField.CodeField);
+    if (LookupField.Enabled) ChangeField(LookupField.CodeField);
     m_focused = true;
     DataChange();
     TZdEdit::EnterFocus();
@@ -179,7 +183,7 @@ void TZdDBEDIT::EnterFocus() {
 
 void TZdDBEDIT::ExitFocus() {
     m_focused = false;
-    if (LookupField.Enabled && !LookupField.NameField.isEmpty()) ChangeField(LookupField.NameField);
+    if (LookupField.Enabled) ChangeField(LookupField.NameField);
     DataChange();
     TZdEdit::ExitFocus();
 }

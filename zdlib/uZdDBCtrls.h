@@ -10,6 +10,7 @@
 class QMenu;
 
 #include "platform/db/DataSet.h"
+#include "zdlib/uZdDBActions.h"
 #include "zdlib/uZdEdits.h"
 
 struct TZdLookupField {
@@ -18,7 +19,7 @@ struct TZdLookupField {
     bool Enabled = false;
 };
 
-class TZdDBEDIT : public TZdEdit {
+class TZdDBEDIT : public TZdEdit, public TZdDataLinkControl {
     Q_OBJECT
   public:
     explicit TZdDBEDIT(QWidget* parent = nullptr);
@@ -32,6 +33,7 @@ class TZdDBEDIT : public TZdEdit {
     void SetLinkReadOnly(bool value) { m_link->setReadOnly(value); }
     erp::db::Field* Field() const { return m_link->field(); }
     erp::db::FieldDataLink& DataLink() { return *m_link; }
+    erp::db::DataLink& ControlDataLink() override { return *m_link; }
     TZdLookupField LookupField;
 
     bool CanEdit() const override;

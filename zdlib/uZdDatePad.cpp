@@ -24,14 +24,14 @@ using erp::zdlib::TZdCalendarDate;
 
 namespace {
 
-const QLocale& zdChinese() {
-    static const QLocale l(QLocale::Chinese, QLocale::China);
-    return l;
+// The names of days and months are the system's (一 .. 日 and 一月 .. on a Chinese system).
+QLocale zdSystemNames() {
+    return QLocale();
 }
 
-// The one-character name of a weekday (一 .. 日).
+// The shortest name of a weekday, at most two characters.
 QString zdDayName(int dayOfWeek) {
-    return zdChinese().dayName(dayOfWeek, QLocale::NarrowFormat).left(1);
+    return zdSystemNames().dayName(dayOfWeek, QLocale::NarrowFormat).left(2);
 }
 
 // A one-pixel frame of the shadow colour with light along the top and left (raised) or the
@@ -62,7 +62,7 @@ void zdAreaFrame(QPainter& p, const QRect& r, bool sunken, const QPalette& pal) 
 }  // namespace
 
 void ApplyZdCalendarNames(QCalendarWidget* calendar) {
-    calendar->setLocale(zdChinese());
+    calendar->setLocale(zdSystemNames());
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
 }
 
@@ -183,14 +183,15 @@ void TZdCustomCalendar::resizeEvent(QResizeEvent* e) {
 
 QString TZdCustomCalendar::TitleText() const {
     const int year = m_date.ShownYear(), month = m_date.ShownMonth();
-    const QString longTitle =
-        QStringLiteral(" %1, %2 ").arg(zdChinese().monthName(month, QLocale::LongFormat)).arg(year);
+    const QString longTitle = QStringLiteral(" %1, %2 ")
+                                  .arg(zdSystemNames().monthName(month, QLocale::LongFormat))
+                                  .arg(year);
     QFont bold = DrawFont();
     bold.setBold(true);
     const int room = width() - 2 * m_rowHeight - 8 - (m_singleBorder ? 2 : 0);
     if (QFontMetrics(bold).horizontalAdvance(longTitle) < room) return longTitle;
     return QStringLiteral("%1, %2")
-        .arg(zdChinese().monthName(month, QLocale::ShortFormat))
+        .arg(zdSystemNames().monthName(month, QLocale::ShortFormat))
         .arg(year);
 }
 
@@ -580,7 +581,7 @@ void TZdCustomCalendar::mouseReleaseEvent(QMouseEvent* e) {
 void TZdCustomCalendar::ShowMonthPopup() {
     QMenu menu(this);
     for (int m = 1; m <= 12; ++m)
-        menu.addAction(zdChinese().monthName(m, QLocale::LongFormat))->setData(m);
+        menu.addAction(zdSystemNames().monthName(m, QLocale::LongFormat))->setData(m);
     const QRect r = AreaRect(arMonth);
     const QSize size = menu.sizeHint();
     const QAction* chosen = menu.exec(mapToGlobal(r.bottomRight() - QPoint(size.width() - 1, 0)));
@@ -761,7 +762,7 @@ void TZdDatePad::Popup(int x, int y) {
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
+        const QRect area = screen->geometry();
         if (at.y() + height() > area.bottom() + 1) at.setY(area.bottom() + 1 - height());
         if (at.x() + width() > area.right() + 1) at.setX(area.right() + 1 - width());
         at.setX(std::max(at.x(), area.left()));

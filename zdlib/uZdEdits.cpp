@@ -192,9 +192,13 @@ void TZdCustomEdit::keyPressEvent(QKeyEvent* e) {
         e->ignore();
         return;
     }
-    const QChar c = zdTypedChar(e);
-    if (!c.isNull() && !IsValidChar(c)) return;
+    if (RefusesKey(e)) return;
     QLineEdit::keyPressEvent(e);
+}
+
+bool TZdCustomEdit::RefusesKey(const QKeyEvent* e) const {
+    const QChar c = zdTypedChar(e);
+    return !c.isNull() && !IsValidChar(c);
 }
 
 void TZdCustomEdit::keyReleaseEvent(QKeyEvent* e) {
@@ -266,8 +270,12 @@ void TZdCustomEdit::ExitFocus() {
 
 void TZdCustomEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
-    if (m_borderStyle == bsSingle) return;
     QPainter p(this);
+    PaintFrame(p);
+}
+
+void TZdCustomEdit::PaintFrame(QPainter& p) {
+    if (m_borderStyle == bsSingle) return;
     PaintFrameLines(p, rect(), m_frameStyle, m_lineColor);
 }
 
@@ -307,11 +315,10 @@ void TZdCustomLinkEdit::ButtonChanged() {
     update();
 }
 
-void TZdCustomLinkEdit::paintEvent(QPaintEvent* e) {
-    TZdCustomEdit::paintEvent(e);
+void TZdCustomLinkEdit::PaintFrame(QPainter& p) {
+    TZdCustomEdit::PaintFrame(p);
     if (!ButtonShown()) return;
     // The button: the button face, raised or sunken while pressed, the glyph centred.
-    QPainter p(this);
     const QRect r = ButtonRect();
     DrawButtonFace(p, r, m_buttonDown);
     const QPixmap& g = m_button.Glyph();

@@ -15,6 +15,7 @@
 #include "zdlib/uZdGridGeom.h"
 
 class QAction;
+class QPainter;
 class QEnterEvent;
 class TZdCustomCalendar;
 class TZdDatePad;
@@ -90,7 +91,7 @@ class TZdCustomEdit : public QLineEdit {
     // The rectangle the text is laid out in, in client coordinates.
     virtual QRect GetEditRect() const { return rect(); }
     // Lays the text out in GetEditRect.
-    void UpdateEditRect();
+    virtual void UpdateEditRect();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -99,8 +100,12 @@ class TZdCustomEdit : public QLineEdit {
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // After every paint: the frame lines on FrameStyle's sides when the border is not single.
+    virtual void PaintFrame(QPainter& p);
     // Key down before the edit's own handling; true when the key was consumed.
     virtual bool EditKeyDown(QKeyEvent* e);
+    // A key that would type a character the edit does not take (ValidChars, Enter, Esc).
+    bool RefusesKey(const QKeyEvent* e) const;
     virtual void EnterFocus();
     virtual void ExitFocus();
     // Whether losing the focus leaves the edit: a pad of the edit taking the focus does; a
@@ -153,7 +158,8 @@ class TZdCustomLinkEdit : public TZdCustomEdit {
     void EnterFocus() override;
     void ExitFocus() override;
     void changeEvent(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
+    // The frame, then the button.
+    void PaintFrame(QPainter& p) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

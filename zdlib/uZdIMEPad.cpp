@@ -51,7 +51,7 @@ void TZdIMEPad::Popup(int x, int y) {
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
+        const QRect area = screen->geometry();
         if (at.y() + height() > area.bottom() + 1)
             at.setY(at.y() - (m_editControl ? m_editControl->height() : 0) - height());
         if (at.x() + width() > area.right() + 1) at.setX(area.right() + 1 - width());

@@ -437,6 +437,13 @@ void TZdOutBar::WatchPresses(QAbstractButton* button) {
 }
 
 bool TZdOutBar::eventFilter(QObject* watched, QEvent* e) {
+    // The window system repainting the bar lays the open panel out in full, from its first
+    // button; the bar's own redraws (hot, pressed, scrolled) keep the scroll position.
+    if (watched == m_exposed && e->type() == QEvent::Expose) {
+        if (isVisible())
+            if (TZdOutPage* page = Page(currentIndex())) page->FullLayout();
+        return QToolBox::eventFilter(watched, e);
+    }
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (button && e->type() == QEvent::Paint) {
         auto* tool = qobject_cast<QToolButton*>(button);
@@ -456,11 +463,14 @@ bool TZdOutBar::eventFilter(QObject* watched, QEvent* e) {
     const bool arrow = tool && tool->arrowType() != Qt::NoArrow;
     auto* page = tool ? qobject_cast<TZdOutPage*>(tool->parentWidget()) : nullptr;
     if (arrow && page && (press || twice || release)) {
-        // The arrows are the bar's own: any mouse button holds them.
-        if (release)
+        // The arrows are the bar's own: any mouse button holds them; a left click on one is a
+        // click on the bar.
+        if (release) {
             page->ReleaseArrow();
-        else
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && OnClick) OnClick(this);
+        } else {
             page->PressArrow(tool);
+        }
         return true;
     }
     // A button is pressed on its picture frame only.
@@ -491,6 +501,20 @@ void TZdOutBar::mouseReleaseEvent(QMouseEvent* e) {
     QToolBox::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
         OnClick(this);
+}
+
+void TZdOutBar::resizeEvent(QResizeEvent* e) {
+    QToolBox::resizeEvent(e);
+    if (OnResize) OnResize(this);
+}
+
+void TZdOutBar::showEvent(QShowEvent* e) {
+    QToolBox::showEvent(e);
+    QWindow* shownIn = window()->windowHandle();
+    if (shownIn == m_exposed) return;
+    if (m_exposed) m_exposed->removeEventFilter(this);
+    m_exposed = shownIn;
+    if (shownIn) shownIn->installEventFilter(this);
 }
 
 void TZdOutBar::paintEvent(QPaintEvent*) {

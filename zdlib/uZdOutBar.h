@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QToolBox>
 #include <QVector>
+#include <QWindow>
 #include <functional>
 
 #include "zdlib/uZdGraphics.h"
@@ -147,8 +148,11 @@ class TZdOutBar : public QToolBox {
 
     TZdOutPage* Page(int panel) const;
 
-    // A click on the bar, its tabs or its buttons (after what the click itself does).
+    // A click on the bar, its tabs, its buttons or its scroll arrows (after what the click
+    // itself does).
     std::function<void(TZdOutBar*)> OnClick;
+    // After the bar's size changed.
+    std::function<void(TZdOutBar*)> OnResize;
 
     static constexpr int kScrollInterval = 200;
     static constexpr int kMaxPanels = 128;
@@ -157,6 +161,8 @@ class TZdOutBar : public QToolBox {
     bool event(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -171,5 +177,6 @@ class TZdOutBar : public QToolBox {
     QPointer<QAbstractButton> m_pressed;
     TZdImageList m_images;
     TZdImageList m_smallImages;
-    int m_imagesSet = 0;  // counts the settings of the picture lists
+    int m_imagesSet = 0;          // counts the settings of the picture lists
+    QPointer<QWindow> m_exposed;  // the window whose exposures lay the bar out
 };

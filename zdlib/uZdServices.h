@@ -5,6 +5,7 @@
 // (tests watch the grids through them); unset, the field lookup is the library's own
 // (ZdFieldLookup), which declines controls that are not bound to a bill-structure store.
 
+#include <Qt>
 #include <functional>
 
 #include "zdlib/uZdGraphics.h"
@@ -24,3 +25,8 @@ void ShowQueryDateDialog(erp::db::Field* field, QWidget* control);
 
 // The edit-button lookup of the library; false when it did nothing (ordinary datasets).
 bool ShowFieldLookup(QWidget* control);
+
+// The alignment of a data control's text for its field: `alignment` mirrored with a
+// right-to-left control for a text (the Qt default), kept on its side for a number, a date or a
+// time, which read left to right in any layout.
+Qt::Alignment ZdFieldTextAlignment(const erp::db::Field* field, Qt::Alignment alignment);

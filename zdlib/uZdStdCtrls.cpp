@@ -1013,6 +1013,41 @@ void TZdCheckBox::setText(const QString& text) {
     QCheckBox::setText(zdCaptionFor(m_languageSeen, text));
 }
 
+void TZdCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    // The box: the window colour (the button face when disabled or pressed) in a one-pixel
+    // frame; the check mark in the text colour.
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+    const QColor ink = isEnabled() ? palette().color(QPalette::WindowText) : ZdBtnShadow();
+    p.fillRect(box, isEnabled() && !isDown() ? palette().color(QPalette::Base) : ZdBtnFace());
+    p.setPen(ink);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (checkState() != Qt::Unchecked) {
+        const QRect in = box.adjusted(3, 3, -4, -4);
+        if (checkState() == Qt::PartiallyChecked) {
+            p.fillRect(in, ZdBtnShadow());
+        } else {
+            QPen pen(ink, 2);
+            p.setPen(pen);
+            const QPointF mark[] = {{in.left() + 0.5, in.center().y() + 0.5},
+                                    {in.left() + in.width() / 3.0, in.bottom() - 0.5},
+                                    {in.right() + 0.5, in.top() + 0.5}};
+            p.drawPolyline(mark, 3);
+        }
+    }
+    const QRect focusRect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
+    opt.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+    p.drawControl(QStyle::CE_CheckBoxLabel, opt);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = focusRect;
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 void TZdCheckBox::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {

@@ -330,8 +330,8 @@ class TZdShape : public QWidget {
 
 // ---- small variants ------------------------------------------------------------------------
 
-// Enter or Down moves to the next control, Up to the previous one; the keypad plus or Ctrl
-// toggles it.
+// A flat check box (its box a one-pixel frame, without 3-D shading). Enter or Down moves to the
+// next control, Up to the previous one; the keypad plus or Ctrl toggles it.
 class TZdCheckBox : public QCheckBox {
     Q_OBJECT
   public:
@@ -342,6 +342,7 @@ class TZdCheckBox : public QCheckBox {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     int m_languageSeen = 0;

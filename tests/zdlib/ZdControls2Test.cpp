@@ -295,8 +295,18 @@ TEST(ZdComboBox, KeysFocusColourAndFlatBorder) {
     EXPECT_EQ(box->currentText(), "b");
     QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // opens the list
     EXPECT_TRUE(box->ListOpen());
-    QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+    // The open list has the keys now.
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* keys = popup->focusWidget() ? popup->focusWidget() : popup;
+    EXPECT_EQ(keys, box->view());
+    QTest::keyClick(keys, '+');  // still no key: the list does not search for it
+    EXPECT_EQ(box->view()->currentIndex().row(), 1);
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::KeypadModifier);  // and closes it
     EXPECT_FALSE(box->ListOpen());
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentText(), "b");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(box->Color(), QColor(Qt::white));
@@ -494,9 +504,13 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
             {QStringLiteral("按钮%1").arg(i), 0, [&clicked, i] { clicked = i; }});
     bar.Panels() = {panel};
     bar.PanelsChanged();
+    int barClicks = 0, resizes = 0;
+    bar.OnClick = [&](TZdOutBar*) { ++barClicks; };
+    bar.OnResize = [&](TZdOutBar*) { ++resizes; };
     bar.resize(150, 23 + 5 * 60 + 20);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    EXPECT_GE(resizes, 1);
     TZdOutPage* page = bar.Page(0);
     ASSERT_NE(page, nullptr);
     const int shown = page->LastVisible() - page->FirstVisible() + 1;
@@ -508,6 +522,7 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
     QTest::mouseClick(page->DownArrow(), Qt::LeftButton);
     EXPECT_EQ(page->FirstVisible(), 1);
     EXPECT_TRUE(page->UpArrow()->isVisible());
+    EXPECT_EQ(barClicks, 1) << "a click on an arrow is a click on the bar";
     QTest::mouseClick(page->Buttons().at(3), Qt::LeftButton);
     EXPECT_EQ(clicked, 3);
     // A button is pressed on its picture frame only: a click on its caption does nothing.
@@ -541,6 +556,18 @@ TEST(ZdOutBar, ScrollsByClickAndByHolding) {
     EXPECT_EQ(page->LastVisible(), 11);
     EXPECT_FALSE(page->DownArrow()->isVisible());
     EXPECT_EQ(page->FirstVisible(), 12 - shown);
+    // The bar's own redraws keep the scroll; the window system painting it anew starts again
+    // at the first button.
+    page->repaint();
+    bar.repaint();
+    EXPECT_EQ(page->FirstVisible(), 12 - shown);
+    QExposeEvent exposed{QRegion(bar.rect())};
+    QCoreApplication::sendEvent(bar.windowHandle(), &exposed);
+    EXPECT_EQ(page->FirstVisible(), 0);
+    EXPECT_TRUE(page->DownArrow()->isVisible());
+    const int before = resizes;
+    bar.resize(160, bar.height());
+    EXPECT_EQ(resizes, before + 1);
 }
 
 TEST(ZdOutBar, LayoutTakesLaterPicturesKeepsTabsTogetherAndStartsAtTheFirstButton) {

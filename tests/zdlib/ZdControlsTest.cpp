@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/core/uZdMemTable.h"
 #include "zdlib/core/uZdUtils.h"
+#include "zdlib/uZdComboBoxs.h"
+#include "zdlib/uZdDBActions.h"
 #include "zdlib/uZdDBCtrls.h"
 #include "zdlib/uZdDatePad.h"
 #include "zdlib/uZdEdits.h"
@@ -183,6 +186,20 @@ TEST(ZdEdit, WithoutItsBorderItDrawsItsFrameLinesAndKeepsTheTextClearOfThem) {
     EXPECT_EQ(e->ButtonRect(), QRect(120 - 13, 1, 13, 22));
     EXPECT_EQ(e->textMargins().right(), 12 + 1);
     EXPECT_EQ(e->GetEditRect(), QRect(2, 5, 120 - 12 - 1 - 2, 19));
+
+    // A descendant paints its own frame and lays its text out its own way.
+    struct OwnFrame : TZdEdit {
+        using TZdEdit::TZdEdit;
+        int laidOut = 0;
+        void PaintFrame(QPainter& p) override { p.fillRect(0, 0, 4, 4, Qt::green); }
+        void UpdateEditRect() override { ++laidOut; }
+    };
+    auto* own = new OwnFrame(&form);
+    own->setGeometry(0, 30, 120, 24);
+    own->show();
+    EXPECT_EQ(own->grab().toImage().pixelColor(1, 1), QColor(Qt::green));
+    own->Button().SetVisible(true);
+    EXPECT_GE(own->laidOut, 1);
 }
 
 TEST(ZdEdit, FocusTakesTheHintColourAndGivesTheOwnBack) {
@@ -322,12 +339,38 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);  // undo: the field's value again
     EXPECT_EQ(e->text(), "6");
     EXPECT_EQ(e->selectedText(), "6");
+    EXPECT_TRUE(e->isModified()) << "shown while the record is being edited";
     QTest::keyClick(e, Qt::Key_End);
     QTest::keyClicks(e, "7");
     f.first->setFocus();  // leaving writes the field
     QApplication::processEvents();
     EXPECT_EQ(t.fieldByName("Qty").asInteger(), 67);
     t.post();
+    // A key the edit itself discards does not start an edit of the record.
+    e->ValidChars = "1234567890";
+    e->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(e->isModified());
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_A, Qt::NoModifier}, std::pair{Qt::Key_Backspace, Qt::NoModifier},
+          std::pair{Qt::Key_V, Qt::ControlModifier}}) {
+        QTest::keyClick(e, key, mods);
+        EXPECT_EQ(t.state(), erp::db::DataSetState::Browse) << key;
+    }
+    EXPECT_EQ(e->text(), "67");
+    e->ValidChars.clear();
+    // An enabled lookup field switches on entering and leaving, whatever it names.
+    e->LookupField.Enabled = true;
+    e->LookupField.NameField = "Code";
+    f.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(e->text(), "G02");
+    e->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(e->text(), "") << "an empty code field shows nothing";
+    f.first->setFocus();
+    QApplication::processEvents();
+    e->LookupField = {};
     e->SetDataField("Code");
     EXPECT_EQ(erp::ui::TextLengthLimit(e), 6);
     e->SetDataField("Qty");
@@ -338,6 +381,103 @@ TEST(ZdDBEDIT, FollowsItsFieldAndWritesOnlyWhileEditing) {
     limited->SetDataSource(&src);
     limited->SetDataField("Code");
     EXPECT_EQ(erp::ui::TextLengthLimit(limited), 3);
+}
+
+// In a right-to-left layout a text turns with the control; a number or a date keeps its side.
+TEST(ZdDBEDIT, RightToLeftAlignmentFollowsTheField) {
+    TZdMemTable t;
+    t.fieldDefs().add("Name", FieldType::String, 10);
+    t.fieldDefs().add("Qty", FieldType::Integer);
+    t.fieldDefs().add("Day", FieldType::Date);
+    t.open();
+    t.appendRecord({"甲", 5, QDate(2025, 1, 2)});
+    erp::db::DataSource src(&t);
+    TZdDBEDIT edit;
+    TZdDBComboBox box;
+    for (QWidget* w : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&box)})
+        w->setLayoutDirection(Qt::RightToLeft);
+    edit.SetDataSource(&src);
+    box.SetDataSource(&src);
+    const auto side = [](QWidget* w, Qt::Alignment a) {
+        return QStyle::visualAlignment(w->layoutDirection(), a) &
+               (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+    };
+    const struct {
+        const char* field;
+        Qt::Alignment edit, box;
+    } cases[] = {
+        {"Name", Qt::AlignRight, Qt::AlignRight},
+        {"Qty", Qt::AlignRight, Qt::AlignLeft},
+        {"Day", Qt::AlignLeft, Qt::AlignLeft},
+    };
+    for (const auto& c : cases) {
+        edit.SetDataField(c.field);
+        box.SetDataField(c.field);
+        EXPECT_EQ(side(&edit, edit.alignment()), c.edit) << c.field;
+        EXPECT_EQ(side(&box, box.lineEdit()->alignment()), c.box) << c.field;
+    }
+}
+
+// Dataset actions without a source of their own work on the focused data control's dataset,
+// reached through its link, and are enabled by what that dataset can do.
+TEST(ZdDBEDIT, DataSetActionsWorkThroughTheFocusedControlsLink) {
+    TZdMemTable goods, units;
+    goods.fieldDefs().add("Code", FieldType::String, 6);
+    units.fieldDefs().add("Unit", FieldType::String, 6);
+    goods.open();
+    units.open();
+    for (const char* code : {"G01", "G02", "G03"}) goods.appendRecord({code});
+    for (const char* unit : {"件", "箱"}) units.appendRecord({unit});
+    goods.first();
+    units.first();
+    erp::db::DataSource goodsSource(&goods), unitsSource(&units);
+    EditForm f;
+    auto* code = new TZdDBEDIT(&f.form);
+    auto* unit = new TZdDBComboBox(&f.form);
+    f.form.layout()->addWidget(code);
+    f.form.layout()->addWidget(unit);
+    code->SetDataSource(&goodsSource);
+    code->SetDataField("Code");
+    unit->SetDataSource(&unitsSource);
+    unit->SetDataField("Unit");
+    TZdDataSetAction next(TZdDataSetAction::Next), post(TZdDataSetAction::Post),
+        fixedLast(TZdDataSetAction::Last);
+    fixedLast.SetDataSource(&goodsSource);
+    const auto focus = [](QWidget* w) {
+        w->setFocus();
+        QApplication::processEvents();
+    };
+
+    focus(f.first);  // no data control: nothing to work on
+    EXPECT_FALSE(next.isEnabled());
+    EXPECT_TRUE(fixedLast.isEnabled());
+    focus(code);
+    ASSERT_TRUE(next.isEnabled());
+    EXPECT_FALSE(post.isEnabled()) << "nothing is being edited";
+    next.trigger();
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G02");
+    EXPECT_EQ(units.fieldByName("Unit").asString(), "件");
+    next.trigger();
+    next.trigger();  // past the last record
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03");
+    EXPECT_FALSE(next.isEnabled()) << "at the end";
+    QTest::keyClick(code, Qt::Key_End);
+    QTest::keyClicks(code, "X");
+    EXPECT_TRUE(post.isEnabled());
+    post.trigger();
+    EXPECT_EQ(goods.state(), erp::db::DataSetState::Browse);
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+
+    focus(unit);  // the box's edit part has the focus: the box answers for it
+    EXPECT_TRUE(next.isEnabled());
+    next.trigger();
+    EXPECT_EQ(units.fieldByName("Unit").asString(), "箱");
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+    goods.first();
+    EXPECT_TRUE(fixedLast.isEnabled());
+    fixedLast.trigger();
+    EXPECT_EQ(goods.fieldByName("Code").asString(), "G03X");
+    EXPECT_FALSE(fixedLast.isEnabled());
 }
 
 TEST(ZdDBEDIT, ARecordThatCannotBeWrittenKeepsTheTypedTextAndTheFocus) {
@@ -632,6 +772,28 @@ TEST(ZdBitBtn, AFlatFrameRoundTheButtonFace) {
     // Inside the frame the plain button face, the same at the top as at the bottom.
     EXPECT_EQ(img.pixelColor(3, 2), ZdBtnFace());
     EXPECT_EQ(img.pixelColor(3, 22), ZdBtnFace());
+}
+
+TEST(ZdCheckBox, AFlatBoxInAOnePixelFrame) {
+    TZdCheckBox c("覆盖", nullptr);
+    c.resize(80, 20);
+    QStyleOptionButton opt;
+    opt.initFrom(&c);
+    const QRect box = c.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &c);
+    const QColor ink = c.palette().color(QPalette::WindowText);
+    const QColor base = c.palette().color(QPalette::Base);
+    for (const bool checked : {false, true}) {
+        c.setChecked(checked);
+        const QImage img = c.grab().toImage();
+        for (const QPoint& at :
+             {box.topLeft(), box.bottomRight(), QPoint(box.left(), box.center().y()),
+              QPoint(box.center().x(), box.bottom())})
+            EXPECT_EQ(img.pixelColor(at), ink) << checked << " " << at.x() << "," << at.y();
+        // Inside the frame the plain window colour, the same at the top as at the bottom.
+        EXPECT_EQ(img.pixelColor(box.topLeft() + QPoint(1, 1)), base);
+        EXPECT_EQ(img.pixelColor(box.bottomRight() - QPoint(1, 1)), base);
+        EXPECT_EQ(img.pixelColor(box.center()) == ink, checked) << "the check mark";
+    }
 }
 
 TEST(ZdPanel, SplitterIsResizedAtItsInnerEdgeOnly) {
@@ -1176,6 +1338,17 @@ TEST(ZdCalendar, StayingOnTheGridFollowsTheOptionsSet) {
         cal.SetOptions(options);
         EXPECT_EQ(cal.CalendarDate().StayOnGrid, stay) << options;
     }
+}
+
+TEST(ZdCalendar, MonthNamesAreTheSystemsOwn) {
+    const QLocale before;
+    for (const auto& [language, title] :
+         {std::pair{QLocale::Chinese, " 三月, 2024 "}, {QLocale::English, " March, 2024 "}}) {
+        QLocale::setDefault(QLocale(language));
+        CalendarFixture f(coShowPopups);
+        EXPECT_EQ(f.cal.TitleText(), QString::fromUtf8(title));
+    }
+    QLocale::setDefault(before);
 }
 
 // The today row picks today; the grid moves to today's month unless it shows the

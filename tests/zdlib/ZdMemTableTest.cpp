@@ -354,6 +354,13 @@ TEST(ZdMemTable, DetailFollowsTheLeadingFieldsOfItsIndex) {
         QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));
     g.t.setMasterFields("");
     EXPECT_EQ(g.t.recordCount(), 4) << "without master fields nothing is filtered";
+    g.t.setIndexName("ByQty");
+    g.t.last();
+    const int at = g.t.recNo();
+    master.first();
+    EXPECT_EQ(g.t.recNo(), at) << "without master fields a master move leaves the detail";
+    master.close();
+    EXPECT_EQ(g.t.recNo(), 1) << "a master that goes inactive sends it to its first record";
 }
 
 TEST(ZdMemTable, TextFileRoundTripAndDataOnlyAppend) {

@@ -80,20 +80,55 @@ struct ZdGbBig5 {
     std::vector<quint16> table = std::vector<quint16>(0x10000, kGbUnknown);
     std::mutex lock;
 
-    ZdGbBig5() { simpToTrad = opencc_open(OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD); }
+    opencc_t tradToSimp = reinterpret_cast<opencc_t>(-1);
+    std::vector<quint16> reverse = std::vector<quint16>(TZdGB2BIG::kBig2GbEntries, kGbUnknown);
+
+    ZdGbBig5() {
+        simpToTrad = opencc_open(OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD);
+        tradToSimp = opencc_open(OPENCC_DEFAULT_CONFIG_TRAD_TO_SIMP);
+    }
     ~ZdGbBig5() {
         if (openccOk()) opencc_close(simpToTrad);
+        if (reverseOk()) opencc_close(tradToSimp);
     }
     bool openccOk() const { return simpToTrad != reinterpret_cast<opencc_t>(-1); }
+    bool reverseOk() const {
+        return tradToSimp != reinterpret_cast<opencc_t>(-1) && gbk.ok() && big5.ok();
+    }
     bool ok() const { return openccOk() && gbk.ok() && big5.ok(); }
 
-    QString traditional(const QString& character) {
+    static QString convert(opencc_t set, const QString& character) {
         const QByteArray utf8 = character.toUtf8();
-        char* converted = opencc_convert_utf8(simpToTrad, utf8.constData(), size_t(utf8.size()));
+        char* converted = opencc_convert_utf8(set, utf8.constData(), size_t(utf8.size()));
         if (!converted) return character;
         const QString result = QString::fromUtf8(converted);
         opencc_convert_utf8_free(converted);
         return result;
+    }
+    QString traditional(const QString& character) { return convert(simpToTrad, character); }
+
+    // The GB2312 code of the Big5 code 0xA140 + k, or two blanks.
+    quint16 gbFor(int k) {
+        quint16& entry = reverse[size_t(k)];
+        if (entry != kGbUnknown) return entry;
+        entry = kGbBlanks;
+        const unsigned code = 0xA140 + unsigned(k);
+        QString character;
+        QByteArray big5Bytes;
+        big5Bytes.append(char(code >> 8)).append(char(code & 0xFF));
+        if (!big5.decode(big5Bytes, &character) || character.size() != 1 ||
+            (character[0].unicode() >= 0xE000 && character[0].unicode() <= 0xF8FF))
+            return entry;
+        for (const QString& candidate : {convert(tradToSimp, character), character}) {
+            QByteArray bytes;
+            // GB2312 is the part of the code page 936 whose bytes both lie above 0xA0.
+            if (gbk.encode(candidate, &bytes) && bytes.size() == 2 && uchar(bytes[0]) > 0xA0 &&
+                uchar(bytes[1]) > 0xA0) {
+                entry = quint16((uchar(bytes[0]) << 8) | uchar(bytes[1]));
+                break;
+            }
+        }
+        return entry;
     }
 
     // The Big5 code of one double-byte code of the code page 936, or two blanks.
@@ -169,6 +204,14 @@ bool TZdGB2BIG::Available() {
     ZdGbBig5& data = zdGbBig5();
     std::lock_guard<std::mutex> guard(data.lock);
     return data.ok();
+}
+
+quint16 TZdGB2BIG::Big2GbEntry(int k) {
+    if (k < 0 || k >= kBig2GbEntries) return 0;
+    ZdGbBig5& data = zdGbBig5();
+    std::lock_guard<std::mutex> guard(data.lock);
+    if (!data.reverseOk()) return kGbBlanks;
+    return data.gbFor(k);
 }
 
 QByteArray TZdGB2BIG::ConvertGBToBig5(const QByteArray& gb) {

@@ -27,4 +27,11 @@ class TZdGB2BIG {
     static QString ConvertGBToBig5(const QString& text);
     // Whether the conversion data (OpenCC's set, the code pages 936 and 950) was found.
     static bool Available();
+
+    // The reverse table "BIG2GB", carried beside the converter and read by nothing of the
+    // library: entry k is the GB2312 code (first byte high) of the Big5 code 0xA140 + k, the
+    // code of its simplified form, or of itself when that form is not in GB2312, or two
+    // blanks (0x2020) when neither is or the code is no character. 0 past the table.
+    static constexpr int kBig2GbEntries = 22719;
+    static quint16 Big2GbEntry(int k);
 };

@@ -65,16 +65,22 @@ void ImportDbfTable(const QString& path, TZdCustomMemTable& table) {
                 break;
         }
     }
-    table.createTable();
-    table.open();
-    db::ControlsOff off(table);
+    // The file's rows as a table of their own, copied over as any dataset is: the target's
+    // load events see every row.
+    TZdMemTable file;
+    file.fieldDefs() = table.fieldDefs();
+    file.open();
     QVariantList values;
     for (const office::DbfRow& row : dbf.rows) {
         values.clear();
         for (size_t c = 0; c < dbf.fields.size(); ++c)
             values << (c < row.size() ? row[c] : QVariant());
-        table.appendRecord(values);
+        file.appendRecord(values);
     }
+    table.createTable();
+    table.open();
+    db::ControlsOff off(table);
+    table.loadFromDataSet(&file, &table, int(dbf.rows.size()));
     table.first();
 }
 

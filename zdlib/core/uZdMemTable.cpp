@@ -684,6 +684,10 @@ bool TZdCustomMemTable::acceptsMasterRecord(const RecordValues& values) const {
 void TZdCustomMemTable::masterChanged() {
     const TZdIndex* idx = indexes_.current();
     const int n = int(masterFields().split(QLatin1Char(';'), Qt::SkipEmptyParts).size());
+    // Without master fields a move of the master leaves the detail where it is; only a
+    // master that goes inactive sends it to its first record.
+    const DataSet* master = masterSource() ? masterSource()->dataSet() : nullptr;
+    if (n == 0 && master && master->active()) return;
     if (n > 0 && int(idx->keys().size()) < n)
         throw EMemTableError(
             QStringLiteral("Number of masterfields doesn't correspond to number of indexfields."));

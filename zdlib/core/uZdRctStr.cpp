@@ -502,7 +502,9 @@ bool TZdRctStr::SaveData(const QList<TZdCondition>& conditions, bool currentOnly
         QStringList columns;
         for (int i = 0; i < fieldCount(); ++i) {
             Field& f = field(i);
-            if (f.isCalculated() || f.dataType() == FieldType::AutoInc) continue;
+            // The store numbers its own rows: a number taken here would overwrite a row's key
+            // or collide with another row's.
+            if (f.dataType() == FieldType::AutoInc) continue;
             for (const QString& c : tableColumns)
                 if (c.compare(f.fieldName(), Qt::CaseInsensitive) == 0) {
                     fieldsToCopy << &f;

@@ -100,7 +100,15 @@ void TZdStream::ReadFromField() {
         auto blob = DataSet->createBlobStream(field, db::BlobMode::Read);
         bytes = blob->readAll();
     }
-    const QJsonArray list = QJsonDocument::fromJson(bytes).array();
+    // The list ends at its closing bracket: a blob rewritten with a shorter list keeps the
+    // old bytes past that point, and they are not part of it.
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::GarbageAtEnd)
+        doc = QJsonDocument::fromJson(bytes.left(error.offset), &error);
+    if (!bytes.trimmed().isEmpty() && (error.error != QJsonParseError::NoError || !doc.isArray()))
+        throw std::runtime_error("Invalid stream format");
+    const QJsonArray list = doc.array();
     QObject* owner = parent();
     QObject* window = StreamWindow ? StreamWindow.data() : owner;
     for (const QJsonValue& item : list) {

@@ -172,6 +172,16 @@ TEST(ZdImport, DbfTableReplacesFieldsAndRows) {
     EXPECT_THROW(zd::ImportDbfTable(dir.filePath("none.dbf"), t), erp::office::OfficeError);
     EXPECT_EQ(t.recordCount(), 2);
     EXPECT_EQ(t.fieldCount(), 6);
+    // The rows come in as any dataset's do: the table's load events see each one.
+    t.OnLoadField = [](erp::zdlib::TZdCustomMemTable&, int, erp::db::Field& f) {
+        if (f.fieldName() == "ID") f.setAsString(f.asString().toLower());
+    };
+    t.OnLoadRecord = [](erp::zdlib::TZdCustomMemTable& m, bool& keep) {
+        keep = m.fieldByName("OK").asBoolean();
+    };
+    zd::ImportDbfTable(path, t);
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("ID").asString(), "g01");
 }
 
 // ---- a dataset into a new table ----------------------------------------------------------

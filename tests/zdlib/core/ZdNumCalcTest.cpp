@@ -126,6 +126,22 @@ TEST(ZdGB2BIG, ConvertsGb2312BytesToBig5Bytes) {
     EXPECT_EQ(gb, QByteArray::fromHex("c7eb")) << "the input is not changed";
 }
 
+TEST(ZdGB2BIG, TheReverseTableHoldsTheGb2312CodeOfEachBig5Code) {
+    struct Case {
+        const char* what;
+        int big5;
+        quint16 gb;
+    } cases[] = {
+        {"ideographic space", 0xA140, 0xA1A1},
+        {"ideographic comma", 0xA142, 0xA1A2},
+        {"traditional to simplified", 0xB0EA, 0xB9FA},  // 國 -> 国
+        {"a code that is no character", 0xA17F, 0x2020},
+        {"past the table", 0xA140 + TZdGB2BIG::kBig2GbEntries, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TZdGB2BIG::Big2GbEntry(c.big5 - 0xA140), c.gb) << c.what;
+    EXPECT_EQ(TZdGB2BIG::kBig2GbEntries, 0xF9FE - 0xA140 + 1);
+}
+
 // A text of the program goes through its GB2312 form: converted where the code pages hold its
 // characters, a character outside the code page 936 kept as it is.
 TEST(ZdGB2BIG, ConvertsTextsThroughTheCodePages) {

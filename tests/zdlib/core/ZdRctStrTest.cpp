@@ -336,20 +336,27 @@ TEST_P(ZdRctStrTest, SaveDataIsAllOrNothing) {
 }
 
 TEST_P(ZdRctStrTest, TheCurrentRecordTakesOnlyTheFirstRowOfATableWithoutKey) {
-    conn().execute("CREATE TABLE tKeyless (Code VARCHAR(10), Model VARCHAR(10), Price REAL)");
+    conn().execute(
+        "CREATE TABLE tKeyless (Code VARCHAR(10), Model VARCHAR(10), Price REAL, Total REAL)");
     for (const char* code : {"K1", "K2"})
         conn().execute("INSERT INTO tKeyless (Code, Model, Price) VALUES (?, '解放', 1)", {code});
     TZdRctStr lines;
     lines.BusinessDB = &conn();
     lines.MstTableName = "tKeyless";
-    lines.fieldDefs().add("Code", FieldType::String, 10);
-    lines.fieldDefs().add("Model", FieldType::String, 10);
-    lines.fieldDefs().add("Price", FieldType::Float);
+    lines.addField("Code", FieldType::String, erp::db::FieldKind::Data, 10);
+    lines.addField("Model", FieldType::String, erp::db::FieldKind::Data, 10);
+    lines.addField("Price", FieldType::Float);
+    // A calculated field of a column's name is saved with the others.
+    lines.addField("Total", FieldType::Float, erp::db::FieldKind::Calculated);
+    lines.OnCalcFields = [&lines](erp::db::DataSet&) {
+        lines.fieldByName("Total").setAsFloat(lines.fieldByName("Price").asFloat() * 2);
+    };
     lines.open();
     lines.appendRecord({"K9", "解放", 7.0});
     ASSERT_TRUE(lines.SaveData({{"Model", "等于", "解放", "Varchar"}}, true))
         << lines.LastError().toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tKeyless WHERE Price = 7").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tKeyless WHERE Price = 7 AND Total = 14").toInt(),
+              1);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tKeyless").toInt(), 2);
 }
 

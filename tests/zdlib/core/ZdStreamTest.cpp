@@ -74,3 +74,44 @@ TEST(ZdStream, ComponentsGoIntoTheBlobAndComeBackUnderFreeNames) {
     stranger.FieldName = "RctData";
     EXPECT_THROW(stranger.ReadFromField(), std::runtime_error);
 }
+
+TEST(ZdStream, AShorterRewriteReadsBackAsTheNewListAndDamageIsTold) {
+    TZdMemTable layouts;
+    layouts.fieldDefs().add("RctData", FieldType::Blob);
+    layouts.open();
+    QObject form;
+    auto* a = new QObject(&form);
+    a->setObjectName("AAAAAAAAAAAAAAAAAAAAAAAA");
+    auto* b = new QObject(&form);
+    b->setObjectName("BBBBBBBBBBBBBBBBBBBBBBBB");
+    TZdStream out(&form);
+    out.DataSet = &layouts;
+    out.FieldName = "RctData";
+    out.AddComponent(a);
+    out.AddComponent(b);
+    layouts.append();
+    out.WriteToField();
+    layouts.post();
+    out.RemoveComponent(b);
+    layouts.edit();
+    out.WriteToField();  // over the longer list, opened for reading and writing
+    layouts.post();
+
+    const auto readBack = [&] {
+        QObject owner;
+        TZdStream in(&owner);
+        in.DataSet = &layouts;
+        in.FieldName = "RctData";
+        in.RegisterClass("QObject", [] { return new QObject; });
+        in.ReadFromField();
+        QStringList names;
+        for (QObject* c : in.Components()) names << c->objectName();
+        return names;
+    };
+    EXPECT_EQ(readBack(), QStringList{"AAAAAAAAAAAAAAAAAAAAAAAA"});
+
+    layouts.edit();
+    layouts.fieldByName("RctData").setValue(QByteArray("{\"class\":"));
+    layouts.post();
+    EXPECT_THROW(readBack(), std::runtime_error) << "a damaged list is not read as empty";
+}
