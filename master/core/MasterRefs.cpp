@@ -137,10 +137,18 @@ QList<MasterCodeInfo> buildRegistry() {
     acct.refs << refsOn(L("AccountNo"), {L("GoodsGet"), L("GoodsPay"), L("GoodsIncome"),
                                          L("GoodsOutcome"), L("GoodsFare")});
     acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
-    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
-                                         L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsInbj"),
-                                         L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")});
-    acct.refs << refsOn(L("AccountNo"), {L("FixMat")});
+    // Every money movement posted to the account is in the money journal, also
+    // those of documents not named above (an asset bought or sold through the
+    // account): an account with movements stays, or a later account given the
+    // code would show them in its ledger without them in its balance.
+    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt")});
+    // The documents name the account for their payment: they follow a rename
+    // and keep the code when the account is deleted.
+    acct.refs << refsOn(L("AccountNo"),
+                        {L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
+                         L("GoodsInbj"), L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")},
+                        RefUse::Follows);
+    acct.refs << refsOn(L("AccountNo"), {L("FixMat")}, RefUse::Follows);
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;
