@@ -296,7 +296,7 @@ void TFrmOperationerData::SbtFindClick() {
 }
 
 TFrmPayModeData::TFrmPayModeData(QWidget* parent)
-    : TFrmMasterList(QStringLiteral("frmMoneySortData"), QStringLiteral("MoneySort"),
+    : TFrmMasterList(QStringLiteral("FrmPayModeData"), QStringLiteral("MoneySort"),
                      MoneySortEditConfig(), parent) {
     HelpPage = QStringLiteral("other.htm");
     FixedColumns = {{"Id", "币种", 189}, {"ExRate", "汇率", 138}};

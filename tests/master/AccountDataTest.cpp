@@ -166,6 +166,15 @@ TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
                                  {QStringLiteral("美元")})
                          .toDouble(),
                      7.1);
+    // The currency list's rights are those of its own window's name.
+    deny(QStringLiteral("FrmPayModeData"), QStringLiteral("RAdd"));
+    int opened = 0;
+    dialogs.onDialog([&](QDialog*) {
+        ++opened;
+        return int(QDialog::Rejected);
+    });
+    money.BtAdd->click();
+    EXPECT_EQ(opened, 0);
     money.closeForm();
 }
 
