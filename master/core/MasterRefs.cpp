@@ -81,9 +81,8 @@ QList<MasterCodeInfo> buildRegistry() {
                            {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix"), L("GoodsMix")});
     reg << storage;
 
-    // A department is a name the rows carry as text: deleting it leaves them as they are.
-    // A department is a name that the rows carry as text: a rename reaches them, a delete
-    // leaves them as they are.
+    // A department is a name that the rows carry as text: a department renamed or deleted
+    // changes only its own row, and the rows keep the name they were given.
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"), {}, {}};
     dept.refs << refsOn(
         L("Department"),
@@ -94,7 +93,7 @@ QList<MasterCodeInfo> buildRegistry() {
          L("GoodsOutT"),     L("GoodsProject"), L("GoodsProdTask"),  L("GoodsMatOut"),
          L("GoodsMatIn"),    L("SalaPie"),      L("GoodsProdCheck"), L("GoodsProdFare"),
          L("GoodsProdIn")},
-        RefUse::Follows);
+        RefUse::Keeps);
     reg << dept;
 
     // Staff: a receipt or a sales issue keeps its clerk from being deleted; every other row
@@ -236,10 +235,12 @@ int RenameMasterCode(db::Connection& conn, MasterKind kind, const QString& oldCo
     if (oldCode.isEmpty() || oldCode == newCode) return 0;
     const db::Dialect& d = conn.dialect();
     int changed = 0;
-    for (const MasterRef& r : PresentRefs(conn, kind))
+    for (const MasterRef& r : PresentRefs(conn, kind)) {
+        if (r.use == RefUse::Keeps) continue;
         changed += conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
                                     .arg(d.identifier(r.table), d.identifier(r.column)),
                                 {newCode, oldCode});
+    }
     return changed;
 }
 
