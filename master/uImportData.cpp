@@ -416,10 +416,10 @@ void TFrmImportData::BtNextClick() {
 void TFrmImportData::BtPriorClick() {
     QWidget* page = PageControl1->currentWidget();
     if (page == PreData) {
-        // The Excel file is read again, a hundred columns wide; a file that
-        // cannot be read is told and the preview stays. A dBASE or own-format
-        // source is no sheet and keeps the rows it gave.
-        if (RbExcel->isChecked() && !readExcel(100)) return;
+        // The Excel file is read again, a hundred columns wide (a file that
+        // cannot be read is told); a dBASE or own-format source is no sheet
+        // and keeps the rows it gave.
+        if (RbExcel->isChecked()) readExcel(100);
         PageControl1->setCurrentWidget(ImportType);
     } else if (page == SetField) {
         PageControl1->setCurrentWidget(PreData);

@@ -436,9 +436,9 @@ void carryRenamedModules(Connection& conn, const Schema& schema) {
             const QString column = d.identifier(QString::fromLatin1(columnName));
             QString sameScope;
             if (scopeName)
-                sameScope = QStringLiteral(" AND n.%1 = %2.%1")
-                                .arg(d.identifier(QString::fromLatin1(scopeName)),
-                                     d.identifier(table));
+                sameScope =
+                    QStringLiteral(" AND n.%1 = %2.%1")
+                        .arg(d.identifier(QString::fromLatin1(scopeName)), d.identifier(table));
             conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE LOWER(%2) = LOWER(?) AND NOT "
                                         "EXISTS (SELECT 1 FROM %1 n WHERE LOWER(n.%2) = "
                                         "LOWER(?)%3)")

@@ -85,16 +85,17 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该帐户还有业务数据,不能修改和删除!"));
     // An order and a receipt that only name the account for a payment not made
     // keep no account from being deleted; they keep its code.
-    dm().execute(QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, AccountNo) "
-                                "VALUES ('JD0001', 'S1', '03')"));
-    dm().execute(QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, AccountNo) "
-                                "VALUES ('JH0001', 'S1', '03')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, AccountNo) "
+                       "VALUES ('JD0001', 'S1', '03')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, AccountNo) "
+                       "VALUES ('JH0001', 'S1', '03')"));
     ASSERT_TRUE(list.LocateId(QStringLiteral("03")));
     dialogs.answer(true);
     list.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FirstAccount WHERE Id = '03'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder WHERE AccountNo = '03'")),
-              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder WHERE AccountNo = '03'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = '03'")), 0);
     list.closeForm();
 }

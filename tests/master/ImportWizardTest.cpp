@@ -463,12 +463,12 @@ TEST_P(ImportWizardTest, ASheetIsReadToItsEstimateAndNoSourceIsGuessed) {
         EXPECT_EQ(w.MemData.recordCount(), 35);
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
 
-        // A sheet gone since is read again all the same: told, and the preview stays.
+        // A sheet gone since is read again all the same: told, and back to the source.
         ASSERT_TRUE(QFile::remove(sheet));
         w.BtPrior->click();
         EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("文件读取失败：")))
             << dialogs.lastMessage().toStdString();
-        EXPECT_EQ(w.PageControl1->currentWidget(), w.PreData);
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
     });
     staff.closeForm();
 }

@@ -504,10 +504,9 @@ TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department WHERE Id IN "
                                        "('新部门', '改名部')")),
                   2);
-        EXPECT_EQ(
-            dm().scalar(QStringLiteral("SELECT Department FROM Operationer WHERE Id = '001'"))
-                .toString(),
-            first);
+        EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Department FROM Operationer WHERE Id = '001'"))
+                      .toString(),
+                  first);
         return d->result();
     });
     dept.BtEdit->click();

@@ -268,12 +268,15 @@ TEST_P(SchemaTest, UpgradeCarriesTheRightsOfARenamedModule) {
         count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '000000'"));
     // The set as made under the currency list's former id, with a user whose
     // add right of it was taken away.
-    c.execute(QStringLiteral("UPDATE UserModule SET ModuleId = 'frmMoneySortData' "
-                             "WHERE ModuleId = 'FrmPayModeData'"));
-    c.execute(QStringLiteral("UPDATE SystemModule SET ModuleCode = 'frmMoneySortData' "
-                             "WHERE ModuleCode = 'FrmPayModeData'"));
-    c.execute(QStringLiteral("UPDATE ModuleTable SET ModuleCode = 'frmMoneySortData' "
-                             "WHERE ModuleCode = 'FrmPayModeData'"));
+    c.execute(
+        QStringLiteral("UPDATE UserModule SET ModuleId = 'frmMoneySortData' "
+                       "WHERE ModuleId = 'FrmPayModeData'"));
+    c.execute(
+        QStringLiteral("UPDATE SystemModule SET ModuleCode = 'frmMoneySortData' "
+                       "WHERE ModuleCode = 'FrmPayModeData'"));
+    c.execute(
+        QStringLiteral("UPDATE ModuleTable SET ModuleCode = 'frmMoneySortData' "
+                       "WHERE ModuleCode = 'FrmPayModeData'"));
     c.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName) VALUES ('U1', '张三')"));
     c.execute(QStringLiteral(
         "INSERT INTO UserModule (UseCode, ModuleId, ModuleName, Sortmst, Sortdlt, RRun, Radd) "
