@@ -64,6 +64,7 @@ MasterEditConfig GoodsEditConfig() {
     MasterField prop = goodsField("GoodsProp", "存货属性:", K::Choice);
     prop.items = {QStringLiteral("外购或自制"), QStringLiteral("外购"), QStringLiteral("自制"),
                   QStringLiteral("非外购自制")};
+    prop.newRowUnchosen = true;  // a new item has no attribute until one is chosen
     c.fields = {goodsField("Id", "商品编码:", K::Text, "EditCode"),
                 goodsField("Id1", "商品简码:"),
                 goodsField("Name", "商品名称:", K::Text, "EditName"),

@@ -143,7 +143,6 @@ TFrmImportData::TFrmImportData(QWidget* parent) : TFrmDlgBase(parent) {
     RbExcel->setChecked(true);
     source->addWidget(kinds);
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new TZdLabel(QStringLiteral("文件:"), ImportType));
     EditFile = fileEdit(
         ImportType, "EditFile", QStringLiteral("请点击此按钮选定或设定数据..."), [this](TZdEdit*) {
             guarded([this] {
@@ -348,7 +347,7 @@ void TFrmImportData::PrepareMapping() {
 }
 
 bool TFrmImportData::readExcel(int columns) {
-    const QString path = EditFile->text().trimmed();
+    const QString path = EditFile->text();
     int startRow = 0, rowCount = 0, startCol = 0;
     if (!editCount(this, EditStartRow, QStringLiteral("开始行"), startRow) ||
         !editCount(this, EditRowCount, QStringLiteral("估计行数"), rowCount,
@@ -373,7 +372,7 @@ bool TFrmImportData::readExcel(int columns) {
 }
 
 bool TFrmImportData::loadSource() {
-    const QString path = EditFile->text().trimmed();
+    const QString path = EditFile->text();
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     if (RbExcel->isChecked()) {
         int colCount = 0;
@@ -417,9 +416,10 @@ void TFrmImportData::BtNextClick() {
 void TFrmImportData::BtPriorClick() {
     QWidget* page = PageControl1->currentWidget();
     if (page == PreData) {
-        // The Excel file is read again, a hundred columns wide.
-        const QString path = EditFile->text().trimmed();
-        if (RbExcel->isChecked() && !path.isEmpty() && QFileInfo::exists(path)) readExcel(100);
+        // The Excel file is read again, a hundred columns wide (a file that
+        // cannot be read is told); a dBASE or own-format source is no sheet
+        // and keeps the rows it gave.
+        if (RbExcel->isChecked()) readExcel(100);
         PageControl1->setCurrentWidget(ImportType);
     } else if (page == SetField) {
         PageControl1->setCurrentWidget(PreData);

@@ -86,6 +86,9 @@ MasterEditConfig OperationerEditConfig() {
                      {QStringLiteral("业务员"), QStringLiteral("财务人员"),
                       QStringLiteral("管理人员"), QStringLiteral("其他人员")},
                      {}};
+    // A new member of staff has neither until one is chosen.
+    sex.newRowUnchosen = true;
+    type.newRowUnchosen = true;
     MasterField inDate = mfText("InDate", "入职日期:");
     inDate.kind = MasterField::DateText;
     MasterField contract = mfText("ContractDate", "合同日期:");
@@ -296,7 +299,7 @@ void TFrmOperationerData::SbtFindClick() {
 }
 
 TFrmPayModeData::TFrmPayModeData(QWidget* parent)
-    : TFrmMasterList(QStringLiteral("frmMoneySortData"), QStringLiteral("MoneySort"),
+    : TFrmMasterList(QStringLiteral("FrmPayModeData"), QStringLiteral("MoneySort"),
                      MoneySortEditConfig(), parent) {
     HelpPage = QStringLiteral("other.htm");
     FixedColumns = {{"Id", "币种", 189}, {"ExRate", "汇率", 138}};

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -122,6 +123,17 @@ void TFrmPartnerDetail::InitForm() {
         w->setAutoFillBackground(true);
     }
     EditRemarks->setFocus();
+}
+
+void TFrmPartnerDetail::FormKeyDown(QKeyEvent* event) {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && qobject_cast<QLineEdit*>(focusWidget())) {
+        event->accept();
+        BtExit->click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
 }
 
 bool TFrmPartnerDetail::LoadPartner(const QString& id) {

@@ -77,6 +77,8 @@ class TFrmPartnerDetail : public TFrmBaseD {
   protected:
     TFrmPartnerDetail(const QString& caption, const QString& nameLabel, QWidget* parent);
     void InitForm() override;
+    // Enter in one of the read-only edits presses the default button "退出(&E)".
+    void FormKeyDown(QKeyEvent* event) override;
     // The remarks dialog of the pop-up's kind.
     virtual std::unique_ptr<TFrmPartnerMemo> createMemo() = 0;
 };

@@ -287,7 +287,7 @@ void addMasterTables(Schema& s) {
         {"frmStorageData", "仓库资料", "Storage", 103},
         {"frmDepartmentData", "部门资料", "Department", 104},
         {"frmOperationerData", "员工资料", "Operationer", 105},
-        {"frmMoneySortData", "币种设置", "MoneySort", 106},
+        {"FrmPayModeData", "币种设置", "MoneySort", 106},
         {"frmAccountData", "期初现金银行", "FirstAccount", 107},
         {"FrmGoodsSort", "商品类别", "GoodsSort", 108},
         {"FrmClientSort", "往来单位类别", "ClientSort", 109},
@@ -303,6 +303,8 @@ void addMasterTables(Schema& s) {
         {"FrmMbPresent", "礼品赠送", "MbPresent", 119},
         {"FrmQryMbData", "会员查询", "QryMbData", 120},
     };
+    // The currency list was registered under the name of its table's window.
+    s.renameModule(QStringLiteral("frmMoneySortData"), QStringLiteral("FrmPayModeData"));
     // Modules without a list table of their own.
     const MasterModule tools[] = {
         {"FrmSupplierGsPrice", "供应商查价", nullptr, 121},

@@ -138,6 +138,10 @@ void Schema::retireIndex(const QString& name) {
     retiredIndexes_ << name;
 }
 
+void Schema::renameModule(const QString& from, const QString& to) {
+    renamedModules_ << qMakePair(from, to);
+}
+
 SeedRows& Schema::seed(const QString& table, const QStringList& columns) {
     seeds_.push_back(SeedRows{table, columns, {}});
     return seeds_.back();
@@ -415,6 +419,35 @@ void regroupUserModules(Connection& conn, const Schema& schema) {
     }
 }
 
+// A module whose id changed keeps what the set holds under the old id: each
+// user's rights row, its registration and its tables move to the new id (a
+// right denied under the old id stays denied). Ids are matched without regard
+// to case, as the rights are; a row the new id already has is kept and the
+// old one left. The operation log keeps the id it was written with.
+void carryRenamedModules(Connection& conn, const Schema& schema) {
+    static const char* const holders[][3] = {{"UserModule", "ModuleId", "UseCode"},
+                                             {"SystemModule", "ModuleCode", nullptr},
+                                             {"ModuleTable", "ModuleCode", "TableCode"}};
+    const Dialect& d = conn.dialect();
+    for (const auto& [from, to] : schema.renamedModules()) {
+        for (const auto& [tableName, columnName, scopeName] : holders) {
+            const QString table = QString::fromLatin1(tableName);
+            if (!conn.tableExists(table)) continue;
+            const QString column = d.identifier(QString::fromLatin1(columnName));
+            QString sameScope;
+            if (scopeName)
+                sameScope =
+                    QStringLiteral(" AND n.%1 = %2.%1")
+                        .arg(d.identifier(QString::fromLatin1(scopeName)), d.identifier(table));
+            conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE LOWER(%2) = LOWER(?) AND NOT "
+                                        "EXISTS (SELECT 1 FROM %1 n WHERE LOWER(n.%2) = "
+                                        "LOWER(?)%3)")
+                             .arg(d.identifier(table), column, sameScope),
+                         {to, from, to});
+        }
+    }
+}
+
 // A red copy's lines carry the reversing sign in their cost and
 // tax-inclusive amount, as in their quantity and amount; copies written
 // before they did kept their source's signs there, so that every sum of the
@@ -523,6 +556,7 @@ int Schema::upgrade(Connection& conn) const {
             for (const QString& sql : k.create(d)) conn.execute(sql);
             for (const QString& sql : k.refill) conn.execute(sql);
         }
+        carryRenamedModules(conn, *this);
         added += writeMissingSeeds(conn, *this);
         giveUsersMissingRows(conn, *this);
         regroupUserModules(conn, *this);

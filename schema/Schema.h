@@ -185,7 +185,9 @@ class Schema {
     // 34: a mix bill's product no longer unique among the recipes.
     // 35: the save keys indexed by number (a document's delete removes its
     //     key).
-    static constexpr int kVersion = 35;
+    // 36: the currency list's module id is its window's name; its rights rows
+    //     carried over.
+    static constexpr int kVersion = 36;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();
@@ -199,12 +201,16 @@ class Schema {
     // An index an older set was made with that this one no longer has (one
     // replaced by another name): an upgrade drops it.
     void retireIndex(const QString& name);
+    // A module whose id changed: an upgrade moves its rows (every user's
+    // rights, its registration and its tables) from the old id to the new.
+    void renameModule(const QString& from, const QString& to);
 
     const QList<Table>& tables() const { return tables_; }
     const QList<View>& views() const { return views_; }
     const std::deque<SeedRows>& seeds() const { return seeds_; }
     const QList<KeptTable>& keptTables() const { return kept_; }
     const QStringList& retiredIndexes() const { return retiredIndexes_; }
+    const QList<QPair<QString, QString>>& renamedModules() const { return renamedModules_; }
     const Table* findTable(const QString& name) const;
 
     // DDL for one engine, in creation order: tables, then indexes, then views,
@@ -233,6 +239,7 @@ class Schema {
     QList<View> views_;
     QList<KeptTable> kept_;
     QStringList retiredIndexes_;
+    QList<QPair<QString, QString>> renamedModules_;
     // A deque: the rows a part holds on to stay where they are while later
     // parts add theirs.
     std::deque<SeedRows> seeds_;

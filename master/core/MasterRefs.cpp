@@ -81,9 +81,8 @@ QList<MasterCodeInfo> buildRegistry() {
                            {L("DetailComb1"), L("DetailComb2"), L("DetailGsMix"), L("GoodsMix")});
     reg << storage;
 
-    // A department is a name the rows carry as text: deleting it leaves them as they are.
-    // A department is a name that the rows carry as text: a rename reaches them, a delete
-    // leaves them as they are.
+    // A department is a name that the rows carry as text: a department renamed or deleted
+    // changes only its own row, and the rows keep the name they were given.
     MasterCodeInfo dept{MasterKind::Department, L("Department"), L("Id"), {}, {}};
     dept.refs << refsOn(
         L("Department"),
@@ -94,7 +93,7 @@ QList<MasterCodeInfo> buildRegistry() {
          L("GoodsOutT"),     L("GoodsProject"), L("GoodsProdTask"),  L("GoodsMatOut"),
          L("GoodsMatIn"),    L("SalaPie"),      L("GoodsProdCheck"), L("GoodsProdFare"),
          L("GoodsProdIn")},
-        RefUse::Follows);
+        RefUse::Keeps);
     reg << dept;
 
     // Staff: a receipt or a sales issue keeps its clerk from being deleted; every other row
@@ -137,10 +136,18 @@ QList<MasterCodeInfo> buildRegistry() {
     acct.refs << refsOn(L("AccountNo"), {L("GoodsGet"), L("GoodsPay"), L("GoodsIncome"),
                                          L("GoodsOutcome"), L("GoodsFare")});
     acct.refs << MasterRef{L("AccountSet"), L("Id"), RefUse::DeletedWith, {}};
-    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt"), L("GoodsIn"), L("GoodsOut"),
-                                         L("GoodsInOrder"), L("GoodsOutOrder"), L("GoodsInbj"),
-                                         L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")});
-    acct.refs << refsOn(L("AccountNo"), {L("FixMat")});
+    // Every money movement posted to the account is in the money journal, also
+    // those of documents not named above (an asset bought or sold through the
+    // account): an account with movements stays, or a later account given the
+    // code would show them in its ledger without them in its balance.
+    acct.refs << refsOn(L("AccountNo"), {L("FundGetPayDlt")});
+    // The documents name the account for their payment: they follow a rename
+    // and keep the code when the account is deleted.
+    acct.refs << refsOn(L("AccountNo"),
+                        {L("GoodsIn"), L("GoodsOut"), L("GoodsInOrder"), L("GoodsOutOrder"),
+                         L("GoodsInbj"), L("GoodsOutbj"), L("GoodsInT"), L("GoodsOutT")},
+                        RefUse::Follows);
+    acct.refs << refsOn(L("AccountNo"), {L("FixMat")}, RefUse::Follows);
     acct.refs << MasterRef{L("MonBalance"), L("AccountNo"), RefUse::Blocks,
                            U("该帐户已经有月结数据,不能修改和删除!")};
     reg << acct;
@@ -229,10 +236,12 @@ int RenameMasterCode(db::Connection& conn, MasterKind kind, const QString& oldCo
     if (oldCode.isEmpty() || oldCode == newCode) return 0;
     const db::Dialect& d = conn.dialect();
     int changed = 0;
-    for (const MasterRef& r : PresentRefs(conn, kind))
+    for (const MasterRef& r : PresentRefs(conn, kind)) {
+        if (r.use == RefUse::Keeps) continue;
         changed += conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
                                     .arg(d.identifier(r.table), d.identifier(r.column)),
                                 {newCode, oldCode});
+    }
     return changed;
 }
 

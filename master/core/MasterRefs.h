@@ -37,6 +37,7 @@ enum class RefUse {
     Blocks,       // a row holding the code keeps the master row from being deleted
     DeletedWith,  // the rows holding the code go together with the master row
     Follows,      // a rename reaches the rows; a delete leaves them as they are
+    Keeps,        // the rows keep the code as written: neither a rename nor a delete reaches them
 };
 
 struct MasterRef {

@@ -1,5 +1,5 @@
 // Cash and bank accounts: the opening balance keeps the running balance in
-// step; a rename reaches the money journal; a used account stays.
+// step; a rename reaches the money journal; an account with posted movements stays.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -83,10 +83,19 @@ TEST_P(AccountDataTest, OpeningBalanceMovesTheRunningBalanceAndRenameFollows) {
     ASSERT_TRUE(list.LocateId(QStringLiteral("工行")));
     list.BtDelete->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该帐户还有业务数据,不能修改和删除!"));
+    // An order and a receipt that only name the account for a payment not made
+    // keep no account from being deleted; they keep its code.
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Supplier, AccountNo) "
+                       "VALUES ('JD0001', 'S1', '03')"));
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Supplier, AccountNo) "
+                       "VALUES ('JH0001', 'S1', '03')"));
     ASSERT_TRUE(list.LocateId(QStringLiteral("03")));
     dialogs.answer(true);
     list.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FirstAccount WHERE Id = '03'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsInOrder WHERE AccountNo = '03'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AccountSet WHERE Id = '03'")), 0);
     list.closeForm();
 }
@@ -158,6 +167,15 @@ TEST_P(AccountDataTest, ClosedMonthsLockAccountsAndCurrenciesNeedTheirRate) {
                                  {QStringLiteral("美元")})
                          .toDouble(),
                      7.1);
+    // The currency list's rights are those of its own window's name.
+    deny(QStringLiteral("FrmPayModeData"), QStringLiteral("RAdd"));
+    int opened = 0;
+    dialogs.onDialog([&](QDialog*) {
+        ++opened;
+        return int(QDialog::Rejected);
+    });
+    money.BtAdd->click();
+    EXPECT_EQ(opened, 0);
     money.closeForm();
 }
 

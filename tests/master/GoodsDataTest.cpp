@@ -2,6 +2,7 @@
 // the stock guard, quick find with literal text and the category filter.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
         EXPECT_EQ(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->text(),
                   QStringLiteral("B0004"));
         EXPECT_EQ(e.EditSort->text(), QStringLiteral("电机"));
+        // A new item has no stock attribute until one is chosen.
+        EXPECT_EQ(e.findChild<QComboBox*>(QStringLiteral("EditGoodsProp"))->currentIndex(), -1);
         // The kind follows the file's name; a file its name does not describe is refused.
         struct Picture {
             QString path;
@@ -110,7 +113,8 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     list.BtAdd->click();
     QSqlQuery q =
         dm().select(QStringLiteral("SELECT SortCode, SortName, LastInPrice, isbmp, "
-                                   "PhotoBmp, SalePrice5 FROM Goods WHERE Id = 'B0004'"));
+                                   "PhotoBmp, SalePrice5, COALESCE(GoodsProp, '') FROM Goods "
+                                   "WHERE Id = 'B0004'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("0001"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("电机"));
@@ -118,6 +122,7 @@ TEST_P(GoodsDataTest, GoodsAddedWithPictureRenamedIntoDocumentsAndGuardedByStock
     EXPECT_EQ(q.value(3).toInt(), 2);
     EXPECT_FALSE(DecodeJpeg(q.value(4).toByteArray()).isNull());
     EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 0.0);
+    EXPECT_EQ(q.value(6).toString(), QString());
 
     // The saved picture is shown again; the code change reaches the document.
     ASSERT_TRUE(list.LocateId(QStringLiteral("B0004")));

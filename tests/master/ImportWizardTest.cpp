@@ -440,6 +440,10 @@ TEST_P(ImportWizardTest, ASheetIsReadToItsEstimateAndNoSourceIsGuessed) {
             rows << QVariantList{QStringLiteral("E%1").arg(r), QStringLiteral("员工%1").arg(r)};
         const QString sheet = wizardSheet(dir_.path(), QStringLiteral("long.xlsx"), rows);
         EXPECT_EQ(w.EditRowCount->text(), QStringLiteral("30"));
+        // The file is the one named as typed: with a space after its name it is none.
+        w.EditFile->setText(sheet + QLatin1Char(' '));
+        w.BtNext->click();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
         w.EditFile->setText(sheet);
         dialogs.clear();
         w.BtNext->click();
@@ -458,6 +462,13 @@ TEST_P(ImportWizardTest, ASheetIsReadToItsEstimateAndNoSourceIsGuessed) {
         w.BtNext->click();
         EXPECT_EQ(w.MemData.recordCount(), 35);
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+
+        // A sheet gone since is read again all the same: told, and back to the source.
+        ASSERT_TRUE(QFile::remove(sheet));
+        w.BtPrior->click();
+        EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("文件读取失败：")))
+            << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.ImportType);
     });
     staff.closeForm();
 }
@@ -526,6 +537,9 @@ TEST_P(ImportWizardTest, TheEditsAreTheLibrarysOwn) {
             EXPECT_NE(qobject_cast<TZdBitBtn*>(b), nullptr) << b->text().toStdString();
         EXPECT_NE(qobject_cast<TZdCheckBox*>(w.ChkOverwrite), nullptr);
         EXPECT_FALSE(w.findChildren<TZdLabel*>().isEmpty());
+        // The file edit stands under "选择源文件:" without a label of its own.
+        for (const TZdLabel* l : w.ImportType->findChildren<TZdLabel*>())
+            EXPECT_NE(l->text(), QStringLiteral("文件:"));
         w.EditStartRow->clear();
         QTest::keyClicks(w.EditStartRow, QStringLiteral("a1b2"));
         EXPECT_EQ(w.EditStartRow->text(), QStringLiteral("12"));

@@ -462,11 +462,18 @@ TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
         EXPECT_EQ(e.EditMode, 1);
         setText(e, "EditCode", QStringLiteral("001"));
         setText(e, "EditName", QStringLiteral("张三"));
+        // A new member of staff has no sex and no business kind until one is chosen.
+        EXPECT_EQ(e.findChild<QComboBox*>(QStringLiteral("EditSax"))->currentIndex(), -1);
+        EXPECT_EQ(e.findChild<QComboBox*>(QStringLiteral("EditType"))->currentIndex(), -1);
         e.BtSaveExit->click();
         return d->result();
     });
     empty.BtEdit->click();
     EXPECT_EQ(empty.Editreco->text(), QStringLiteral("1"));
+    EXPECT_EQ(dm().scalar(QStringLiteral("SELECT COALESCE(Sax, '') || '|' || COALESCE(Type, '') "
+                                         "FROM Operationer WHERE Id = '001'"))
+                  .toString(),
+              QStringLiteral("|"));
     empty.closeForm();
 
     // A department is changed from its remark: the code stays as it is.
@@ -479,8 +486,27 @@ TEST_P(MasterListTest, StaffFindPickDepartmentCopyAndEmptyListModify) {
         EXPECT_TRUE(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->isReadOnly());
         EXPECT_EQ(d->focusWidget(), e.findChild<QLineEdit*>(QStringLiteral("EditRemarks")));
         e.BtSaveAdd->click();
-        EXPECT_FALSE(e.findChild<QLineEdit*>(QStringLiteral("EditCode"))->isReadOnly());
-        e.BtCancelExit->click();
+        auto* code = e.findChild<QLineEdit*>(QStringLiteral("EditCode"));
+        EXPECT_FALSE(code->isReadOnly());
+        // The code stays open on the stored rows the navigator reaches, and a
+        // change there is the department's own: staff keep the name they have.
+        code->setText(QStringLiteral("新部门"));
+        e.NavFirst->click();
+        const QString first = code->text();
+        EXPECT_FALSE(first.isEmpty());
+        EXPECT_FALSE(code->isReadOnly());
+        dm().execute(QStringLiteral("UPDATE Operationer SET Department = ? WHERE Id = '001'"),
+                     {first});
+        code->setText(QStringLiteral("改名部"));
+        e.BtSaveExit->click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department WHERE Id = ?"), {first}),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Department WHERE Id IN "
+                                       "('新部门', '改名部')")),
+                  2);
+        EXPECT_EQ(dm().scalar(QStringLiteral("SELECT Department FROM Operationer WHERE Id = '001'"))
+                      .toString(),
+                  first);
         return d->result();
     });
     dept.BtEdit->click();

@@ -119,8 +119,20 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
         std::unique_ptr<TFrmBaseD> again(CreateForm(QString::fromLatin1(c.formClass)));
         QMetaObject::invokeMethod(again.get(), "LoadPartner", Q_RETURN_ARG(bool, found),
                                   Q_ARG(QString, id));
-        EXPECT_EQ(again->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"))->toPlainText(),
-                  QStringLiteral("月结30天"));
+        auto* againRemarks = again->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"));
+        EXPECT_EQ(againRemarks->toPlainText(), QStringLiteral("月结30天"));
+        // Enter in the remarks starts a new line; in a read-only edit it presses "退出(&E)".
+        again->show();
+        QApplication::processEvents();
+        againRemarks->setFocus();
+        againRemarks->moveCursor(QTextCursor::End);
+        QTest::keyClick(againRemarks, Qt::Key_Return);
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(againRemarks->toPlainText(), QStringLiteral("月结30天\n"));
+        auto* tel = again->findChild<QLineEdit*>(QStringLiteral("EditTel"));
+        tel->setFocus();
+        QTest::keyClick(tel, Qt::Key_Return);
+        EXPECT_FALSE(again->isVisible());
         dm().execute(QStringLiteral("UPDATE Client SET Remarks = ?"), {QStringLiteral("老客户")});
     }
 

@@ -257,6 +257,54 @@ TEST_P(SchemaTest, UpgradeGivesUsersTheRightsAndLayoutsTheSetLacked) {
               modules);
 }
 
+// A module whose id changed keeps, on an older set, each user's rights under
+// the new id: a right taken away stays taken away, and no user gets a second
+// row for it.
+TEST_P(SchemaTest, UpgradeCarriesTheRightsOfARenamedModule) {
+    createAccountSetSchema();
+    db::Connection& c = conn();
+    auto count = [&](const QString& sql) { return c.scalar(sql).toLongLong(); };
+    const qlonglong modules =
+        count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = '000000'"));
+    // The set as made under the currency list's former id, with a user whose
+    // add right of it was taken away.
+    c.execute(
+        QStringLiteral("UPDATE UserModule SET ModuleId = 'frmMoneySortData' "
+                       "WHERE ModuleId = 'FrmPayModeData'"));
+    c.execute(
+        QStringLiteral("UPDATE SystemModule SET ModuleCode = 'frmMoneySortData' "
+                       "WHERE ModuleCode = 'FrmPayModeData'"));
+    c.execute(
+        QStringLiteral("UPDATE ModuleTable SET ModuleCode = 'frmMoneySortData' "
+                       "WHERE ModuleCode = 'FrmPayModeData'"));
+    c.execute(QStringLiteral("INSERT INTO SystemUser (UseCode, UseName) VALUES ('U1', '张三')"));
+    c.execute(QStringLiteral(
+        "INSERT INTO UserModule (UseCode, ModuleId, ModuleName, Sortmst, Sortdlt, RRun, Radd) "
+        "SELECT 'U1', 'FRMMONEYSORTDATA', ModuleName, Sortmst, Sortdlt, '√', 'ㄨ' "
+        "FROM UserModule WHERE UseCode = '000000' AND ModuleId = 'frmMoneySortData'"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1'")), 1);
+
+    Schema::accountSet().upgrade(c);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1' AND "
+                                   "ModuleId = 'FrmPayModeData' AND Radd = 'ㄨ'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserModule WHERE UseCode = 'U1'")),
+              modules);
+    for (const char* sql : {"SELECT COUNT(*) FROM UserModule WHERE LOWER(ModuleId) = "
+                            "'frmmoneysortdata'",
+                            "SELECT COUNT(*) FROM SystemModule WHERE ModuleCode = "
+                            "'frmMoneySortData'",
+                            "SELECT COUNT(*) FROM ModuleTable WHERE ModuleCode = "
+                            "'frmMoneySortData'"})
+        EXPECT_EQ(count(QString::fromLatin1(sql)), 0) << sql;
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM SystemModule WHERE ModuleCode = 'FrmPayModeData'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM ModuleTable WHERE ModuleCode = 'FrmPayModeData'")),
+              1);
+}
+
 // The lines of a red copy written when copies kept their source's cost and
 // tax-inclusive amount get the reversing sign on upgrade; a copy that has it
 // already, the source and a second upgrade change nothing.
