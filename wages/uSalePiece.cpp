@@ -281,6 +281,7 @@ TFrmSalaPiece::TFrmSalaPiece(QWidget* parent)
                  {QStringLiteral("Psum"), QStringLiteral("金额"), 80}},
                 parent) {
     ReportFile = QStringLiteral("SalaPiece.rmf");
+    BtInterface->show();  // the entries' list keeps the base list's layout button
     auto* top = static_cast<QBoxLayout*>(PanelTop->layout());
     LbTable = new QLabel(QStringLiteral("工资表名:"), PanelTop);
     LbTable->setObjectName(QStringLiteral("LbTable"));

@@ -30,6 +30,7 @@
 #include "wages/uSalaBasicData.h"
 #include "wages/uSalaTable.h"
 #include "wages/uSalaTableDlt.h"
+#include "wages/uSalePiece.h"
 #include "wages/uSelectTableId.h"
 #include "wages/uSetSalaStru.h"
 #include "zdlib/DBGridEh.h"
@@ -205,6 +206,9 @@ TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
         TFrmSalaTable tables;
         EXPECT_FALSE(tables.BtFind->isVisibleTo(&tables));
         EXPECT_FALSE(tables.BtInterface->isVisibleTo(&tables));
+        // The piece-work entries' list keeps it.
+        TFrmSalaPiece pieces;
+        EXPECT_TRUE(pieces.BtInterface->isVisibleTo(&pieces));
     }
     const auto add = [&](const QString& clerk, const QString& pay, bool stop) {
         dialogs.onDialog([=, this](QDialog* d) {
