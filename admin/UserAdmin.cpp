@@ -16,8 +16,8 @@ const QString kIncomplete = QStringLiteral("用户数据不完整，请重新输
 const QString kDuplicate = QStringLiteral("用户编码重复，请重新输入");
 
 bool incomplete(const UserFields& u) {
-    return u.UseCode.trimmed().isEmpty() || u.UseName.trimmed().isEmpty() ||
-           u.Duty.trimmed().isEmpty();
+    // The code is kept without the blanks around it, as the login looks it up.
+    return u.UseCode.trimmed().isEmpty() || u.UseName.isEmpty() || u.Duty.trimmed().isEmpty();
 }
 
 // The stored form of a typed password: its salted hash, empty for none. A

@@ -271,7 +271,7 @@ void TFrmUseradd::BitBtn1Click() {
         return;
     const UserFields user{EditCode->text().trimmed(), Editname->text(),
                           ComboBox1->currentText().trimmed()};
-    if (user.UseCode.isEmpty() || user.UseName.trimmed().isEmpty() || user.Duty.isEmpty()) {
+    if (user.UseCode.isEmpty() || user.UseName.isEmpty() || user.Duty.isEmpty()) {
         ShowInfo(QStringLiteral("用户数据不完整，请重新输入"), this);
         Editpassword->setFocus();
         return;

@@ -121,8 +121,8 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid->OnCellClick = [this](TZdColumn* column) {
         runAction([this, column] { DBGridCellClick(column); });
     };
-    // Space and Enter toggle the current cell as a click does (the grid
-    // itself leaves Enter to the window).
+    // Space toggles the current cell as a click does; Enter is the window's
+    // (the default button).
     DBGrid->installEventFilter(this);
     ConnectAction(this, BtAll, &QPushButton::clicked, [this] { BtAllClick(); });
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
@@ -195,9 +195,7 @@ void TFrmRightSetEdit::TvtempChange(QTreeWidgetItem* node) {
 bool TFrmRightSetEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool toggles = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                             key->key() == Qt::Key_Enter;
-        if (toggles && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             const int index = DBGrid->GetSelectedIndex();
             TZdColumn* column = index >= 0 && index < DBGrid->Columns()->Count()
                                     ? DBGrid->Columns()->GetColumn(index)
@@ -207,6 +205,16 @@ bool TFrmRightSetEdit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TFrmBaseD::eventFilter(watched, event);
+}
+
+void TFrmRightSetEdit::FormKeyDown(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        BtConfirm->click();
+        return;
+    }
+    TFrmBaseD::FormKeyDown(event);
 }
 
 void TFrmRightSetEdit::DBGridCellClick(TZdColumn* column) {

@@ -55,6 +55,8 @@ class TFrmRightSetEdit : public TFrmBaseD {
   protected:
     void InitForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter that no button takes presses the default "保存(&S)".
+    void FormKeyDown(QKeyEvent* event) override;
 
   private:
     void buildTree();

@@ -51,7 +51,6 @@ void TFrmStartAcct::InitForm() {
 void TFrmStartAcct::BitBtn1Click() {
     OpenAccountSet(DMData().ADOConnection1(), Rt().SysDate);
     Rt().IsStart = true;
-    Rt().StartDate = Rt().SysDate;
     ui::ShowMessage(QString(), QStringLiteral("开帐成功!"), this);
 }
 

@@ -129,7 +129,7 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
         fill(scratch);
         auto conn = db::Connection::open(server.databaseSettings(scratch));
         // An older set is brought up to the current schema before it is read.
-        if (!PrepareOlderSource(*conn)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
+        sourceTables_ = PrepareOlderSource(*conn);
         source_ = std::move(conn);
     } catch (const Refusal& r) {
         QApplication::restoreOverrideCursor();
@@ -150,7 +150,6 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
 
 bool TFrmUpData::OpenBackupSource(const QString& file) {
     EdtSqlPath->setText(file);
-    Rb1->setChecked(true);
     return openScratch([&](const QString& scratch) {
         server::AccountServer& server = DMSystem().ADOAcctConn();
         if (!server.isBackupFile(file)) throw Refusal(QStringLiteral("选择的文件无效,请检查!"));
@@ -203,8 +202,7 @@ void TFrmUpData::SpeedButton2Click() {
 void TFrmUpData::BitBtn1Click() {
     if (!ui::AskOkCancel(QStringLiteral("询问"), QStringLiteral("是否要升级。"), this)) return;
     const bool fromBackup = Rb1->isChecked();
-    const bool chosen = source_ && !(fromBackup ? EdtSqlPath : EdtPath)->text().isEmpty();
-    if (!chosen) {
+    if (!source_) {
         ShowInfo(fromBackup ? QStringLiteral("请选择右边的原备份数据库")
                             : QStringLiteral("请设置右边的原账套数据库"),
                  this);
@@ -215,11 +213,12 @@ void TFrmUpData::BitBtn1Click() {
     Pb1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        CopyOlderData(*source_, DMData().ADOConnection1(), [this](int done, int total) {
-            Pb1->setMaximum(std::max(total, 1));
-            Pb1->setValue(done);
-            Pb1->repaint();
-        });
+        CopyOlderData(*source_, sourceTables_, DMData().ADOConnection1(),
+                      [this](int done, int total) {
+                          Pb1->setMaximum(std::max(total, 1));
+                          Pb1->setValue(done);
+                          Pb1->repaint();
+                      });
     } catch (const std::exception&) {
         // The copy's error reaches the error box; the program keeps running.
         QApplication::restoreOverrideCursor();

@@ -5,6 +5,7 @@
 // the server, replaces the current set's data. The work is
 // admin/core/DataUpgrade.
 
+#include <QStringList>
 #include <memory>
 
 #include "frame/uBaseD.h"
@@ -38,9 +39,9 @@ class TFrmUpData : public TFrmBaseD {
     QPushButton* BitBtn2 = nullptr;  // "退出"
 
     // Chooses the backup file / the account set (the tests call them with a
-    // choice made). A file that is no backup of this system, or a source that
-    // is no account set of it, is refused ("选择的文件无效,请检查!", false); a
-    // restore or read that fails raises its error.
+    // choice made). A file that is no backup of this system's engine is
+    // refused ("选择的文件无效,请检查!", false); a restore or read that fails
+    // raises its error.
     void SpeedButton1Click();
     void SpeedButton2Click();
     bool OpenBackupSource(const QString& file);
@@ -56,7 +57,8 @@ class TFrmUpData : public TFrmBaseD {
   private:
     bool openScratch(const std::function<void(const QString& scratch)>& fill);
     void dropScratch();
-    std::unique_ptr<db::Connection> source_;
+    std::unique_ptr<db::Connection> source_;  // the one source open, of either button
+    QStringList sourceTables_;
     QString scratch_;
 };
 

@@ -123,7 +123,6 @@ void TFrmYearStat::BitBtn1Click() {
         return;
     } catch (const Refusal& r) {
         ShowInfo(r.message(), this);
-        if (auto* edit = findChild<QLineEdit*>(r.field())) edit->setFocus();
         return;
     }
     Pb1->setValue(0);

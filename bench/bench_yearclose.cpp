@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -172,7 +173,7 @@ void upgradeRun(benchmark::State& state) {
         auto to = Connection::open(s);
         erp::schema::Schema::accountSet().create(*to);
         state.ResumeTiming();
-        erp::admin::CopyOlderData(*source, *to);
+        erp::admin::CopyOlderData(*source, source->database().tables(QSql::Tables), *to);
     }
 }
 

@@ -25,6 +25,7 @@ namespace erp::finq {
 
 TFrmClientAcctCond::TFrmClientAcctCond(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmClientAcctCond"));
+    WholeDays = true;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
                                QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     AddDates();
@@ -58,9 +59,9 @@ void TFrmClientAcctCond::BuildCondition() {
     DocumentsWhere = WhereText;
     if (!EditStorage->isHidden()) WhereText &= CodeFilter(EditStorage, QStringLiteral("StorageNo"));
     AddCondText(QStringLiteral("单号:"), number);
-    AddCondText(QStringLiteral("客户:"), EditClient->text().trimmed());
-    AddCondText(QStringLiteral("业务员:"), EditOperationer->text().trimmed());
-    AddCondText(QStringLiteral("仓库:"), EditStorage->text().trimmed(), false);
+    AddCondText(QStringLiteral("客户:"), EditClient->text());
+    AddCondText(QStringLiteral("业务员:"), EditOperationer->text());
+    AddCondText(QStringLiteral("仓库:"), EditStorage->text(), false);
 }
 
 TFrmInBillCondDlt::TFrmInBillCondDlt(QWidget* parent) : TFrmBaseCond(parent) {
@@ -77,7 +78,7 @@ void TFrmInBillCondDlt::BuildCondition() {
                                            {QStringLiteral("SupplierName")});
     if (!number.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("BillNo"), number);
     AddCondText(QStringLiteral("单号:"), number);
-    AddCondText(QStringLiteral("供应商:"), EditClient->text().trimmed(), false);
+    AddCondText(QStringLiteral("供应商:"), EditClient->text(), false);
 }
 
 // ---------------------------------------------------------------- windows

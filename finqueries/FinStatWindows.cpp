@@ -85,6 +85,7 @@ TFrmVoucherLineCond::TFrmVoucherLineCond(bool income, QWidget* parent)
                              income ? QStringLiteral("收支类型：") : QStringLiteral("费用类型："),
                              QStringLiteral("SpeedButton2"),
                              income ? forms::TFrmFindOtherType : forms::TFrmFindFare, true);
+    OpenLookupEmpty(EditFare);  // only the department lookup starts from the typed text
     EditDept = AddLookupEdit(QStringLiteral("EditDept"), QStringLiteral("部门："),
                              QStringLiteral("SpeedButton3"), forms::TFrmFindDepartment, true);
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("往来单位："),
@@ -92,17 +93,17 @@ TFrmVoucherLineCond::TFrmVoucherLineCond(bool income, QWidget* parent)
 }
 
 void TFrmVoucherLineCond::BuildCondition() {
-    const QString item = EditFare->text().trimmed();
-    const QString dept = EditDept->text().trimmed();
+    const QString item = EditFare->text();
+    const QString dept = EditDept->text();
     WhereText = DateFilter() &&
                 CodeFilter(EditOperationer, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
     if (!item.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("FareId"), item);
     if (!dept.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("Department"), dept);
     WhereText &= CodeFilter(EditClient, QStringLiteral("Client"));
     AddCondText(income_ ? QStringLiteral("收入类型：") : QStringLiteral("费用类型："), item);
-    AddCondText(QStringLiteral("经办人："), EditOperationer->text().trimmed(), false);
+    AddCondText(QStringLiteral("经办人："), EditOperationer->text(), false);
     AddCondText(QStringLiteral("部门："), dept, false);
-    AddCondText(QStringLiteral(" 往来单位:"), EditClient->text().trimmed(), false);
+    AddCondText(QStringLiteral(" 往来单位:"), EditClient->text(), false);
 }
 
 TFrmFareCondDlt::TFrmFareCondDlt(QWidget* parent) : TFrmVoucherLineCond(false, parent) {

@@ -1,6 +1,7 @@
 #include "finqueries/LedgerWindows.h"
 
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -132,6 +133,10 @@ QLineEdit* TLedgerWindow::AddLookup(const QString& name, const QString& label,
     return edit;
 }
 
+void TLedgerWindow::FocusAfterLookup(QLineEdit* edit) {
+    edit->setProperty("ledgerFocusBack", true);
+}
+
 QRadioButton* TLedgerWindow::AddRadio(const QString& name, const QString& caption) {
     auto* r = new QRadioButton(caption, GroupBox1);
     r->setObjectName(name);
@@ -172,8 +177,12 @@ bool TLedgerWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    // Entering the partner edit empties the category edit and the other way round.
-    if (event->type() == QEvent::FocusIn)
+    // Entering the partner edit empties the category edit and the other way
+    // round; the window taking the keyboard back (after a lookup, a message
+    // or another window) enters nothing.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         if (auto* other =
                 qobject_cast<QLineEdit*>(watched->property("ledgerClears").value<QObject*>())) {
             other->clear();
@@ -196,16 +205,18 @@ void TLedgerWindow::runLookup(QLineEdit* edit) {
             edit->setText(picker->PickedName());
             SetEditCode(edit, picker->PickedCode());
         }
-    } else {
-        auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
-        if (!lookup) return;
-        ui::ExecModal(form.get());
-        if (!lookup->SelectedId.isEmpty()) {
-            edit->setText(lookup->SelectedName);
-            SetEditCode(edit, lookup->SelectedId);
-        }
+        return;
     }
-    edit->setFocus();
+    auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
+    if (!lookup) return;
+    ui::ExecModal(form.get());
+    if (!lookup->SelectedId.isEmpty()) {
+        edit->setText(lookup->SelectedName);
+        SetEditCode(edit, lookup->SelectedId);
+    }
+    // Where the focus does not move, entering the one edit does not empty
+    // the other.
+    if (edit->property("ledgerFocusBack").toBool()) edit->setFocus();
 }
 
 void TLedgerWindow::OpenComputed(const LedgerSql& sql) {
@@ -230,6 +241,7 @@ TFrmOpenDocs::TFrmOpenDocs(LedgerSide side, QWidget* parent) : TLedgerWindow(par
                   get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:"),
                   QStringLiteral("SpeedButton2"), forms::TFrmClientSort, true);
     Exclusive(EditPartner, EditSort);
+    FocusAfterLookup(EditPartner);
     NextRow();
     DateFrom = AddDate(QStringLiteral("DateFrom"),
                        get ? QStringLiteral("到限日期从:") : QStringLiteral("日期从:"));
@@ -269,8 +281,8 @@ void TFrmOpenDocs::ForPartner(const QString& code, const QString& name) {
 }
 
 QString TFrmOpenDocs::condText() const {
-    const QString partner = EditPartner->text().trimmed();
-    const QString category = EditSort->text().trimmed();
+    const QString partner = EditPartner->text();
+    const QString category = EditSort->text();
     // Receivables: the customer, then the category; payables: one or the other.
     if (isReceivable(side_)) {
         QString text;
@@ -377,7 +389,7 @@ void TFrmPartnerStatement::BtFindClick() {
     const bool get = isReceivable(side_);
     const QString refusal =
         get ? QStringLiteral("请先选择客户!") : QStringLiteral("请先选择供应商!");
-    if (EditPartner->text().trimmed().isEmpty()) {
+    if (EditPartner->text().isEmpty()) {
         ui::ShowInfo(refusal, this);
         return;
     }
@@ -387,8 +399,7 @@ void TFrmPartnerStatement::BtFindClick() {
     const QString code = EditCode(EditPartner);
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     LbCaption->setText(DateCaption);
-    CondText =
-        (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + EditPartner->text().trimmed();
+    CondText = (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) + EditPartner->text();
     // A failed fill keeps the customer statement's lines on show; the
     // supplier statement's own "查询" leaves its grid empty.
     if (!Fill(code) && !get) ADOQueryBill->close();
@@ -507,12 +518,12 @@ void TFrmPartnerSummary::BtFindClick() {
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     LbCaption->setText(DateCaption);
     const bool get = isReceivable(side_);
-    if (!EditPartner->text().trimmed().isEmpty())
+    if (!EditPartner->text().isEmpty())
         CondText = (get ? QStringLiteral("客户:") : QStringLiteral("供应商:")) +
-                   EditPartner->text().trimmed() + (get ? QString() : QStringLiteral("  "));
-    else if (!EditSort->text().trimmed().isEmpty())
-        CondText = (get ? QStringLiteral(" 客户类别:") : QStringLiteral("供应商类别:")) +
-                   EditSort->text().trimmed();
+                   EditPartner->text() + (get ? QString() : QStringLiteral("  "));
+    else if (!EditSort->text().isEmpty())
+        CondText =
+            (get ? QStringLiteral(" 客户类别:") : QStringLiteral("供应商类别:")) + EditSort->text();
     RunQuery();
 }
 
@@ -605,10 +616,16 @@ TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
 void TFrmPartnerAge::InitForm() {
     TLedgerWindow::InitForm();
     HelpPage = QStringLiteral("khzlfx.htm");
+    openingList();
     EditPartner->setFocus();
 }
 
 void TFrmPartnerAge::RunMenuQuery() {
+    // The list is read when the window opens: the menu item chosen again
+    // brings the window forward with the list it shows.
+}
+
+void TFrmPartnerAge::openingList() {
     // The first 100 partners, no condition: a print names none either; the
     // full list comes from "查询".
     partner_ = {};
@@ -626,14 +643,15 @@ void TFrmPartnerAge::BtFindClick() {
     CondText.clear();
     // The salesman is the one chosen through the lookup: a text typed
     // without it names no salesman's documents.
-    const bool bySalesman = !EditOpr->text().trimmed().isEmpty();
+    const bool bySalesman = !EditOpr->text().isEmpty();
     const QString opr = bySalesman ? EditCode(EditOpr) : QString();
     const bool get = isReceivable(side_);
-    const QString typed = EditPartner->text().trimmed();
+    const QString typed = EditPartner->text();
+    const QString category = EditSort->text();
     QueryCondition partner;
     if (!typed.isEmpty())
         partner = QueryCondition::equalsAny({QStringLiteral("Id"), QStringLiteral("Name")}, typed);
-    if (!EditSort->text().trimmed().isEmpty() && (typed.isEmpty() || !get))
+    if (!category.isEmpty() && (typed.isEmpty() || !get))
         partner &= CategoryCondition(QStringLiteral("SortCode"), EditCode(EditSort));
     partner_ = partner;
     operationer_ = opr;
@@ -641,11 +659,10 @@ void TFrmPartnerAge::BtFindClick() {
     partnerLimit_ = 0;
     const QString label = get ? QStringLiteral("客户:") : QStringLiteral("供应商:");
     if (!typed.isEmpty()) CondText += label + typed + QStringLiteral("  ");
-    if (!EditSort->text().trimmed().isEmpty())
-        CondText += (get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:")) +
-                    EditSort->text().trimmed() + QStringLiteral("  ");
-    if (!EditOpr->text().trimmed().isEmpty())
-        CondText += QStringLiteral("业务员：") + EditOpr->text().trimmed();
+    if (!category.isEmpty())
+        CondText += (get ? QStringLiteral("客户类别:") : QStringLiteral("供应商类别:")) + category +
+                    QStringLiteral("  ");
+    if (bySalesman) CondText += QStringLiteral("业务员：") + EditOpr->text();
     RunQuery();
 }
 
@@ -741,7 +758,6 @@ void TFrmBankDlt::InitForm() {
     DateTo->setDate(ledgerSysDate());
     DateCaption = DatesCaption(DateFrom->date(), DateTo->date());
     DBGridEh1->OnTitleClick = nullptr;  // lines keep their order
-    EditAccount->setFocus();            // the journal starts from the account
 }
 
 void TFrmBankDlt::SpeedButton3Click() {
@@ -760,9 +776,10 @@ void TFrmBankDlt::BtFindClick() {
     if (!CheckRight(ModuleCode, QStringLiteral("Rbrow"), true)) return;
     WhereText = {};
     CondText.clear();
-    // The account is the code in the edit (the lookup puts the code there);
-    // a code without an opening row opens at 0 and still lists its journal.
-    const QString account = EditAccount->text().trimmed();
+    // The account is the code in the edit as typed (the lookup puts the code
+    // there); a code without an opening row opens at 0 and still lists its
+    // journal.
+    const QString account = EditAccount->text();
     if (account.isEmpty()) {
         ui::ShowInfo(QStringLiteral("请先选择现金银行帐户!"), this);
         return;
@@ -867,8 +884,11 @@ void TFrmOtherAccount::BtAdjustClick() {
     if (auto* dialog = qobject_cast<funds::TFrmQryAccountEdit*>(form.get())) {
         form->setParent(this, form->windowFlags() | Qt::Dialog);
         dialog->EditAccount->setText(account);
-        dialog->EditSum->setText(QString::number(last, 'f', 2));
-        dialog->EditNewSum->setText(QString::number(last, 'f', 2));
+        // The balance with all its decimals: a balance shown shortened could
+        // not be adjusted to its shortened figure.
+        const QString text = row ? QString::number(last, 'g', 15) : QString();
+        dialog->EditSum->setText(text);
+        dialog->EditNewSum->setText(text);
         ui::ExecModal(dialog);
     }
     form.reset();

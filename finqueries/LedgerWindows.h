@@ -45,6 +45,9 @@ class TLedgerWindow : public TMDIBaseQuery {
     // hint) or, with `picker`, a CategoryPicker (category name and code).
     QLineEdit* AddLookup(const QString& name, const QString& label, const QString& buttonName,
                          const QString& formClass, bool picker = false);
+    // After the edit's lookup the focus goes into the edit; without this the
+    // focus stays where it was (the lookup buttons take none).
+    static void FocusAfterLookup(QLineEdit* edit);
     QRadioButton* AddRadio(const QString& name, const QString& caption);
     QPushButton* AddButton(const QString& name, const QString& caption);
     QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint);
@@ -217,9 +220,11 @@ class TFrmPartnerAge : public TLedgerWindow {
 
   protected:
     TFrmPartnerAge(LedgerSide side, QWidget* parent);
+    // Runs the opening list.
     void InitForm() override;
 
   private:
+    void openingList();
     LedgerSide side_;
     QueryCondition partner_;
     QString operationer_;

@@ -39,16 +39,16 @@ TFrmMoneyCond::TFrmMoneyCond(bool receipts, QWidget* parent)
 void TFrmMoneyCond::BuildCondition() {
     const QString partner = receipts_ ? QStringLiteral("Client") : QStringLiteral("Supplier");
     WhereText = DateFilter() && CodeFilter(EditPartner, partner, {QStringLiteral("Name")});
-    // The numbers as typed.
+    // The numbers and the type as typed.
     const QString billNo = EditBillNo->text();
     const QString fundBillNo = EditFundBillNo->text();
-    const QString type = CmbType->currentText().trimmed();
+    const QString type = CmbType->currentText();
     if (!billNo.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("BillNo"), billNo);
     if (!fundBillNo.isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("FundBillNo"), fundBillNo);
     if (!type.isEmpty()) WhereText &= QueryCondition::equals(QStringLiteral("Paytype"), type);
     AddCondText(receipts_ ? QStringLiteral("客户:") : QStringLiteral("供应商:"),
-                EditPartner->text().trimmed());
+                EditPartner->text());
     AddCondText(receipts_ ? QStringLiteral("销售单号:") : QStringLiteral("进货单号:"), billNo);
     AddCondText(receipts_ ? QStringLiteral("收款单号:") : QStringLiteral("付款单号:"), fundBillNo,
                 false);

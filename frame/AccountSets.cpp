@@ -42,7 +42,9 @@ QString ValidateNewAccountSet(AccountServer& server, const NewAccountSet& newSet
     }
     if (CatalogueHasAcctName(server.catalogue(), acct))
         return refuse(QStringLiteral("帐套名称重复,请重新输入!"), "EditAccount");
-    if (CatalogueHasDatabase(server.catalogue(), db) || server.databaseExists(db))
+    // A database on the server that the catalogue does not list is met by the
+    // creation itself, which never overwrites it.
+    if (CatalogueHasDatabase(server.catalogue(), db))
         return refuse(QStringLiteral("数据库名重复,请重新输入!"), "EditDBName");
     return {};
 }

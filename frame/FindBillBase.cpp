@@ -224,12 +224,13 @@ void TFrmFindBillBase::bt_okClick() {
     accept();
 }
 
-bool TFrmFindBillBase::pick(const QString& lookupClass, QLineEdit* edit, bool nameIntoEdit) {
+bool TFrmFindBillBase::pick(const QString& lookupClass, QLineEdit* edit, bool nameIntoEdit,
+                            bool preFill) {
     if (lookupClass.isEmpty()) return false;
     std::unique_ptr<TFrmBaseD> form(CreateForm(lookupClass));
     auto* lookup = dynamic_cast<TFrmFindCode*>(form.get());
     if (!lookup) return false;
-    lookup->SelectedId = edit->text();
+    if (preFill) lookup->SelectedId = edit->text();
     ui::ExecModal(lookup);
     edit->setFocus();
     if (lookup->SelectedId.isEmpty()) return false;
@@ -243,11 +244,11 @@ void TFrmFindBillBase::SBtObjClick() {
 }
 
 void TFrmFindBillBase::SpeedButton1Click() {
-    pick(forms::TFrmFindGoods, Ed_Goods, true);  // "选择商品"
+    pick(forms::TFrmFindGoods, Ed_Goods, true, false);  // "选择商品"
 }
 
 void TFrmFindBillBase::SpeedButton2Click() {
-    pick(forms::TFrmFindDepartment, EditDept, false);
+    pick(forms::TFrmFindDepartment, EditDept, false, false);
 }
 
 bool TFrmFindBillBase::eventFilter(QObject* watched, QEvent* event) {

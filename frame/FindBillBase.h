@@ -93,7 +93,9 @@ class TFrmFindBillBase : public TFrmBaseD {
     // the user's name as the operator when he sees only his own documents.
     BillFindFilter typedFilter(bool first) const;
     void runList(bool first);
-    bool pick(const QString& lookupClass, QLineEdit* edit, bool nameIntoEdit);
+    // The partner lookup opens with the edit's text in its search box; the
+    // goods and department lookups open empty.
+    bool pick(const QString& lookupClass, QLineEdit* edit, bool nameIntoEdit, bool preFill = true);
 
   private:
     std::unique_ptr<db::DataSource> source_;

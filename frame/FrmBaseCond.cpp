@@ -35,6 +35,7 @@ const char* const kCondLookupClass = "lookupClass";
 const char* const kCondPickerClass = "pickerClass";
 const char* const kCondCodeAsText = "codeAsText";
 const char* const kCondSearchText = "searchWithText";
+const char* const kCondNoStartText = "noStartText";
 const char* const kCondButton = "lookupButton";
 
 }  // namespace
@@ -239,6 +240,10 @@ void TFrmBaseCond::SearchWithText(QLineEdit* edit) {
     edit->setProperty(kCondSearchText, true);
 }
 
+void TFrmBaseCond::OpenLookupEmpty(QLineEdit* edit) {
+    edit->setProperty(kCondNoStartText, true);
+}
+
 void TFrmBaseCond::KeepCodeOnTyping(QLineEdit* edit) {
     disconnect(edit, &QLineEdit::textEdited, this, nullptr);
 }
@@ -310,7 +315,9 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
     if (!lookup) return;
     form->setParent(this, form->windowFlags() | Qt::Dialog);
     const bool codeAsText = edit->property(kCondCodeAsText).toBool();
-    if (codeAsText || edit->property(kCondSearchText).toBool()) lookup->SelectedId = edit->text();
+    if ((codeAsText || edit->property(kCondSearchText).toBool()) &&
+        !edit->property(kCondNoStartText).toBool())
+        lookup->SelectedId = edit->text();
     ui::ExecModal(form.get());
     if (!lookup->SelectedId.isEmpty()) {
         if (codeAsText) {
@@ -327,7 +334,8 @@ void TFrmBaseCond::runLookup(QLineEdit* edit) {
 
 QueryCondition TFrmBaseCond::DateFilter(const QString& column) const {
     if (!HasDates()) return {};
-    return QueryCondition::dateRange(column, DateFrom->date(), DateTo->date());
+    return WholeDays ? QueryCondition::dateRange(column, DateFrom->date(), DateTo->date())
+                     : QueryCondition::dateBetween(column, DateFrom->date(), DateTo->date());
 }
 
 QueryCondition TFrmBaseCond::CodeFilter(const QLineEdit* edit, const QString& codeColumn,
@@ -346,8 +354,8 @@ QueryCondition TFrmBaseCond::CategoryFilter(const QLineEdit* edit, const QString
     if (!edit || edit->text().isEmpty()) return {};
     QString code = EditCode(edit);
     if (code.isEmpty()) {
-        // Typed, not picked: the category of that code, else of that name.
-        const QString text = edit->text().trimmed();
+        // Typed, not picked: the category of that code, else of that name, as typed.
+        const QString text = edit->text();
         code = CategoryCodeOf(DMData().ADOConnection1(), sortTable, text);
         if (code.isEmpty())
             throw ConditionError(QStringLiteral("没有找到类别“%1”,请重新选择!").arg(text));
@@ -375,10 +383,9 @@ QueryCondition TFrmBaseCond::TextFilter(const QLineEdit* edit, const QString& co
 
 QueryCondition TFrmBaseCond::QuantityFilter(const QComboBox* sign, const QLineEdit* number,
                                             const QString& column) const {
-    if (!sign || !number || sign->currentText().isEmpty() || number->text().trimmed().isEmpty())
-        return {};
+    if (!sign || !number || sign->currentText().isEmpty() || number->text().isEmpty()) return {};
     bool ok = false;
-    const double value = number->text().trimmed().toDouble(&ok);
+    const double value = number->text().toDouble(&ok);
     if (!ok) throw ConditionError(QStringLiteral("数量请输入数字!"));
     return sign->currentText() == QStringLiteral("大于") ? QueryCondition::above(column, value)
                                                          : QueryCondition::below(column, value);

@@ -21,7 +21,9 @@
 // edits; "取消(&E)", Esc and the close box leave the opener unchanged.
 //
 // Keys: Enter moves to the next control (as Tab); Esc cancels. Dates default
-// to the first day of the business month up to the business date.
+// to the first day of the business month up to the business date. The date
+// test compares the stored date with the two days; the sales-side dialogs
+// count whole days instead (WholeDays), so a last-day time of day counts.
 // A lookup edit keeps the code of the record chosen through its lookup in its
 // hint (tool tip) and shows the name; typing into it forgets the code, so a
 // retyped text is matched as typed.
@@ -102,6 +104,9 @@ class TFrmBaseCond : public TFrmBaseD {
     void KeepCodeOnTyping(QLineEdit* edit);
     // The lookup of the edit opens with the edit's text as its search text.
     static void SearchWithText(QLineEdit* edit);
+    // The lookup of a `codeAsText` edit opens without the edit's text: the
+    // chosen code still becomes the text.
+    static void OpenLookupEmpty(QLineEdit* edit);
     // Switches a lookup edit between its lookup and a category picker
     // (`pickerClass`, a registered CategoryPicker; empty: back to the lookup).
     // The edit and its chosen code are emptied unless `keepText`.
@@ -119,8 +124,11 @@ class TFrmBaseCond : public TFrmBaseD {
     QToolButton* LookupButton(const QLineEdit* edit) const;
 
     // ---- the filters of the dialogs (each empty when its edit is empty)
-    // The date test: Dates from DateFrom through DateTo (the whole last day).
+    // The date test: Dates not before DateFrom and not after DateTo; with
+    // WholeDays counted in whole days (any time of the last day counts).
     QueryCondition DateFilter(const QString& column = QStringLiteral("Dates")) const;
+    // The sales-side dialogs count whole days in their date test.
+    bool WholeDays = false;
     // The code column equals the chosen code or the typed text, or one of
     // `nameColumns` equals the typed text.
     QueryCondition CodeFilter(const QLineEdit* edit, const QString& codeColumn,

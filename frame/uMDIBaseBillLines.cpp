@@ -42,7 +42,8 @@ bool linesIsGoodsColumn(const QString& f) {
 bool linesNoStockTable(const QString& table, bool forScroll) {
     static const char* const always[] = {"DetailInbj", "DetailOutbj", "DetailGsC", "DetailGsInp",
                                          "DetailGsOp"};
-    static const char* const onScroll[] = {"DetailProject", "DetailProdTask", "DetailProdFare"};
+    static const char* const onScroll[] = {"DetailProject", "DetailProdTask", "DetailProdCheck",
+                                           "DetailProdFare"};
     for (const char* t : always)
         if (linesSameText(table, t)) return true;
     if (forScroll)
@@ -362,7 +363,7 @@ void TMDIBaseBill::DBGrid1DblClick() {
         QString text = LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
                            ? LineGrid->InplaceEditor()->text()
                            : AdoqBillDlt->fieldByName(field).asString();
-        runGoodsLookup(text.trimmed());
+        runGoodsLookup(text);
     } else if (StoragePairOf(field).isEmpty()) {
         LookUpLineStorage(QString());
     }
@@ -455,7 +456,7 @@ void TMDIBaseBill::AdoqBillDltGoodsIdSetText(db::Field& field, const QString& te
     db::DataSet& ds = *field.dataSet();
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     field.setAsString(text);
-    const QString typed = text.trimmed();
+    const QString& typed = text;
     if (typed.isEmpty()) return;
     const bool byName =
         field.fieldName().compare(QStringLiteral("GoodsName"), Qt::CaseInsensitive) == 0;
@@ -571,7 +572,7 @@ void TMDIBaseBill::EditCodeKeyPress() {
     auto* code = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditCode"));
     auto* qty = PanelBar->findChild<QLineEdit*>(QStringLiteral("EditQty"));
     auto* chkQty = PanelBar->findChild<QCheckBox*>(QStringLiteral("ChkQty"));
-    const QString text = code->text().trimmed();
+    const QString text = code->text();
     if (text.isEmpty() || !AdoqBillDlt->active()) return;
     db::DataSet& ds = *AdoqBillDlt;
     if (ds.state() != db::DataSetState::Browse) ds.post();

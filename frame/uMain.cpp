@@ -84,6 +84,22 @@ bool mainIsBuiltInItem(const QString& name) {
     return builtIn.contains(name);
 }
 
+// The work-window area. Its keys (Ctrl+Tab and Ctrl+Shift+Tab to the next and previous work
+// window) are taken only in the main window: in a dialog opened from a work window they are the
+// dialog's, and the work window behind it stays in front.
+class MainWorkArea : public QMdiArea {
+  public:
+    using QMdiArea::QMdiArea;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() != window())
+            return false;
+        return QMdiArea::eventFilter(watched, e);
+    }
+};
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
@@ -98,7 +114,7 @@ TFrmMain::TFrmMain(QWidget* parent) : TFrmBaseD(parent) {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     layout->setMenuBar(MainMenu1);
 
-    MdiArea = new QMdiArea(this);
+    MdiArea = new MainWorkArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(QColor(128, 128, 128));
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -251,8 +251,8 @@ void TFrmFixConddlt::BuildCondition() {
     WhereText = DateFilter() &&
                 CodeFilter(EditCode, QStringLiteral("Code"), {QStringLiteral("Name")}) &&
                 CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
-    AddCondText(QStringLiteral("固定资产："), EditCode->text().trimmed());
-    AddCondText(QStringLiteral("经办人："), EditClerk->text().trimmed(), false);
+    AddCondText(QStringLiteral("固定资产："), EditCode->text());
+    AddCondText(QStringLiteral("经办人："), EditClerk->text(), false);
 }
 
 }  // namespace erp::funds

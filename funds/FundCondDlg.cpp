@@ -22,10 +22,10 @@ TFundPartyCond::TFundPartyCond(QWidget* parent, const QString& editName, const Q
 void TFundPartyCond::BuildCondition() {
     // The party by its chosen code or the code typed.
     WhereText = DateFilter() && CodeFilter(partyEdit_, partnerColumn_);
-    const QString number = EditFundBillNo->text().trimmed();
+    const QString number = EditFundBillNo->text();
     if (!number.isEmpty())
         WhereText &= QueryCondition::equals(QStringLiteral("FundBillNo"), number);
-    AddCondText(partyLabel_, partyEdit_->text().trimmed());
+    AddCondText(partyLabel_, partyEdit_->text());
     AddCondText(numberLabel_, number);
 }
 
@@ -54,7 +54,7 @@ TFrmFareCondDlt1::TFrmFareCondDlt1(QWidget* parent) : TFrmBaseCond(parent) {
 
 void TFrmFareCondDlt1::BuildCondition() {
     WhereText = DateFilter() && CodeFilter(EditOperationer, QStringLiteral("Clerk"));
-    AddCondText(QStringLiteral("经办人："), EditOperationer->text().trimmed());
+    AddCondText(QStringLiteral("经办人："), EditOperationer->text());
 }
 
 TFrmInComeCondDlt1::TFrmInComeCondDlt1(QWidget* parent) : TFrmFareCondDlt1(parent) {

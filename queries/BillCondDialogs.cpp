@@ -11,6 +11,8 @@ namespace erp::queries {
 TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
     : TFrmBaseCond(parent), variant_(variant) {
     using V = Variant;
+    // The sales-side documents count whole days.
+    WholeDays = variant == V::Out || variant == V::OutOrder;
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     auto client = [this] {

@@ -57,6 +57,7 @@ const PsDocument kPsPurchase[] = {{"XP", forms::TFrmBillInpiao, "frmBillInPiao"}
 
 TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoCond") : QStringLiteral("FrmInPiaoCond"));
+    WholeDays = sales;
     EditClient =
         AddLookupEdit(sales ? QStringLiteral("EditClient") : QStringLiteral("EditSupplier"),
                       psPartnerLabel(sales), QStringLiteral("SpeedButton1"),
@@ -80,15 +81,16 @@ void TFrmPiaoCond::BuildCondition() {
     WhereText &= CodeFilter(EditGoods, QStringLiteral("GoodsId"), {QStringLiteral("GoodsName")});
     WhereText &= TextFilter(EditBillNo, QStringLiteral("BillNo"));
     WhereText &= TextFilter(EditOriginalNo, QStringLiteral("OriginalNo"));
-    AddCondText(QStringLiteral("单号:"), EditBillNo->text().trimmed());
-    AddCondText(psSummaryLabel(sales_), EditClient->text().trimmed());
-    AddCondText(QStringLiteral("商品:"), EditGoods->text().trimmed());
-    AddCondText(QStringLiteral("发票号:"), EditOriginalNo->text().trimmed());
+    AddCondText(QStringLiteral("单号:"), EditBillNo->text());
+    AddCondText(psSummaryLabel(sales_), EditClient->text());
+    AddCondText(QStringLiteral("商品:"), EditGoods->text());
+    AddCondText(QStringLiteral("发票号:"), EditOriginalNo->text());
 }
 
 TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     : TFrmBaseCond(parent), sales_(sales) {
     setObjectName(sales ? QStringLiteral("FrmOutPiaoDltCond") : QStringLiteral("FrmInPiaoDltCond"));
+    WholeDays = sales;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), psPartnerLabel(sales),
                                QStringLiteral("SpeedButton1"),
                                sales ? forms::TFrmFindClient : forms::TFrmFindSupplier);
@@ -135,9 +137,9 @@ void TFrmPiaoDltCond::BuildCondition() {
         if (sales_) names << QStringLiteral("Barcode");
         WhereText &= CodeFilter(EditGoods, QStringLiteral("GoodsId"), names);
     }
-    AddCondText(QStringLiteral("单号:"), EditBillNo->text().trimmed());
-    AddCondText(psSummaryLabel(sales_), EditClient->text().trimmed());
-    AddCondText(QStringLiteral("商品:"), EditGoods->text().trimmed(), false);
+    AddCondText(QStringLiteral("单号:"), EditBillNo->text());
+    AddCondText(psSummaryLabel(sales_), EditClient->text());
+    AddCondText(QStringLiteral("商品:"), EditGoods->text(), false);
 }
 
 // ---------------------------------------------------------------- windows
@@ -241,8 +243,10 @@ void TPiaoStatWindow::BtLookClick() {
         main->ShowMDIChild(sales_ ? forms::TFrmClientPiaoDlt : forms::TFrmSupplierPiaoDlt));
     if (!target) return;
     target->WhereText = WhereText && QueryCondition::equals(partner, code);
+    // The date caption goes along; the summary's condition text does not, and
+    // none of the window's before stays to head its new rows.
     target->DateCaption = DateCaption;
-    target->CondText = CondText;
+    target->CondText.clear();
     target->LbCaption->setText(DateCaption);
     target->RunQuery();
 }
@@ -256,8 +260,7 @@ void TPiaoStatWindow::BtLook2Click() {
     const bool row = ADOQueryBill->active() && !ADOQueryBill->isEmpty();
     const QVariant code = row ? ADOQueryBill->fieldByName(partner).value() : QVariant(QString());
     const QString name =
-        row ? ADOQueryBill->fieldByName(partner + QStringLiteral("Name")).asString().trimmed()
-            : QString();
+        row ? ADOQueryBill->fieldByName(partner + QStringLiteral("Name")).asString() : QString();
     TFrmPiaoDltCond dialog(sales_, this);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::Dialog);
     dialog.EditClient->setText(name);  // typed: matched by name

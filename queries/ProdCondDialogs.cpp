@@ -31,9 +31,8 @@ QueryCondition TProdCondBase::GoodsPart(const QString& codeColumn,
 }
 
 QueryCondition TProdCondBase::EqualsPart(const QLineEdit* edit, const QString& column) {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) return {};
-    return QueryCondition::equals(column, text);
+    if (edit->text().isEmpty()) return {};
+    return QueryCondition::equals(column, edit->text());
 }
 
 QLineEdit* TProdCondBase::AddPickerEdit(const QString& name, const QString& label,
@@ -144,7 +143,7 @@ TFrmProdCheckCond::TFrmProdCheckCond(QWidget* parent) : TProdCondBase(parent) {
 void TFrmProdCheckCond::BuildCondition() {
     // The acceptance's number or its reference number: one part of the condition.
     QueryCondition number;
-    if (const QString no = EditNo->text().trimmed(); !no.isEmpty())
+    if (const QString no = EditNo->text(); !no.isEmpty())
         number =
             QueryCondition::equalsAny({QStringLiteral("BillNo"), QStringLiteral("OriginalNo")}, no);
     WhereText = DateFilter() && GoodsPart(QStringLiteral("GoodsId"), QStringLiteral("GoodsName")) &&

@@ -25,7 +25,7 @@ class TProdCondBase : public TGoodsCond {
     // With Radio1: the code column equals the chosen code or the text, or the
     // name column equals the text; with Radio2: SortCode begins with the category.
     QueryCondition GoodsPart(const QString& codeColumn, const QString& nameColumn) const;
-    // The column equals the trimmed text (nothing when empty).
+    // The column equals the text as typed (nothing when empty).
     static QueryCondition EqualsPart(const QLineEdit* edit, const QString& column);
     // An edit whose button opens a production picker (TFrmSelectProjBill,
     // TFrmSelectTaskBill); a chosen number goes into the edit, none leaves it.

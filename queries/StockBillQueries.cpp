@@ -123,13 +123,12 @@ TFrmOtherCondDlt::TFrmOtherCondDlt(bool out, QWidget* parent)
 void TFrmOtherCondDlt::BuildCondition() {
     TFrmStockCondDlt::BuildCondition();
     CondText.clear();
-    const QString type = EditType->currentText().trimmed();
+    const QString type = EditType->currentText();
     if (!type.isEmpty())
         WhereText &= QueryCondition::equals(
             out_ ? QStringLiteral("TypeOut") : QStringLiteral("TypeIn"), type);
-    if (!EditDept->text().trimmed().isEmpty())
-        WhereText &=
-            QueryCondition::equals(QStringLiteral("Department"), EditDept->text().trimmed());
+    if (!EditDept->text().isEmpty())
+        WhereText &= QueryCondition::equals(QStringLiteral("Department"), EditDept->text());
     WhereText &= CodeFilter(EditClerk, QStringLiteral("Clerk"), {QStringLiteral("ClerkName")});
     AddCondText(QStringLiteral("单号:"), EditBillNo->text());
     AddCondText(QStringLiteral(" 商品:"), EditGoods->text(), false);
@@ -156,9 +155,8 @@ void TFrmCombCondDlt::BuildCondition() {
         DateFilter() && GoodsPart(false, false, false) &&
         ChosenOrName(EditStorage, QStringLiteral("StorageNo"), QStringLiteral("StorageName")) &&
         CodeFilter(EditClerk, QStringLiteral("Operationer"), {QStringLiteral("OperationerName")});
-    if (!EditDept->text().trimmed().isEmpty())
-        WhereText &=
-            QueryCondition::equals(QStringLiteral("Department"), EditDept->text().trimmed());
+    if (!EditDept->text().isEmpty())
+        WhereText &= QueryCondition::equals(QStringLiteral("Department"), EditDept->text());
     WhereText &= NumberPart();
     AddCondText(QStringLiteral("商品:"), EditGoods->text());
     AddCondText(QStringLiteral("仓库:"), EditStorage->text());

@@ -124,8 +124,7 @@ void TFrmStockCond::BuildCondition() {
     AddCondText(QStringLiteral("  商品:"), EditGoods->text());
     AddCondText(QStringLiteral("  仓库:"), EditStorage->text());
     if (!CmbSign->currentText().isEmpty() && !EditQty->text().trimmed().isEmpty())
-        AddCondText(QStringLiteral("  库存数量:"),
-                    CmbSign->currentText() + EditQty->text().trimmed());
+        AddCondText(QStringLiteral("  库存数量:"), CmbSign->currentText() + EditQty->text());
     AddCondText(QStringLiteral("  供应商:"), EditSupplier->text(), false);
 }
 
@@ -173,7 +172,6 @@ int TFrmPriceType::Basis() const {
 TStockOnHand::TStockOnHand(QWidget* parent) : TMDIBaseQuery(parent) {
     BtLook =
         swToolButton(this, "BtLook", QStringLiteral("查看明细(&L)"), QStringLiteral("查看明细"));
-    DBGridEh1->setToolTip(QStringLiteral("双击查看明细(Alt+L)"));
     BtPrice = NamedButton(QStringLiteral("BtPrice"), QStringLiteral("价格方式(&J)"), Panel1);
     if (auto* top = qobject_cast<QHBoxLayout*>(Panel1->layout())) top->insertWidget(0, BtPrice);
     ConnectAction(this, BtPrice, &QPushButton::clicked, [this] { BtPriceClick(); });
@@ -240,6 +238,7 @@ QWidget* TStockOnHand::BtLookClick() {
 TFrmStock::TFrmStock(QWidget* parent) : TStockOnHand(parent) {
     setObjectName(QStringLiteral("FrmStock"));
     setWindowTitle(QStringLiteral("实时库存查询(分仓)"));
+    DBGridEh1->setToolTip(QStringLiteral("双击查看明细(Alt+L)"));
     BtDelete = swToolButton(this, "BtDelete", QStringLiteral(" 删除(&D)"),
                             QStringLiteral("删除库存为零的记录"));
     BtPrintSheet = swToolButton(this, "BtPrintSheet", QStringLiteral("盘点空表"),
@@ -538,7 +537,8 @@ report::PreparedReport TFrmPrintGoods::PrepareSheet() {
         throw report::ReportError(QStringLiteral("报表文件不存在: %1").arg(candidates.last()));
     db::SqlQuery lines(&conn);
     lines.name = QStringLiteral("AdoQuery1");
-    const QString storage = Edit1->text().trimmed();
+    // The warehouse code as typed.
+    const QString storage = Edit1->text();
     lines.setSql(CountSheetSql(!storage.isEmpty()));
     if (!storage.isEmpty()) lines.setParam(QStringLiteral("StorageNo"), storage);
     lines.open();
@@ -554,7 +554,8 @@ void TFrmPrintGoods::BtPreviewClick() {
 }
 
 void TFrmPrintGoods::BtPrintClick() {
-    report::printReportWithDialog(PrepareSheet(), this);
+    // Straight to the printer, as the sheet's print does; no print dialog.
+    report::printReportOnProgramPrinter(PrepareSheet(), this);
 }
 
 }  // namespace erp::stockq

@@ -110,6 +110,7 @@ QueryCondition TTradeCond::Coded(const QLineEdit* edit, const QString& column,
 
 TFrmOutCondDlt::TFrmOutCondDlt(QWidget* parent) : TTradeCond(parent) {
     setObjectName(QStringLiteral("FrmOutCondDlt"));
+    WholeDays = true;
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
@@ -193,6 +194,7 @@ void TFrmInCondDlt::BuildCondition() {
 // ---------------------------------------------------------------- orders and quotations
 
 TOrderCond::TOrderCond(bool sales, QWidget* parent) : TTradeCond(parent), sales_(sales) {
+    WholeDays = sales;
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     EditPartner = sales ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
@@ -239,6 +241,7 @@ TFrmInOrderCond::TFrmInOrderCond(QWidget* parent) : TOrderCond(false, parent) {
 
 TFrmOutGainCond::TFrmOutGainCond(QWidget* parent) : TTradeCond(parent) {
     setObjectName(QStringLiteral("FrmOutGainCond"));
+    WholeDays = true;
     AddDates();
     EditBillNo = AddEdit(QStringLiteral("EditBillNo"), QStringLiteral("单  号："));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
@@ -267,6 +270,7 @@ void TFrmOutGainCond::BuildCondition() {
 
 TFrmOutCondOper::TFrmOutCondOper(QWidget* parent) : TFrmBaseCond(parent) {
     setObjectName(QStringLiteral("FrmOutCondOper"));
+    WholeDays = true;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
                                QStringLiteral("SpeedButton1"), forms::TFrmFindClient);
     EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("业务员："),

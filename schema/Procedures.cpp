@@ -15,7 +15,8 @@ QString procIsoDate(const QDate& d) {
 
 void StkGetPayTotal(db::SqlQuery& into, const QDate& StartDate, const QDate& EndDate,
                     const QString& AccountPara) {
-    const QString account = AccountPara.trimmed();
+    // The account code as given: a code with blanks is another code.
+    const QString& account = AccountPara;
     const bool one = !account.isEmpty();
     // The per-account sums before and inside the period; with one account the
     // journal is read for that account only.

@@ -66,7 +66,14 @@ void addWagesTables(Schema& s) {
         .text(QStringLiteral("cTableId"), 50, true)
         .text(QStringLiteral("ClerkId"), 30, true)
         .text(QStringLiteral("ClerkName"), 30);
-    for (const char* c : kWageAmountColumns) lines.numeric(QString::fromLatin1(c), 19, 4);
+    // The piece pay is a floating-point number; the other amounts have four decimals.
+    for (const char* c : kWageAmountColumns) {
+        const QString column = QString::fromLatin1(c);
+        if (column == QStringLiteral("SalaPiece"))
+            lines.real(column);
+        else
+            lines.numeric(column, 19, 4);
+    }
     lines.unique({QStringLiteral("cTableId"), QStringLiteral("ClerkId")});
 
     // Piece work: products, trades, procedures, prices and the entries.

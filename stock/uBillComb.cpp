@@ -40,9 +40,9 @@ namespace erp::stock {
 namespace {
 
 // The given-out lines stand between the header and the taken-in lines in the
-// Tab order: Ctrl+Tab goes from the upper grid on to the lower one. The
-// control before the lower grid may already be the upper grid or one of its
-// own parts; ordering the grid after its own part would cut it out.
+// Tab order. The control before the lower grid may already be the upper grid
+// or one of its own parts; ordering the grid after its own part would cut it
+// out.
 void cbGridsAfterHeader(QWidget* out, QWidget* in) {
     QWidget* lastHeader = in->previousInFocusChain();
     while (lastHeader && out->isAncestorOf(lastHeader))

@@ -51,9 +51,10 @@ TWageDataEdit::TWageDataEdit(WageEditConfig config, QWidget* parent)
         form_->addRow(f.label, e);
         edits_.insert(f.field.toLower(), e);
     }
+    // Leaving the edit, changed or not.
     for (const WageEditField& f : config_.fields) {
         if (f.field != config_.codeField && !config_.codeCheckOnEveryEdit) continue;
-        ConnectAction(this, Edit(f.field), &QLineEdit::editingFinished, [this] { CodeExit(); });
+        master::OnLeave(Edit(f.field), [this] { CodeLeft(); });
     }
     resize(420, 100 + 34 * int(config_.fields.size()));
 }
@@ -67,7 +68,7 @@ bool TWageDataEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && enterTargets_.contains(watched)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Leaving the edit runs its exit handlers (editingFinished).
+            // Leaving the edit runs its exit handlers (master::OnLeave).
             enterTargets_.value(watched)->setFocus();
             return true;
         }
@@ -110,10 +111,19 @@ void TWageDataEdit::FormShow() {
     TFrmBaseDataEdit::FormShow();
     LoadControls();
     ShowRowExtras();
+    FocusCode();
+}
+
+void TWageDataEdit::FocusCode() {
     if (QLineEdit* code = Edit(config_.codeField))
         code->setFocus();
     else if (!config_.fields.isEmpty())
         Edit(config_.fields.first().field)->setFocus();
+}
+
+void TWageDataEdit::PrepareNewRow() {
+    LoadControls();
+    FocusCode();
 }
 
 void TWageDataEdit::LoadControls() {
@@ -128,11 +138,10 @@ void TWageDataEdit::LoadControls() {
         else if (f.number)
             e->setText(QString::number(field->asFloat(), 'f', 4));
         else
-            e->setText(field->asString().trimmed());
+            e->setText(field->asString());
     }
     if (!config_.codeField.isEmpty() && ds->findField(config_.codeField))
-        storedCode_ =
-            EditMode == 2 ? ds->fieldByName(config_.codeField).asString().trimmed() : QString();
+        storedCode_ = EditMode == 2 ? ds->fieldByName(config_.codeField).asString() : QString();
 }
 
 void TWageDataEdit::StoreControls() {
@@ -144,11 +153,12 @@ void TWageDataEdit::StoreControls() {
         db::Field* field = ds->findField(f.field);
         QLineEdit* e = Edit(f.field);
         if (!field || !e) continue;
-        const QString text = e->text().trimmed();
+        // Texts as typed; a number edit holds digits only.
+        const QString text = e->text();
         if (text.isEmpty())
             field->clear();
         else if (f.number)
-            field->setAsFloat(text.toDouble());
+            field->setAsFloat(text.trimmed().toDouble());
         else
             field->setAsString(text);
     }
@@ -156,7 +166,7 @@ void TWageDataEdit::StoreControls() {
 
 bool TWageDataEdit::CodeTaken(const QString& code) const {
     if (config_.codeField.isEmpty() || code.isEmpty()) return false;
-    if (EditMode == 2 && code.compare(storedCode_, Qt::CaseInsensitive) == 0) return false;
+    if (EditMode == 2 && code == storedCode_) return false;
     return WageRowHas(DMData().ADOConnection1(), config_.table, config_.codeField, code);
 }
 
@@ -164,8 +174,8 @@ void TWageDataEdit::CodeExit() {
     QLineEdit* code = Edit(config_.codeField);
     // Not after the dialog closed, nor for the row this dialog just saved.
     if (!code || code->isReadOnly() || EditMode != 1 || !isVisible()) return;
-    const QString text = code->text().trimmed();
-    if (!storedCode_.isEmpty() && text.compare(storedCode_, Qt::CaseInsensitive) == 0) return;
+    const QString text = code->text();
+    if (!storedCode_.isEmpty() && text == storedCode_) return;
     if (!CodeTaken(text)) return;
     if (!config_.duplicateMessage.isEmpty()) ShowInfo(config_.duplicateMessage, this);
     code->clear();
@@ -180,7 +190,7 @@ QString TWageDataEdit::ControlCaption(const QString& column) const {
 bool TWageDataEdit::ValidateData() {
     QLineEdit* code = Edit(config_.codeField);
     if (!code) return true;
-    const QString text = code->text().trimmed();
+    const QString text = code->text();
     if (text.isEmpty()) {
         if (!config_.emptyMessage.isEmpty())
             ui::ShowMessage(QStringLiteral("提示"), config_.emptyMessage, this);
@@ -202,7 +212,7 @@ bool TWageDataEdit::SaveData() {
     StoreControls();
     if (!TFrmBaseDataEdit::SaveData()) return false;
     if (db::DataSet* ds = EditDataSet(); ds && !config_.codeField.isEmpty())
-        storedCode_ = ds->fieldByName(config_.codeField).asString().trimmed();
+        storedCode_ = ds->fieldByName(config_.codeField).asString();
     return true;
 }
 
@@ -255,8 +265,22 @@ void TWageList::Requery() {
     ADOqData->setSort(sort);
 }
 
+QString TWageList::CurrentKey() const {
+    if (!ADOqData->active() || ADOqData->isEmpty()) return {};
+    return ADOqData->fieldByName(KeyField).asString();
+}
+
+bool TWageList::LocateKey(const QString& key) {
+    if (!ADOqData->active() || key.isEmpty()) return false;
+    const db::Bookmark start = ADOqData->bookmark();
+    for (ADOqData->first(); !ADOqData->eof(); ADOqData->next())
+        if (ADOqData->fieldByName(KeyField).asString() == key) return true;
+    if (ADOqData->bookmarkValid(start)) ADOqData->gotoBookmark(start);
+    return false;
+}
+
 void TWageList::OpenEdit(int mode) {
-    const QString current = CurrentId();
+    const QString current = CurrentKey();
     if (mode == 2 && current.isEmpty()) return;
     std::unique_ptr<TFrmBaseDataEdit> owner = CreateEdit();
     TFrmBaseDataEdit& dlg = *owner;
@@ -271,8 +295,10 @@ void TWageList::OpenEdit(int mode) {
     if (ADOqData->state() == db::DataSetState::Edit ||
         ADOqData->state() == db::DataSetState::Insert)
         ADOqData->cancel();
+    const QString added = mode == 1 ? AddedId(dlg) : QString();
     Requery();
-    if (!LocateId(current) && mode == 1 && !ADOqData->isEmpty()) ADOqData->last();
+    if (!LocateKey(added) && !LocateKey(current) && mode == 1 && !ADOqData->isEmpty())
+        ADOqData->last();
     RefreshCount();
 }
 

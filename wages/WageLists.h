@@ -81,9 +81,15 @@ class TWageDataEdit : public TFrmBaseDataEdit {
     // What the dialog shows of the current row beside its edits (after
     // LoadControls, on showing and on every move).
     virtual void ShowRowExtras() {}
-    // After "保存增加(&A)" saved the row and appended the new one.
+    // Leaving the code edit (or, where every edit checks the code, any edit):
+    // CodeExit, unless the dialog handles the leave itself.
+    virtual void CodeLeft() { CodeExit(); }
+    // After "保存增加(&A)" saved the row and appended the new one: the empty
+    // row in the edits and the focus on the code edit.
     void RowAppended() override { PrepareNewRow(); }
-    virtual void PrepareNewRow() { LoadControls(); }
+    virtual void PrepareNewRow();
+    // The focus on the code edit (the first edit without one).
+    void FocusCode();
     QFormLayout* form_ = nullptr;
     QGroupBox* group_ = nullptr;
 
@@ -109,6 +115,10 @@ class TWageList : public master::TMDIBaseData {
 
     void BtAddClick() override;
     void BtEditClick() override;
+    // The key of the current row as stored (empty without rows), and the row
+    // of exactly that key made current (false: none, the current row kept).
+    QString CurrentKey() const;
+    bool LocateKey(const QString& key);
     // The dialog of the last add or modify (tests look at it while it is shown).
     std::function<void(TFrmBaseDataEdit&)> OnEditDialog;
 
@@ -122,6 +132,9 @@ class TWageList : public master::TMDIBaseData {
     virtual std::unique_ptr<TFrmBaseDataEdit> CreateEdit() = 0;
     // Opens the edit dialog on the list's query (1 add, 2 modify).
     void OpenEdit(int mode);
+    // The key of the row an add made current (empty: the row that was
+    // current before the add is current again).
+    virtual QString AddedId(const TFrmBaseDataEdit&) const { return {}; }
     void Requery();
 
     QString table_;

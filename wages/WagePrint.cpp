@@ -1,11 +1,7 @@
 #include "wages/WagePrint.h"
 
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
-#include <cmath>
 
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -64,91 +60,7 @@ class WagePrintSource : public report::ReportSource {
     QHash<QString, QString> byFixed_;  // fixed name, lower case -> the statement's column
 };
 
-// The wage item a cell of a template stands for: the one amount field its
-// text names through RMCaption or RMPrintDlt ("[RMCaption.I1]",
-// "[SUM(RMPrintDlt.I1)|#,##0.00]"); empty for any other cell.
-const QRegularExpression& itemFieldPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("\\b(?:RMCaption|RMPrintDlt)\\.([A-Za-z0-9_]+)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-QString itemFieldOf(const report::ReportObject& o) {
-    if (o.kind != report::ObjectKind::Text) return {};
-    QString found;
-    for (auto it = itemFieldPattern().globalMatch(o.text); it.hasNext();) {
-        const QString f = it.next().captured(1);
-        if (!WageLineAmountColumns().contains(f, Qt::CaseInsensitive)) return {};
-        if (!found.isEmpty() && found.compare(f, Qt::CaseInsensitive) != 0) return {};
-        found = f;
-    }
-    return found;
-}
-
-// The cell `from` made to stand for `field`.
-report::ReportObject itemCell(const report::ReportObject& from, const QString& field) {
-    report::ReportObject cell = from;
-    cell.text.clear();
-    qsizetype last = 0;
-    for (auto it = itemFieldPattern().globalMatch(from.text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        cell.text += from.text.mid(last, m.capturedStart(1) - last) + field;
-        last = m.capturedEnd(1);
-    }
-    cell.text += from.text.mid(last);
-    return cell;
-}
-
 }  // namespace
-
-report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
-                                      const QStringList& items) {
-    report::ReportTemplate fitted = layout;
-    for (report::ReportBand& band : fitted.bands) {
-        // The item cells of a band, row by row (a pay slip has a caption row
-        // above its value row).
-        QMap<QPair<qint64, qint64>, QList<int>> rows;
-        for (int i = 0; i < band.objects.size(); ++i)
-            if (!itemFieldOf(band.objects[i]).isEmpty())
-                rows[{qRound64(band.objects[i].y * 100), qRound64(band.objects[i].h * 100)}] << i;
-        if (rows.isEmpty()) continue;
-        QList<int> drop;
-        QList<report::ReportObject> added;
-        for (const QList<int>& row : std::as_const(rows)) {
-            // The strip the row covers, and its cells by field.
-            double left = band.objects[row.first()].x, right = left;
-            const report::ReportObject* pattern = &band.objects[row.first()];
-            QHash<QString, const report::ReportObject*> byField;
-            for (int i : row) {
-                const report::ReportObject& o = band.objects[i];
-                if (o.x < pattern->x) pattern = &o;
-                left = std::min(left, o.x);
-                right = std::max(right, o.x + o.w);
-                byField.insert(itemFieldOf(o).toLower(), &o);
-                drop << i;
-            }
-            if (items.isEmpty()) continue;
-            // Every item in use gets an equal share of the strip; a narrower
-            // cell than designed takes a smaller font.
-            const double width = (right - left) / items.size();
-            for (int n = 0; n < items.size(); ++n) {
-                const report::ReportObject* from = byField.value(items[n].toLower(), pattern);
-                report::ReportObject cell = itemCell(*from, items[n]);
-                if (width < from->w)
-                    cell.font.size =
-                        std::max(5.0, std::floor(from->font.size * width / from->w * 2) / 2);
-                cell.x = left + n * width;
-                cell.w = width;
-                added << cell;
-            }
-        }
-        std::sort(drop.begin(), drop.end(), std::greater<int>());
-        for (int i : drop) band.objects.removeAt(i);
-        band.objects += added;
-    }
-    return fitted;
-}
 
 QString WageReportPath(const QString& code) {
     return report::templateFilePath(Paths::reportDir(), code);
@@ -209,17 +121,6 @@ bool RunWageReport(QWidget* parent, const QString& code, db::DataSet& rows,
                                    {QStringLiteral("RMCaption"), captionFields}});
             ui::ExecModal(&designer);
             return true;
-        }
-        // The printout shows every item in use, under its title, whichever the layout names.
-        if (!captions.isEmpty()) {
-            const QStringList inUse = captions.keys();
-            QStringList items;
-            for (const QString& f : dataSource.fieldNames())
-                for (const QString& item : WageLineAmountColumns())
-                    if (columns.value(item, item).compare(f, Qt::CaseInsensitive) == 0 &&
-                        inUse.contains(item, Qt::CaseInsensitive) && !items.contains(item))
-                        items << item;
-            t = FitWageColumns(t, items);
         }
         report::Report rep(t);
         rep.bind(QStringLiteral("RMPrintDlt"), &rowSource);

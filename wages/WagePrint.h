@@ -5,12 +5,12 @@
 // the print rows (RMPrintDlt, each wage item's column named by its title and
 // answering to its fixed name too), the account set's header row (RMTitle) and the
 // captions of the print columns (RMCaption: one row, one field per column,
-// holding the title the user gave the wage item). A missing report file is
-// reported as the report engine's load reports it, and nothing is printed.
+// holding the title the user gave the wage item). The layout prints as it
+// was designed. A missing report file is reported as the report engine's load
+// reports it, and nothing is printed.
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
@@ -24,14 +24,6 @@ class DataSet;
 namespace erp::wages {
 
 enum class WageReportAction { Preview, Print, Design };
-
-// The layout with its wage item columns laid out for `items` (the amount
-// fields in use, in their order): in each band, the cells that stand for an
-// amount field ("[RMCaption.I1]", "[RMPrintDlt.I1|#,##0.00]") give way to one
-// cell per item, sharing the width those cells took, each made like the
-// layout's cell of that item (or its first item cell) and naming the item.
-report::ReportTemplate FitWageColumns(const report::ReportTemplate& layout,
-                                      const QStringList& items);
 
 // The path of the report file of `code` ("report/<code>.rmf").
 QString WageReportPath(const QString& code);

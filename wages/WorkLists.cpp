@@ -13,6 +13,7 @@
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -123,7 +124,7 @@ QString TWorkCodeList::ListSql() const {
 
 void TWorkCodeList::BtEditClick() {
     RequireRight(QStringLiteral("Redit"));
-    const QString code = CurrentId();
+    const QString code = CurrentKey();
     if (code.isEmpty()) return;
     if (WageRowHas(DMData().ADOConnection1(), QStringLiteral("WorkPrice"), priceColumn_, code)) {
         ShowInfo(QStringLiteral("已经录入工价数据,不能修改!"), this);
@@ -226,9 +227,9 @@ TFrmFindWorkProc::TFrmFindWorkProc(QWidget* parent)
 }
 
 WorkChoice PickWorkCode(TFrmFindWorkCode& lookup, const QString& text) {
-    lookup.SelectedId = text.trimmed();
+    lookup.SelectedId = text;
     ui::ExecModal(&lookup);
-    return {lookup.SelectedId.trimmed(), lookup.SelectedName.trimmed()};
+    return {lookup.SelectedId, lookup.SelectedName};
 }
 
 // ---- piece price dialog
@@ -262,12 +263,10 @@ TFrmWorkPriceEdit::TFrmWorkPriceEdit(QWidget* parent) : TWageDataEdit(workPriceC
                              pick("SortId", "SortName", [](QWidget* p) {
                                  return std::make_unique<TFrmFindWorkSort>(p);
                              }));
-    ConnectAction(this, Edit(QStringLiteral("GoodsId")), &QLineEdit::editingFinished,
-                  [this] { EditGoodsExit(); });
-    ConnectAction(this, Edit(QStringLiteral("ProcId")), &QLineEdit::editingFinished,
-                  [this] { EditProcExit(); });
-    ConnectAction(this, Edit(QStringLiteral("SortId")), &QLineEdit::editingFinished,
-                  [this] { EditSortExit(); });
+    // Leaving a code edit, changed or not, shows the code's name.
+    master::OnLeave(Edit(QStringLiteral("GoodsId")), [this] { EditGoodsExit(); });
+    master::OnLeave(Edit(QStringLiteral("ProcId")), [this] { EditProcExit(); });
+    master::OnLeave(Edit(QStringLiteral("SortId")), [this] { EditSortExit(); });
 }
 
 void TFrmWorkPriceEdit::FormShow() {
@@ -290,13 +289,13 @@ void TFrmWorkPriceEdit::EditSortExit() {
 void TFrmWorkPriceEdit::showCodeName(const char* codeField, const char* nameField,
                                      const char* table) {
     const QString name = WorkCodeName(DMData().ADOConnection1(), QString::fromLatin1(table),
-                                      Edit(QString::fromLatin1(codeField))->text().trimmed());
+                                      Edit(QString::fromLatin1(codeField))->text());
     if (!name.isEmpty()) Edit(QString::fromLatin1(nameField))->setText(name);
 }
 
 bool TFrmWorkPriceEdit::ValidateData() {
-    if (Edit(QStringLiteral("GoodsId"))->text().trimmed().isEmpty() ||
-        Edit(QStringLiteral("ProcId"))->text().trimmed().isEmpty()) {
+    if (Edit(QStringLiteral("GoodsId"))->text().isEmpty() ||
+        Edit(QStringLiteral("ProcId"))->text().isEmpty()) {
         ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("产品/工序必须填写！"), this);
         return false;
     }
@@ -321,7 +320,7 @@ void TFrmWorkPriceEdit::PrepareNewRow() {
             const char* fields[] = {"GoodsId",  "GoodsName", "ProcId",
                                     "ProcName", "SortId",    "SortName"};
             for (int i = 0; i < 6; ++i)
-                Edit(QString::fromLatin1(fields[i]))->setText(q.value(i).toString().trimmed());
+                Edit(QString::fromLatin1(fields[i]))->setText(q.value(i).toString());
             Edit(QStringLiteral("Price"))->setText(QString::number(q.value(6).toDouble(), 'f', 4));
         }
     }
@@ -347,7 +346,7 @@ void TFrmWorkPriceCond::BuildCondition() {
         const char* column;
     } filters[] = {{EditSort, "SortId"}, {EditProc, "ProcId"}, {EditGoods, "GoodsId"}};
     for (const auto& f : filters) {
-        const QString text = f.edit->text().trimmed();
+        const QString text = f.edit->text();  // as typed
         if (!text.isEmpty())
             WhereText &= QueryCondition::equals(QString::fromLatin1(f.column), text);
     }

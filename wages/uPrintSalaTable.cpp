@@ -184,6 +184,7 @@ void TFrmPrintSalaTable::InitForm() {
     bool first = true;
     for (const WageItem& i : ReadWageItems(conn, true)) {
         TZdColumn* c = DBGridEh1->AddColumn(i.FieldName, i.TitleName, i.ColLen, true);
+        if (i.ColLen == 0) c->SetWidth(0);  // the item's width, none too
         captions_.insert(i.FieldName, i.TitleName);
         if (first)
             DBGridEh1->SetFooterText(c, QStringLiteral("合计:"));
@@ -212,9 +213,9 @@ void TFrmPrintSalaTable::Rb1Click() {
 
 void TFrmPrintSalaTable::SpeedButton2Click() {
     master::TFrmFindDepartment lookup(this);
-    lookup.SelectedId = EditDept->text().trimmed();
+    lookup.SelectedId = EditDept->text();
     ui::ExecModal(&lookup);
-    if (!lookup.SelectedId.trimmed().isEmpty()) EditDept->setText(lookup.SelectedId.trimmed());
+    if (!lookup.SelectedId.isEmpty()) EditDept->setText(lookup.SelectedId);
     EditDept->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
 #include "master/uFindData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -50,12 +51,10 @@ TFrmSalaBasicDataEdit::TFrmSalaBasicDataEdit(QWidget* parent)
                              [this] { SpeedButton4Click(); });
     Edit(QStringLiteral("ClerkId"))->setAttribute(Qt::WA_InputMethodEnabled, false);
     BtSaveAdd->setText(QStringLiteral("保存增加(&A)"));
-    // Leaving the code: the base refuses a taken code first, then the name.
-    for (const char* f : {"ClerkId", "ClerkName"}) {
-        QLineEdit* e = Edit(QString::fromLatin1(f));
-        ConnectAction(this, e, &QLineEdit::editingFinished, [this] { EditClerkExit(); });
-        EnterMovesTo(e, Edit(QStringLiteral("BasicPay")));
-    }
+    // Leaving the code (CodeLeft) or the name: EditClerkExit.
+    master::OnLeave(Edit(QStringLiteral("ClerkName")), [this] { EditClerkExit(); });
+    for (const char* f : {"ClerkId", "ClerkName"})
+        EnterMovesTo(Edit(QString::fromLatin1(f)), Edit(QStringLiteral("BasicPay")));
 }
 
 void TFrmSalaBasicDataEdit::FormShow() {
@@ -66,38 +65,37 @@ void TFrmSalaBasicDataEdit::FormShow() {
 void TFrmSalaBasicDataEdit::ShowRowExtras() {
     db::DataSet* ds = EditDataSet();
     ChkStop->setChecked(EditMode == 2 && ds &&
-                        ds->fieldByName(QStringLiteral("IfPay")).asString().trimmed() ==
+                        ds->fieldByName(QStringLiteral("IfPay")).asString() ==
                             QStringLiteral("停发"));
 }
 
 void TFrmSalaBasicDataEdit::PrepareNewRow() {
     TWageDataEdit::PrepareNewRow();
     ChkStop->setChecked(false);
-    Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
 void TFrmSalaBasicDataEdit::EditClerkExit() {
     QLineEdit* code = Edit(QStringLiteral("ClerkId"));
-    const QString typed = code->text().trimmed();
-    CodeExit();  // a code taken by another row is refused and cleared
-    if (!typed.isEmpty() && code->text().trimmed().isEmpty()) return;
-    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", typed).trimmed();
+    const QString typed = code->text();
+    // A code taken by another row is refused and cleared; the name stays.
+    CodeExit();
+    if (!typed.isEmpty() && code->text().isEmpty()) return;
+    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", typed);
     Edit(QStringLiteral("ClerkName"))->setText(name);
 }
 
 void TFrmSalaBasicDataEdit::SpeedButton4Click() {
     master::TFrmFindOperationer lookup(this);
-    lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text().trimmed();
+    lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text();
     ui::ExecModal(&lookup);
-    if (!lookup.SelectedId.trimmed().isEmpty())
-        Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId.trimmed());
+    if (!lookup.SelectedId.isEmpty()) Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId);
     EditClerkExit();
     Edit(QStringLiteral("ClerkId"))->setFocus();
 }
 
 bool TFrmSalaBasicDataEdit::ValidateData() {
     if (Edit(QStringLiteral("BasicPay"))->text().trimmed().isEmpty() ||
-        Edit(QStringLiteral("ClerkId"))->text().trimmed().isEmpty()) {
+        Edit(QStringLiteral("ClerkId"))->text().isEmpty()) {
         ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("员工必须填写！"), this);
         Edit(QStringLiteral("ClerkId"))->setFocus();
         return false;

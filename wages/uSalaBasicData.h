@@ -26,6 +26,7 @@ class TFrmSalaBasicDataEdit : public TWageDataEdit {
 
   protected:
     void FormShow() override;
+    void CodeLeft() override { EditClerkExit(); }
     void PrepareNewRow() override;
     // "停发" ticked as the current row says.
     void ShowRowExtras() override;

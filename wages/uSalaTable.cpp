@@ -12,6 +12,7 @@
 #include "frame/ActionConnect.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
 #include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -43,7 +44,7 @@ TFrmSalaTableEdit::TFrmSalaTableEdit(QWidget* parent) : TFrmBaseDataEdit(parent)
     form->addRow(QStringLiteral("建表日期:"), DTPDate);
     BtSaveAdd->hide();
     DBNavigator1->hide();
-    ConnectAction(this, EditCode, &QLineEdit::editingFinished, [this] { EditCodeExit(); });
+    master::OnLeave(EditCode, [this] { EditCodeExit(); });
     EditCode->installEventFilter(this);  // Enter goes to "保存退出(&S)"
     resize(360, 160);
 }
@@ -75,14 +76,15 @@ void TFrmSalaTableEdit::FormShow() {
 void TFrmSalaTableEdit::EditCodeExit() {
     // Not once the table was saved and the dialog closed.
     if (EditMode != 1 || !isVisible() || result() == QDialog::Accepted) return;
-    const QString name = EditCode->text().trimmed();
+    const QString name = EditCode->text();
     if (name.isEmpty() || !WageTableExists(DMData().ADOConnection1(), name)) return;
     ShowInfo(WageTableDuplicateMessage(), this);
     EditCode->clear();
 }
 
 bool TFrmSalaTableEdit::ValidateData() {
-    const QString name = EditCode->text().trimmed();
+    // The name as typed.
+    const QString name = EditCode->text();
     if (name.isEmpty()) {
         ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("工资表必须填写！"), this);
         EditCode->setFocus();
@@ -102,7 +104,7 @@ bool TFrmSalaTableEdit::SaveData() {
     db::Connection& conn = DMData().ADOConnection1();
     try {
         if (EditMode == 1)
-            CreateWageTable(conn, EditCode->text().trimmed(), DTPDate->date(), Rt().UseName);
+            CreateWageTable(conn, EditCode->text(), DTPDate->date(), Rt().UseName);
         else
             RedateWageTable(conn, TableId, DTPDate->date(), stamp_);
     } catch (const Refusal& r) {
@@ -115,7 +117,7 @@ bool TFrmSalaTableEdit::SaveData() {
         ReportActionFailure(e, this, QStringLiteral("存盘失败！"));
         return false;
     }
-    TableId = EditCode->text().trimmed();
+    TableId = EditCode->text();
     return true;
 }
 
@@ -140,13 +142,18 @@ QString TFrmSalaTable::ListSql() const {
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmSalaTable::CreateEdit() {
     auto dlg = std::make_unique<TFrmSalaTableEdit>(this);
-    dlg->TableId = CurrentId();
+    dlg->TableId = CurrentKey();
     return dlg;
+}
+
+QString TFrmSalaTable::AddedId(const TFrmBaseDataEdit& dlg) const {
+    if (dlg.result() != QDialog::Accepted) return {};
+    return static_cast<const TFrmSalaTableEdit&>(dlg).TableId;
 }
 
 void TFrmSalaTable::BtEditClick() {
     RequireRight(QStringLiteral("Redit"));
-    const QString id = CurrentId();
+    const QString id = CurrentKey();
     if (id.isEmpty()) return;
     if (IsWageTableClosed(DMData().ADOConnection1(), id)) {
         ShowInfo(WageTableClosedModifyMessage(), this);
@@ -156,8 +163,8 @@ void TFrmSalaTable::BtEditClick() {
 }
 
 bool TFrmSalaTable::CanDelete() {
-    const QString id = CurrentId();
-    if (id.isEmpty()) return false;
+    // Only a closed table is refused (an empty list is asked too).
+    const QString id = CurrentKey();
     if (IsWageTableClosed(DMData().ADOConnection1(), id)) {
         ShowInfo(WageTableClosedDeleteMessage(), this);
         return false;
@@ -170,17 +177,19 @@ void TFrmSalaTable::BtDeleteClick() {
     if (!CanDelete()) return;
     if (!ConfirmBox(QStringLiteral("询问"), QStringLiteral("是否确定删除此工资表？"), 1, this))
         return;
-    const QString id = CurrentId();
+    const QString id = CurrentKey();
     QString next;
     const int rec = ADOqData->recNo();
     const int count = ADOqData->recordCount();
     if (count > 1) {
         ADOqData->setRecNo(rec < count ? rec + 1 : rec - 1);
-        next = CurrentId();
+        next = CurrentKey();
         ADOqData->setRecNo(rec);
     }
     try {
-        DeleteWageTable(DMData().ADOConnection1(), id, db::RowStampOf(*ADOqData));
+        // On an empty list there is nothing to delete.
+        if (!id.isEmpty())
+            DeleteWageTable(DMData().ADOConnection1(), id, db::RowStampOf(*ADOqData));
     } catch (const Refusal& r) {
         ShowInfo(r.message(), this);
         return;
@@ -189,13 +198,13 @@ void TFrmSalaTable::BtDeleteClick() {
         return;
     }
     Requery();
-    LocateId(next);
+    LocateKey(next);
     RefreshCount();
 }
 
 void TFrmSalaTable::BtPrintClick() {
     if (!CheckRight(QStringLiteral("frmSalaTabledlt"), QStringLiteral("REdit"), true)) return;
-    const QString id = CurrentId();
+    const QString id = CurrentKey();
     if (id.isEmpty()) return;
     TFrmSalaTableDlt entry(this);
     entry.TableId = id;

@@ -41,11 +41,13 @@ class TFrmSalaTable : public TWageList {
     void BtDeleteClick() override;
     bool CanDelete() override;
     // "录入数据(&S)": the wage entry of the current table.
-    void BtPrintClick();
+    void BtPrintClick() override;
 
   protected:
     QString ListSql() const override;
     std::unique_ptr<TFrmBaseDataEdit> CreateEdit() override;
+    // The table an add created is the current one.
+    QString AddedId(const TFrmBaseDataEdit& dlg) const override;
 };
 
 }  // namespace erp::wages

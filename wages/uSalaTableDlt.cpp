@@ -102,8 +102,11 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     AdoqPrint = print_.get();
     source_ = std::make_unique<db::DataSource>(ADOqData);
     DBGrid1->SetDataSource(source_.get());
-    // The employee code's button opens the staff lookup.
+    // The employee code's button opens the staff lookup (so does the keypad's
+    // "+" in the code's editor); the cell editors are watched for the main
+    // keyboard's "+".
     DBGrid1->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
+    DBGrid1->viewport()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -137,10 +140,7 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
             ConnectAction(this, a, &QAction::triggered, [this] { Excel1Click(); });
         }
         // Opening the menu checks the right, saves and builds the print query.
-        ConnectAction(this, menu, &QMenu::aboutToShow, [this, code] {
-            printPrepared_ = false;
-            PrintMenuPopup(code);
-        });
+        ConnectAction(this, menu, &QMenu::aboutToShow, [this, code] { PrintMenuPopup(code); });
     };
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -182,11 +182,35 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
         } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
             runAction([this] { DBGrid1KeyPress(); });
+        } else if (key == Qt::Key_Delete && !(DBGrid1->EditorMode() && DBGrid1->InplaceEditor() &&
+                                              DBGrid1->InplaceEditor()->isVisible())) {
+            key = 0;  // lines go by F3 and the menu only
         }
     };
 }
 
 TFrmSalaTableDlt::~TFrmSalaTableDlt() = default;
+
+bool TFrmSalaTableDlt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1->viewport()) {
+        // A cell editor made: its keys are watched too.
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (event->type() == QEvent::KeyPress && DBGrid1->InplaceEditor() &&
+               watched == DBGrid1->InplaceEditor()) {
+        // The main keyboard's "+" in the employee code's editor opens nothing
+        // and types nothing; the keypad's opens the staff lookup.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int index = DBGrid1->GetSelectedIndex();
+        const bool onClerk = index >= 0 && index < DBGrid1->Columns()->Count() &&
+                             DBGrid1->Columns()->GetColumn(index)->FieldName().compare(
+                                 QStringLiteral("ClerkId"), Qt::CaseInsensitive) == 0;
+        if (onClerk && (key->key() == Qt::Key_Plus || key->text() == QStringLiteral("+")) &&
+            !(key->modifiers() & Qt::KeypadModifier))
+            return true;
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
 
 void TFrmSalaTableDlt::InitForm() {
     TFrmBaseD::InitForm();
@@ -278,15 +302,14 @@ void TFrmSalaTableDlt::LoadWageTableLines() {
                 while (q.next()) {
                     QVariantList amounts;
                     for (int i = 2; i < cols.size(); ++i) amounts << q.value(i);
-                    const QString clerk = q.value(0).toString().trimmed();
+                    const QString clerk = q.value(0).toString();
                     appendLine(clerk, q.value(1).toString(), departments.value(clerk), amounts);
                 }
             }
         } else {
             std::unique_ptr<db::SqlQuery> cal = StkSalaCal(conn, TableId);
             for (cal->first(); !cal->eof(); cal->next()) {
-                const QString clerk =
-                    cal->fieldByName(QStringLiteral("ClerkId")).asString().trimmed();
+                const QString clerk = cal->fieldByName(QStringLiteral("ClerkId")).asString();
                 QVariantList amounts{cal->fieldByName(QStringLiteral("BasicPay")).asFloat(),
                                      cal->fieldByName(QStringLiteral("Psum")).asFloat()};
                 appendLine(clerk, cal->fieldByName(QStringLiteral("ClerkName")).asString(),
@@ -313,6 +336,7 @@ void TFrmSalaTableDlt::buildColumns() {
                               i.FieldName == QStringLiteral("Department") ||
                               i.FieldName.startsWith(QStringLiteral("GzT"));
         TZdColumn* c = DBGrid1->AddColumn(i.FieldName, i.TitleName, i.ColLen, readOnly);
+        if (i.ColLen == 0) c->SetWidth(0);  // the item's width, none too
         if (i.FieldName == QStringLiteral("ClerkId")) c->SetButtonStyle(cbsEllipsis);
         captions_.insert(i.FieldName, i.TitleName);
     }
@@ -338,7 +362,6 @@ bool TFrmSalaTableDlt::clerkInSheet(const QString& clerkId) const {
         ADOqData->fieldByName(QStringLiteral("ClerkId"))
                 .oldValue()
                 .toString()
-                .trimmed()
                 .compare(clerkId, Qt::CaseInsensitive) == 0)
         return false;
     // Read from the stored lines without moving off the line being typed.
@@ -370,7 +393,7 @@ void TFrmSalaTableDlt::fillClerk(const QString& clerkId) {
 }
 
 void TFrmSalaTableDlt::ADOqDataClerkIdSetText(db::Field& field, const QString& text) {
-    const QString typed = text.trimmed();
+    const QString& typed = text;  // stored as typed
     field.setAsString(typed);
     if (typed.isEmpty()) return;
     QString clerk;
@@ -380,7 +403,7 @@ void TFrmSalaTableDlt::ADOqDataClerkIdSetText(db::Field& field, const QString& t
         master::TFrmFindOperationer lookup(this);
         lookup.SelectedId = typed;
         ui::ExecModal(&lookup);
-        clerk = lookup.SelectedId.trimmed();
+        clerk = lookup.SelectedId;
     }
     if (clerk.isEmpty() || clerkInSheet(clerk)) {
         if (!clerk.isEmpty()) ShowInfo(WageDuplicateClerkMessage(), this);
@@ -405,7 +428,7 @@ void TFrmSalaTableDlt::DBGrid1KeyPress() {
             DBGrid1->SetSelectedIndex(c->Index());
     };
     const bool hasClerk =
-        !ds.isEmpty() && !ds.fieldByName(QStringLiteral("ClerkId")).asString().trimmed().isEmpty();
+        !ds.isEmpty() && !ds.fieldByName(QStringLiteral("ClerkId")).asString().isEmpty();
     if (DBGrid1->Columns()->GetColumn(index)->FieldName().compare(QStringLiteral("ClerkId"),
                                                                   Qt::CaseInsensitive) == 0) {
         if (hasClerk)
@@ -435,9 +458,9 @@ bool TFrmSalaTableDlt::DBGrid1DblClick() {
     if (!ADOqData->active()) return false;
     if (ADOqData->isEmpty()) ADOqData->append();
     master::TFrmFindOperationer lookup(this);
-    lookup.SelectedId = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString().trimmed();
+    lookup.SelectedId = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString();
     ui::ExecModal(&lookup);
-    const QString clerk = lookup.SelectedId.trimmed();
+    const QString clerk = lookup.SelectedId;
     if (clerk.isEmpty()) return false;
     if (clerkInSheet(clerk)) {
         ShowInfo(WageDuplicateClerkMessage(), this);
@@ -466,10 +489,7 @@ bool TFrmSalaTableDlt::saveLines() {
         WageLine l;
         l.id = ADOqData->fieldByName(QStringLiteral("Id")).asInteger();
         for (const QString& c : cols) l.values.insert(c, ADOqData->fieldByName(c).value());
-        // A line left without an employee is dropped, as an empty grid row.
-        if (l.values.value(QStringLiteral("ClerkId")).toString().trimmed().isEmpty() && l.id == 0)
-            continue;
-        lines << l;
+        lines << l;  // every line, with an employee or not
     }
     ADOqData->enableControls();
     try {
@@ -493,14 +513,14 @@ void TFrmSalaTableDlt::BtupdateClick() {
     std::unique_ptr<db::SqlQuery> cal = StkSalaCal(DMData().ADOConnection1(), TableId);
     QHash<QString, double> piece;
     for (cal->first(); !cal->eof(); cal->next())
-        piece.insert(cal->fieldByName(QStringLiteral("ClerkId")).asString().trimmed(),
+        piece.insert(cal->fieldByName(QStringLiteral("ClerkId")).asString(),
                      cal->fieldByName(QStringLiteral("Psum")).asFloat());
     const int rec = ADOqData->recNo();
     ADOqData->disableControls();
     for (ADOqData->first(); !ADOqData->eof(); ADOqData->next()) {
         // The procedure's row of the line's employee code exactly as written;
         // an employee the procedure does not return has no piece pay.
-        const QString clerk = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString().trimmed();
+        const QString clerk = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString();
         ADOqData->edit();
         ADOqData->fieldByName(QStringLiteral("SalaPiece")).setAsFloat(piece.value(clerk, 0.0));
         ADOqData->post();
@@ -546,7 +566,7 @@ bool TFrmSalaTableDlt::PrintReport(const QString& code, WageReportAction action)
 }
 
 QString TFrmSalaTableDlt::Excel1Click() {
-    if (!printPrepared_) return {};
+    // The grid's visible columns and all its lines as they stand, saved or not.
     uZdExcelExport::TZdExcelExport exporter;
     if (!exporter.ExportGrid(QString(), QString(), DBGrid1)) return {};
     return exporter.LastPath();

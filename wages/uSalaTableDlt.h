@@ -77,8 +77,8 @@ class TFrmSalaTableDlt : public TFrmBaseD {
     bool PrintPrepared(WageReportAction action);
     // A print menu opened and its item chosen: the report of `code`.
     bool PrintReport(const QString& code, WageReportAction action);
-    // "导出Excel" of the opened print menu: the grid to a workbook; the file
-    // written (empty: none).
+    // "导出Excel" of the print menu: the grid's visible columns and all its
+    // lines, as they stand, to a new workbook; the file written (empty: none).
     QString Excel1Click();
     void MenuItem1Click();  // "新增明细(F4)"
     void MenuItem2Click();  // "删除明细(F3)"
@@ -91,6 +91,7 @@ class TFrmSalaTableDlt : public TFrmBaseD {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildColumns();

@@ -17,6 +17,7 @@
 #include "frame/core/MasterNames.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "master/EditHooks.h"
 #include "master/uFindData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -79,19 +80,19 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
 
     SpeedButton4 = AddLookup(QStringLiteral("ClerkId"), QStringLiteral("SpeedButton4"), [this] {
         master::TFrmFindOperationer lookup(this);
-        lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text().trimmed();
+        lookup.SelectedId = Edit(QStringLiteral("ClerkId"))->text();
         ui::ExecModal(&lookup);
-        if (!lookup.SelectedId.trimmed().isEmpty())
-            Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId.trimmed());
+        if (!lookup.SelectedId.isEmpty())
+            Edit(QStringLiteral("ClerkId"))->setText(lookup.SelectedId);
         EditcodeExit();
         Edit(QStringLiteral("ClerkId"))->setFocus();
     });
     SpeedButton2 = AddLookup(QStringLiteral("Department"), QStringLiteral("SpeedButton2"), [this] {
         master::TFrmFindDepartment lookup(this);
-        lookup.SelectedId = Edit(QStringLiteral("Department"))->text().trimmed();
+        lookup.SelectedId = Edit(QStringLiteral("Department"))->text();
         ui::ExecModal(&lookup);
-        if (!lookup.SelectedId.trimmed().isEmpty())
-            Edit(QStringLiteral("Department"))->setText(lookup.SelectedId.trimmed());
+        if (!lookup.SelectedId.isEmpty())
+            Edit(QStringLiteral("Department"))->setText(lookup.SelectedId);
         Edit(QStringLiteral("Department"))->setFocus();
     });
     const auto pick = [this](const char* field, auto make) {
@@ -113,14 +114,12 @@ TFrmSalaPieceEdit::TFrmSalaPieceEdit(QWidget* parent) : TWageDataEdit(pieceConfi
         QStringLiteral("WorkSort"), QStringLiteral("SpeedButton1"),
         pick("WorkSort", [](QWidget* p) { return std::make_unique<TFrmFindWorkSort>(p); }));
 
-    ConnectAction(this, Edit(QStringLiteral("ClerkId")), &QLineEdit::editingFinished,
-                  [this] { EditcodeExit(); });
+    // Leaving an edit, changed or not: the employee's name, the piece price,
+    // and the amount on leaving the quantity (no other change recomputes it).
+    master::OnLeave(Edit(QStringLiteral("ClerkId")), [this] { EditcodeExit(); });
     for (const char* f : {"GoodsId", "WorkProc", "WorkSort"})
-        ConnectAction(this, Edit(QString::fromLatin1(f)), &QLineEdit::editingFinished,
-                      [this] { EditGoodsExit(); });
-    // The amount follows the quantity when it is left, and no other change.
-    ConnectAction(this, Edit(QStringLiteral("Pqty")), &QLineEdit::editingFinished,
-                  [this] { EditQtyExit(); });
+        master::OnLeave(Edit(QString::fromLatin1(f)), [this] { EditGoodsExit(); });
+    master::OnLeave(Edit(QStringLiteral("Pqty")), [this] { EditQtyExit(); });
     for (const char* f : {"ClerkId", "ClerkName"})
         EnterMovesTo(Edit(QString::fromLatin1(f)), Edit(QStringLiteral("GoodsId")));
 }
@@ -140,15 +139,15 @@ void TFrmSalaPieceEdit::ShowRowExtras() {
 }
 
 void TFrmSalaPieceEdit::EditcodeExit() {
-    const QString code = Edit(QStringLiteral("ClerkId"))->text().trimmed();
-    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", code).trimmed();
+    const QString code = Edit(QStringLiteral("ClerkId"))->text();
+    const QString name = MasterName(DMData().ADOConnection1(), "Operationer", code);
     Edit(QStringLiteral("ClerkName"))->setText(name);
 }
 
 void TFrmSalaPieceEdit::EditGoodsExit() {
-    const QString goods = Edit(QStringLiteral("GoodsId"))->text().trimmed();
-    const QString proc = Edit(QStringLiteral("WorkProc"))->text().trimmed();
-    const QString sort = Edit(QStringLiteral("WorkSort"))->text().trimmed();
+    const QString goods = Edit(QStringLiteral("GoodsId"))->text();
+    const QString proc = Edit(QStringLiteral("WorkProc"))->text();
+    const QString sort = Edit(QStringLiteral("WorkSort"))->text();
     if (goods.isEmpty() || proc.isEmpty() || sort.isEmpty()) return;
     if (const std::optional<double> price =
             ProposePiecePrice(DMData().ADOConnection1(), goods, proc, sort))
@@ -169,7 +168,7 @@ void TFrmSalaPieceEdit::RecomputeSum() {
 
 bool TFrmSalaPieceEdit::ValidateData() {
     for (const char* f : {"ClerkId", "WorkProc", "WorkSort", "GoodsId"})
-        if (Edit(QString::fromLatin1(f))->text().trimmed().isEmpty()) {
+        if (Edit(QString::fromLatin1(f))->text().isEmpty()) {
             ui::ShowMessage(QStringLiteral("提示"), QStringLiteral("员工/工序/工种必须填写！"),
                             this);
             Edit(QString::fromLatin1(f))->setFocus();
@@ -223,7 +222,7 @@ void TFrmSalaPieceEdit::PrepareNewRow() {
             const char* texts[] = {"ClerkId", "ClerkName", "Department",
                                    "GoodsId", "WorkSort",  "WorkProc"};
             for (int i = 0; i < 6; ++i)
-                Edit(QString::fromLatin1(texts[i]))->setText(q.value(i).toString().trimmed());
+                Edit(QString::fromLatin1(texts[i]))->setText(q.value(i).toString());
             const char* numbers[] = {"Pprice", "Pqty", "Psum"};
             for (int i = 0; i < 3; ++i)
                 Edit(QString::fromLatin1(numbers[i]))
@@ -256,7 +255,7 @@ void TFrmSalaPieceCond::BuildCondition() {
         const char* column;
     } filters[] = {{EditSort, "WorkSort"}, {EditProc, "WorkProc"}, {EditGoods, "GoodsId"}};
     for (const auto& f : filters) {
-        const QString text = f.edit->text().trimmed();
+        const QString text = f.edit->text();  // as typed
         if (!text.isEmpty())
             WhereText &= QueryCondition::equals(QString::fromLatin1(f.column), text);
     }
@@ -374,7 +373,7 @@ void TFrmSalaPiece::BtAddClick() {
 void TFrmSalaPiece::BtEditClick() {
     RequireRight(QStringLiteral("Redit"));
     if (CurrentId().isEmpty()) return;
-    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString().trimmed();
+    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString();
     if (IsWageTableClosed(DMData().ADOConnection1(), table)) {
         ShowInfo(PieceTableClosedMessage(), this);
         return;
@@ -384,8 +383,8 @@ void TFrmSalaPiece::BtEditClick() {
 }
 
 bool TFrmSalaPiece::CanDelete() {
-    if (CurrentId().isEmpty()) return false;
-    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString().trimmed();
+    // Only an entry of a closed table is refused (an empty list is asked too).
+    const QString table = ADOqData->fieldByName(QStringLiteral("TableId")).asString();
     if (IsWageTableClosed(DMData().ADOConnection1(), table)) {
         ShowInfo(PieceTableClosedDeleteMessage(), this);
         return false;

@@ -50,12 +50,6 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { reject(); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };
-    // Enter in the list is "确定(&O)" (the list keeps Enter from the button).
-    DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-        key = 0;
-        BtOk->click();
-    };
 }
 
 TFrmSelectTableId::~TFrmSelectTableId() = default;
@@ -84,7 +78,7 @@ bool TFrmSelectTableId::BtOkClick() {
         SelectedTableId.clear();
         return true;  // OK still closes the dialog, with no choice
     }
-    SelectedTableId = ADOQuery1->fieldByName(QStringLiteral("cTableId")).asString().trimmed();
+    SelectedTableId = ADOQuery1->fieldByName(QStringLiteral("cTableId")).asString();
     return true;
 }
 

@@ -35,6 +35,13 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1Eh->AddColumn(QStringLiteral("ColLen"), QStringLiteral("项目列宽"), 80);
     DBGrid1Eh->AddColumn(QStringLiteral("ColOrder"), QStringLiteral("项目列序"), 80);
     outer->addWidget(DBGrid1Eh, 1);
+    // The dialog neither adds nor deletes items: Delete outside a cell's
+    // editor (the grid's way to delete a row) does nothing.
+    DBGrid1Eh->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        const bool editing = DBGrid1Eh->EditorMode() && DBGrid1Eh->InplaceEditor() &&
+                             DBGrid1Eh->InplaceEditor()->isVisible();
+        if (key == Qt::Key_Delete && !editing) key = 0;
+    };
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("注意:项目名称可以任意修改!"), this));
     bar->addStretch();

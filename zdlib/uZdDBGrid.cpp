@@ -2156,7 +2156,7 @@ void TZdCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift) {
                     break;
                 }
                 // past the end of the row: the next record (Down's rules, so the last record may
-                // append one) and its first column; Ctrl+Tab is the way out of the grid
+                // append one) and its first column
                 if (!MoveBy(1, false)) break;
                 int f = firstCol;
                 while (f <= last && !isStop(f)) ++f;

@@ -110,6 +110,7 @@ void ZdFocusNextControl(QWidget* w, bool forward) {
     for (int guard = 0; guard < 1000; ++guard) {
         target = forward ? target->nextInFocusChain() : target->previousInFocusChain();
         if (!target || target == w) return;
+        if (w->isAncestorOf(target)) continue;  // the control's own parts
         if (target->window() == form && target->isVisibleTo(form) && target->isEnabled() &&
             (target->focusPolicy() & Qt::TabFocus) && !target->focusProxy()) {
             target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -24,6 +24,7 @@
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TextLimit.h"
+#include "zdlib/uZdFormLook.h"
 
 namespace {
 
@@ -83,9 +84,6 @@ int zdGridKeyOfChar(QChar c) {
     const QChar u = c.toUpper();
     return u.unicode() < 128 ? int(u.unicode()) : Qt::Key_unknown;
 }
-
-// Puts the grids' Ctrl+Tab filter in front of the application's filters (defined below).
-void zdGridLeaveKeysToFront();
 
 // The keys that ask for a context menu.
 bool zdIsMenuKey(const QKeyEvent* k) {
@@ -346,7 +344,6 @@ void TZdInplaceEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TZdInplaceEdit::event(QEvent* e) {
-    if (e->type() == QEvent::FocusIn) zdGridLeaveKeysToFront();
     // Text an input method commits is typing like any other: the grid is asked first, which
     // also puts the record into edit state so that the text is written back.
     if (m_grid && e->type() == QEvent::InputMethod &&
@@ -367,16 +364,28 @@ bool TZdInplaceEdit::event(QEvent* e) {
             m_grid->CellContextMenu();
             return true;
         }
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            (k->modifiers() & Qt::ControlModifier))
-            return m_grid->event(e);  // leaves the grid
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            (m_grid->Options() & goTabs)) {
-            keyPressEvent(k);
-            return true;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // With goTabs the editor keeps every Tab for the grid (Ctrl+Tab too, which moves
+            // nothing there); otherwise Tab is the window's, Ctrl+Tab on through the grid.
+            if (m_grid->Options() & goTabs) {
+                keyPressEvent(k);
+                return true;
+            }
+            if (k->modifiers() & Qt::ControlModifier) {
+                k->ignore();
+                return false;
+            }
         }
     }
     return QLineEdit::event(e);
+}
+
+bool TZdInplaceEdit::focusNextPrevChild(bool next) {
+    if (!m_grid) return QLineEdit::focusNextPrevChild(next);
+    // The editor joined the window's Tab order where it was made (at its end): the step
+    // starts from the grid.
+    ZdFocusNextControl(m_grid, next);
+    return true;
 }
 
 void TZdInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
@@ -1582,67 +1591,6 @@ void TZdCustomGrid::inputMethodEvent(QInputMethodEvent* e) {
     e->accept();
 }
 
-namespace {
-// The keyboard leaves `grid` for the next (or previous) control of its
-// window's Tab order.
-void zdLeaveGrid(TZdCustomGrid* grid, bool forward) {
-    // The cell editor joins the window's Tab order where it was created (at
-    // its end, once the window stands), so the next control after it is not
-    // the one after the grid: walk the order from the grid itself.
-    // The walk stays inside the grid's own window (a work window in the MDI
-    // area is one), as Tab does.
-    QWidget* scope = grid;
-    while (scope->parentWidget() && !scope->isWindow() && scope->windowType() != Qt::SubWindow)
-        scope = scope->parentWidget();
-    QWidget* w = grid;
-    for (;;) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == grid) break;
-        if (grid->isAncestorOf(w) || !scope->isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(scope) &&
-            !w->focusProxy()) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
-// Ctrl+Tab and Ctrl+Shift+Tab typed in a grid (or its cell editor) leave the grid, also where
-// an application-wide filter would take them first (the work-window area switches its windows
-// with them, for every control inside it, dialogs opened from a work window included). Put in
-// front of the application's filters whenever a grid or its editor takes the focus.
-class ZdGridLeaveKeys : public QObject {
-  public:
-    using QObject::QObject;
-    static void ToFront() {
-        static ZdGridLeaveKeys* filter = nullptr;
-        if (!qApp) return;
-        if (!filter) filter = new ZdGridLeaveKeys(qApp);
-        qApp->removeEventFilter(filter);
-        qApp->installEventFilter(filter);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
-            !(k->modifiers() & Qt::ControlModifier))
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        if (w != QApplication::focusWidget()) return false;  // the key's first stop only
-        for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
-            if (auto* grid = qobject_cast<TZdCustomGrid*>(w)) {
-                zdLeaveGrid(grid, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
-        return false;
-    }
-};
-void zdGridLeaveKeysToFront() {
-    ZdGridLeaveKeys::ToFront();
-}
-}  // namespace
-
 void TZdCustomGrid::CellContextMenu() {
     const QRect cell = CellRect(Col(), Row());
     const QPoint at = cell.isEmpty() ? QPoint(1, 1) : cell.center();
@@ -1653,7 +1601,6 @@ void TZdCustomGrid::CellContextMenu() {
 }
 
 bool TZdCustomGrid::event(QEvent* e) {
-    if (e->type() == QEvent::FocusIn) zdGridLeaveKeysToFront();
     if (e->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
         CellContextMenu();
@@ -1665,16 +1612,18 @@ bool TZdCustomGrid::event(QEvent* e) {
             CellContextMenu();
             return true;
         }
-        // Ctrl+Tab leaves a grid whose Tab moves between its cells (Ctrl+Shift+Tab backwards).
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            (k->modifiers() & Qt::ControlModifier)) {
-            zdLeaveGrid(this, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (m_m.Options & goTabs) &&
-            !(m_m.Options & goRowSelect)) {
-            keyPressEvent(k);
-            return true;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // The grid claims Tab with goTabs (unless goRowSelect): every Tab, Ctrl+Tab too, goes
+            // to its key handling, where Ctrl+Tab moves nothing. An unclaimed Tab is the
+            // window's: Tab and Shift+Tab move the focus, Ctrl+Tab goes on to the parents.
+            if ((m_m.Options & goTabs) && !(m_m.Options & goRowSelect)) {
+                keyPressEvent(k);
+                return true;
+            }
+            if (k->modifiers() & Qt::ControlModifier) {
+                k->ignore();
+                return false;
+            }
         }
     } else if (e->type() == QEvent::WindowDeactivate) {
         CancelMode();

@@ -63,6 +63,8 @@ class TZdInplaceEdit : public QLineEdit {
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Tab that the grid leaves to the window goes to the control before or after the grid.
+    bool focusNextPrevChild(bool next) override;
 
     // The key rules of the editor, for editors of descendants that handle keys of their own
     // first. Key-down stage: returns true when the key was consumed.

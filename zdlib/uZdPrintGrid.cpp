@@ -1524,10 +1524,7 @@ bool TZdPrintGrid::PrintOrPreview(bool preview) {
     }
     const erp::report::PreparedReport pages = made ? *made : prepareActive(nullptr);
     if (pages.pages.isEmpty()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    if (const QString name = erp::report::programPrinterName(); !name.isEmpty())
-        printer.setPrinterName(name);
-    erp::report::printReportWithProgress(pages, printer);
+    erp::report::printReportOnProgramPrinter(pages);
     return true;
 }
 

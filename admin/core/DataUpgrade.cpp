@@ -1,5 +1,6 @@
 #include "admin/core/DataUpgrade.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -38,36 +39,45 @@ bool UpgradeSkipsTable(const QString& table) {
     return never.contains(table, Qt::CaseInsensitive);
 }
 
-bool PrepareOlderSource(db::Connection& source) {
-    if (!source.tableExists(QStringLiteral("AcctInfo")) ||
-        !source.tableExists(QStringLiteral("GoodsStock")) ||
-        !source.tableExists(QStringLiteral("SystemUser")))
-        return false;
+QStringList PrepareOlderSource(db::Connection& source) {
+    // The tables the schema adds are empty: copied, they would empty the
+    // current set's rows of them.
+    const QStringList own = source.database().tables(QSql::Tables);
     schema::Schema::accountSet().upgrade(source);
-    return true;
+    return own;
 }
 
-int CopyOlderData(db::Connection& from, db::Connection& to,
+int CopyOlderData(db::Connection& from, const QStringList& tables, db::Connection& to,
                   const std::function<void(int, int)>& progress) {
-    const QStringList sources = from.database().tables(QSql::Tables);
     const QStringList targets = to.database().tables(QSql::Tables);
     const auto target = [&](const QString& name) -> QString {
         for (const QString& t : targets)
             if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
         return {};
     };
+    const schema::Schema& schema = schema::Schema::accountSet();
     return to.transact([&] {
         int rows = 0, done = 0;
-        for (const QString& source : sources) {
-            if (progress) progress(done, int(sources.size()));
+        QSet<QString> emptied;
+        for (const QString& source : tables) {
+            if (progress) progress(done, int(tables.size()));
             ++done;
             if (UpgradeSkipsTable(source)) continue;
             const QString destination = target(renamedTable(source));
             if (destination.isEmpty()) continue;
-            QStringList skip = IdentityColumnsToSkip(destination, /*skipLogId=*/true);
-            rows += CopyTableRows(from, to, {source, destination, skip, true});
+            const QStringList skip = IdentityColumnsToSkip(destination, /*skipLogId=*/true);
+            // A table filled from an old and a new name keeps both.
+            const bool first = !emptied.contains(destination.toLower());
+            emptied.insert(destination.toLower());
+            rows += CopyTableRows(from, to, {source, destination, skip, first});
         }
-        if (progress) progress(done, int(sources.size()));
+        // What the triggers kept while the rows went out and in is rebuilt
+        // from the rows as they now stand (a kept table copied before its
+        // source would otherwise count the source's old rows off the copy).
+        for (const schema::KeptTable& k : schema.keptTables())
+            if (emptied.contains(k.source.toLower()) || emptied.contains(k.table.toLower()))
+                for (const QString& sql : k.refill) to.execute(sql);
+        if (progress) progress(done, int(tables.size()));
         return rows;
     });
 }

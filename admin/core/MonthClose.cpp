@@ -135,10 +135,13 @@ void report(const Progress& progress, int percent) {
     if (progress) progress(percent);
 }
 
-// Confirms on the month's rows of the registered tables (closing: those it marks).
+// Confirms on the month's rows of the tables the closing marks; the undo
+// clears it there and on the purchase and sales orders.
 void markDocuments(MonthWork& w, bool closing) {
+    static const QStringList undoAlsoClears = {QStringLiteral("GoodsInOrder"),
+                                               QStringLiteral("GoodsOutOrder")};
     for (const ClosingTable& t : ClosingTables()) {
-        if (closing && !t.closingMarks) continue;
+        if (!t.closingMarks && (closing || !undoAlsoClears.contains(t.table))) continue;
         w.conn().execute(QStringLiteral("UPDATE %1 SET Confirms = ? WHERE %2 >= ? AND %2 < ?")
                              .arg(t.table, t.dateColumn),
                          {closing ? 1 : 0, w.from(), w.to()});

@@ -535,7 +535,8 @@ QList<CrossColumn> FareCrossColumns(db::Connection& conn, FareCross kind) {
     QSqlQuery q = conn.select(sql);
     while (q.next()) {
         const QString key = q.value(0).toString();
-        QString caption = q.value(1).toString().trimmed();
+        // Named by the name as stored; a partner or employee without a name by its code.
+        QString caption = q.value(1).toString();
         if (caption.isEmpty()) caption = key;
         out << CrossColumn{key, caption};
     }

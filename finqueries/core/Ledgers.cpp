@@ -93,22 +93,20 @@ QString OpenView(LedgerSide side) {
 }
 
 QueryCondition CategoryCondition(const QString& column, const QString& chosenCode) {
-    const QString code = chosenCode.trimmed();
-    return code.isEmpty() ? QueryCondition::beginsWith(column, QString())
-                          : QueryCondition::inCategory(column, code);
+    return chosenCode.isEmpty() ? QueryCondition::beginsWith(column, QString())
+                                : QueryCondition::inCategory(column, chosenCode);
 }
 
 QueryCondition PartnerCondition(LedgerSide side, const QString& chosenCode, const QString& text,
                                 const QString& categoryCode, const QString& categoryText) {
     const QString column = PartnerColumn(side);
-    const QString typed = text.trimmed();
-    if (!typed.isEmpty()) {
-        QueryCondition c = QueryCondition::equalsAny({column, QStringLiteral("Name")}, typed);
-        if (!chosenCode.trimmed().isEmpty())
-            c = QueryCondition::equals(column, chosenCode.trimmed()) || c;
+    // The texts as typed: blanks are text too.
+    if (!text.isEmpty()) {
+        QueryCondition c = QueryCondition::equalsAny({column, QStringLiteral("Name")}, text);
+        if (!chosenCode.isEmpty()) c = QueryCondition::equals(column, chosenCode) || c;
         return c;
     }
-    if (!categoryCode.trimmed().isEmpty() || !categoryText.trimmed().isEmpty())
+    if (!categoryCode.isEmpty() || !categoryText.isEmpty())
         return CategoryCondition(QStringLiteral("Sortcode"), categoryCode);
     return {};
 }
@@ -143,15 +141,14 @@ QuerySelect ByDocumentSelect(LedgerSide side, OpenState state, const QDate& from
 
 QueryCondition SummaryPartnerCondition(const QString& chosenCode, const QString& text,
                                        const QString& categoryCode, const QString& categoryText) {
-    const QString typed = text.trimmed();
-    if (!typed.isEmpty()) {
+    if (!text.isEmpty()) {
         QueryCondition c =
-            QueryCondition::equalsAny({QStringLiteral("Id"), QStringLiteral("Name")}, typed);
-        if (!chosenCode.trimmed().isEmpty())
-            c = QueryCondition::equals(QStringLiteral("Id"), chosenCode.trimmed()) || c;
+            QueryCondition::equalsAny({QStringLiteral("Id"), QStringLiteral("Name")}, text);
+        if (!chosenCode.isEmpty())
+            c = QueryCondition::equals(QStringLiteral("Id"), chosenCode) || c;
         return c;
     }
-    if (!categoryCode.trimmed().isEmpty() || !categoryText.trimmed().isEmpty())
+    if (!categoryCode.isEmpty() || !categoryText.isEmpty())
         return CategoryCondition(QStringLiteral("SortCode"), categoryCode);
     return {};
 }

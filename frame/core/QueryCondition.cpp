@@ -141,13 +141,22 @@ QueryCondition QueryCondition::inCategory(const QString& column, const QString& 
 
 QueryCondition QueryCondition::dateRange(const QString& column, const QDate& from,
                                          const QDate& to) {
+    QueryCondition out = dateBetween(column, from, QDate());
+    if (to.isValid())
+        out &= leaf(QStringLiteral("{c0} < {v}"), {column},
+                    {to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+    return out;
+}
+
+QueryCondition QueryCondition::dateBetween(const QString& column, const QDate& from,
+                                           const QDate& to) {
     QueryCondition out;
     if (from.isValid())
         out &= leaf(QStringLiteral("{c0} >= {v}"), {column},
                     {from.toString(QStringLiteral("yyyy-MM-dd"))});
     if (to.isValid())
-        out &= leaf(QStringLiteral("{c0} < {v}"), {column},
-                    {to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+        out &= leaf(QStringLiteral("{c0} <= {v}"), {column},
+                    {to.toString(QStringLiteral("yyyy-MM-dd"))});
     return out;
 }
 

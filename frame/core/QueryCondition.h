@@ -16,8 +16,11 @@
 //   (columns(), see schema/QueryCatalogue.h).
 // - contains / beginsWith match the typed text literally (%, _ and \ are no
 //   wildcards) and ignore letter case, on both engines.
-// - dateRange is one indexable test on the stored ISO date: from <= column <
-//   the day after `to`, so a row of the last day counts whatever its time.
+// - The two date tests on the stored ISO date, both indexable: dateRange
+//   counts whole days (from <= column < the day after `to`, so a row of the
+//   last day counts whatever its time); dateBetween compares the stored value
+//   with the two days (from <= column <= to, so a last-day row with a time of
+//   day is left out).
 // - An empty condition renders as nothing; combining with an empty condition
 //   yields the other one. The opener writes WHERE only for a non-empty one.
 // - A category filter never runs with an empty code: inCategory refuses it.
@@ -64,6 +67,9 @@ class QueryCondition {
     static QueryCondition inCategory(const QString& column, const QString& code);
     // from <= column < to + 1 day; an invalid bound leaves that side open
     static QueryCondition dateRange(const QString& column, const QDate& from, const QDate& to);
+    // from <= column <= to, the stored value against the two days; an
+    // invalid bound leaves that side open
+    static QueryCondition dateBetween(const QString& column, const QDate& from, const QDate& to);
     // column > value / column < value (a quantity above or below a number)
     static QueryCondition above(const QString& column, double value);
     static QueryCondition below(const QString& column, double value);

@@ -31,7 +31,7 @@ QuerySelect AlertSelect(const QString& code, const QDate& today) {
                        QStringLiteral("OverQty"))
                 .where(QueryCondition::balanceAbove({limit, ordOut}, {quantity, ordIn}, 0));
         }
-        return s.orderBy({QStringLiteral("GoodsId"), QStringLiteral("StorageName")});
+        return s;
     }
     if (code == QLatin1String("QryGetLimitNot")) {
         // Sold before today and not paid in full (a discount counts as paid
@@ -47,8 +47,7 @@ QuerySelect AlertSelect(const QString& code, const QDate& today) {
             .where(QueryCondition::balanceAbove(
                        {QStringLiteral("TotalSum")},
                        {QStringLiteral("BackSum"), QStringLiteral("PaySum")}, 0) &&
-                   QueryCondition::dateRange(QStringLiteral("Dates"), QDate(), today.addDays(-1)))
-            .orderBy({QStringLiteral("Dates"), QStringLiteral("BillNo")});
+                   QueryCondition::dateRange(QStringLiteral("Dates"), QDate(), today.addDays(-1)));
         return s;
     }
     const bool in = code == QLatin1String("QryOrderInLimit");

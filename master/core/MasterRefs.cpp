@@ -154,21 +154,22 @@ QList<MasterCodeInfo> buildRegistry() {
     fare.refs << refsOn(L("FareId"), {L("DetailFare"), L("DetailIncome"), L("DetailOutcome")});
     reg << fare;
 
-    // The piece-work codes: a code priced in WorkPrice or entered in a
-    // piece-work entry stays.
+    // The piece-work codes: a code priced in WorkPrice stays; the piece-work
+    // entries follow a rename and keep their codes when the row is deleted.
     MasterCodeInfo workGoods{
         MasterKind::WorkGoods, L("WorkGoods"), L("GoodsId"), U("已经设定了价格数据,不能删除!"), {}};
-    workGoods.refs << refsOn(L("GoodsId"), {L("WorkPrice"), L("SalaPie")});
+    workGoods.refs << refsOn(L("GoodsId"), {L("WorkPrice")});
+    workGoods.refs << refsOn(L("GoodsId"), {L("SalaPie")}, RefUse::Follows);
     reg << workGoods;
     MasterCodeInfo workSort{
         MasterKind::WorkSort, L("WorkSort"), L("Id"), U("已经设定了价格数据,不能删除!"), {}};
     workSort.refs << refsOn(L("SortId"), {L("WorkPrice")});
-    workSort.refs << refsOn(L("WorkSort"), {L("SalaPie")});
+    workSort.refs << refsOn(L("WorkSort"), {L("SalaPie")}, RefUse::Follows);
     reg << workSort;
     MasterCodeInfo workProc{
         MasterKind::WorkProc, L("WorkProc"), L("ProcId"), U("已经设定了价格数据,不能删除!"), {}};
     workProc.refs << refsOn(L("ProcId"), {L("WorkPrice")});
-    workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")});
+    workProc.refs << refsOn(L("WorkProc"), {L("SalaPie")}, RefUse::Follows);
     reg << workProc;
 
     // Fixed assets: the opening value and the movements follow a renamed

@@ -1376,6 +1376,13 @@ bool printReportWithDialog(const PreparedReport& report, QWidget* parent, int cu
     return false;
 }
 
+bool printReportOnProgramPrinter(const PreparedReport& report, QWidget* parent) {
+    if (report.pages.isEmpty()) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    if (const QString name = programPrinterName(); !name.isEmpty()) printer.setPrinterName(name);
+    return printReportWithProgress(report, printer, parent);
+}
+
 bool printReportWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent) {
     if (report.pages.isEmpty()) return false;
     QList<int> pages;

@@ -350,5 +350,7 @@ bool printReportWithDialog(const PreparedReport& report, QWidget* parent = nullp
 // the user cancelled or there is no page; throws ReportError when the print failed.
 bool printReportWithProgress(const PreparedReport& report, QPrinter& printer,
                              QWidget* parent = nullptr);
+// The same on the program's printer (programPrinterName), asking nothing first.
+bool printReportOnProgramPrinter(const PreparedReport& report, QWidget* parent = nullptr);
 
 }  // namespace erp::report

@@ -150,8 +150,8 @@ QString BillListSql(db::Connection& conn, const BillKind& kind, const QueryCondi
         QStringLiteral("SELECT * FROM (SELECT a.*%1 FROM %2 a%3) q").arg(names, master, joins);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE (") + where.sql(d, QStringLiteral("w")) + u')';
-    // No sort of their own: the documents come in their numbers' (key) order.
-    return sql + QStringLiteral(" ORDER BY BillNo");
+    // The documents are not sorted: they come as the engine reads them.
+    return sql;
 }
 
 QString BillLinesSql(db::Connection& conn, const BillKind& kind) {

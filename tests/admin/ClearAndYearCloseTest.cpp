@@ -527,6 +527,11 @@ TEST_P(YearCloseTest, DialogsRunAtOnceAndTellTheOutcome) {
     admin::TFrmYearStat again;
     again.show();
     again.EditDbName->setText(db);
+    // A refusal other than the name's leaves the focus where it was.
+    again.EditDbName->setFocus();
+    again.BitBtn1->click();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("请输入帐套名称!"));
+    EXPECT_EQ(again.focusWidget(), again.EditDbName);
     again.EditAccount->setText(QStringLiteral("2027年帐套"));
     again.EditAccount->setFocus();
     again.BitBtn1->click();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -168,6 +169,16 @@ TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
     {
         admin::TFrmUpData upgrade;
         upgrade.show();
+        // Nothing chosen yet: the chosen button's words.
+        for (QRadioButton* rb : {upgrade.Rb2, upgrade.Rb1}) {
+            rb->setChecked(true);
+            dialogs.answer(true);  // "是否要升级。"
+            upgrade.BitBtn1->click();
+            EXPECT_EQ(dialogs.lastMessage(), rb == upgrade.Rb1
+                                                 ? QStringLiteral("请选择右边的原备份数据库")
+                                                 : QStringLiteral("请设置右边的原账套数据库"));
+        }
+        dialogs.clear();
         // A file that is no backup is refused; a backup cut short fails its
         // restore, which reaches the error box as it is.
         const QString text = QDir(dir_.path()).filePath("notes.bak");
@@ -203,12 +214,16 @@ TEST_P(BackupExitTest, UpgradeFromABackupCopiesAndEndsTheProgram) {
         EXPECT_TRUE(upgrade.isVisible());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn")), 0);
         dm().execute(QStringLiteral("DROP INDEX OneReceiptADay"));
+        // The source open is taken, whichever button is chosen.
+        upgrade.Rb2->setChecked(true);
         dialogs.answer(true);  // "是否要升级。"
         upgrade.BitBtn1->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功,请重新进入系统!"));
     }
     admin::TFrmUpData::EndProgram = endProgram;
     EXPECT_TRUE(ended);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsIn WHERE BillNo IN ('UQ1', 'UQ2')")),
+              2);
     EXPECT_EQ(QDir(Paths::backupDir()).entryList(QDir::Files), before);
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
@@ -244,7 +259,7 @@ class UpgradeTest : public AdminTest {
 
 TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
     auto source = olderSet();
-    ASSERT_TRUE(admin::PrepareOlderSource(*source));
+    const QStringList tables = admin::PrepareOlderSource(*source);
     EXPECT_EQ(source
                   ->scalar(QStringLiteral("SELECT COUNT(*) FROM SystemModule WHERE ModuleCode = "
                                           "'FrmClearData'"))
@@ -262,7 +277,7 @@ TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
 
     // A failure part of the way changes nothing.
     const QStringList clients = rows(QStringLiteral("SELECT Id FROM Client ORDER BY Id"));
-    EXPECT_THROW(admin::CopyOlderData(*source, dm(),
+    EXPECT_THROW(admin::CopyOlderData(*source, tables, dm(),
                                       [](int done, int) {
                                           if (done == 5) throw std::runtime_error("injected");
                                       }),
@@ -271,7 +286,7 @@ TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
     EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsIn ORDER BY BillNo")),
               (QStringList{"NOW1", "NOW2"}));
 
-    EXPECT_GT(admin::CopyOlderData(*source, dm()), 0);
+    EXPECT_GT(admin::CopyOlderData(*source, tables, dm()), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM Client")), QStringList{"C9|旧客户"});
     EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsIn")), QStringList{"JH2"});
     EXPECT_NE(text(QStringLiteral("SELECT Id FROM DetailGsIn")), sourceId);  // a new identity
@@ -281,10 +296,99 @@ TEST_P(UpgradeTest, CopiesSharedTablesKeepsCodesAndRenumbersDocuments) {
     for (const char* skipped : {"QueryStock", "qryX", "StkAnything", "acctinfo", "Systemuser"})
         EXPECT_TRUE(admin::UpgradeSkipsTable(QLatin1String(skipped))) << skipped;
     EXPECT_FALSE(admin::UpgradeSkipsTable(QStringLiteral("GoodsIn")));
-    // Not an account set at all: refused before anything is read.
+    // A database that holds none of these tables is read too, and changes nothing.
     test::TempDatabase empty(engine());
     auto none = empty.connect();
-    EXPECT_FALSE(admin::PrepareOlderSource(*none));
+    EXPECT_EQ(admin::CopyOlderData(*none, admin::PrepareOlderSource(*none), dm()), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM Client")), QStringList{"C9|旧客户"});
+}
+
+// An older set lacks tables this one has, and holds its material issues and
+// returns under their old names (the returns under both). The tables only
+// this set has keep their rows; the old names fill the new tables, and a
+// table filled from both names keeps both.
+TEST_P(UpgradeTest, TablesOnlyThisSetHasAreKeptAndOldNamesFillTheNewTables) {
+    auto source = olderSet();
+    // The views over a dropped table come back with the schema's upgrade.
+    const QString cascade =
+        engine() == db::Engine::PostgreSQL ? QStringLiteral(" CASCADE") : QString();
+    const auto drop = [&](const char* table) {
+        source->execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)) + cascade);
+    };
+    for (const char* gone : {"BriefSet", "WorkSort"}) drop(gone);
+    for (const auto& [now, old] :
+         {std::pair{"GoodsMatOut", "GoodsMarOut"}, std::pair{"DetailMatOut", "DetailMarOut"},
+          std::pair{"GoodsMatIn", "GoodsMarIn"}}) {
+        source->execute(QStringLiteral("CREATE TABLE %2 AS SELECT * FROM %1 WHERE 1 = 0")
+                            .arg(QLatin1String(now), QLatin1String(old)));
+    }
+    drop("GoodsMatOut");
+    drop("DetailMatOut");
+    source->execute(
+        QStringLiteral("INSERT INTO GoodsMarOut (BillNo, Dates) VALUES ('LL1', "
+                       "'2025-01-02')"));
+    source->execute(
+        QStringLiteral("INSERT INTO DetailMarOut (BillNo, GoodsId) VALUES ('LL1', "
+                       "'G1')"));
+    source->execute(
+        QStringLiteral("INSERT INTO GoodsMarIn (BillNo, Dates) VALUES ('TL1', "
+                       "'2025-01-03')"));
+    source->execute(
+        QStringLiteral("INSERT INTO GoodsMatIn (BillNo, Dates) VALUES ('TL2', "
+                       "'2025-01-04')"));
+    dm().execute(QStringLiteral("INSERT INTO BriefSet (Id) VALUES ('现在的摘要')"));
+    dm().execute(QStringLiteral("INSERT INTO WorkSort (Id, Name) VALUES ('W9', '现在的工种')"));
+    const QStringList briefs = rows(QStringLiteral("SELECT Id FROM BriefSet ORDER BY Id"));
+    const QStringList sorts = rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id"));
+
+    admin::CopyOlderData(*source, admin::PrepareOlderSource(*source), dm());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id FROM BriefSet ORDER BY Id")), briefs);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")), sorts);
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsMatOut")), QStringList{"LL1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo, GoodsId FROM DetailMatOut")),
+              QStringList{"LL1|G1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT BillNo FROM GoodsMatIn ORDER BY BillNo")),
+              (QStringList{"TL1", "TL2"}));
+}
+
+// The figures the database keeps from other tables (month sums of the stock
+// journal and of the partners, open amounts of documents) agree after the
+// copy with the rows copied, whatever order the tables came in.
+TEST_P(UpgradeTest, KeptFiguresAgreeWithTheCopiedRows) {
+    auto source = olderSet();
+    const char* journal =
+        "INSERT INTO GsInOutDlt (Dates, BillNo, GoodsId, StorageNo, InQty, InCostSum) VALUES (?, "
+        "?, 'G1', 'S1', ?, ?)";
+    source->execute(QLatin1String(journal), {QStringLiteral("2025-02-01"), "JH9", 5, 50});
+    source->execute(
+        QStringLiteral("INSERT INTO GoodsOut (BillNo, Dates, Client, TotalSum) VALUES "
+                       "('XS9', '2025-02-02', 'C9', 100)"));
+    source->execute(
+        QStringLiteral("INSERT INTO DetailGsO (BillNo, GoodsId, Sums) VALUES ('XS9', "
+                       "'G1', 100)"));
+    dm().execute(QLatin1String(journal), {QStringLiteral("2026-01-05"), "NOW", 3, 30});
+    const QStringList tables = admin::PrepareOlderSource(*source);
+    const auto kept = [this] {
+        QStringList all;
+        for (const schema::KeptTable& k : schema::Schema::accountSet().keptTables())
+            all << rows(k.column.isEmpty()
+                            ? QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(k.table)
+                            : QStringLiteral("SELECT BillNo, %2 FROM %1 ORDER BY BillNo")
+                                  .arg(k.table, k.column));
+        return all.join(QLatin1Char('\n')).toStdString();
+    };
+    // The journal copied last, the month sums first: the worst order.
+    QStringList reversed = tables;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QStringList& order : {tables, reversed}) {
+        admin::CopyOlderData(*source, order, dm());
+        const std::string copied = kept();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GsInOutMonth")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PartnerMonth")), 1);
+        for (const schema::KeptTable& k : schema::Schema::accountSet().keptTables())
+            for (const QString& sql : k.refill) dm().execute(sql);
+        EXPECT_EQ(copied, kept());
+    }
 }
 
 // "+" and F5 in the backup's path choose the file, as the hint says; a

@@ -151,6 +151,9 @@ class MonthCloseTest : public ClosingFixture {
 
 TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
     goldenDocuments();
+    // Without a start date and a closed month there is no month to close.
+    EXPECT_FALSE(admin::ProposedCloseMonth(conn(), QDate()).isValid());
+    EXPECT_EQ(close(YearMonth{}), QStringLiteral("没有可以月结的月份!"));
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
     EXPECT_EQ(close(kDec), QStringLiteral("请先月结2026年11月!"));
     EXPECT_EQ(close(kJan), QStringLiteral("请先月结2026年11月!"));
@@ -257,7 +260,8 @@ TEST_P(MonthCloseTest, GoldenMonthsIntoJanuary) {
 // Every partner of Client has its month rows on both sides, whatever its
 // flags and whether it moved or not; the separate supplier list (table
 // Supplier), which no document names, has none. The month's totals
-// (MonAcctStat) are the rows added up, month after month; data clearing
+// (MonAcctStat) are the rows added up, month after month, a partner's first
+// row counting what it moved before the first closed month; data clearing
 // carries the balances of partners without a flag as it does the flagged
 // ones'.
 TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
@@ -281,6 +285,12 @@ TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
     partnerDoc(kOut, "P01", QDate(2026, 11, 12), 2, 150, 100);  // owes 300, pays 100
     partnerDoc(kIn, "P02", QDate(2026, 11, 15), 3, 100, 0);     // is owed 300
     partnerDoc(kOut, "P01", QDate(2026, 12, 2), 1, 150, 0);     // owes 150 more
+    // A document dated before the account start (as the data upgrade brings
+    // older documents): P04's first row starts from it.
+    const QDate start = Rt().StartDate;
+    Rt().StartDate = QDate(2026, 10, 1);
+    partnerDoc(kOut, "P04", QDate(2026, 10, 20), 1, 80, 0);
+    Rt().StartDate = start;
 
     // A side's rows of a month in partner order: firNotpay, TotalPay, BePay, NotPay.
     const auto rows = [&](const char* side, const YearMonth& m) {
@@ -306,7 +316,7 @@ TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
     const QString zero = QStringLiteral("0.00|0.00|0.00|0.00");
     EXPECT_EQ(rows("Client", kNov),
               (QStringList{"100.00|600.00|200.00|500.00", zero, "40.00|300.00|100.00|240.00", zero,
-                           zero, zero, zero}));
+                           zero, "80.00|0.00|0.00|80.00", zero}));
     EXPECT_EQ(rows("Supplier", kNov),
               (QStringList{zero, zero, zero, "0.00|300.00|0.00|300.00", "25.00|0.00|0.00|25.00",
                            zero, "50.00|1000.00|300.00|750.00"}));
@@ -314,7 +324,7 @@ TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
                                    "Supplier = 'V01'")),
               0);
     EXPECT_EQ(monthRow(QStringLiteral("MonAcctStat"), QStringLiteral("NotGet, NotPay"), kNov),
-              QStringList{"740.00|1075.00"});
+              QStringList{"820.00|1075.00"});
     agree(kNov);
 
     // December continues P01's chain from its November row.
@@ -331,6 +341,7 @@ TEST_P(MonthCloseTest, EveryPartnerHasItsRowsOnBothSidesAndTheTotalsAgree) {
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT FirstOwe FROM Client WHERE Id = 'P01'")), 240);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SFirstOwe FROM Client WHERE Id = 'P02'")), 300);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT FirstOwe FROM Client WHERE Id = 'C01'")), 500);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT FirstOwe FROM Client WHERE Id = 'P04'")), 80);
 }
 
 TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsIdentical) {
@@ -360,11 +371,15 @@ TEST_P(MonthCloseTest, FailureAtEachStepLeavesEverythingAndUndoThenCloseAgainIsI
     ASSERT_EQ(close(kDec), QString());
     EXPECT_EQ(undo(kNov), QStringLiteral("只能反月结最后月结的2026年12月!"));
     ASSERT_EQ(undo(kDec), QString());
+    // The undo clears the orders' marks; the invoices, which the closing
+    // never marks, keep theirs.
     exec("UPDATE GoodsInOrder SET Confirms = 1");
+    exec("UPDATE GoodsInP SET Confirms = 1");
     EXPECT_EQ(undo(kNov), QString());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(confirms("GoodsInOrder", QStringLiteral("JD261110001")), 0);
-    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 0);
+    EXPECT_EQ(confirms("GoodsInP", QStringLiteral("XP261110001")), 1);
+    exec("UPDATE GoodsInP SET Confirms = 0");
     EXPECT_EQ(admin::ProposedCloseMonth(conn(), Rt().StartDate), kNov);
     ASSERT_EQ(close(kNov), QString());
     EXPECT_EQ(snapshot(), closed);

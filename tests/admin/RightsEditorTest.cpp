@@ -2,7 +2,7 @@
 // while a subgroup is shown denies every right of every module, the save
 // replaces the user's rights (a failing save keeps them and the dialog), and
 // "退出" or Esc after clicks changes nothing; the refused right then meets the
-// user. Space and Enter toggle a cell as a click does.
+// user. Space toggles a cell as a click does; Enter saves.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -120,9 +120,9 @@ TEST_P(RightsEditorTest, ClicksGroupsDenyAllAndSave) {
 }
 
 // By keyboard: Tab from the tree into the grid, the arrows to a cell, Space
-// and Enter toggle it as a click does ("⊙" stays); neither closes the
-// dialog, and Alt+S saves what they did.
-TEST_P(RightsEditorTest, SpaceAndEnterToggleTheCurrentCell) {
+// toggles it as a click does ("⊙" stays) and keeps the dialog; Enter, in the
+// grid or in the tree, presses the default "保存(&S)".
+TEST_P(RightsEditorTest, SpaceTogglesTheCurrentCellAndEnterSaves) {
     TFrmRightSetEdit e;
     openEditor(e);
     e.activateWindow();
@@ -147,11 +147,8 @@ TEST_P(RightsEditorTest, SpaceAndEnterToggleTheCurrentCell) {
         Qt::Key key;
         const char* after;
     } presses[] = {
-        {"FrmBillIn", "RDelete", Qt::Key_Space, "ㄨ"},
-        {"FrmBillIn", "RDelete", Qt::Key_Return, "√"},
-        {"FrmBillIn", "RAdd", Qt::Key_Enter, "ㄨ"},
-        {"FrmLog", "RAdd", Qt::Key_Space, "⊙"},
-        {"FrmLog", "RAdd", Qt::Key_Return, "⊙"},
+        {"FrmBillIn", "RDelete", Qt::Key_Space, "ㄨ"}, {"FrmBillIn", "RDelete", Qt::Key_Space, "√"},
+        {"FrmBillIn", "RAdd", Qt::Key_Space, "ㄨ"},    {"FrmLog", "RAdd", Qt::Key_Space, "⊙"},
         {"FrmLog", "RRun", Qt::Key_Space, "ㄨ"},
     };
     for (const auto& p : presses) {
@@ -167,12 +164,23 @@ TEST_P(RightsEditorTest, SpaceAndEnterToggleTheCurrentCell) {
     const QString name = shown(QStringLiteral("ModuleName"));
     QTest::keyClick(e.DBGrid, Qt::Key_Space);
     EXPECT_EQ(shown(QStringLiteral("ModuleName")), name);
-    QTest::keyClick(e.DBGrid, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(e.DBGrid, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&e] { return !e.isVisible(); }));
     EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("√"));
     EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RAdd")), QStringLiteral("ㄨ"));
     EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RAdd")), QStringLiteral("⊙"));
     EXPECT_EQ(mark(QStringLiteral("FrmLog"), QStringLiteral("RRun")), QStringLiteral("ㄨ"));
+
+    // Enter (the keypad's too) in the tree saves as well.
+    TFrmRightSetEdit tree;
+    openEditor(tree);
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    tree.BtClear->click();
+    tree.Tvtemp->setFocus();
+    QTest::keyClick(tree.Tvtemp, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&tree] { return !tree.isVisible(); }));
+    EXPECT_EQ(mark(QStringLiteral("FrmBillIn"), QStringLiteral("RDelete")), QStringLiteral("ㄨ"));
 }
 
 TEST_P(RightsEditorTest, ExitDiscardsAndAFailedSaveKeepsTheRightsAndTheDialog) {

@@ -129,6 +129,8 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     };
     const Case cases[] = {
         {"", "无码", "", "", "用户数据不完整，请重新输入"},
+        // A code of blanks alone is none: the login takes the code without them.
+        {"   ", "无码", "", "", "用户数据不完整，请重新输入"},
         {"008", "", "", "", "用户数据不完整，请重新输入"},
         {"008", "赵六", "a", "b", "密码不一致，请重新输入"},
         {"Admin", "赵六", "", "", "用户编码重复，请重新输入"},
@@ -148,6 +150,23 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.NewUserCode.isEmpty());
+    }
+    // A name is stored as typed, blanks alone included; the code without the
+    // blanks around it.
+    {
+        TFrmUseradd dialog;
+        dialog.Mode = 0;
+        dialog.show();
+        dialog.EditCode->setText(QStringLiteral(" 010 "));
+        dialog.Editname->setText(QStringLiteral("  "));
+        dialogs.clear();
+        dialogs.answer(true);
+        dialog.BitBtn1->click();
+        EXPECT_EQ(dialog.NewUserCode, QStringLiteral("010"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = '010' "
+                                       "AND UseName = '  '")),
+                  1);
+        conn().execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = '010'"));
     }
     // Leaving the confirmation with another text says so, whichever control
     // takes the focus, "取消" included; an equal text says nothing.

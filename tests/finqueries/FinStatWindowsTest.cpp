@@ -29,6 +29,7 @@
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
 #include "frame/uDMData.h"
+#include "frame/uFindCode.h"
 #include "frame/uFunction.h"
 #include "frame/uLogin.h"
 #include "frame/uMDIBaseVoucher.h"
@@ -377,7 +378,9 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         {"张三", "E1", "", "", "", "", {"FY261203001", "FY261203001"}},
         {"", "", "办公费", "", "", "", {"FY261203001"}},
         {"", "", "", "D1", "", "", {"FY261203001", "FY261203001"}},
-        {"", "", "", "", "华东商行", "C2", {"FY261207001"}},         // two partners of one name
+        {"", "", "", "", "华东商行", "C2", {"FY261207001"}},  // two partners of one name
+        {"", "", "办公费 ", "", "", "", {}},                  // the item as typed, blank included
+        {"", "", "", "D1 ", "", "", {}},                      // the department as typed
         {"", "", "", "", "C1", "", {"FY261203001", "FY261203001"}},  // retyped code
     };
     auto* ledger = open<finq::TFrmFareDlt>(forms::TFrmFareDlt);
@@ -400,6 +403,42 @@ TEST_P(FinStatWindowsTest, ExpenseLedgerAndCrossTable) {
         bills.sort();
         EXPECT_EQ(bills, c.bills) << c.clerk << c.item << c.dept << c.partner;
     }
+    // The item lookup opens on every item, the department lookup on the text
+    // typed; each puts the chosen code into its edit.
+    RegisterForm(forms::TFrmFindFare, [] { return new TFrmFindCode; });
+    RegisterForm(forms::TFrmFindDepartment, [] { return new TFrmFindCode; });
+    finq::TFrmFareCondDlt dlg;
+    dlg.show();
+    const struct {
+        QLineEdit* edit;
+        const char* button;
+        const char* typed;
+        const char* start;
+        const char* chosen;
+    } lookups[] = {
+        {dlg.EditFare, "SpeedButton2", "差", "", "差旅费"},
+        {dlg.EditDept, "SpeedButton3", "D", "D", "D1"},
+    };
+    for (const auto& l : lookups) {
+        l.edit->setText(QString::fromUtf8(l.typed));
+        dialogs_.onDialog([&l](QDialog* d) {
+            auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+            if (!lookup) return int(QDialog::Rejected);
+            EXPECT_EQ(lookup->SelectedId, QString::fromUtf8(l.start)) << l.button;
+            lookup->SelectedId = QString::fromUtf8(l.chosen);
+            return int(QDialog::Accepted);
+        });
+        dlg.findChild<QAbstractButton*>(QString::fromLatin1(l.button))->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed()) << l.button;
+        EXPECT_EQ(l.edit->text(), QString::fromUtf8(l.chosen));
+    }
+    // The summary takes the texts as typed.
+    dlg.EditOperationer->setText(QStringLiteral("张三 "));
+    dlg.EditClient->setText(QStringLiteral(" 华东商行"));
+    dlg.BtConfirm->click();
+    EXPECT_EQ(dlg.CondText,
+              QStringLiteral("费用类型：差旅费  经办人：张三 部门：D1 往来单位: 华东商行"));
+
     // A double click on a line opens nothing; "查看单据" opens its voucher.
     test::KeyboardClerk::clickCell(ledger->DBGridEh1, QStringLiteral("FundBillNo"), 0, true);
     EXPECT_EQ(main_->FindMDIChild(forms::TFrmOtherFare), nullptr);
@@ -489,6 +528,7 @@ TEST_P(FinStatWindowsTest, IncomeLedgerFromTheMenu) {
         const char* cond;
     } cases[] = {
         {"", {"QS261204001", "QS261205001", "QZ261206001"}, ""},
+        {"罚款 ", {}, "收入类型：罚款   "},  // the type as typed
         {"罚款", {"QZ261206001"}, "收入类型：罚款  "},
     };
     for (const auto& c : cases) {

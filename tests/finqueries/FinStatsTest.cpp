@@ -314,6 +314,10 @@ TEST_P(FinStatsTest, ExpenseSummaryAndCrossTables) {
     }
     EXPECT_EQ(finq::FareCrossColumns(conn(), finq::FareCross::Partner)[1].caption,
               QStringLiteral("华东商行"));
+    // A column bears the name as stored, blanks included.
+    exec("UPDATE Operationer SET Name = ' 李四 ' WHERE Id = 'E2'");
+    EXPECT_EQ(finq::FareCrossColumns(conn(), finq::FareCross::Employee)[1].caption,
+              QStringLiteral(" 李四 "));
     // The rows are the expense items listed: lines of an item no longer in the
     // list make no row of their own.
     exec("DELETE FROM Fare WHERE Id = '办公费'");

@@ -19,6 +19,7 @@
 #include "finqueries/ClientAcct.h"
 #include "finqueries/LedgerWindows.h"
 #include "finqueries/MoneyLedgers.h"
+#include "frame/CategoryPick.h"
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
 #include "frame/uBaseFund.h"
@@ -38,6 +39,15 @@
 
 namespace erp::finq_test {
 namespace {
+
+// A category picker that the scripted dialogs answer.
+class SortPick : public TFrmBaseD, public CategoryPicker {
+  public:
+    QString code, name;
+    void StartPicking() override {}
+    QString PickedCode() const override { return code; }
+    QString PickedName() const override { return name; }
+};
 
 class LedgerWindowsTest : public LedgerFixture {
   protected:
@@ -162,13 +172,23 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     EXPECT_EQ(statement->ADOQueryBill->recordCount(), shown);
     // A name typed without the lookup leaves no chosen code: an opening and a
     // closing line of 0, no movements, even for a customer's own name.
-    for (const QString& typed : {QStringLiteral("无此客户"), QStringLiteral("华东电器商行")}) {
+    // Blanks are text too: no refusal, nobody named.
+    for (const QString& typed :
+         {QStringLiteral("无此客户"), QStringLiteral("华东电器商行"), QStringLiteral(" ")}) {
         statement->EditPartner->setText(typed);
         finq::TLedgerWindow::SetEditCode(statement->EditPartner, QString());
         statement->BitBtn1->click();
         EXPECT_EQ(statement->CondText, QStringLiteral("客户:") + typed);
         EXPECT_EQ(column(*statement, "Balance"), (QList<double>{0, 0})) << typed.toStdString();
     }
+    // A drill-down from the summary heads the statement with the row's
+    // partner and the summary's dates, whatever the statement showed before.
+    statement->DateFrom->setDate(QDate(2026, 12, 10));
+    statement->BitBtn1->click();
+    EXPECT_EQ(summary->BtLookClick(), statement);
+    EXPECT_EQ(statement->CondText, QStringLiteral("客户:华东电器商行"));
+    EXPECT_EQ(statement->DateCaption, QStringLiteral("日期: 从2026-01-01 到 2026-12-14"));
+    EXPECT_EQ(statement->LbCaption->text(), statement->DateCaption);
     // The code the lookup chose; "清理数据" empties the run.
     finq::TLedgerWindow::SetEditCode(statement->EditPartner, QStringLiteral("C01"));
     statement->BitBtn1->click();
@@ -177,6 +197,11 @@ TEST_P(LedgerWindowsTest, SummaryLeadsToTheStatement) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TmpGetDlt WHERE RunId = ?"),
                     {statement->RunId()}),
               0);
+    // The summary takes the customer as typed, blank included.
+    summary->EditPartner->setText(QStringLiteral("华东电器商行 "));
+    summary->BitBtn1->click();
+    EXPECT_EQ(summary->ADOQueryBill->recordCount(), 0);
+    EXPECT_EQ(summary->CondText, QStringLiteral("客户:华东电器商行 "));
 }
 
 // A fill that fails ("统计失败,请重新统计！") is rolled back: the customer
@@ -228,11 +253,34 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     docs->BitBtn1->click();
     EXPECT_EQ(docs->ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(docs->CondText, QStringLiteral("客户:无此客户"));
+    // Picking a category leaves the focus in the customer edit: the customer
+    // typed stays, and both are named.
+    RegisterForm(forms::TFrmClientSort, [] { return new SortPick; });
+    test::KeyboardClerk clerk(main_.get());
+    clerk.activate();
+    docs->EditPartner->setFocus();
+    docs->EditPartner->setText(QStringLiteral("华东电器商行"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* pick = dynamic_cast<SortPick*>(d);
+        EXPECT_NE(pick, nullptr);
+        if (!pick) return int(QDialog::Rejected);
+        pick->code = QStringLiteral("01");
+        pick->name = QStringLiteral("华东");
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(docs->findChild<QToolButton*>(QStringLiteral("SpeedButton2")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(clerk.focus(), docs->EditPartner);
+    EXPECT_EQ(docs->EditPartner->text(), QStringLiteral("华东电器商行"));
+    EXPECT_EQ(docs->EditSort->text(), QStringLiteral("华东"));
+    docs->BitBtn1->click();
+    EXPECT_EQ(docs->CondText, QStringLiteral("客户:华东电器商行 客户类别:华东"));
+    EXPECT_EQ(column(*docs, "NotPaySum"), (QList<double>{0}));
 
     auto* aging = open<finq::TFrmGetAge>(forms::TFrmGetAge);
     ASSERT_NE(aging, nullptr);
-    aging->RunMenuQuery();
-    ASSERT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    ASSERT_EQ(aging->ADOQueryBill->recordCount(), 1);  // the opening list
     EXPECT_DOUBLE_EQ(cell(*aging, "TotalSum"), 760);
     // Every customer is read; the display filter hides those owing nothing.
     aging->ADOQueryBill->setFiltered(false);
@@ -241,15 +289,42 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
         conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")).toInt());
     aging->ADOQueryBill->setFiltered(true);
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
-    // Chosen again from the menu, the list has no condition and names none.
-    aging->EditPartner->setText(QStringLiteral("无此客户"));
+    // The customer as typed, blank included; the menu item chosen again
+    // brings the window forward with that list.
+    aging->EditPartner->setText(QStringLiteral("华东电器商行 "));
     aging->BitBtn1->click();
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
-    EXPECT_FALSE(aging->CondText.isEmpty());
-    aging->RunMenuQuery();
-    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
-    EXPECT_TRUE(aging->CondText.isEmpty()) << aging->CondText.toStdString();
+    EXPECT_EQ(aging->CondText, QStringLiteral("客户:华东电器商行   "));
+    ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N72")));
+    EXPECT_EQ(main_->FindMDIChild(forms::TFrmGetAge), aging);
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    EXPECT_EQ(aging->CondText, QStringLiteral("客户:华东电器商行   "));
     aging->EditPartner->clear();
+    // A customer chosen while the category edit has the focus: the focus and
+    // the category stay, and the heading names both.
+    RegisterForm(forms::TFrmFindClient, [] { return new TFrmFindCode; });
+    aging->EditSort->setFocus();
+    aging->EditSort->setText(QStringLiteral("华东"));
+    finq::TLedgerWindow::SetEditCode(aging->EditSort, QStringLiteral("01"));
+    dialogs_.onDialog([](QDialog* d) {
+        auto* lookup = dynamic_cast<TFrmFindCode*>(d);
+        EXPECT_NE(lookup, nullptr);
+        if (!lookup) return int(QDialog::Rejected);
+        lookup->SelectedId = QStringLiteral("C01");
+        lookup->SelectedName = QStringLiteral("华东电器商行");
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(aging->findChild<QToolButton*>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_NE(clerk.focus(), aging->EditPartner);
+    EXPECT_EQ(aging->EditPartner->text(), QStringLiteral("华东电器商行"));
+    EXPECT_EQ(aging->EditSort->text(), QStringLiteral("华东"));
+    aging->BitBtn1->click();
+    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
+    EXPECT_EQ(aging->CondText, QStringLiteral("客户:华东电器商行  客户类别:华东  "));
+    aging->EditPartner->clear();
+    aging->EditSort->clear();
     // A salesman typed without the lookup names nobody's documents: every
     // column is empty, so no customer shows; the one chosen restricts them.
     aging->EditOpr->setText(QStringLiteral("李四"));
@@ -271,13 +346,15 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     const int customers =
         conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")).toInt();
     ASSERT_GT(customers, 100);
+    delete aging->mdiFrame();
+    aging = open<finq::TFrmGetAge>(forms::TFrmGetAge);
+    ASSERT_NE(aging, nullptr);
     const auto readRows = [&] {
         aging->ADOQueryBill->setFiltered(false);
         const int n = aging->ADOQueryBill->recordCount();
         aging->ADOQueryBill->setFiltered(true);
         return n;
     };
-    aging->RunMenuQuery();
     EXPECT_EQ(readRows(), 100);
     aging->BitBtn1->click();
     EXPECT_EQ(readRows(), customers);
@@ -313,6 +390,15 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     journal->BitBtn1->click();
     EXPECT_EQ(journal->EditAccount->text(), QStringLiteral("现金"));
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{0}));
+    // The code as typed: with blanks it is no account (and nothing refused).
+    for (const QString& typed : {QStringLiteral("A1 "), QStringLiteral(" ")}) {
+        dialogs_.clear();
+        journal->EditAccount->setText(typed);
+        journal->BitBtn1->click();
+        EXPECT_TRUE(dialogs_.messages().isEmpty()) << typed.toStdString();
+        EXPECT_EQ(column(*journal, "Balance"), (QList<double>{0})) << typed.toStdString();
+        EXPECT_EQ(journal->CondText, QStringLiteral("帐户：") + typed + QStringLiteral("  "));
+    }
     journal->EditAccount->setText(QStringLiteral("A1"));
     journal->BitBtn1->click();
     EXPECT_EQ(column(*journal, "Balance"), (QList<double>{1000, 1980, 2080, 1980}));
@@ -389,14 +475,16 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     exec(
         "INSERT INTO UserModule (UseCode, ModuleId, REdit) VALUES ('Admin', 'FrmOtherAccount', "
         "'ㄨ')");
+    exec("UPDATE FirstAccount SET BalanceSum = BalanceSum + 0.0025 WHERE Id = 'A1'");
+    balances->RunQuery();
     balances->ADOQueryBill->first();
     dialogs_.onDialog([](QDialog* d) {
         auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);
         EXPECT_NE(edit, nullptr);
         if (edit) {
             EXPECT_EQ(edit->EditAccount->text(), QStringLiteral("A1"));
-            EXPECT_EQ(edit->EditSum->text(), QStringLiteral("1980.00"));
-            EXPECT_EQ(edit->EditNewSum->text(), QStringLiteral("1980.00"));
+            EXPECT_EQ(edit->EditSum->text(), QStringLiteral("1980.0025"));  // all its decimals
+            EXPECT_EQ(edit->EditNewSum->text(), QStringLiteral("1980.0025"));
         }
         return int(QDialog::Rejected);
     });
@@ -409,7 +497,7 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     balances->RunQuery();
     balances->ADOQueryBill->first();
     const QString endOfNovember = QString::number(
-        balances->ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat(), 'f', 2);
+        balances->ADOQueryBill->fieldByName(QStringLiteral("LastSum")).asFloat(), 'g', 15);
     dialogs_.onDialog([endOfNovember](QDialog* d) {
         auto* edit = qobject_cast<funds::TFrmQryAccountEdit*>(d);
         EXPECT_NE(edit, nullptr);
@@ -420,7 +508,7 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
     });
     balances->BtAdjust->click();
     EXPECT_TRUE(dialogs_.allAnswersUsed());
-    EXPECT_NE(endOfNovember, QStringLiteral("1980.00"));
+    EXPECT_NE(endOfNovember, QStringLiteral("1980.0025"));
     // Over an empty list the dialog opens on no account.
     exec("DELETE FROM FirstAccount");
     balances->RunMenuQuery();
@@ -430,7 +518,7 @@ TEST_P(LedgerWindowsTest, JournalAndBalances) {
         EXPECT_NE(edit, nullptr);
         if (edit) {
             EXPECT_TRUE(edit->EditAccount->text().isEmpty());
-            EXPECT_EQ(edit->EditSum->text(), QStringLiteral("0.00"));
+            EXPECT_TRUE(edit->EditSum->text().isEmpty());
         }
         return int(QDialog::Rejected);
     });
@@ -459,6 +547,7 @@ TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
         {"", "XS261201001 ", "", "", sys, 0, 0},  // the number as typed
         {"", "", "SK261214002", "", sys, 1, 100},
         {"", "", "", "预收款", sys, 1, 100},
+        {"", "", "", "预收款 ", sys, 0, 0},       // the type as typed, blank included
         {"", "", "", "", sys.addDays(-1), 0, 0},  // the day before the receipts
     };
     for (const Case& c : cases) {
@@ -501,11 +590,13 @@ TEST_P(LedgerWindowsTest, ReceiptLedgerDialogFindsByEachInput) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
     finq::TFrmGetCondDlt dlg;
     dlg.show();
-    dlg.EditPartner->setText(QStringLiteral("华东电器商行"));
+    dlg.EditPartner->setText(QStringLiteral("华东电器商行 "));
     dlg.EditBillNo->setText(QStringLiteral("XS261201001"));
-    dlg.CmbType->setCurrentText(QStringLiteral("应收款"));
+    dlg.CmbType->setCurrentText(QStringLiteral(" 应收款"));
     dlg.BtConfirm->click();
-    EXPECT_EQ(dlg.CondText, QStringLiteral("客户:华东电器商行  销售单号:XS261201001  类型:应收款"));
+    // The texts as typed.
+    EXPECT_EQ(dlg.CondText,
+              QStringLiteral("客户:华东电器商行   销售单号:XS261201001  类型: 应收款"));
 }
 
 TEST_P(LedgerWindowsTest, BankLedgerAndTheMoneyListShareTheBankDialog) {
@@ -589,6 +680,9 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
             dlg->EditBillNo->setText(QString::fromLatin1(c.billNo));
             dlg->DateTo->setDate(c.to);
             dlg->BtConfirm->click();
+            // Whole days: the last day counts up to the day after it.
+            EXPECT_EQ(dlg->WhereText.values().value(1),
+                      QVariant(c.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
             return dlg->result();
         });
         ASSERT_TRUE(main_->ClickMenuItem(QStringLiteral("N20")));
@@ -628,13 +722,13 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
         dlg->show();
         EXPECT_TRUE(dlg->EditStorage->isVisible());
         dlg->EditClient->setText(QStringLiteral("C01"));
-        dlg->EditStorage->setText(QStringLiteral("02"));
+        dlg->EditStorage->setText(QStringLiteral(" 02"));
         dlg->BtConfirm->click();
         return dlg->result();
     });
     w->BtFind->click();
     EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
-    EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  仓库:02"));
+    EXPECT_EQ(w->CondText, QStringLiteral("客户:C01  仓库: 02"));  // as typed
     // Back to documents: the warehouse test is dropped (no such column), the
     // customer and the dates stay.
     w->Rb1->setChecked(true);
@@ -691,6 +785,27 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     EXPECT_FALSE(voucher->BtEdit->isEnabled());
     EXPECT_TRUE(voucher->BtPrint->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+
+    // The supplier's summary as typed: a blank names another supplier.
+    const int december = count(QStringLiteral(
+        "SELECT COUNT(*) FROM QuerySupplierAcct WHERE Supplier = 'S01' AND Dates >= '2026-12-01'"));
+    ASSERT_GT(december, 0);
+    for (const QString& typed : {QStringLiteral("S01 "), QStringLiteral("S01")}) {
+        dialogs_.onDialog([&typed](QDialog* d) {
+            auto* dlg = qobject_cast<finq::TFrmInBillCondDlt*>(d);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->show();
+            dlg->EditClient->setText(typed);
+            dlg->BtConfirm->click();
+            return dlg->result();
+        });
+        s->BtFind->click();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        s->ADOQueryBill->fetchAll();
+        EXPECT_EQ(s->ADOQueryBill->recordCount(), typed == QLatin1String("S01") ? december : 0);
+        EXPECT_EQ(s->CondText, QStringLiteral("供应商:") + typed);
+        EXPECT_EQ(s->LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
+    }
 }
 
 ERP_ON_BOTH_ENGINES(LedgerWindowsTest);

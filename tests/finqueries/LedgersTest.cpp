@@ -58,6 +58,9 @@ TEST_P(LedgersTest, ByDocumentListsByState) {
               2);
     EXPECT_TRUE(byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("无此客户"))
                     .isEmpty());
+    // The text as typed: with a blank it names nobody.
+    EXPECT_TRUE(
+        byDocument(LedgerSide::Receivable, OpenState::Open, from, to, partner("C01 ")).isEmpty());
     // A category typed without the picker leaves an empty chosen code: every
     // partner with a category; the chosen code: its partners.
     const auto category = [](const char* code, const char* text) {

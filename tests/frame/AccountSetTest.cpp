@@ -133,8 +133,8 @@ TEST_P(AccountSetTest, NeverOverwritesAnExistingDatabase) {
         auto conn = db::Connection::open(server_->databaseSettings(db));
         conn->execute(QStringLiteral("CREATE TABLE Keep (Id INTEGER)"));
     }
-    EXPECT_EQ(ValidateNewAccountSet(*server_, newSet(db, QStringLiteral("新"))),
-              QStringLiteral("数据库名重复,请重新输入!"));
+    // The catalogue does not list it: the check passes and the creation fails.
+    EXPECT_EQ(ValidateNewAccountSet(*server_, newSet(db, QStringLiteral("新"))), QString());
     EXPECT_THROW(CreateAccountSet(*server_, newSet(db, QStringLiteral("新"))), db::DbError);
     EXPECT_TRUE(server_->databaseExists(db));
     auto conn = db::Connection::open(server_->databaseSettings(db));

@@ -272,15 +272,15 @@ TEST_P(BillBrowseTest, SearchByDateNumberPartnerGoodsAndOperator) {
     QTest::keyClick(find.EditObj, Qt::Key_End);
     QTest::keyClicks(find.EditObj, QStringLiteral("X"));
     EXPECT_TRUE(TFrmFindBillBase::keptCode(find.EditObj).isEmpty());
-    // The goods picker is the goods lookup "选择商品", given the edit's text:
-    // the name shown, the code kept; a typed partner leaves it.
+    // The goods picker is the goods lookup "选择商品", opened empty whatever
+    // the edit holds: the name shown, the code kept; a typed partner leaves it.
     RegisterForm(forms::TFrmFindGoods, [] { return new TFrmFindCode; });
     find.Ed_Goods->setText(QStringLiteral("螺"));
     dialogs.onDialog([](QDialog* d) {
         auto* lookup = dynamic_cast<TFrmFindCode*>(d);
         EXPECT_NE(lookup, nullptr);
         if (!lookup) return int(QDialog::Rejected);
-        EXPECT_EQ(lookup->SelectedId, QStringLiteral("螺"));
+        EXPECT_EQ(lookup->SelectedId, QString());
         lookup->SelectedId = QStringLiteral("G01");
         lookup->SelectedName = QStringLiteral("螺丝");
         return int(QDialog::Accepted);

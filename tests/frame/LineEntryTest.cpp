@@ -244,6 +244,11 @@ TEST_P(LineEntryTest, GoodsEnterByCodeNameLookupAndBarcode) {
     f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral("G03"));
     EXPECT_EQ(lookupTexts.value(0), QStringLiteral("G03"));
     EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(), QString());
+    // a code is looked up as typed: with a blank in front it names no goods
+    pickInLookup(dialogs, QString());
+    f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).setText(QStringLiteral(" G01"));
+    EXPECT_EQ(lookupTexts.value(1), QStringLiteral(" G01"));
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(), QString());
     // the numeric keypad's "+" on the empty goods cell (F5 alike): the lookup chooses the goods
     f->LineGrid->SetSelectedIndex(1);
     pickInLookup(dialogs, QStringLiteral("G04"));

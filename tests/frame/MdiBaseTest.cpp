@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "frame/ActionConnect.h"
 #include "frame/ErpApplication.h"
@@ -219,6 +221,43 @@ TEST_P(MdiBaseTest, ClosingAWindowReturnsToThePreviousOne) {
     second->closeForm();
     QApplication::processEvents();
     EXPECT_EQ(main_->MdiArea->activeSubWindow(), first->mdiFrame());
+}
+
+// Ctrl+Tab (with Ctrl let go) brings the work window used before to the front from a work
+// window; in a dialog opened from a work window the key is the dialog's: its grid keeps it and
+// the work window behind stays in front.
+TEST_P(MdiBaseTest, CtrlTabSwitchesWorkWindowsOnlyFromAWorkWindow) {
+    TFrmBaseD* list = main_->ShowMDIChild(QStringLiteral("TFrmTestList"));
+    TFrmTestBill* bill = openBill();
+    ASSERT_TRUE(list && bill);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    const auto ctrlTab = [](QWidget* at) {
+        QTest::keyPress(at, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(at, Qt::Key_Control);
+        QApplication::processEvents();
+    };
+
+    QDialog dialog(bill);
+    auto* lay = new QVBoxLayout(&dialog);
+    auto* grid = new TDBGrid(&dialog);
+    lay->addWidget(grid);
+    lay->addWidget(new QLineEdit(&dialog));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid->setFocus();
+    ctrlTab(grid);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), bill->mdiFrame());
+    dialog.close();
+
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    bill->BtAdd->setFocus();
+    ctrlTab(bill->BtAdd);
+    EXPECT_EQ(main_->MdiArea->activeSubWindow(), list->mdiFrame());
 }
 
 TEST_P(MdiBaseTest, OpenSetsUpBrowseStateAndLogsEntryAndExit) {

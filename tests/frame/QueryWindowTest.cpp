@@ -99,10 +99,10 @@ TEST_P(QueryWinTest, ConditionDialogDatesKeysAndTheDateTestAlone) {
     dlg.BtConfirm->click();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
     EXPECT_EQ(dlg.WhereText,
-              QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31)));
+              QueryCondition::dateBetween("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31)));
     EXPECT_TRUE(dlg.CondText.isEmpty());
     EXPECT_EQ(dlg.DateCaption(), QStringLiteral("日期: 从2024-03-01 到 2024-03-31"));
-    // The last day counts: the issue of 2024-03-31 is found.
+    // The last day counts: the issue of 2024-03-31 (stored without a time) is found.
     EXPECT_EQ(billsOf(dlg.WhereText), (QStringList{"XS240310001", "XS240331001"}));
 
     // Esc cancels.
@@ -157,6 +157,34 @@ TEST_P(QueryWinTest, ConditionDialogFiltersSummaryAndLookupCodes) {
     EXPECT_FALSE(retyped.WhereText.values().contains(QStringLiteral("C01")));
     EXPECT_EQ(billsOf(retyped.WhereText), QStringList{"XS240331001"});
 
+    // Typed texts are compared and summed up as typed: a leading or trailing blank finds only a
+    // value with that blank.
+    dm().execute(QStringLiteral("UPDATE Client SET Name = '客户乙 ' WHERE Id = 'C02'"));
+    struct Typed {
+        const char *billNo, *client;
+        QStringList bills;
+        const char* summary;
+    };
+    for (const Typed& c : {
+             Typed{"", "客户乙 ", {"XS240331001"}, "客户:客户乙   "},
+             Typed{"", "客户乙", {}, "客户:客户乙  "},
+             Typed{"", " 客户乙 ", {}, "客户: 客户乙   "},
+             Typed{"", "C02 ", {}, "客户:C02   "},
+             Typed{"", "C02", {"XS240331001"}, "客户:C02  "},
+             Typed{" 0001", "", {}, "单号: 0001  "},
+             Typed{"0001 ", "", {}, "单号:0001   "},
+         }) {
+        SCOPED_TRACE(std::string(c.billNo) + "|" + c.client);
+        TFrmTestCond typed;
+        typed.show();
+        typed.DateTo->setDate(QDate(2024, 3, 31));
+        typed.EditBillNo->setText(QString::fromUtf8(c.billNo));
+        typed.EditClient->setText(QString::fromUtf8(c.client));
+        typed.BtConfirm->click();
+        EXPECT_EQ(billsOf(typed.WhereText), c.bills);
+        EXPECT_EQ(typed.CondText, QString::fromUtf8(c.summary));
+    }
+
     // A quantity filter, and a text that is no number refused with the dialog open.
     TFrmTestCond qty;
     qty.show();
@@ -168,14 +196,17 @@ TEST_P(QueryWinTest, ConditionDialogFiltersSummaryAndLookupCodes) {
                                   qty.WhereText.sql(dm().dialect()),
                               qty.WhereText.values());
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 2);  // 12 and 40; not 4
-    TFrmTestCond bad;
-    bad.show();
-    bad.CmbSign->setCurrentText(QStringLiteral("小于"));
-    bad.EditQty->setText(QStringLiteral("abc"));
-    bad.BtConfirm->click();
-    EXPECT_TRUE(bad.isVisible());
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数量请输入数字!"));
+    EXPECT_EQ(q.value(0).toInt(), 2);         // 12 and 40; not 4
+    for (const char* text : {"abc", "  "}) {  // blanks alone are no number either
+        SCOPED_TRACE(text);
+        TFrmTestCond bad;
+        bad.show();
+        bad.CmbSign->setCurrentText(QStringLiteral("小于"));
+        bad.EditQty->setText(QString::fromLatin1(text));
+        bad.BtConfirm->click();
+        EXPECT_TRUE(bad.isVisible());
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数量请输入数字!"));
+    }
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
@@ -211,11 +242,16 @@ TEST_P(QueryWinTest, CategoryFilterNeverRunsWithoutACode) {
               QStringList{"XS240331001"});
     EXPECT_EQ(billsOf(confirmWith(QStringLiteral("01"), false)->WhereText),
               QStringList{"XS240310001"});
-    // Text that names no category: told, and the dialog stays open.
-    auto unknown = confirmWith(QStringLiteral("无此类别"), false);
-    EXPECT_TRUE(unknown->isVisible());
-    EXPECT_NE(unknown->result(), int(QDialog::Accepted));
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有找到类别“无此类别”,请重新选择!"));
+    // Text that names no category, as typed (a name with a blank more is another name): told,
+    // and the dialog stays open.
+    for (const char* typed : {"无此类别", "华南客户 ", " 01"}) {
+        SCOPED_TRACE(typed);
+        auto unknown = confirmWith(QString::fromUtf8(typed), false);
+        EXPECT_TRUE(unknown->isVisible());
+        EXPECT_NE(unknown->result(), int(QDialog::Accepted));
+        EXPECT_EQ(dialogs.lastMessage(),
+                  QStringLiteral("没有找到类别“%1”,请重新选择!").arg(QString::fromUtf8(typed)));
+    }
 }
 
 // ---------------------------------------------------------------- query window

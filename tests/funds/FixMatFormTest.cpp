@@ -695,6 +695,9 @@ TEST_P(FixMatFormTest, DetailConditionMatchesTypedTexts) {
         {"", "李四", {QStringLiteral("GR261201001")}, "经办人：李四"},
         {"GD009", "", {QStringLiteral("GR261201001")}, "固定资产：GD009  "},
         {"数控车床", "Y02", {QStringLiteral("ZJ261202001")}, "固定资产：数控车床  经办人：Y02"},
+        // compared and shown as typed: a blank more names no asset and no clerk
+        {"数控车床 ", "", {}, "固定资产：数控车床   "},
+        {"", " Y02", {}, "经办人： Y02"},
         {"", "", {QStringLiteral("GR261201001"), QStringLiteral("ZJ261202001")}, ""},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,7 @@ TEST_P(OpeningFocusTest, WorkWindowsOpenWithTheKeyboardWhereTheWorkStarts) {
         const char* focus;
     };
     for (const Case& c :
-         {Case{forms::TFrmBankDlt, "EditAccount"}, Case{forms::TFrmOtherAccount, "DBGridEh1"},
+         {Case{forms::TFrmBankDlt, "DBGridEh1"}, Case{forms::TFrmOtherAccount, "DBGridEh1"},
           Case{forms::TFrmFixMat, "DBGridEh1"}, Case{forms::TFrmStock, "DBGridEh1"},
           Case{forms::TFrmBillOut, "BtAdd"}, Case{forms::TFrmFundGet, "BtAdd"},
           Case{forms::TFrmGoodsData, "DBGrid1"}, Case{forms::TFrmClientData, "DBGrid1"}}) {

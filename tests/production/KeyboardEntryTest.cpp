@@ -273,7 +273,9 @@ TEST_P(ProdKeyboardTest, AcceptanceWarehouseByKeysAndTheStockOfIt) {
         clerk.activate();
         return shown;
     };
-    EXPECT_EQ(stockAt(0), "库存数量:10 / 库存数量:10");
+    // Moving over the material lines leaves the label as it was (the last
+    // line filled, G002 with nothing in CK02); the menu names the line's.
+    EXPECT_EQ(stockAt(0), "库存数量: / 库存数量:10");
     EXPECT_EQ(stockAt(1), "库存数量: / 库存数量:0");
     KeyboardClerk::click(f->EditStorage);
     clerk.press(Qt::Key_A, Qt::ControlModifier);

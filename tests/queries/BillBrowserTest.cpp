@@ -110,7 +110,9 @@ class BillBrowserTest : public TradeCoreFixture {
         EXPECT_TRUE(dialogs.allAnswersUsed())
             << dialogs.messages().join(QLatin1Char('|')).toStdString();
     }
-    QStringList listed() {
+    // The listed numbers, sorted: the list itself comes unsorted, as the
+    // engine reads the rows (inOrder: as listed).
+    QStringList listed(bool inOrder = false) {
         QStringList out;
         db::SqlQuery& q = *form().AdoqBillMast;
         if (!q.active()) return out;
@@ -120,6 +122,7 @@ class BillBrowserTest : public TradeCoreFixture {
         for (q.first(); !q.eof(); q.next())
             out << q.fieldByName(QStringLiteral("BillNo")).asString();
         if (!current.isEmpty()) q.locate(QStringLiteral("BillNo"), current);
+        if (!inOrder) out.sort();
         return out;
     }
     void deny(const QString& module, const char* right) {
@@ -194,7 +197,7 @@ TEST_P(BillBrowserTest, KindsListsCountAndLines) {
     f.AdoqBillMast->locate(QStringLiteral("BillNo"), d2_);
     EXPECT_TRUE(f.AdoqBillMast->fieldByName(QStringLiteral("ClientName")).asString().isEmpty());
     // The lines of the current document, in line order, with goods and warehouse names.
-    f.AdoqBillMast->first();
+    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d1_);
     ASSERT_EQ(f.AdoqBillDlt->recordCount(), 2);
     f.AdoqBillDlt->first();
     EXPECT_EQ(f.AdoqBillDlt->fieldByName(QStringLiteral("ItemIndex")).asInteger(), 1);
@@ -331,7 +334,7 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     EXPECT_EQ(dialogs.messages().size(), 3);
     for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("已审核"));
     EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(),
-              d3_);  // on the last row
+              listed(true).last());  // on the last row
     f.BtAllReCheck->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("反审核成功!"));
     for (const QString& no : {d1_, d2_, d3_}) EXPECT_EQ(checkStr(no), QStringLiteral("未审核"));
@@ -362,8 +365,8 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
 }
 
 // "全部审核" marks each listed document as its own change: a database error
-// on the second stops the loop there, the first keeps its mark (stored and
-// listed), the third is not marked, and no success message is shown.
+// on one stops the loop there, those listed before it keep their mark (stored
+// and listed), those after are not marked, and no success message is shown.
 TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
     ScriptedDialogs dialogs;
     TFrmQryBill& f = form();
@@ -384,18 +387,19 @@ TEST_P(BillBrowserTest, AnErrorInTheReviewLoopKeepsTheRowsBefore) {
                                       "NEW.BillNo = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
                            .arg(d2_));
     }
+    const QStringList order = listed(true);
     f.BtAllCheck->click();
     ASSERT_FALSE(dialogs.messages().isEmpty());
     EXPECT_NE(dialogs.messages().last(), QStringLiteral("审核成功!"));
-    EXPECT_EQ(checkStr(d1_), QStringLiteral("已审核"));
-    EXPECT_EQ(checkStr(d2_), QStringLiteral("未审核"));
-    EXPECT_EQ(checkStr(d3_), QStringLiteral("未审核"));
-    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d1_);
-    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
-              QStringLiteral("已审核"));
-    f.AdoqBillMast->locate(QStringLiteral("BillNo"), d3_);
-    EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(),
-              QStringLiteral("未审核"));
+    // In the list's order: the documents before the failing one marked, the rest not.
+    const int failed = int(order.indexOf(d2_));
+    for (int i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i].toStdString());
+        const QString mark = i < failed ? QStringLiteral("已审核") : QStringLiteral("未审核");
+        EXPECT_EQ(checkStr(order[i]), mark);
+        f.AdoqBillMast->locate(QStringLiteral("BillNo"), order[i]);
+        EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("CheckStr")).asString(), mark);
+    }
 }
 
 // "红冲" on a document of every kind, as rows of one table: a kind that is

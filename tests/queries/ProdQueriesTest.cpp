@@ -242,6 +242,7 @@ TEST_P(ProdQueriesTest, IssueAndReturnDialogFindsByNumberGoodsStorageDepartmentA
                       {"LC261215001/G01", "LC261215001/G03"},
                       "部门:D2  "},
                      {[](In& c) { c.EditDept->setText(QStringLiteral("D")); }, {}, "部门:D  "},
+                     {[](In& c) { c.EditDept->setText(QStringLiteral("D2 ")); }, {}, "部门:D2   "},
                      // A clerk by name or by code.
                      {[](In& c) { c.EditClerk->setText(QStringLiteral("李四")); },
                       {"LC261215001/G01", "LC261215001/G03"},
@@ -294,6 +295,10 @@ TEST_P(ProdQueriesTest, PlanTaskAndProgressDialogsWantWholeNumbers) {
                     {[](P& c) { c.EditProjNo->setText(QStringLiteral("SJ2612010")); },
                      {},
                      "计划单号：SJ2612010  "},
+                    // As typed: a blank is part of the number.
+                    {[](P& c) { c.EditProjNo->setText(QStringLiteral(" SJ261201001")); },
+                     {},
+                     "计划单号： SJ261201001  "},
                     {[](P& c) { c.EditGoods->setText(QStringLiteral("机箱")); },
                      {"SJ261201001/P01", "SJ261220001/P01"},
                      "成品:机箱  "},
@@ -355,6 +360,9 @@ TEST_P(ProdQueriesTest, CompletionDialogMatchesNumberOrReferenceWithinTheOtherFi
              {"YS261218001"},
              "单号：Y-2  "},
             {[](C& c) { c.EditNo->setText(QStringLiteral("YS2612")); }, {}, "单号：YS2612  "},
+            {[](C& c) { c.EditNo->setText(QStringLiteral("YS261205001 ")); },
+             {},
+             "单号：YS261205001   "},
             // The date range still applies to a matching number.
             {[](C& c) {
                  c.EditNo->setText(QStringLiteral("Y-2"));
@@ -391,6 +399,7 @@ TEST_P(ProdQueriesTest, CompletionDialogMatchesNumberOrReferenceWithinTheOtherFi
                     {[](O& c) { c.EditStorage->setText(QStringLiteral("辅料仓")); },
                      {"LC261215001/G03"},
                      ""},
+                    {[](O& c) { c.EditProjNo->setText(QStringLiteral("RW261201001 ")); }, {}, ""},
                 });
 }
 

@@ -179,6 +179,13 @@ TEST_P(StockBillQueriesTest, StockAndOtherIssueDialogs) {
             {[](TFrmOtherOutCondDlt& c) { c.EditType->setCurrentText(QStringLiteral("报损")); },
              {"QC261203001/G01"},
              " 出库类型:报损"},
+            // Type and department are compared as typed, a blank included.
+            {[](TFrmOtherOutCondDlt& c) { c.EditType->setCurrentText(QStringLiteral("报损 ")); },
+             {},
+             " 出库类型:报损 "},
+            {[](TFrmOtherOutCondDlt& c) { c.EditDept->setText(QStringLiteral(" D02")); },
+             {},
+             "部门: D02  "},
             {[](TFrmOtherOutCondDlt& c) {
                  c.EditClerk->setText(QStringLiteral("赵六"));
                  c.EditStorage->setText(QStringLiteral("W3"));

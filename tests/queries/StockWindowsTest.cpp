@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include "frame/uSetInterface.h"
 #include "frame/uSysDate.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "queries/StockForms.h"
 #include "queries/StockLedgers.h"
@@ -216,6 +218,9 @@ TEST_P(StockWindowsTest, StockPerWarehouseAtTheBasisAndItsLedger) {
     auto* zong = front<TFrmStockZong>(forms::TFrmStockZong);
     ASSERT_NE(zong, nullptr);
     EXPECT_EQ(zong->CondText, QStringLiteral("  商品:690001  "));
+    // Only the window per warehouse tells of its double click.
+    EXPECT_EQ(w->DBGridEh1->toolTip(), QStringLiteral("双击查看明细(Alt+L)"));
+    EXPECT_EQ(zong->DBGridEh1->toolTip(), QString());
     EXPECT_EQ(column(*zong->ADOQueryBill, "Sums"), (QStringList{"114"}));
     // The ledger's warehouse edit keeps what it held; the run covers every warehouse.
     ledger->Radio2->setChecked(true);
@@ -277,6 +282,13 @@ TEST_P(StockWindowsTest, ConditionDialogFiltersAndRefusals) {
          },
          {"G01", "G01", "G02"},
          "  库存数量:大于0  "},
+        // The number is summed up as typed.
+        {[](TFrmStockCond& c) {
+             c.CmbSign->setCurrentText(QStringLiteral("大于"));
+             c.EditQty->setText(QStringLiteral(" 0"));
+         },
+         {"G01", "G01", "G02"},
+         "  库存数量:大于 0  "},
         {[](TFrmStockCond& c) { c.CmbSign->setCurrentText(QStringLiteral("小于")); },
          {"G01", "G01", "G02", "G03"},
          ""},
@@ -697,13 +709,36 @@ TEST_P(StockWindowsTest, CountSheetPrintsEveryStockRowWithAnEmptyCountColumn) {
             }
         }
     }
-    // A warehouse without stock rows: the headers and no lines.
+    // A warehouse without stock rows: the headers and no lines; the code is
+    // taken as typed, so a code with a blank names no warehouse's rows.
     exec("INSERT INTO Storage (Id, Name) VALUES ('W9', '空仓')");
-    d.Edit1->setText(QStringLiteral("W9"));
-    const auto none = texts(d.PrepareSheet());
-    ASSERT_EQ(none.size(), 1);
-    EXPECT_TRUE(none[0].contains(QStringLiteral("商品编号")));
-    EXPECT_FALSE(none[0].contains(QStringLiteral("G01")));
+    for (const char* typed : {"W9", " W1", "  "}) {
+        SCOPED_TRACE(typed);
+        d.Edit1->setText(QString::fromLatin1(typed));
+        const auto none = texts(d.PrepareSheet());
+        ASSERT_EQ(none.size(), 1);
+        EXPECT_TRUE(none[0].contains(QStringLiteral("商品编号")));
+        EXPECT_FALSE(none[0].contains(QStringLiteral("G01")));
+    }
+    // "打印" goes to the printer behind the progress window, no print dialog first.
+    d.Edit1->setText(QStringLiteral("W1"));
+    const QString printedPdf = base.filePath(QStringLiteral("printed.pdf"));
+    dialogs_.clear();
+    dialogs_.onDialog([&](QDialog* shown) {
+        auto* progress = qobject_cast<report::TPrintProgressForm*>(shown);
+        EXPECT_NE(progress, nullptr) << shown->metaObject()->className();
+        if (!progress) return int(QDialog::Rejected);
+        progress->printer().setOutputFormat(QPrinter::PdfFormat);
+        progress->printer().setOutputFileName(printedPdf);
+        progress->PrintAll();
+        return progress->Done() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    d.BtPrint->click();
+    EXPECT_TRUE(dialogs_.allAnswersUsed());
+    EXPECT_EQ(dialogs_.shown().size(), 1);
+    QFile printed(printedPdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
 }
 
 ERP_ON_BOTH_ENGINES(StockWindowsTest);

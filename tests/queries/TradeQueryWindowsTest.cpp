@@ -440,10 +440,14 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_EQ(column(goods, "NotOutPiaoSum"), (QStringList{"30", "40"}));
     EXPECT_EQ(column(goods, "OutQty"), (QStringList{"14", "20"}));
     EXPECT_EQ(column(goods, "NotOutPiaoQty"), (QStringList{"6", "20"}));
-    // Its printed condition is the summary's, not one it held before.
+    // The date caption goes along; no condition text does, neither the
+    // summary's nor one the window held before.
     goods->CondText = QStringLiteral("客户:C02  ");
+    customers->CondText = QStringLiteral("发票号:FP  ");
     customers->BtLook->click();
-    EXPECT_EQ(goods->CondText, customers->CondText);
+    EXPECT_EQ(goods->CondText, QString());
+    EXPECT_EQ(goods->DateCaption, customers->DateCaption);
+    EXPECT_EQ(goods->LbCaption->text(), customers->DateCaption);
 
     // "查看明细": C01's lines by date; the type box keeps one kind.
     confirmNext<TFrmPiaoDltCond>();
@@ -504,6 +508,66 @@ TEST_P(TradeQueryWindowsTest, InvoiceLineDialogGoodsOrCategory) {
     EXPECT_EQ(goods, (QSet<QString>{"G01", "G02"}));
     d.Radio1->click();
     EXPECT_EQ(d.EditGoods->text(), QString());
+}
+
+// The invoice dialogs sum up each filled text as it was typed, blanks and all.
+TEST_P(TradeQueryWindowsTest, InvoiceDialogsSumUpTheTextsAsTyped) {
+    for (const bool sales : {true, false}) {
+        SCOPED_TRACE(sales ? "sales" : "purchases");
+        const QString partner = sales ? QStringLiteral("客户:") : QStringLiteral("供应商:");
+        TFrmPiaoCond summary(sales);
+        summary.show();
+        summary.EditBillNo->setText(QStringLiteral(" XS1"));
+        summary.EditClient->setText(QStringLiteral("客户甲 "));
+        summary.EditOriginalNo->setText(QStringLiteral("  "));
+        summary.BtConfirm->click();
+        EXPECT_EQ(summary.CondText,
+                  QStringLiteral("单号: XS1  ") + partner + QStringLiteral("客户甲   发票号:    "));
+        TFrmPiaoDltCond lines(sales);
+        lines.show();
+        lines.EditGoods->setText(QStringLiteral(" 螺丝"));
+        lines.BtConfirm->click();
+        EXPECT_EQ(lines.CondText, QStringLiteral("商品: 螺丝"));
+    }
+}
+
+// The date test of each dialog: the sales side counts whole days (a time of
+// day on the last day counts), the others compare the stored date with the
+// last day itself.
+TEST_P(TradeQueryWindowsTest, EachDialogsDateTestCountsWholeDaysOnTheSalesSideOnly) {
+    const struct {
+        const char* dialog;
+        const char* lastBound;
+    } cases[] = {
+        {forms::TFrmOutCondDlt, "2027-01-01"},     {forms::TFrmOutOrderCond, "2027-01-01"},
+        {forms::TFrmOutGainCond, "2027-01-01"},    {forms::TFrmOutCondOper, "2027-01-01"},
+        {forms::TFrmOutPiaoCond, "2027-01-01"},    {forms::TFrmOutPiaoDltCond, "2027-01-01"},
+        {forms::TFrmOutCondDlt1, "2027-01-01"},    {forms::TFrmOutOrderCond1, "2027-01-01"},
+        {forms::TFrmInCondDlt, "2026-12-31"},      {forms::TFrmInOrderCond, "2026-12-31"},
+        {forms::TFrmInPiaoCond, "2026-12-31"},     {forms::TFrmInPiaoDltCond, "2026-12-31"},
+        {forms::TFrmInCondDlt1, "2026-12-31"},     {forms::TFrmInOrderCond1, "2026-12-31"},
+        {forms::TFrmMoveCondDlt1, "2026-12-31"},   {forms::TFrmStockCondDlt1, "2026-12-31"},
+        {forms::TFrmProdInCond1, "2026-12-31"},    {forms::TFrmMixCond1, "2026-12-31"},
+        {forms::TFrmProjectCond1, "2026-12-31"},   {forms::TFrmMoveCondDlt, "2026-12-31"},
+        {forms::TFrmStockCondDlt, "2026-12-31"},   {forms::TFrmOtherOutCondDlt, "2026-12-31"},
+        {forms::TFrmOtherInCondDlt, "2026-12-31"}, {forms::TFrmCombCondDlt, "2026-12-31"},
+        {forms::TFrmProdInCond, "2026-12-31"},     {forms::TFrmMarProjCond, "2026-12-31"},
+        {forms::TFrmMarTaskCond, "2026-12-31"},    {forms::TFrmMarTaskProgCond, "2026-12-31"},
+        {forms::TFrmProdCheckCond, "2026-12-31"},  {forms::TFrmMarCondOutDlt, "2026-12-31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.dialog)));
+        auto* d = qobject_cast<TFrmBaseCond*>(form.get());
+        ASSERT_NE(d, nullptr);
+        d->show();
+        d->DateFrom->setDate(QDate(2026, 12, 1));
+        d->DateTo->setDate(QDate(2026, 12, 31));
+        d->BtConfirm->click();
+        ASSERT_TRUE(d->result() == QDialog::Accepted);
+        EXPECT_EQ(d->WhereText.values().mid(0, 2),
+                  (QVariantList{QStringLiteral("2026-12-01"), QString::fromLatin1(c.lastBound)}));
+    }
 }
 
 TEST_P(TradeQueryWindowsTest, RefusedRightsAndCancelledDialogsOpenNothing) {

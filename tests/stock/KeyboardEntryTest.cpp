@@ -438,9 +438,10 @@ TEST_P(StockKeyboardTest, OpeningStockByKeyboard) {
         36);
 }
 
-// An assembly by keyboard alone: the remark's Enter goes to the given-out
-// lines, a line typed there, Ctrl+Tab on to the taken-in lines, a line typed
-// there; saved with Alt+S, each line in its own table. In the given-out
+// An assembly by keyboard: the remark's Enter goes to the given-out lines, a
+// line typed there; the lines keep Ctrl+Tab (no keyboard road leads on to the
+// taken-in lines), so the clerk clicks the taken-in goods cell and types a
+// line there; saved with Alt+S, each line in its own table. In the given-out
 // goods cell the main keyboard's "+" is typed, the keypad's opens the
 // lookup, whose one goods replaces the line's; under "修改" the given-out
 // lines take keys again.
@@ -483,7 +484,11 @@ TEST_P(StockKeyboardTest, AssemblyBothGridsByKeyboard) {
          ++i)
         clerk.press(Qt::Key_Return);
     clerk.press(Qt::Key_Tab, Qt::ControlModifier);
-    ASSERT_EQ(clerk.focus(), f->LineGrid) << "Ctrl+Tab goes on to the taken-in lines";
+    EXPECT_TRUE(clerk.focus() == f->DBGrid2 || f->DBGrid2->isAncestorOf(clerk.focus()))
+        << "the given-out lines keep Ctrl+Tab";
+    EXPECT_EQ(KeyboardClerk::currentField(f->DBGrid2), QStringLiteral("GoodsId"));
+    KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("GoodsId"), 0);
+    ASSERT_TRUE(clerk.focus() == f->LineGrid || f->LineGrid->isAncestorOf(clerk.focus()));
     clerk.typeEnter(QStringLiteral("G003"));
     EXPECT_EQ(test::LineAt(*f).toStdString(), "1 G003 @" + f->QuantityEntryField().toStdString());
     clerk.typeEnter(QStringLiteral("1"));

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
-#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -35,11 +39,25 @@ void failOnRefusedConnection(QtMsgType type, const QMessageLogContext& context,
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's own folders are never written by a test (the keys of lost
+    // saves kept for the next login, settings), nor are those of another test
+    // process running at the same time: each process has folders of its own,
+    // gone when it ends.
+    QTemporaryDir own;
+    if (!own.isValid()) {
+        fprintf(stderr, "no temporary folder for the test's settings\n");
+        return 1;
+    }
+    for (const char* kind : {"CONFIG", "DATA", "CACHE", "STATE", "RUNTIME"}) {
+        const QByteArray dir = QFile::encodeName(own.path()) + '/' + QByteArray(kind).toLower();
+        QDir().mkpath(QFile::decodeName(dir));
+        QFile::setPermissions(QFile::decodeName(dir),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(QByteArray("XDG_") + kind + (qstrcmp(kind, "RUNTIME") == 0 ? "_DIR" : "_HOME"),
+                dir);
+    }
     g_previousHandler = qInstallMessageHandler(failOnRefusedConnection);
     TestApplication app(argc, argv);
-    // The user's own folders are never written by a test (the keys of lost
-    // saves kept for the next login, settings): Qt's test folders instead.
-    QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -50,8 +50,8 @@ struct DocByKeys {
 
 // From the header's last typed field, Enter up to the settlement kind, the
 // arrow key to the set-off (the refund account goes), Enter to the source,
-// its number and Enter into the lines; Shift+Tab at the first cell leaves
-// the lines for the source again.
+// its number and Enter into the lines, which keep Ctrl+Shift+Tab: the
+// cursor stays on the first goods cell.
 void ChooseSetOffByKeyboard(trade::TReturnBillForm& f, const KeyboardClerk& clerk,
                             const QString& source) {
     for (int i = 0; i < 12 && clerk.focus() != f.Radio1; ++i) clerk.press(Qt::Key_Return);
@@ -66,8 +66,9 @@ void ChooseSetOffByKeyboard(trade::TReturnBillForm& f, const KeyboardClerk& cler
     clerk.typeEnter(source);
     EXPECT_EQ(test::LineAt(f).toStdString(), "0  @GoodsId") << "the source goes on to the lines";
     clerk.press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(clerk.focus(), f.EditSource) << "Ctrl+Shift+Tab leaves the lines for the header";
-    clerk.press(Qt::Key_Return);
+    EXPECT_TRUE(clerk.focus() == f.LineGrid || f.LineGrid->isAncestorOf(clerk.focus()))
+        << "the lines keep Ctrl+Shift+Tab";
+    EXPECT_EQ(test::LineAt(f).toStdString(), "0  @GoodsId") << "and move no cell with it";
 }
 
 class KeyboardEntryTest : public TradeFormTest {

@@ -110,17 +110,18 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
     dialogs.answer(true);
     goods.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkGoods WHERE GoodsId = 'A'")), 0);
-    // A product still named by a piece-work entry stays: the entry keeps only
-    // its code and shows the product's name from the list.
+    // Only a price keeps a product: one named by piece-work entries alone goes,
+    // the entries keep their code (and show no name).
     dm().execute(
         QStringLiteral("INSERT INTO SalaPie (TableId, Dates, ClerkId, GoodsId, Pqty) "
                        "VALUES ('三月', '2026-03-05', '001', 'A1', 1)"));
     ASSERT_TRUE(goods.LocateId(QStringLiteral("A1")));
     dialogs.answer(true);
     goods.BtDelete->click();
-    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经设定了价格数据,不能删除!"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsName FROM QuerySalaPie")),
-              QStringList{QStringLiteral("长袖衬衫")});
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkGoods")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, GoodsName FROM QuerySalaPie")),
+              QStringList{QStringLiteral("A1|")});
     goods.closeForm();
 }
 
@@ -280,6 +281,21 @@ TEST_P(PieceWorkTest, CodeDialogsRefuseEmptyAndDuplicateCodes) {
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")),
               (QStringList{QStringLiteral("S1|裁剪工"), QStringLiteral("S2|缝纫工"),
                            QStringLiteral("S3|熨烫工")}));
+    // "保存增加(&A)" stores the code as typed, blanks too (" S1" is not "S1"),
+    // and puts the focus back on the code for the next one.
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TWageDataEdit*>(d);
+        edit(e, "EditCode")->setText(QStringLiteral(" S1"));
+        edit(e, "DBEdit2")->setText(QStringLiteral("包装工"));
+        edit(e, "DBEdit2")->setFocus();
+        e.BtSaveAdd->click();
+        EXPECT_EQ(e.focusWidget(), edit(e, "EditCode"));
+        EXPECT_TRUE(edit(e, "EditCode")->text().isEmpty());
+        e.BtCancelExit->click();
+        return e.result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WorkSort WHERE Id = ' S1'")), 1);
     // A stored trade given another's code: the table's key refuses the save,
     // which says so; the dialog stays with the code typed.
     ASSERT_TRUE(list.LocateId(QStringLiteral("S3")));
@@ -295,7 +311,7 @@ TEST_P(PieceWorkTest, CodeDialogsRefuseEmptyAndDuplicateCodes) {
         return r;
     });
     list.BtEdit->click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort ORDER BY Id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM WorkSort WHERE Id <> ' S1' ORDER BY Id")),
               (QStringList{QStringLiteral("S1|裁剪工"), QStringLiteral("S2|缝纫工"),
                            QStringLiteral("S3|熨烫工")}));
     list.closeForm();
@@ -407,10 +423,12 @@ TEST_P(PieceWorkTest, EntriesTakeTheProposedPriceAndFollowTheTable) {
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("70.0000"));
                 EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
                 // A price changed after the quantity keeps the amount until
-                // the quantity is left again; the save stores price x quantity.
+                // the quantity is left again, unchanged as it is; the save
+                // stores price x quantity.
                 edit(e, "EditPrice")->setText(QStringLiteral("0.4"));
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("70.0000"));
-                e.EditQtyExit();
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(edit(e, "EditQty"), &out);
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("80.0000"));
                 edit(e, "EditPrice")->setText(QStringLiteral("0.5"));
                 EXPECT_EQ(edit(e, "EditSum")->text(), QStringLiteral("80.0000"));

@@ -16,6 +16,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/office/DesktopOpen.h"
+#include "platform/office/SheetReader.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
@@ -111,14 +113,26 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTh
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT1 FROM SalaTableDlt")), 3000);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt")), 3000);
 
-    // The entry grid no longer shows the item.
+    // The entry and print grids no longer show the item; an item of width 0
+    // has a column of width 0 in both.
+    dm().execute(QStringLiteral("UPDATE SalaStru SET ColLen = 0 WHERE FieldName = 'I2'"));
     TFrmSalaTableDlt entry;
     entry.TableId = QStringLiteral("三月");
     entry.show();
     QApplication::processEvents();
     EXPECT_FALSE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I3")));
     EXPECT_TRUE(columnsOf(entry.DBGrid1).contains(QStringLiteral("I1")));
+    EXPECT_EQ(entry.DBGrid1->ColumnByFieldName(QStringLiteral("I2"))->GetWidth(), 0);
+    EXPECT_GT(entry.DBGrid1->ColumnByFieldName(QStringLiteral("I1"))->GetWidth(), 0);
     entry.closeForm();
+    {
+        TFrmPrintSalaTable print;
+        print.TableId = QStringLiteral("三月");
+        print.show();
+        QApplication::processEvents();
+        EXPECT_EQ(print.DBGridEh1->ColumnByFieldName(QStringLiteral("I2"))->GetWidth(), 0);
+        print.closeForm();
+    }
 
     // A failed OK is told and rolled back, and the dialog closes all the same.
     const QString i4 =
@@ -167,6 +181,12 @@ TEST_P(WageFormsTest, TheItemGridIsWalkedByKeysAndNeverGrows) {
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(q.recordCount(), items);
+    // Delete (Ctrl too) outside a cell's editor deletes no item and asks nothing.
+    const qsizetype told = dialogs.shown().size();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(q.recordCount(), items);
+    EXPECT_EQ(dialogs.shown().size(), told);
     EXPECT_NE(q.state(), db::DataSetState::Insert);
     QTest::keyClick(grid, Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Escape);
@@ -204,9 +224,26 @@ TEST_P(WageFormsTest, BasicPayIsAddedOnceWithItsStopMark) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, ClerkName, BasicPay, IfPay FROM SalaBasic")),
               QStringList{QStringLiteral("001|张三|3000|停发")});
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("1"));
-    // Leaving a taken code refuses and clears it; the save then finds no employee.
+    // Leaving a taken code, changed or not, refuses and clears it and leaves
+    // the name as it was; the save then finds no employee.
     dialogs.clear();
-    add(QStringLiteral("001"), QStringLiteral("100"), false);
+    dialogs.onDialog([this](QDialog* d) {
+        auto& e = *static_cast<TFrmSalaBasicDataEdit*>(d);
+        QLineEdit* code = e.findChild<QLineEdit*>(QStringLiteral("EditClerk"));
+        QLineEdit* name = e.findChild<QLineEdit*>(QStringLiteral("EditName"));
+        name->setText(QStringLiteral("某人"));
+        code->setText(QStringLiteral("001"));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(code, &out);
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("该员工已重复！请重新录入"));
+        EXPECT_TRUE(code->text().isEmpty());
+        EXPECT_EQ(name->text(), QStringLiteral("某人"));
+        e.findChild<QLineEdit*>(QStringLiteral("EditPrice"))->setText(QStringLiteral("100"));
+        e.BtSaveExit->click();
+        e.BtCancelExit->click();
+        return e.result();
+    });
+    list.BtAdd->click();
     EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("该员工已重复！请重新录入"),
                                                QStringLiteral("员工必须填写！")}));
     add(QStringLiteral("002"), QString(), false);
@@ -243,21 +280,32 @@ TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
     });
     EXPECT_TRUE(TFrmSelectTableId::Pick(&list).isEmpty());
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有可选工资表名!"));
+    // Delete on the empty list asks too (and deletes nothing).
+    dialogs.answer(false);
+    list.BtDelete->click();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 
-    for (const char* name : {"二月", "三月"}) {
+    // Names as typed, blanks included; the table just added is the current one.
+    for (const char* name : {"二月", "三月", " 四月 "}) {
         dialogs.onDialog([name](QDialog* d) {
             auto& e = *static_cast<TFrmSalaTableEdit*>(d);
             EXPECT_EQ(e.DTPDate->date(), QDate(2026, 3, 20));
             e.EditCode->setText(QString::fromUtf8(name));
-            if (QByteArray(name) == "二月") e.DTPDate->setDate(QDate(2026, 2, 27));
+            if (QByteArray(name) != "三月") e.DTPDate->setDate(QDate(2026, 2, 27));
             e.BtSaveExit->click();
             return e.result();
         });
         list.BtAdd->click();
+        EXPECT_EQ(list.CurrentKey(), QString::fromUtf8(name));
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable ORDER BY Dates")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT cTableId, Dates, ClerkId FROM SalaTable WHERE cTableId "
+                                  "<> ' 四月 ' ORDER BY Dates")),
               (QStringList{QStringLiteral("二月|2026-02-27|系统管理员"),
                            QStringLiteral("三月|2026-03-20|系统管理员")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTable WHERE cTableId = ' 四月 '")), 1);
+    ASSERT_TRUE(list.LocateKey(QStringLiteral(" 四月 ")));
+    dialogs.answer(true);
+    list.BtDelete->click();
     list.ADOqData->first();
     EXPECT_EQ(list.CurrentId(), QStringLiteral("三月"));
     // The picker lists the tables as the database gives them, not newest first.
@@ -272,13 +320,17 @@ TEST_P(WageFormsTest, WageTablesAreListedNewestFirstAndLockedWhenClosed) {
         return p.result();
     });
     EXPECT_EQ(TFrmSelectTableId::Pick(&list), QStringLiteral("二月"));
-    // By keys: Down in the list to the second table, Enter chooses it.
+    // By keys: Down in the list to the second table; Enter there chooses
+    // nothing, "确定(&O)" does.
     dialogs.onDialog([](QDialog* d) {
         auto& p = *static_cast<TFrmSelectTableId*>(d);
         p.show();
         p.DBGrid1->setFocus();
         QTest::keyClick(p.DBGrid1, Qt::Key_Down);
         QTest::keyClick(p.DBGrid1, Qt::Key_Return);
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_TRUE(p.SelectedTableId.isEmpty());
+        p.BtOk->click();
         return p.result();
     });
     EXPECT_EQ(TFrmSelectTableId::Pick(&list), QStringLiteral("三月"));
@@ -387,14 +439,33 @@ TEST_P(WageFormsTest, ANewTableIsFilledFromPieceWorkEditedAndSaved) {
     EXPECT_FALSE(q.locate(QStringLiteral("ClerkId"), QStringLiteral("X04")));
 
     // Opening a print menu without the print right saves nothing and its
-    // items print nothing; with the right it saves first.
+    // report items print nothing; with the right it saves first. "导出Excel"
+    // writes the grid as it stands all the same (unsaved lines included).
     deny(QStringLiteral("frmSalaTabledlt"), QStringLiteral("RPrint"));
     entry.BtPrint->click();
     entry.PopupMenu3->hide();
     EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("权限")))
         << dialogs.lastMessage().toStdString();
     EXPECT_FALSE(entry.PrintPrepared(WageReportAction::Preview));
-    EXPECT_TRUE(entry.Excel1Click().isEmpty());
+    QString opened;
+    office::setDesktopOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    const QString sheet = entry.Excel1Click();
+    office::setDesktopOpener({});
+    EXPECT_FALSE(sheet.isEmpty());
+    EXPECT_EQ(opened, sheet);
+    {
+        // The piece pay recomputed and not saved (30) under its title.
+        const office::WorkbookData book = office::readXlsx(sheet);
+        ASSERT_FALSE(book.sheets.empty());
+        QStringList cells;
+        for (const office::SheetRow& r : book.sheets.front().rows)
+            for (const auto& [column, cell] : r.cells) cells << cell.value.toString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("计件工资")));
+        EXPECT_TRUE(cells.contains(QStringLiteral("30"))) << cells.join(u' ').toStdString();
+    }
     EXPECT_DOUBLE_EQ(
         amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE ClerkId = '001'")), 0);
     dm().execute(QStringLiteral("DELETE FROM UserModule WHERE ModuleId = 'frmSalaTabledlt'"));
@@ -550,6 +621,25 @@ TEST_P(WageFormsTest, WagesAreEnteredByKeyboardAlone) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, I1, GzT3 FROM SalaTableDlt ORDER BY ClerkId")),
               (QStringList{QStringLiteral("001|100|2100"), QStringLiteral("002|0|2500"),
                            QStringLiteral("003|0|0")}));
+
+    // Delete outside a cell's editor deletes no line (F3 and the menu do).
+    const qsizetype told = dialogs.shown().size();
+    KeyboardClerk::clickCell(entry.DBGrid1, QStringLiteral("SalaBasic"), 0);
+    ASSERT_FALSE(entry.DBGrid1->EditorMode() && entry.DBGrid1->InplaceEditor()->isVisible());
+    clerk.press(Qt::Key_Delete);
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(dialogs.shown().size(), told);
+    // In the code's editor the main keyboard's "+" types nothing and opens
+    // nothing; the keypad's opens the staff lookup.
+    clerk.press(Qt::Key_F4);
+    clerk.type(QStringLiteral("00"));
+    ASSERT_TRUE(entry.DBGrid1->InplaceEditor() && entry.DBGrid1->InplaceEditor()->isVisible());
+    clerk.type(QStringLiteral("+"));
+    EXPECT_EQ(entry.DBGrid1->InplaceEditor()->text(), QStringLiteral("00"));
+    EXPECT_EQ(dialogs.shown().size(), told);
+    AnswerLookupByKey(dialogs, Qt::Key_Escape);
+    clerk.press(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTemplate) {
@@ -579,6 +669,9 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     EXPECT_EQ(w.ADOqData->recordCount(), 2);
     EXPECT_FALSE(columnsOf(w.DBGridEh1).contains(QStringLiteral("ClerkName")));
     EXPECT_EQ(w.ReportCode, QStringLiteral("SalaTable2"));
+    w.EditDept->setText(QStringLiteral(" 销售部"));  // as typed: no such department
+    w.BtFind->click();
+    EXPECT_EQ(w.ADOqData->recordCount(), 0);
     w.EditDept->setText(QStringLiteral("财务部"));
     w.BtFind->click();
     EXPECT_EQ(w.ADOqData->recordCount(), 0);
@@ -622,20 +715,24 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
     w.closeForm();
 }
 
-// Six additions in use, the sixth renamed and paid: the wage table, the pay
-// slips and the department summary each print every item in use under its
-// title with its amount, and none out of use (read from the PDF).
-TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
+// The shipped layouts print as designed: each item cell they hold shows the
+// item's title and amount (one out of use stands empty); an item in use that
+// a layout lacks is not added to it, and its amount still counts in the totals
+// (read from the PDF).
+TEST_P(WageFormsTest, PrintoutsFollowTheirLayoutsAsDesigned) {
     if (!report::reportHasPdfTools()) GTEST_SKIP() << "pdftotext not available";
+    dm().execute(
+        QStringLiteral("UPDATE SalaStru SET TitleName = '高温补贴' WHERE FieldName = 'I5'"));
     dm().execute(QStringLiteral(
-        "UPDATE SalaStru SET IsVisible = 1, TitleName = '高温补贴' WHERE FieldName = 'I6'"));
+        "UPDATE SalaStru SET IsVisible = 1, TitleName = '夜班津贴' WHERE FieldName = 'I6'"));
     dm().execute(QStringLiteral("UPDATE SalaStru SET IsVisible = 0 WHERE FieldName = 'D4'"));
     table(QStringLiteral("三月"));
     SaveWageLines(dm(), QStringLiteral("三月"),
                   {WageLine{0,
                             {{QStringLiteral("ClerkId"), QStringLiteral("001")},
                              {QStringLiteral("SalaBasic"), 3000.0},
-                             {QStringLiteral("I6"), 100.0}}}},
+                             {QStringLiteral("I5"), 100.0},
+                             {QStringLiteral("I6"), 60.0}}}},
                   {}, db::RowStamp::NotGuarded());
     TFrmPrintSalaTable w;
     w.TableId = QStringLiteral("三月");
@@ -661,13 +758,11 @@ TEST_P(WageFormsTest, PrintoutsShowEveryItemInUseUnderItsName) {
         ASSERT_TRUE(raw.waitForFinished(60000));
         const QString text = report::squeeze(QString::fromUtf8(raw.readAllStandardOutput()));
         ASSERT_FALSE(text.isEmpty());
-        for (const WageItem& i : ReadWageItems(dm(), true)) {
-            if (!WageLineAmountColumns().contains(i.FieldName)) continue;
-            EXPECT_TRUE(text.contains(i.TitleName)) << i.TitleName.toStdString();
-        }
-        EXPECT_TRUE(text.contains(QStringLiteral("高温补贴")));
+        for (const char* title : {"基本工资", "奖金", "高温补贴", "养老保险", "实发工资"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title;
         EXPECT_TRUE(text.contains(QStringLiteral("100.00")));
-        EXPECT_TRUE(text.contains(QStringLiteral("3,100.00")));  // the total pay
+        EXPECT_TRUE(text.contains(QStringLiteral("3,160.00")));  // the total pay
+        EXPECT_FALSE(text.contains(QStringLiteral("夜班津贴")));
         EXPECT_FALSE(text.contains(QStringLiteral("个人所得税")));
     }
     w.closeForm();

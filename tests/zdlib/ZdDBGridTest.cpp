@@ -11,10 +11,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiArea>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -668,79 +668,93 @@ TEST(ZdDBGrid, EnterWalksTheTabStopsAcrossRecords) {
     EXPECT_EQ(f.g->GetSelectedIndex(), 5);
 }
 
-// Tab walks the cells of the records and stays in the grid at its ends: past the last
-// cell of the last record it comes to that record's first cell (no record is added
-// without dgAllowAdd), before the first cell of the first record to its last cell.
-// Ctrl+Tab and Ctrl+Shift+Tab leave the grid from any cell.
-TEST(ZdDBGrid, TabStaysInTheGridAndCtrlTabLeavesIt) {
+// A grid with dgTabs keeps every Tab key: Tab walks the cells of the records and stays in
+// the grid at its ends (past the last cell of the last record it comes to that record's
+// first cell, no record added without dgAllowAdd; before the first cell of the first record
+// to its last cell), and Ctrl+Tab and Ctrl+Shift+Tab move nothing, from the grid and from
+// its editor. Without dgTabs the keys are the window's: Tab and Shift+Tab go to the next and
+// previous control, from the editor too, and Ctrl+Tab reaches the page control around.
+TEST(ZdDBGrid, TabKeysStayInAGridWithTabsAndAreTheWindowsWithout) {
     auto t = MakeGoods(3);
-    Form f(t.get());
-    auto* before = new QLineEdit(f.form.get());
-    auto* after = new QLineEdit(f.form.get());
-    before->show();
-    after->show();
-    QWidget::setTabOrder(before, f.g);
-    QWidget::setTabOrder(f.g, after);
+    QTabWidget pages;
+    auto* page = new QWidget;
+    auto* lay = new QVBoxLayout(page);
+    auto* before = new QLineEdit(page);
+    auto* g = new TZdDBGrid(page);
+    auto* after = new QLineEdit(page);
+    lay->addWidget(before);
+    lay->addWidget(g);
+    lay->addWidget(after);
+    pages.addTab(page, QStringLiteral("lines"));
+    pages.addTab(new QLineEdit, QStringLiteral("other"));
+    DataSource src(t.get());
+    g->SetDataSource(&src);
+    pages.resize(640, 400);
+    pages.show();
+    pages.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+    const TZdDBGridOptions withTabs = g->Options();
+    ASSERT_TRUE(withTabs & dgTabs);
     struct Case {
         const char* what;
-        int record, column, key;
+        bool tabs, fromEditor;
+        int record, column;
         Qt::KeyboardModifiers mods;
-        QWidget* lands;
-        int landsColumn;
+        QWidget* lands;  // the grid: the grid or its editor
+        int landsColumn, page;
     };
-    for (const Case& c :
-         {Case{"Tab at the end", 3, 5, Qt::Key_Tab, Qt::NoModifier, f.g, 0},
-          Case{"Shift+Tab at the start", 1, 0, Qt::Key_Tab, Qt::ShiftModifier, f.g, 5},
-          Case{"Ctrl+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier, after, 2},
-          Case{"Ctrl+Shift+Tab", 2, 2, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before,
-               2}}) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    for (const Case& c : {
+             Case{"Tab at the end", true, false, 3, 5, Qt::NoModifier, g, 0, 0},
+             Case{"Shift+Tab at the start", true, false, 1, 0, shift, g, 5, 0},
+             Case{"Ctrl+Tab", true, false, 2, 2, ctrl, g, 2, 0},
+             Case{"Ctrl+Shift+Tab", true, false, 2, 2, ctrl | shift, g, 2, 0},
+             Case{"Ctrl+Tab in the editor", true, true, 2, 2, ctrl, g, 2, 0},
+             Case{"Ctrl+Shift+Tab in the editor", true, true, 2, 2, ctrl | shift, g, 2, 0},
+             Case{"Tab without dgTabs", false, false, 2, 2, Qt::NoModifier, after, 2, 0},
+             Case{"Tab in the editor without dgTabs", false, true, 2, 2, Qt::NoModifier, after, 2,
+                  0},
+             Case{"Shift+Tab in the editor without dgTabs", false, true, 2, 2, shift, before, 2, 0},
+             Case{"Ctrl+Tab without dgTabs", false, false, 2, 2, ctrl, nullptr, 2, 1},
+             Case{"Ctrl+Tab in the editor without dgTabs", false, true, 2, 2, ctrl, nullptr, 2, 1},
+         }) {
         SCOPED_TRACE(c.what);
-        f.g->setFocus();
+        pages.setCurrentIndex(0);
+        g->SetOptions(c.tabs ? withTabs : withTabs & ~dgTabs);
+        g->SetEditorMode(false);
+        g->setFocus();
         t->setRecNo(c.record);
-        f.g->SetSelectedIndex(c.column);
-        f.key(c.key, c.mods);
-        EXPECT_EQ(QApplication::focusWidget(), c.lands);
+        g->SetSelectedIndex(c.column);
+        if (c.fromEditor) QTest::keyClick(g, Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at == g || g->isAncestorOf(at));
+        ASSERT_EQ(at != g, c.fromEditor);
+        QTest::keyClick(at, Qt::Key_Tab, c.mods);
+        QApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        if (c.lands == g) {
+            EXPECT_TRUE(now == g || g->isAncestorOf(now));
+        } else if (c.lands) {
+            EXPECT_EQ(now, c.lands);
+        }
+        EXPECT_EQ(pages.currentIndex(), c.page);
         EXPECT_EQ(t->recNo(), c.record) << "the cursor stays on the record";
         EXPECT_EQ(t->recordCount(), 3);
-        EXPECT_EQ(f.g->GetSelectedIndex(), c.landsColumn);
+        EXPECT_EQ(g->GetSelectedIndex(), c.landsColumn);
+        t->cancel();
     }
     // with dgAllowAdd, Tab past the end appends a record, as Down does
-    f.g->SetOptions(f.g->Options() | dgAllowAdd);
-    f.g->setFocus();
+    pages.setCurrentIndex(0);
+    g->SetOptions(withTabs | dgAllowAdd);
+    g->setFocus();
     t->setRecNo(3);
-    f.g->SetSelectedIndex(5);
-    f.key(Qt::Key_Tab);
+    g->SetSelectedIndex(5);
+    QTest::keyClick(g, Qt::Key_Tab);
     EXPECT_EQ(t->state(), DataSetState::Insert);
-    EXPECT_EQ(f.g->GetSelectedIndex(), 0);
+    EXPECT_EQ(g->GetSelectedIndex(), 0);
     t->cancel();
-    // inside a work-window area, which switches its windows with Ctrl+Tab, the grid's
-    // Ctrl+Tab still leaves it, from the grid and from its editor
-    QMdiArea area;
-    auto* work = new QWidget;
-    auto* lay = new QVBoxLayout(work);
-    auto* inner = new TZdDBGrid(work);
-    auto* next = new QLineEdit(work);
-    lay->addWidget(inner);
-    lay->addWidget(next);
-    DataSource src(t.get());
-    inner->SetDataSource(&src);
-    area.addSubWindow(work);
-    area.addSubWindow(new QLineEdit);
-    area.resize(640, 480);
-    area.show();
-    area.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    for (bool fromEditor : {false, true}) {
-        SCOPED_TRACE(fromEditor ? "from the editor" : "from the grid");
-        inner->setFocus();
-        QApplication::processEvents();
-        if (fromEditor) QTest::keyClick(inner, Qt::Key_F2);
-        QWidget* at = QApplication::focusWidget();
-        ASSERT_TRUE(at == inner || inner->isAncestorOf(at));
-        QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), next);
-    }
 }
 
 TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {

@@ -270,6 +270,13 @@ TEST(ZdGrids, TabWrapsAndHonoursTabStops) {
     s.key(Qt::Key_Tab);
     EXPECT_CELL(s, 1, 1);  // from the last row back to the first
     EXPECT_TRUE(s.g->hasFocus());
+    // With Ctrl the grid keeps the key and moves nothing.
+    s.g->SetCol(2);
+    s.key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_CELL(s, 2, 1);
+    s.key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_CELL(s, 2, 1);
+    EXPECT_TRUE(s.g->hasFocus());
 }
 
 TEST(ZdGrids, RefusedSelectCellKeepsTheCurrentCell) {

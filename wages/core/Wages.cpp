@@ -228,7 +228,7 @@ QDate WageTableDate(db::Connection& conn, const QString& tableId) {
 
 void CreateWageTable(db::Connection& conn, const QString& tableId, const QDate& date,
                      const QString& userName) {
-    const QString name = tableId.trimmed();
+    const QString& name = tableId;  // as typed
     if (name.isEmpty())
         throw Refusal(QStringLiteral("工资表必须填写！"), QStringLiteral("cTableId"));
     CheckValue(conn, QStringLiteral("SalaTable"), QStringLiteral("cTableId"), name,
@@ -297,13 +297,12 @@ void GuardNewPieceEntry(db::Connection& conn, const QDate& date) {
 QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
                             const QList<WageLine>& lines, const QList<qint64>& deletedIds,
                             const db::RowStamp& read) {
-    // Checked before any write: one employee per line, each at most once.
+    // Checked before any write: an employee at most once. A line without
+    // one is stored as it is.
     QSet<QString> clerks;
     for (const WageLine& l : lines) {
-        const QString clerk =
-            wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed();
-        if (clerk.isEmpty())
-            throw Refusal(QStringLiteral("员工必须填写！"), QStringLiteral("ClerkId"));
+        const QString clerk = wageAmountValue(l.values, QStringLiteral("ClerkId")).toString();
+        if (clerk.isEmpty()) continue;
         if (clerks.contains(clerk.toLower()))
             throw Refusal(WageDuplicateClerkMessage(), QStringLiteral("ClerkId"));
         clerks.insert(clerk.toLower());
@@ -332,12 +331,17 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
     QList<QVariantList> lineValues;
     for (const WageLine& l : lines) {
         QHash<QString, double> amounts;
-        for (const QString& f : WageAmountFields())
-            amounts.insert(f, RoundAmount(wageAmountValue(l.values, f).toDouble()));
+        // The piece pay as it is (a floating-point column), the others with
+        // four decimals.
+        for (const QString& f : WageAmountFields()) {
+            const double v = wageAmountValue(l.values, f).toDouble();
+            amounts.insert(f, f == QStringLiteral("SalaPiece") ? v : RoundAmount(v));
+        }
         const WageTotals t = ComputeWageTotals(amounts);
-        QVariantList values{
-            wageAmountValue(l.values, QStringLiteral("ClerkId")).toString().trimmed(),
-            wageAmountValue(l.values, QStringLiteral("ClerkName")).toString()};
+        // The code as typed (none: an empty one, the column takes no null).
+        const QString clerk = wageAmountValue(l.values, QStringLiteral("ClerkId")).toString();
+        QVariantList values{clerk.isNull() ? QStringLiteral("") : clerk,
+                            wageAmountValue(l.values, QStringLiteral("ClerkName")).toString()};
         for (const QString& f : WageAmountFields()) values << amounts.value(f);
         values << t.GzT1 << t.GzT2 << t.GzT3;
         CheckValues(conn, QStringLiteral("SalaTableDlt"), cols, values, itemTitle);
@@ -382,7 +386,7 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
             QSqlQuery q = conn.select(
                 QStringLiteral("SELECT ClerkId, Id FROM SalaTableDlt WHERE cTableId = ?"),
                 {tableId});
-            while (q.next()) ids.insert(q.value(0).toString().trimmed(), q.value(1).toLongLong());
+            while (q.next()) ids.insert(q.value(0).toString(), q.value(1).toLongLong());
             for (const QString& c : newClerks) newIds << ids.value(c);
         }
         return newIds;
@@ -444,9 +448,9 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
         out.sql = QStringLiteral("SELECT %1 FROM QuerySalaDept v WHERE v.cTableId = ?")
                       .arg(select.join(QStringLiteral(", ")));
         out.params << tableId;
-        if (!department.trimmed().isEmpty()) {
+        if (!department.isEmpty()) {
             out.sql += QStringLiteral(" AND v.Department = ?");
-            out.params << department.trimmed();
+            out.params << department;
         }
         out.sql += QStringLiteral(" ORDER BY v.Department");
     } else {
@@ -459,9 +463,9 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
                       "d.ClerkId WHERE d.cTableId = ?")
                       .arg(select.join(QStringLiteral(", ")));
         out.params << tableId;
-        if (!department.trimmed().isEmpty()) {
+        if (!department.isEmpty()) {
             out.sql += QStringLiteral(" AND o.Department = ?");
-            out.params << department.trimmed();
+            out.params << department;
         }
         out.sql += QStringLiteral(" ORDER BY d.ClerkId");
     }
@@ -484,9 +488,9 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                       "FROM QuerySalaDept v WHERE v.cTableId = ?")
                       .arg(amounts.join(QStringLiteral(", ")));
         out.params << tableId;
-        if (!department.trimmed().isEmpty()) {
+        if (!department.isEmpty()) {
             out.sql += QStringLiteral(" AND v.Department = ?");
-            out.params << department.trimmed();
+            out.params << department;
         }
         out.sql += QStringLiteral(" ORDER BY v.Department");
     } else {
@@ -497,9 +501,9 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                       "d.ClerkId WHERE d.cTableId = ?")
                       .arg(amounts.join(QStringLiteral(", ")));
         out.params << tableId;
-        if (!department.trimmed().isEmpty()) {
+        if (!department.isEmpty()) {
             out.sql += QStringLiteral(" AND o.Department = ?");
-            out.params << department.trimmed();
+            out.params << department;
         }
         out.sql += QStringLiteral(" ORDER BY d.ClerkId");
     }
@@ -521,7 +525,7 @@ std::optional<double> ProposePiecePrice(db::Connection& conn, const QString& goo
         QStringLiteral("SELECT Price FROM WorkPrice WHERE GoodsId = ? AND ProcId = ? AND "
                        "SortId = ? ORDER BY Id DESC") +
             conn.dialect().limit(1),
-        {goodsId.trimmed(), procId.trimmed(), sortId.trimmed()});
+        {goodsId, procId, sortId});
     if (!q.next()) return std::nullopt;
     return q.value(0).toDouble();
 }
@@ -543,7 +547,7 @@ bool WageRowHas(db::Connection& conn, const QString& table, const QString& colum
 QHash<QString, QString> ClerkDepartments(db::Connection& conn) {
     QHash<QString, QString> departments;
     QSqlQuery q = conn.select(QStringLiteral("SELECT Id, Department FROM Operationer"));
-    while (q.next()) departments.insert(q.value(0).toString().trimmed(), q.value(1).toString());
+    while (q.next()) departments.insert(q.value(0).toString(), q.value(1).toString());
     return departments;
 }
 
@@ -551,7 +555,7 @@ bool ReadClerk(db::Connection& conn, const QString& clerkId, QString* name, QStr
     QSqlQuery o = conn.select(
         QStringLiteral("SELECT Name, Department FROM Operationer WHERE Id = ?"), {clerkId});
     if (!o.next()) return false;
-    *name = o.value(0).toString().trimmed();
+    *name = o.value(0).toString();
     *department = o.value(1).toString();
     return true;
 }
@@ -588,7 +592,7 @@ QString WorkCodeName(db::Connection& conn, const QString& table, const QString& 
     if (it == sql.end())
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("no piece-work list ") + table);
     QSqlQuery q = conn.select(*it, {code});
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+    return q.next() ? q.value(0).toString() : QString();
 }
 
 QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id) {

@@ -138,9 +138,10 @@ struct WageLine {
 
 // Writes what changed in the table's lines, in one transaction: the lines
 // whose ids are in `deletedIds` go, stored lines are updated, new ones are
-// inserted (each line's totals are recomputed first; null amounts are 0).
-// Refused: a closed table (or one dated in a closed month), a line without an
-// employee, one employee twice in the table (also against lines another
+// inserted (each line's totals are recomputed first; null amounts are 0; a
+// line without an employee is stored with an empty code).
+// Refused: a closed table (or one dated in a closed month), one employee
+// twice in the table (also against lines another
 // workstation stored meanwhile), a table whose lines another workstation
 // saved (or which it deleted) since `read` was read with them. Returns the
 // ids of the new lines, in order.
@@ -166,7 +167,7 @@ struct WagePrintQuery {
 // then "员工姓名" (the staff name), "部门" (his department) and "工资表名";
 // lines ordered by ClerkId. By department (QuerySalaDept): the items in use
 // except ClerkId, ClerkName and Department, then "部门" and "工资表名".
-// `department` (not empty) limits the rows to that department. An item whose
+// `department` (not empty) limits the rows to that department, as typed. An item whose
 // title cannot be a column of its own (empty, too long for a column name,
 // holding a double quote, or the name of another column or item) is under its
 // fixed name.
@@ -207,9 +208,9 @@ void GuardNewPieceEntry(db::Connection& conn, const QDate& date);
 bool WageRowHas(db::Connection& conn, const QString& table, const QString& column,
                 const QVariant& value);
 
-// The department of every member of staff, by code (trimmed).
+// The department of every member of staff, by code.
 QHash<QString, QString> ClerkDepartments(db::Connection& conn);
-// The Name (trimmed) and Department of the member of staff `clerkId`; false
+// The Name and Department of the member of staff `clerkId`; false
 // without a row (both left as they are).
 bool ReadClerk(db::Connection& conn, const QString& clerkId, QString* name, QString* department);
 // The basic pay of the member of staff; none without a SalaBasic row.
@@ -222,7 +223,7 @@ QSqlQuery SelectWageLines(db::Connection& conn, const QString& tableId, const QS
 // WorkSort, WorkProc, Pprice, Pqty, Psum); no row when it is gone.
 QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id);
 
-// The name (trimmed) of the code of a piece-work list ("WorkGoods",
+// The name of the code of a piece-work list ("WorkGoods",
 // "WorkProc", "WorkSort"); empty without a row.
 QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code);
 // The WorkPrice row `id` (GoodsId, GoodsName, ProcId, ProcName, SortId,

@@ -311,6 +311,23 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
               WageDuplicateClerkMessage());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE ClerkId = '002'")), 0);
+
+    // A line without an employee is stored as it is; the piece pay keeps its
+    // digits past the fourth decimal, the other amounts have four.
+    const QList<qint64> added =
+        SaveWageLines(conn(), QStringLiteral("三月"),
+                      {line(QString(), {{"SalaPiece", 0.123456}, {"I1", 0.123456}})}, {},
+                      db::RowStamp::NotGuarded());
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE Id = ? AND "
+                                   "COALESCE(ClerkId, '') = ''"),
+                    {added[0]}),
+              1);
+    EXPECT_DOUBLE_EQ(
+        amount(QStringLiteral("SELECT SalaPiece FROM SalaTableDlt WHERE Id = ?"), {added[0]}),
+        0.123456);
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt WHERE Id = ?"), {added[0]}),
+                     0.1235);
 }
 
 TEST_P(WagesCoreTest, TwoWorkstationsAddingOneEmployeeLeaveOneLineAndOneRefusal) {
