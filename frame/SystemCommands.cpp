@@ -1,8 +1,10 @@
 #include "frame/SystemCommands.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include "frame/Backups.h"
 #include "frame/MainMenu.h"
@@ -184,6 +186,10 @@ void PrinterSetupCommand(QWidget* parent) {
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     dialog.setWindowTitle(QStringLiteral("打印设置"));
     dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // It sets the printer up and prints nothing: its accepting button says so.
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("确定"));
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         report::setProgramPrinterName(printer.printerName());

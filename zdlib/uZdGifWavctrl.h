@@ -37,8 +37,13 @@ class TepWave {
     QByteArray data_;
 };
 
-enum TepWavePlayOpt { wpoSync = 0x1, wpoAsync = 0x2, wpoNoDefault = 0x4, wpoLoop = 0x8,
-                      wpoNoStop = 0x10 };
+enum TepWavePlayOpt {
+    wpoSync = 0x1,
+    wpoAsync = 0x2,
+    wpoNoDefault = 0x4,
+    wpoLoop = 0x8,
+    wpoNoStop = 0x10
+};
 Q_DECLARE_FLAGS(TOptionsSet, TepWavePlayOpt)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOptionsSet)
 

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -421,6 +422,10 @@ TEST(PrinterSetup, TheToolkitsPrinterDialogChoosesTheProgramsPrinter) {
         if (printer) {
             EXPECT_FALSE(printer->testOption(QAbstractPrintDialog::PrintPageRange));
             EXPECT_FALSE(printer->testOption(QAbstractPrintDialog::PrintToFile));
+            QStringList captions;
+            for (QPushButton* b : printer->findChildren<QPushButton*>()) captions << b->text();
+            EXPECT_TRUE(captions.contains(QStringLiteral("确定")))
+                << captions.join(' ').toStdString();
         }
         return int(QDialog::Rejected);
     });
