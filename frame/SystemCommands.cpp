@@ -1,12 +1,10 @@
 #include "frame/SystemCommands.h"
 
-#include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPrinterInfo>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "frame/Backups.h"
 #include "frame/MainMenu.h"
@@ -179,33 +177,22 @@ void RepairCommand(TFrmMain& main) {
 }
 
 void PrinterSetupCommand(QWidget* parent) {
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    if (printers.isEmpty()) {
-        ShowInfo(QStringLiteral("本机没有安装打印机！"), parent);
-        return;
-    }
-    QDialog dialog(parent);
+    // The toolkit's own printer set-up: the printer, its properties and copies, nothing about
+    // which pages. The printer chosen is the one the program's printing starts on.
+    QPrinter printer;
+    if (const QString current = report::programPrinterName(); !current.isEmpty())
+        printer.setPrinterName(current);
+    QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     dialog.setWindowTitle(QStringLiteral("打印设置"));
-    auto* combo = new QComboBox(&dialog);
-    combo->setObjectName(QStringLiteral("CbPrinter"));
-    combo->addItems(printers);
-    combo->setCurrentText(report::programPrinterName());
-    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-    ConnectAction(&dialog, ok, &QPushButton::clicked, [&dialog] { dialog.accept(); });
-    ConnectAction(&dialog, cancel, &QPushButton::clicked, [&dialog] { dialog.reject(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("打印机:"), &dialog));
-    layout->addWidget(combo);
-    layout->addLayout(buttons);
-    if (ui::ExecModal(&dialog) == QDialog::Accepted)
-        report::setProgramPrinterName(combo->currentText());
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // It sets the printer up and prints nothing: its accepting button says so.
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("确定"));
+    if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
+        report::setProgramPrinterName(printer.printerName());
 }
 
 void RegisterFrameForms() {

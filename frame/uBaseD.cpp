@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -174,8 +175,20 @@ void TFrmBaseD::showEvent(QShowEvent* event) {
         if (!placed)
             if (QWidget* w = OpeningFocus()) w->setFocus(Qt::OtherFocusReason);
     }
+    if (isWindow()) placeWindow();
     // An edit of a fixed length says so when a paste is longer.
     ui::LimitTextLengths(this);
+}
+
+void TFrmBaseD::placeWindow() {
+    // A single border: the window keeps the size it opens with, unless the form offers a
+    // size grip. It opens in the middle of the screen.
+    if (!isSizeGripEnabled()) setFixedSize(size());
+    if (const QScreen* on = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(on->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TFrmBaseD::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // TFrmBaseD: the base of the application's forms, work windows and dialogs
-// alike. It runs the virtual set-up step InitForm when the form is shown
+// alike. A form that is a window of its own opens centred on the screen with
+// a single border (its size fixed; a form with a size grip is sizeable). It
+// runs the virtual set-up step InitForm when the form is shown
 // (once per opening: maximizing, restoring or un-minimizing a work window
 // shows it again without setting it up again), closes the form on Esc, and routes every close
 // through FormClose so that a form may refuse it. A form shown inside the main window's MDI area is
@@ -69,6 +71,9 @@ class TFrmBaseD : public QDialog {
     void done(int result) override;
 
   private:
+    // A window of its own opens at its size, fixed unless it has a size grip, centred on the
+    // screen.
+    void placeWindow();
     bool setUp_ = false;  // InitForm ran since the form was last opened
     bool loadFailed_ = false;
     QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own

@@ -106,6 +106,9 @@ QList<TradeWindowDef> twBuild() {
     for (const auto& m : sums)
         out << twTarget(twGroup(twDef(m.cls, m.module, K::Summary, m.side), m.group), m.target,
                         m.targetModule);
+    // The menu's "业务员销售汇总" lists the sales lines; its "查询" sums them per salesman.
+    for (TradeWindowDef& d : out)
+        if (d.formClass == QLatin1String(forms::TFrmOutOperationer)) d.menuLines = true;
 
     // ---- returns: their lines, and the statistics beside the sales and purchases
     out << twTarget(twDef(forms::TFrmOutBack, "FrmOutBack", K::Lines, S), forms::TFrmBillOutT,
@@ -399,6 +402,10 @@ void TTradeQueryWindow::RunQuery() {
             OpenQuery(TradeLines(def_.view, WhereText));
             return;
         case K::Summary: {
+            if (menuOrder_ && def_.menuLines) {
+                OpenQuery(TradeLines(TradeLineView(def_.side), WhereText));
+                return;
+            }
             groupedBySort_ = ChkSort && ChkSort->isChecked() && !perCustomerOnce_;
             perCustomerOnce_ = false;
             // The menu's run of the supplier summary leaves out the contacts.

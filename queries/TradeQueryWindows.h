@@ -45,8 +45,9 @@ struct TradeWindowDef {
     QString targetModule;
     bool locates = false;  // the document is located among the form's own (else re-selected)
     QString helpPage;
-    bool byGoods = false;  // return statistics: per goods (else per partner)
-    QString backClass;     // return statistics: the return lines ("退货明细")
+    bool byGoods = false;    // return statistics: per goods (else per partner)
+    bool menuLines = false;  // summary: the menu's run lists every line of the view by date
+    QString backClass;       // return statistics: the return lines ("退货明细")
     QString backModule;
 };
 

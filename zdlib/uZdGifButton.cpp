@@ -90,14 +90,23 @@ void TEffectGControl::SetTransparent(bool transparent) {
 
 void TEffectGControl::paintEvent(QPaintEvent*) {
     QPixmap off(size());
-    off.fill(transparent_ ? QColor(Qt::transparent) : Color);
     {
         QPainter p(&off);
         p.setFont(font());
+        if (transparent_)
+            PaintBackground(p);
+        else
+            p.fillRect(off.rect(), Color);
         DrawEffect(p);
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, off);
+}
+
+void TEffectGControl::PaintBackground(QPainter& painter) {
+    if (const QWidget* parent = parentWidget())
+        painter.fillRect(rect(), parent->palette().color(parent->backgroundRole()));
+    PaintParentBackground(this, painter);
 }
 
 void TEffectGControl::moveEvent(QMoveEvent* event) {
@@ -174,6 +183,7 @@ void tZdGifButton::enterEvent(QEnterEvent* event) {
         factor_ = 1;
         repaint();
     }
+    if (ActiveSound) ActiveSound->Play();
 }
 
 void tZdGifButton::leaveEvent(QEvent* event) {
@@ -224,6 +234,7 @@ void tZdGifButton::mouseReleaseEvent(QMouseEvent* event) {
         repaint();
     }
     if (!inside_) return;  // a release outside fires nothing
+    if (ClickSound) ClickSound->Play();
     if (OnClick) OnClick();
     emit clicked();
 }
@@ -256,6 +267,29 @@ void tZdGifButton::DrawEffect(QPainter& painter) {
 }
 
 // ---------------------------------------------------------------- drawing helpers
+
+void PaintParentBackground(const QWidget* control, QPainter& painter) {
+    QWidget* parent = control->parentWidget();
+    if (!parent) return;
+    const QRect area = control->geometry();
+    // The part of `w` (at `at` in the parent) under the control, where it lies under it.
+    const auto paintUnder = [&](QWidget* w, const QRect& at, QWidget::RenderFlags flags) {
+        const QRect part = area.intersected(at);
+        if (part.isEmpty()) return;
+        w->render(&painter, part.topLeft() - area.topLeft(),
+                  QRegion(part.translated(-at.topLeft())), flags);
+    };
+    // The parent's own painting, clipped to its client area.
+    paintUnder(parent, parent->rect(), QWidget::DrawWindowBackground);
+    // The siblings under the control: those before it in the parent's order.
+    for (QObject* child : parent->children()) {
+        if (child == control) break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || sibling->isWindow() || !sibling->isVisible()) continue;
+        paintUnder(sibling, sibling->geometry(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+}
 
 QColor BottomLeftPixelColor(const QImage& image) {
     if (image.isNull()) return {};

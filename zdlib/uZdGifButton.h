@@ -13,8 +13,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+
+#include "zdlib/uZdGifWavctrl.h"
 
 class QPainter;
 class QTimer;
@@ -62,6 +65,10 @@ class TEffectGControl : public QWidget {
     void moveEvent(QMoveEvent* event) override;
     // Draws the content over the background.
     virtual void DrawEffect(QPainter& painter) { Q_UNUSED(painter); }
+    // A further step for derived controls; the base runs none.
+    virtual void EffectStep() {}
+    // Fills the off-screen picture with the parent's colour and what lies under the control.
+    void PaintBackground(QPainter& painter);
 
   private:
     bool transparent_ = false;
@@ -84,6 +91,9 @@ class tZdGifButton : public TEffectGControl {
     QString caption;  // stored only
     int VersionID = 0;
     std::function<void()> OnClick;
+    // Played when the mouse comes onto the button and before a click; not owned (a player
+    // destroyed is no longer played).
+    QPointer<TepWavePlayer> ClickSound, ActiveSound;
 
     double Factor() const { return factor_; }
     bool Inside() const { return inside_; }
@@ -113,7 +123,24 @@ class tZdGifButton : public TEffectGControl {
     QTimer* timer_;
 };
 
-// Drawing helpers. The colour of the pixel in column 0 of the last row.
+// Drawing helpers. Paints onto `painter` (its origin at the control's top left) what lies
+// under `control`: its parent's own painting, then each visible sibling before it in the
+// parent's order that overlaps it. Nothing without a parent.
+void PaintParentBackground(const QWidget* control, QPainter& painter);
+// The larger and the smaller of two integers, a rectangle's width and height.
+inline int Max(int a, int b) {
+    return a > b ? a : b;
+}
+inline int Min(int a, int b) {
+    return a < b ? a : b;
+}
+inline int RectWidth(const QRect& r) {
+    return r.right() - r.left() + 1;
+}
+inline int RectHeight(const QRect& r) {
+    return r.bottom() - r.top() + 1;
+}
+// The colour of the pixel in column 0 of the last row.
 QColor BottomLeftPixelColor(const QImage& image);
 // Draws `source` of the image (all of it when empty) at x, y, stretched to
 // width x height when both are given, leaving the destination unchanged

@@ -64,7 +64,7 @@ QString ldgPartners(const db::Dialect& d, LedgerSide side, const QueryCondition&
     if (!partner.isEmpty())
         where +=
             QStringLiteral(" AND (%1)").arg(ldgCondition(d, partner, QStringLiteral("p"), out));
-    if (limit > 0) where += QStringLiteral(" ORDER BY Id LIMIT %1").arg(limit);
+    if (limit > 0) where += QStringLiteral(" LIMIT %1").arg(limit);
     return QStringLiteral(
                "(SELECT Id, Name, Tel, Addr, SortCode, %1 AS FirstOwe FROM Client "
                "WHERE %2) c")
@@ -193,8 +193,7 @@ LedgerSql SummarySql(const db::Dialect& d, LedgerSide side, const QDate& from, c
                                      : QStringLiteral(
                                            "(lastnotpay <> 0 OR TotalSum <> 0 OR "
                                            "Bepay <> 0 OR Thisnotpay <> 0)");
-    out.sql = QStringLiteral("SELECT * FROM (%1) s WHERE %2 ORDER BY %3")
-                  .arg(inner, filter, d.identifier(pc));
+    out.sql = QStringLiteral("SELECT * FROM (%1) s WHERE %2").arg(inner, filter);
     out.params << qMakePair(QStringLiteral("df"), QVariant(ldgIso(from)))
                << qMakePair(QStringLiteral("da"), QVariant(ldgIso(to.addDays(1))));
     return out;
@@ -250,8 +249,8 @@ LedgerSql AgingSql(const db::Dialect& d, LedgerSide side, const AgingOptions& o)
     for (int i = 1; i <= 5; ++i)
         cols << QStringLiteral("%1 AS Sum%2").arg(ldgMoney(total[i - 1])).arg(i);
     out.sql = QStringLiteral(
-                  "SELECT * FROM (SELECT c.Id AS %1, c.Name, c.SortCode AS Sortcode, %2 FROM %3 "
-                  "LEFT JOIN %4 ON a.Partner = c.Id) s ORDER BY %1")
+                  "SELECT c.Id AS %1, c.Name, c.SortCode AS Sortcode, %2 FROM %3 "
+                  "LEFT JOIN %4 ON a.Partner = c.Id")
                   .arg(d.identifier(pc), cols.join(QStringLiteral(", ")), partners, rows);
     const QDate sys = o.sysDate.isValid() ? o.sysDate : QDate::currentDate();
     out.params << qMakePair(QStringLiteral("sd"),

@@ -80,7 +80,7 @@ QuerySelect ByDocumentSelect(LedgerSide side, OpenState state, const QDate& from
 // ---- summary
 // One row per partner of the side passing `partner` (a condition on Client's
 // Id, Name, SortCode): <partner> Name Tel Addr lastnotpay TotalSum Bepay
-// Thisnotpay, ordered by the partner's code. `onlyOwing`: Thisnotpay not 0;
+// Thisnotpay, in the order the server returns them. `onlyOwing`: Thisnotpay not 0;
 // otherwise rows where any amount is not 0.
 LedgerSql SummarySql(const db::Dialect& d, LedgerSide side, const QDate& from, const QDate& to,
                      const QueryCondition& partner, bool onlyOwing);
@@ -97,11 +97,11 @@ struct AgingOptions {
     QueryCondition partner;   // on Client's Id, Name, SortCode
     QString operationer;      // only this salesman's documents (empty: all)
     bool bySalesman = false;  // restrict to `operationer` even when it is empty
-    int partnerLimit = 0;     // the first N partners of the side by code (0: all)
+    int partnerLimit = 0;     // the first N partners the server returns (0: all)
 };
 // One row per partner: <partner> Name Sortcode TotalSum Sum1..Sum5 (aged
 // under 15, 15-29, 30-59, 60-89, 90 and more days; a row dated after sysDate
-// in Sum1), only partners whose TotalSum is not 0, ordered by code. The open
+// in Sum1), in the order the server returns them. The open
 // amount of a row: receivables TotalSum - DecSum - BackSum - PaySum, payables
 // TotalSum - BackSum - PaySum (a discount granted on a purchase stays in its
 // payable aging).

@@ -44,6 +44,11 @@ QPair<QString, bool> selectOrderPart(const QString& part) {
 
 QuerySelect::QuerySelect(const QString& view) : view_(selectPlain(view)) {}
 
+QuerySelect& QuerySelect::allColumns() {
+    items_ << Item{QStringLiteral("*"), {}, false};
+    return *this;
+}
+
 QuerySelect& QuerySelect::columns(const QStringList& names) {
     for (const QString& n : names)
         items_ << Item{QLatin1Char('{') + selectPlain(n) + QLatin1Char('}'), {}, false};

@@ -38,6 +38,8 @@ class QuerySelect {
     explicit QuerySelect(const QString& view);
 
     const QString& view() const { return view_; }
+    // Every column of the view ("*"), in the place of the call.
+    QuerySelect& allColumns();
     QuerySelect& columns(const QStringList& names);
     // SUM(column) AS alias (alias: the column's own name).
     QuerySelect& sum(const QString& column, const QString& alias = {});

@@ -6,6 +6,7 @@
 // theme, a headless run) the window system's beep sounds instead. Nothing is shown and nothing
 // is thrown.
 
+#include <QByteArray>
 #include <functional>
 
 namespace erp::ui {
@@ -23,5 +24,29 @@ void PlayDesktopSound(SoundKind kind);
 // empty function restores the desktop's sounds.
 using DesktopSoundPlayer = std::function<void(SoundKind kind)>;
 void SetDesktopSoundPlayer(DesktopSoundPlayer player);
+
+// Wave sounds held in memory (the bytes of a .wav file), one at a time for the whole program:
+// a new one cuts off the one playing, unless asked not to.
+struct WavePlayOptions {
+    bool async = false;      // return at once; otherwise once the sound has ended
+    bool noDefault = false;  // bytes that cannot be played stay silent instead of the bell
+    bool loop = false;       // over and over until stopped (returns at once)
+    bool noStop = false;     // a wave sound still playing is not cut off: this one is not played
+    bool operator==(const WavePlayOptions&) const = default;
+};
+
+// Plays `wave`; true when it was handed to the sound system. Empty bytes play nothing. Where
+// there is no sound device it returns false: nothing is shown and nothing is thrown.
+bool PlayWaveSound(const QByteArray& wave, const WavePlayOptions& options);
+// Stops the wave sound playing, if any.
+void StopWaveSound();
+
+// Replaces what PlayWaveSound() and StopWaveSound() do (tests record them instead); empty
+// functions restore the sound system.
+struct WaveSoundOutput {
+    std::function<bool(const QByteArray& wave, const WavePlayOptions& options)> play;
+    std::function<void()> stop;
+};
+void SetWaveSoundOutput(WaveSoundOutput output);
 
 }  // namespace erp::ui

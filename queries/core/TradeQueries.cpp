@@ -113,10 +113,7 @@ QuerySelect GainRows(GainGroup group, const QueryCondition& condition, bool byGo
     const QString gain = QStringLiteral("{Sums} - {BackSum} - {CostSum} + {BCostSum}");
     switch (group) {
         case GainGroup::Line:
-            s.columns({"GoodsId", "GoodsName", "Unit", "Client", "ClientName", "BillNo", "Dates",
-                       "StorageName", "OperationerName", "Quantity"})
-                .computed(QStringLiteral("{Sums}"), QStringLiteral("sums"))
-                .columns({"BackQty", "BackSum", "CostSum", "BCostSum"})
+            s.allColumns()
                 .computed(gain, QStringLiteral("GainSum"))
                 .where(condition)
                 .orderBy({byGoods ? QStringLiteral("GoodsId") : kTqDates});

@@ -71,8 +71,8 @@ QuerySelect TradeSummary(TradeSide side, TradeGroup group, const QueryCondition&
 
 // ---- gross profit (QueryOutGain)
 enum class GainGroup { Line, Goods, Client };
-// Line: the line's columns with GainSum, ordered by Dates (or GoodsId when
-// `byGoods`); Goods / Client: the summaries.
+// Line: every column of the lines with GainSum, ordered by Dates (or GoodsId
+// when `byGoods`); Goods / Client: the summaries.
 QuerySelect GainRows(GainGroup group, const QueryCondition& condition, bool byGoods = false);
 // The rate in percent, empty when nothing is left sold (sums == backSum).
 std::optional<double> GainRate(double sums, double backSum, double gainSum);

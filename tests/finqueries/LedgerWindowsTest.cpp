@@ -350,18 +350,29 @@ TEST_P(LedgerWindowsTest, ByDocumentRadiosAndAgingDrillDown) {
     aging->EditOpr->clear();
     aging->BitBtn1->click();
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
-    // The opening list reads the first 100 customers; "查询" reads them all.
+    // The opening list reads 100 customers as the server returns them; "查询"
+    // reads them all.
     for (int i = 0; i < 100; ++i)
         exec(QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
                             "('B%1', '客户%1', 1, 0)")
                  .arg(i, 3, 10, QLatin1Char('0'))
                  .toUtf8()
                  .constData());
+    const int customers =
+        conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")).toInt();
+    ASSERT_GT(customers, 100);
     delete aging->mdiFrame();
     aging = open<finq::TFrmGetAge>(forms::TFrmGetAge);
     ASSERT_NE(aging, nullptr);
-    EXPECT_EQ(aging->ADOQueryBill->recordCount(), 0);
+    const auto readRows = [&] {
+        aging->ADOQueryBill->setFiltered(false);
+        const int n = aging->ADOQueryBill->recordCount();
+        aging->ADOQueryBill->setFiltered(true);
+        return n;
+    };
+    EXPECT_EQ(readRows(), 100);
     aging->BitBtn1->click();
+    EXPECT_EQ(readRows(), customers);
     EXPECT_EQ(aging->ADOQueryBill->recordCount(), 1);
 
     // The double click asks no right of the by-document window.

@@ -314,8 +314,8 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     EXPECT_DOUBLE_EQ(r[0].value("totalsum").toDouble(), 128);
     EXPECT_DOUBLE_EQ(r[0].value("sum5").toDouble(), 128);
 
-    // The opening list reads the first 100 customers only: with 100 codes
-    // before C02 it shows nobody; "查询" (no limit) shows C02 again.
+    // The opening list reads 100 customers only, in the server's order, owing
+    // or not; "查询" (no limit) reads every one of them.
     for (int i = 0; i < 100; ++i)
         exec(QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
                             "('B%1', '客户%1', 1, 0)")
@@ -325,10 +325,12 @@ TEST_P(LedgersTest, AgingBracketsAndSalesman) {
     o.operationer.clear();
     o.partner = {};
     o.partnerLimit = 100;
-    // Each of the first 100 is read, owing or not; the window shows none.
+    const int customers =
+        value(QStringLiteral("SELECT COUNT(*) FROM Client WHERE IsClient = 1")).toInt();
+    ASSERT_GT(customers, 100);
     EXPECT_EQ(rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)).size(), 100);
-    EXPECT_TRUE(shownAging(LedgerSide::Receivable, o).isEmpty());
     o.partnerLimit = 0;
+    EXPECT_EQ(rows(finq::AgingSql(conn().dialect(), LedgerSide::Receivable, o)).size(), customers);
     QStringList shown;
     for (const QVariantMap& row : shownAging(LedgerSide::Receivable, o))
         shown << row.value("client").toString();

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +116,36 @@ TEST(FormBase, FixedLengthEditsSayWhenAPasteIsCut) {
     edit->paste();
     EXPECT_EQ(edit->text(), QStringLiteral("一号码头"));
     EXPECT_EQ(dialogs.lastMessage(), ui::TextCutMessage(QString(), 4, 2));
+}
+
+// A form that is a window of its own opens in the middle of the screen, not
+// over its owner, with a single border: its size is fixed unless the form has
+// a size grip. A work window in the main window stays sizeable.
+TEST(FormBase, AWindowOfItsOwnOpensCentredOnTheScreenAtAFixedSize) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    for (const bool grip : {false, true}) {
+        SCOPED_TRACE(grip ? "size grip" : "single border");
+        TFrmBaseD form(&owner);
+        form.resize(320, 240);
+        form.setSizeGripEnabled(grip);
+        form.show();
+        EXPECT_EQ(form.size(), QSize(320, 240));
+        EXPECT_EQ(form.minimumSize() == form.maximumSize(), !grip);
+        const QRect screen = form.screen()->availableGeometry();
+        EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+        form.close();
+    }
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* work = new TFrmBaseD;
+    QMdiSubWindow* frame = area.addSubWindow(work);
+    area.show();
+    frame->show();
+    EXPECT_NE(work->minimumSize(), work->maximumSize());
+    frame->resize(500, 400);
+    EXPECT_EQ(frame->size(), QSize(500, 400));
 }
 
 class MdiBaseTest : public MainWinTest {

@@ -8,6 +8,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -22,6 +26,7 @@
 #include "frame/uMain.h"
 #include "frame/uMainIDE.h"
 #include "frame/uSetAccount.h"
+#include "platform/report/ReportPrint.h"
 #include "tests/frame/StartupFixture.h"
 #include "tests/support/DamagedPage.h"
 #include "tests/support/MainWindowFixture.h"
@@ -403,6 +408,46 @@ TEST_P(SystemCommandsEmbeddedTest, ReloginIntoASetThatCannotBeOpenedEndsTheProgr
     EXPECT_TRUE(dialogs_.shown()[1].text.startsWith(QStringLiteral("帐套数据库已经损坏")))
         << dialogs_.shown()[1].text.toStdString();
     EXPECT_TRUE(Rt().UseCode.isEmpty());  // ended without the exit question
+}
+
+// "打印设置" is the toolkit's printer dialog, offered where no printer is
+// installed too; the printer chosen there is where the program's printing
+// starts, and a cancelled dialog or the PDF file changes nothing.
+TEST(PrinterSetup, TheToolkitsPrinterDialogChoosesTheProgramsPrinter) {
+    ScriptedDialogs dialogs;
+    const QString before = report::programPrinterName();
+    dialogs.onDialog([](QDialog* d) {
+        auto* printer = qobject_cast<QPrintDialog*>(d);
+        EXPECT_NE(printer, nullptr);
+        if (printer) {
+            EXPECT_FALSE(printer->testOption(QAbstractPrintDialog::PrintPageRange));
+            EXPECT_FALSE(printer->testOption(QAbstractPrintDialog::PrintToFile));
+            QStringList captions;
+            for (QPushButton* b : printer->findChildren<QPushButton*>()) captions << b->text();
+            EXPECT_TRUE(captions.contains(QStringLiteral("确定")))
+                << captions.join(' ').toStdString();
+        }
+        return int(QDialog::Rejected);
+    });
+    PrinterSetupCommand(nullptr);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(report::programPrinterName(), before);
+    dialogs.onDialog([](QDialog* d) {
+        qobject_cast<QPrintDialog*>(d)->printer()->setOutputFormat(QPrinter::PdfFormat);
+        return int(QDialog::Accepted);
+    });
+    PrinterSetupCommand(nullptr);
+    EXPECT_EQ(report::programPrinterName(), before);
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) return;  // a machine without printers offers none to choose
+    dialogs.onDialog([&](QDialog* d) {
+        qobject_cast<QPrintDialog*>(d)->printer()->setPrinterName(printers.last());
+        return int(QDialog::Accepted);
+    });
+    PrinterSetupCommand(nullptr);
+    EXPECT_EQ(report::programPrinterName(), printers.last());
+    report::setProgramPrinterName(QString());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 ERP_ON_BOTH_ENGINES(SystemCommandsTest);

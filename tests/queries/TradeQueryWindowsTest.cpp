@@ -378,6 +378,21 @@ TEST_P(TradeQueryWindowsTest, CustomerSummaryRegroupsAndLeadsToItsLinesAndTheDel
     EXPECT_FALSE(bill->BtDelete->isEnabled());
 }
 
+// "业务员销售汇总" from the main menu lists every sales line by date; its
+// re-query sums them per salesman.
+TEST_P(TradeQueryWindowsTest, SalesmanSummaryFromTheMenuListsTheLinesItsQuerySumsThem) {
+    confirmNext<TFrmOutCondDlt>();
+    main_->ClickMenuItem(QStringLiteral("N54"));
+    TTradeQueryWindow* summary = window(forms::TFrmOutOperationer);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(values(summary, "BillNo"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+    EXPECT_DOUBLE_EQ(footer(summary, "sums"), 220);
+    confirmNext<TFrmOutCondDlt>();
+    summary->BtFind->click();
+    EXPECT_EQ(values(summary, "Operationer"), (QStringList{"O1", "O2"}));
+    EXPECT_DOUBLE_EQ(footer(summary, "sums"), 220);
+}
+
 // "供应商进货汇总" from the main menu leaves the contact columns empty; its
 // re-query fills them.
 TEST_P(TradeQueryWindowsTest, SupplierSummaryFromTheMenuWithoutContactsThenWithThem) {

@@ -1,17 +1,23 @@
 // The picture button of the navigator: blending and row sizes, clicks only
 // where the press began and ended, fades, the down picture, the key colour,
-// and the drawing of a picture's part.
+// the drawing of a picture's part and of what lies under a transparent button,
+// and the button's sounds with their wave data and player.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 
+#include "platform/ui/DesktopSound.h"
 #include "zdlib/uZdGifButton.h"
 
 namespace erp {
@@ -151,6 +157,233 @@ TEST(GifButton, DrawsAPartOpaquelyOrWithItsKeyColourOut) {
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(shot.pixelColor(1, 0), back);
     EXPECT_EQ(shot.pixelColor(0, 1), back);
+}
+
+// What the players asked the sound system for, in order ("play <bytes> <flags>", "stop").
+class SoundLog {
+  public:
+    SoundLog() {
+        ui::SetWaveSoundOutput({[this](const QByteArray& wave, const ui::WavePlayOptions& o) {
+                                    log << QStringLiteral("play %1 %2%3%4%5")
+                                               .arg(QString::fromLatin1(wave))
+                                               .arg(o.async ? "a" : "-")
+                                               .arg(o.noDefault ? "d" : "-")
+                                               .arg(o.loop ? "l" : "-")
+                                               .arg(o.noStop ? "n" : "-");
+                                    return true;
+                                },
+                                [this] { log << QStringLiteral("stop"); }});
+    }
+    ~SoundLog() { ui::SetWaveSoundOutput({}); }
+    QStringList log;
+};
+
+TepWave waveOf(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TepWave wave;
+    wave.LoadFromStream(buffer);
+    return wave;
+}
+
+TEST(GifButton, PaintsWhatLiesUnderItWhenTransparentAlsoAfterAMove) {
+    // The parent paints itself red; a blue sibling created before the button lies under its
+    // left half; one created after it lies above it and is not painted under it.
+    class Red : public QWidget {
+      protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    Red parent;
+    parent.resize(200, 100);
+    QWidget under(&parent);
+    under.setGeometry(0, 0, 60, 100);
+    under.setAutoFillBackground(true);
+    under.setPalette(QPalette(Qt::blue));
+    tZdGifButton b(&parent);
+    b.setGeometry(40, 10, 40, 40);
+    QWidget above(&parent);
+    above.setGeometry(70, 0, 100, 100);
+    above.setAutoFillBackground(true);
+    above.setPalette(QPalette(Qt::green));
+    b.Color = QColor(10, 20, 30);
+    parent.show();
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(10, 20, 30));  // opaque: its colour
+    b.SetTransparent(true);
+    QImage shot = b.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(35, 5), QColor(Qt::red));
+    // The helper alone: the same picture onto any painter.
+    QImage helper(40, 40, QImage::Format_RGB32);
+    helper.fill(Qt::white);
+    {
+        QPainter p(&helper);
+        PaintParentBackground(&b, p);
+    }
+    EXPECT_EQ(helper.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(helper.pixelColor(35, 35), QColor(Qt::red));
+    // Moved right of the sibling: the parent's red under all of it.
+    b.move(100, 50);
+    EXPECT_EQ(b.grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+    QImage none(4, 4, QImage::Format_RGB32);
+    none.fill(Qt::white);
+    {
+        tZdGifButton alone;
+        QPainter p(&none);
+        PaintParentBackground(&alone, p);  // no parent: nothing
+    }
+    EXPECT_EQ(none.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Max(3, -4), 3);
+    EXPECT_EQ(Min(3, -4), -4);
+    EXPECT_EQ(RectWidth(QRect(QPoint(2, 3), QPoint(11, 5))), 10);
+    EXPECT_EQ(RectHeight(QRect(QPoint(2, 3), QPoint(11, 5))), 3);
+}
+
+TEST(GifButton, PlaysItsActiveSoundOnEnteringAndItsClickSoundBeforeTheClick) {
+    SoundLog sounds;
+    QWidget parent;
+    parent.resize(200, 200);
+    tZdGifButton b(&parent);
+    parent.show();
+    auto* active = new TepWavePlayer(&parent);
+    active->SetWave(waveOf("A"));
+    auto* click = new TepWavePlayer(&parent);
+    click->SetWave(waveOf("C"));
+    b.ActiveSound = active;
+    b.ClickSound = click;
+    QStringList atClick;
+    b.OnClick = [&] { atClick = sounds.log; };
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&b, &enter);
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(atClick, (QStringList{"play A ----", "play C ----"}));
+    // A release outside plays no click sound.
+    sounds.log.clear();
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_TRUE(sounds.log.isEmpty()) << sounds.log.join(", ").toStdString();
+    // A player destroyed first stops the sound, then is no longer played.
+    delete click;
+    EXPECT_EQ(sounds.log, QStringList{"stop"});
+    EXPECT_TRUE(b.ClickSound.isNull());
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(sounds.log, QStringList{"stop"});
+}
+
+TEST(WavePlayer, PlaysBetweenItsEventsWhenEnabledWithTheFlagsOfItsOptions) {
+    SoundLog sounds;
+    TepWavePlayer player;
+    EXPECT_TRUE(player.Enabled);
+    EXPECT_EQ(player.Options(), TOptionsSet(wpoSync));
+    player.SetWave(waveOf("W"));
+    player.BeforePlay = [&](TepWavePlayer* p) {
+        EXPECT_EQ(p, &player);
+        sounds.log << QStringLiteral("before");
+    };
+    player.AfterPlay = [&](TepWavePlayer*) { sounds.log << QStringLiteral("after"); };
+    const struct {
+        TOptionsSet options;
+        const char* flags;
+    } cases[] = {
+        {wpoSync, "----"},
+        {wpoAsync | wpoNoDefault, "ad--"},
+        {wpoAsync | wpoLoop, "a-l-"},
+        {wpoSync | wpoNoStop, "---n"},
+        {wpoSync, "----"},
+    };
+    for (const auto& c : cases) {
+        sounds.log.clear();
+        player.SetOptions(c.options);
+        player.Play();
+        EXPECT_EQ(sounds.log, (QStringList{"before", QStringLiteral("play W ") + c.flags, "after"}))
+            << c.flags;
+    }
+    // Disabled: the events, no sound.
+    sounds.log.clear();
+    player.Enabled = false;
+    player.Play();
+    EXPECT_EQ(sounds.log, (QStringList{"before", "after"}));
+}
+
+TEST(WavePlayer, WaveDataLoadsSavesAndAssignsAndTellsEachChange) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TepWave wave;
+    int changes = 0;
+    wave.OnChange = [&] { ++changes; };
+    EXPECT_FALSE(wave.Modified);
+    QBuffer from;
+    from.setData("RIFFxxxxWAVE");
+    from.open(QIODevice::ReadOnly);
+    from.seek(4);  // from where the stream stands
+    wave.LoadFromStream(from);
+    EXPECT_EQ(wave.Data(), QByteArray("xxxxWAVE"));
+    EXPECT_TRUE(wave.Modified);
+    EXPECT_EQ(changes, 1);
+    const QString file = dir.filePath(QStringLiteral("ding.wav"));
+    {
+        QFile longer(file);  // created anew: a longer old file leaves no tail
+        ASSERT_TRUE(longer.open(QIODevice::WriteOnly));
+        longer.write(QByteArray(64, 'z'));
+    }
+    wave.SaveToFile(file);
+    TepWave copy;
+    copy.LoadFromFile(file);
+    EXPECT_EQ(copy.Data(), wave.Data());
+    QBuffer to;
+    to.open(QIODevice::WriteOnly);
+    copy.SaveToStream(to);
+    EXPECT_EQ(to.data(), QByteArray("xxxxWAVE"));
+    // Assigning copies; nothing keeps the bytes; both are changes.
+    const TepWave other = waveOf("other");
+    wave.Assign(&other);
+    EXPECT_EQ(wave.Data(), QByteArray("other"));
+    wave.Assign(nullptr);
+    EXPECT_EQ(wave.Data(), QByteArray("other"));
+    EXPECT_EQ(changes, 3);
+    // A file that cannot be read or written is an error with its name.
+    EXPECT_THROW(copy.LoadFromFile(dir.filePath(QStringLiteral("none.wav"))), std::runtime_error);
+    EXPECT_THROW(copy.SaveToFile(dir.filePath(QStringLiteral("no/such/dir.wav"))),
+                 std::runtime_error);
+    EXPECT_EQ(copy.Data(), QByteArray("xxxxWAVE"));
+}
+
+// A short wave of silence (8-bit mono PCM, 8000 Hz, 0.05 s).
+QByteArray silence() {
+    const int samples = 400;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1)
+        << quint16(8);
+    out.writeRawData("data", 4);
+    out << quint32(samples);
+    for (int i = 0; i < samples; ++i) out << quint8(128);
+    return bytes;
+}
+
+TEST(WavePlayer, PlaysWithoutASoundDeviceQuietlyAndReturns) {
+    // The test run has no sound device (or one nobody hears): every way of playing returns,
+    // shows nothing and throws nothing; a loop and a playing sound stop.
+    TepWavePlayer player;
+    player.SetWave(waveOf(silence()));
+    for (TOptionsSet options : {TOptionsSet(wpoSync), wpoAsync | wpoNoStop, wpoAsync | wpoLoop,
+                                TOptionsSet(wpoSync | wpoNoDefault)}) {
+        player.SetOptions(options);
+        EXPECT_NO_THROW(player.Play());
+        QApplication::processEvents();
+        EXPECT_NO_THROW(ui::StopWaveSound());
+    }
+    player.SetWave(waveOf("not a wave"));
+    player.SetOptions(wpoSync | wpoNoDefault);
+    EXPECT_NO_THROW(player.Play());
+    player.SetWave(TepWave());
+    EXPECT_FALSE(ui::PlayWaveSound(player.Wave().Data(), {}));  // empty: nothing
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // reversing one document.
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -285,10 +286,13 @@ class BillReversalTest : public ReturnInvoiceFixture {
             q.open();
             read(label, q);
         };
+        // The ledgers' partner lists come in the server's order: compared as sets.
         const auto statement = [&](const QString& label, const auto& sql) {
             db::SqlQuery q(&conn());
             sql.open(q);
+            const qsizetype from = out.size();
             read(label, q);
+            std::sort(out.begin() + from, out.end());
         };
         using namespace queries;
         const QStringList lineSums = {"Quantity", "Sums",    "TaxSums", "BackQty",

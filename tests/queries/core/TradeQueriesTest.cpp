@@ -136,8 +136,10 @@ TEST_P(TradeQueriesTest, EverySummaryRowAddsUpToTheLinesOfItsDrillDown) {
 
 TEST_P(TradeQueriesTest, GrossProfitOfLinesAndSummariesWithTheirRates) {
     const QList<QVariantMap> lines = rows(GainRows(GainGroup::Line, december()));
-    // By date: XS1 (two lines), XS3, XS2.
+    // By date: XS1 (two lines), XS3, XS2; every column of the view beside the profit.
     EXPECT_EQ(column(lines, "billno"), (QStringList{"XS1", "XS1", "XS3", "XS2"}));
+    for (const char* c : {"sortcode", "operationer", "storageno", "itemindex", "sums"})
+        EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c))) << c;
     EXPECT_EQ(numbers(lines, "gainsum"), (QList<double>{16, 20, -6, 0}));
     const QList<QVariantMap> byGoods = rows(GainRows(GainGroup::Line, december(), true));
     EXPECT_EQ(column(byGoods, "goodsid"), (QStringList{"G01", "G01", "G02", "G03"}));
