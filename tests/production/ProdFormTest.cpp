@@ -5,6 +5,7 @@
 // printed; the pickers' filters, ticks, empty list and cancel; the menu items
 // enabled by the registration. Both engines; the books agree.
 
+#include <QColor>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,10 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     edit.Edittime->setText(QStringLiteral("2"));
     edit.show();
     EXPECT_EQ(edit.LbState->text(), QStringLiteral("(新增)"));
+    // The goods documents' colours: the button bar and the grid's fixed cells.
+    EXPECT_TRUE(edit.PanelBt->styleSheet().contains(QStringLiteral("rgb(242, 228, 185)")));
+    EXPECT_EQ(edit.DBGrid1->FixedColor(), QColor(242, 228, 185));
+    EXPECT_FALSE(edit.styleSheet().contains(QStringLiteral("rgb(220, 232, 251)")));
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     // "新增明细(F4)" adds nothing to an empty list. A code typed into the code
     // cell and a barcode typed into the name cell fill their lines with
