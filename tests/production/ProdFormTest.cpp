@@ -588,12 +588,17 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
         EXPECT_EQ(!empty->isVisible(), c.closes);
         EXPECT_TRUE(empty->SelectedBillNo.isEmpty());
     }
-    // The plan pickers' "确定" does nothing on an empty list.
+    // The plan pickers, one dialog: their date captions, and "确定" does
+    // nothing on an empty list.
     TFrmSelectProjGoodsBill planLine;
     TFrmSelectProjBill plan;
     for (TProdPickerBase* p :
          {static_cast<TProdPickerBase*>(&planLine), static_cast<TProdPickerBase*>(&plan)}) {
         p->show();
+        EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                  QStringLiteral("计划开始日期:"));
+        EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                  QStringLiteral("计划结束日期:"));
         ASSERT_TRUE(p->ADOqFind->isEmpty());
         p->bt_ok->click();
         EXPECT_TRUE(p->isVisible());
