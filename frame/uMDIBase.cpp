@@ -253,16 +253,19 @@ void TMDIBase::SetState(int value) {
                                        : QStringLiteral("(浏览)"));
 }
 
+void TMDIBase::ColourPanels(QFrame* bar, QWidget* grid) {
+    bar->setStyleSheet(QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kMdiBarColour)));
+    if (auto* view = qobject_cast<QTableView*>(grid))
+        view->setStyleSheet(
+            QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
+    else if (auto* lines = qobject_cast<TZdCustomGrid*>(grid))
+        lines->SetFixedColor(QColor(242, 228, 185));  // the families' line grids
+}
+
 void TMDIBase::InitForm() {
     TFrmBaseD::InitForm();
     SetState(Browse);
-    PanelBt->setStyleSheet(
-        QStringLiteral("QFrame#PanelBt { %1 }").arg(QLatin1String(kMdiBarColour)));
-    if (auto* view = qobject_cast<QTableView*>(DBGrid1))
-        view->setStyleSheet(
-            QStringLiteral("QHeaderView::section { %1 }").arg(QLatin1String(kMdiBarColour)));
-    else if (auto* lines = qobject_cast<TZdCustomGrid*>(DBGrid1))
-        lines->SetFixedColor(QColor(242, 228, 185));  // the families' line grids
+    ColourPanels(PanelBt, DBGrid1);
     ModuleCode = objectName();
     // The input method of the main menu reaches the text controls of the form.
     GiveInputMethod(this, Rt().CurrImeName);

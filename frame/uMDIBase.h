@@ -103,6 +103,9 @@ class TMDIBase : public TFrmBaseD {
 
     // The lines of a line grid, a line being appended counted.
     static int LineCountOf(const db::DataSet& lines);
+    // The goods documents' colours: the button bar `bar` (a QFrame named
+    // PanelBt) and the fixed cells of the line grid `grid`.
+    static void ColourPanels(QFrame* bar, QWidget* grid);
 
     // Virtual steps of the families; overrides call the inherited step first.
     virtual void EnterBrowseState();

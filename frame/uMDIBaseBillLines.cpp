@@ -599,7 +599,10 @@ void TMDIBaseBill::EditCodeKeyPress() {
         qty->selectAll();
         return;
     }
-    if (appendLine()) FillLineWithGoods(goods, BarcodeQuantity);
+    // A scanned goods is never dropped: the line limit holds for the keys,
+    // the commands and the lookup, not for the barcode panel.
+    ds.append();
+    FillLineWithGoods(goods, BarcodeQuantity);
     code->clear();
     barcodeGoods_.clear();
 }
@@ -641,7 +644,8 @@ void TMDIBaseBill::EditQtyKeyPress() {
         price->selectAll();
         return;
     }
-    if (appendLine()) FillLineWithGoods(barcodeGoods_, qty->text().toDouble());
+    AdoqBillDlt->append();
+    FillLineWithGoods(barcodeGoods_, qty->text().toDouble());
     barcodeGoods_.clear();
     code->clear();
     qty->setText(QStringLiteral("1"));
@@ -657,7 +661,8 @@ void TMDIBaseBill::EditPriceKeyPress() {
         return;
     }
     const double p = price->text().toDouble();
-    if (appendLine()) FillLineWithGoods(barcodeGoods_, qty->text().toDouble(), &p);
+    AdoqBillDlt->append();
+    FillLineWithGoods(barcodeGoods_, qty->text().toDouble(), &p);
     barcodeGoods_.clear();
     code->clear();
     qty->setText(QStringLiteral("1"));

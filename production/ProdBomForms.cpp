@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDoubleValidator>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -406,17 +407,19 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     head->addWidget(LbState, 0, 6);
     outer->addLayout(head);
 
-    auto* buttons = new QHBoxLayout;
-    BtAddrec = NamedButton(QStringLiteral("BtAddrec"), QStringLiteral("新增记录"), this);
-    BtDelRec = NamedButton(QStringLiteral("BtDelRec"), QStringLiteral("删除记录"), this);
-    BtAddBatch = NamedButton(QStringLiteral("BtAddBatch"), QStringLiteral("引入子项记录"), this);
-    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("确定(&O)"), this);
-    BtClose = NamedButton(QStringLiteral("BtClose"), QStringLiteral("取消(&C)"), this);
+    PanelBt = new QFrame(this);
+    PanelBt->setObjectName(QStringLiteral("PanelBt"));
+    auto* buttons = new QHBoxLayout(PanelBt);
+    BtAddrec = NamedButton(QStringLiteral("BtAddrec"), QStringLiteral("新增记录"), PanelBt);
+    BtDelRec = NamedButton(QStringLiteral("BtDelRec"), QStringLiteral("删除记录"), PanelBt);
+    BtAddBatch = NamedButton(QStringLiteral("BtAddBatch"), QStringLiteral("引入子项记录"), PanelBt);
+    BtSave = NamedButton(QStringLiteral("BtSave"), QStringLiteral("确定(&O)"), PanelBt);
+    BtClose = NamedButton(QStringLiteral("BtClose"), QStringLiteral("取消(&C)"), PanelBt);
     for (QPushButton* b : {BtAddrec, BtDelRec, BtAddBatch}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(BtSave);
     buttons->addWidget(BtClose);
-    outer->addLayout(buttons);
+    outer->addWidget(PanelBt);
 
     lines_ = std::make_unique<db::SqlQuery>(HasDMData() ? &bomConn() : nullptr);
     lines_->name = QStringLiteral("Lines");
@@ -475,7 +478,7 @@ TFrmBillGoodsBom::~TFrmBillGoodsBom() = default;
 
 void TFrmBillGoodsBom::InitForm() {
     TFrmBaseD::InitForm();
-    setStyleSheet(QStringLiteral("#FrmBillGoodsBom { background-color: rgb(220, 232, 251); }"));
+    TMDIBase::ColourPanels(PanelBt, DBGrid1);
     Saved = false;
     closing_ = false;
     exitLogged_ = false;

@@ -18,6 +18,7 @@
 #include "platform/db/RowStamp.h"
 #include "production/core/Bom.h"
 
+class QFrame;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -127,6 +128,7 @@ class TFrmBillGoodsBom : public TFrmBaseD {
     QLineEdit* Edit4 = nullptr;     // 数量
     QLineEdit* Edittime = nullptr;  // 定额工时
     QLineEdit* Edit1 = nullptr;     // 数量合计
+    QFrame* PanelBt = nullptr;      // button bar
     QPushButton* BtAddrec = nullptr;
     QPushButton* BtDelRec = nullptr;
     QPushButton* BtAddBatch = nullptr;

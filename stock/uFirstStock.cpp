@@ -337,7 +337,7 @@ void TFrmBillFirstStock::BtFindGoodsClick() {
     TFrmStockFirstCond dialog(this);
     if (ui::ExecModal(&dialog) != QDialog::Accepted) return;
     const QString code = dialog.StorageCode.trimmed();
-    EditStorage->ShowRow(code, MasterName(DMData().ADOConnection1(), "Storage", code));
+    EditStorage->ShowChosenCode(code, MasterName(DMData().ADOConnection1(), "Storage", code));
     DefaultStorage = code;
     EditRemark->clear();
     AppendGoodsLines(dialog.WhereText, code);

@@ -250,6 +250,15 @@ void TVQExportStock::PostAtAmount(StockMove move, const QString& goodsId, const 
     updateStockRow(goodsId, storageNo, row.id, q, costSum, costPrice, lastInPrice);
 }
 
+void TVQExportStock::TakeBackFromRow(const QString& goodsId, const QString& storageNo,
+                                     double quantity, double amount, AtZeroStock rule) {
+    if (readStockRow(goodsId, storageNo, true).found) {
+        PostAtAmount(StockMove::Out, goodsId, storageNo, quantity, amount, rule);
+        return;
+    }
+    moved(goodsId, storageNo, -quantity);
+}
+
 void TVQExportStock::WriteStockJournal(const StockJournalRow& row) {
     if (!db::FigureFits(row.quantity) || !db::FigureFits(row.price) ||
         !db::FigureFits(row.costSum) || !db::FigureFits(row.sum)) {

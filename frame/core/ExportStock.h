@@ -147,6 +147,12 @@ class TVQExportStock {
                       std::optional<double> lastInPrice = std::nullopt,
                       std::optional<double> unitPrice = std::nullopt);
 
+    // PostAtAmount out of a stock row that is there: a row no longer there is
+    // not made again by taking the movement back. The document's stock test
+    // (CheckNoStockBelowZero) still counts the movement.
+    void TakeBackFromRow(const QString& goodsId, const QString& storageNo, double quantity,
+                         double amount, AtZeroStock rule);
+
     // Inserts one stock journal row.
     void WriteStockJournal(const StockJournalRow& row);
 

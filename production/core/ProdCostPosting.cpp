@@ -579,9 +579,9 @@ void ProdInPosting::reverseLine(DataSet& line) {
     const QString goods = pcStr(line, QStringLiteral("GoodsId"));
     const QString storage = pcStr(line, QStringLiteral("StorageNo"));
     // Taken out down to 0, the row keeps its cost price.
-    stock_.PostAtAmount(StockMove::Out, goods, storage, pcNum(line, QStringLiteral("Quantity")),
-                        pcNum(line, QStringLiteral("Sums")),
-                        TVQExportStock::AtZeroStock::KeepCostPrice);
+    stock_.TakeBackFromRow(goods, storage, pcNum(line, QStringLiteral("Quantity")),
+                           pcNum(line, QStringLiteral("Sums")),
+                           TVQExportStock::AtZeroStock::KeepCostPrice);
     stock_.DeleteStockJournal(pcStr(line, QStringLiteral("BillNo")), goods, storage,
                               int(pcNum(line, QStringLiteral("ItemIndex"))));
 }

@@ -334,6 +334,9 @@ void ProductionPosting::SaveMaster(db::SqlQuery& masterRow, BillStore& store, bo
     lineIndex_ = 0;
     postedGoods_.clear();
     sources_.clear();
+    // A window saves many documents through one posting: a new document
+    // starts without the follow-ups kept for the one changed before it.
+    followUps_.clear();
     if (!isNew && IsRedOrReversed(conn_, kind_, billNo))
         throw BillRefused(QStringLiteral("此单是红冲单,不能修改!"));
 

@@ -453,6 +453,17 @@ TEST_P(LineEntryTest, BarcodePanelTakesQuantityThenPriceByEnter) {
     EXPECT_EQ(qty->text(), QStringLiteral("1"));
     EXPECT_EQ(price->text(), QStringLiteral("0"));
     EXPECT_TRUE(code->hasFocus());
+    // Scanned goods are appended past the line limit (three lines here).
+    for (const char* tick : {"ChkQty", "ChkPrice"})
+        f->PanelBar->findChild<QCheckBox*>(QString::fromLatin1(tick))->setChecked(false);
+    for (const QString& scanned :
+         {QStringLiteral("6901"), QStringLiteral("6902"), QStringLiteral("G04")}) {
+        QTest::keyClicks(code, scanned);
+        QTest::keyClick(code, Qt::Key_Return);
+    }
+    EXPECT_EQ(f->LineCount(), 4);
+    EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(),
+              QStringLiteral("G04"));
 }
 
 TEST_P(LineEntryTest, TickedGoodsStopAtTheLineLimitAndAnEmptyLineGoesOnExit) {

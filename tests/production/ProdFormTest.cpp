@@ -5,6 +5,7 @@
 // printed; the pickers' filters, ticks, empty list and cancel; the menu items
 // enabled by the registration. Both engines; the books agree.
 
+#include <QColor>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,10 @@ TEST_P(ProdFormsTest, BomEditedInItsDialogAndShownInTheTrees) {
     edit.Edittime->setText(QStringLiteral("2"));
     edit.show();
     EXPECT_EQ(edit.LbState->text(), QStringLiteral("(新增)"));
+    // The goods documents' colours: the button bar and the grid's fixed cells.
+    EXPECT_TRUE(edit.PanelBt->styleSheet().contains(QStringLiteral("rgb(242, 228, 185)")));
+    EXPECT_EQ(edit.DBGrid1->FixedColor(), QColor(242, 228, 185));
+    EXPECT_FALSE(edit.styleSheet().contains(QStringLiteral("rgb(220, 232, 251)")));
     EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
     // "新增明细(F4)" adds nothing to an empty list. A code typed into the code
     // cell and a barcode typed into the name cell fill their lines with
@@ -583,12 +588,17 @@ TEST_P(ProdFormsTest, TaskPickerFiltersTicksEmptyListAndCancel) {
         EXPECT_EQ(!empty->isVisible(), c.closes);
         EXPECT_TRUE(empty->SelectedBillNo.isEmpty());
     }
-    // The plan pickers' "确定" does nothing on an empty list.
+    // The plan pickers, one dialog: their date captions, and "确定" does
+    // nothing on an empty list.
     TFrmSelectProjGoodsBill planLine;
     TFrmSelectProjBill plan;
     for (TProdPickerBase* p :
          {static_cast<TProdPickerBase*>(&planLine), static_cast<TProdPickerBase*>(&plan)}) {
         p->show();
+        EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                  QStringLiteral("计划开始日期:"));
+        EXPECT_EQ(p->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                  QStringLiteral("计划结束日期:"));
         ASSERT_TRUE(p->ADOqFind->isEmpty());
         p->bt_ok->click();
         EXPECT_TRUE(p->isVisible());

@@ -632,6 +632,28 @@ TEST_P(StockFormsTest, AClerkTypedOverThePickedOneIsTheOneSaved) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// The opening stock's fill shows the warehouse its dialog chose by its code.
+TEST_P(StockFormsTest, OpeningStockFillShowsTheChosenWarehouseByItsCode) {
+    stock::RegisterStockForms();
+    stock::TFrmBillFirstStock entry;
+    entry.show();
+    ASSERT_EQ(entry.EditState, TMDIBase::Add);
+    dialogs_.onDialog([](QDialog* d) {
+        auto* cond = dynamic_cast<stock::TFrmStockFirstCond*>(d);
+        EXPECT_NE(cond, nullptr);
+        if (!cond) return int(QDialog::Rejected);
+        cond->EditStorage->setText(QStringLiteral("一号仓库"));
+        TFrmBaseCond::SetEditCode(cond->EditStorage, QStringLiteral("CK01"));
+        cond->EditCode->setText(QStringLiteral("G001"));
+        cond->BtConfirmClick();
+        return int(QDialog::Accepted);
+    });
+    entry.BtFindGoods->click();
+    EXPECT_EQ(entry.EditStorage->Hint(), QStringLiteral("CK01"));
+    EXPECT_EQ(entry.EditStorage->text(), QStringLiteral("CK01"));
+    EXPECT_EQ(entry.LineCount(), 1);
+}
+
 TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
     stock::RegisterStockForms();
     // The entry tests no add right of its own (its list tests the list's).

@@ -805,6 +805,32 @@ TEST_P(CostTest, ProductStockInAtItsPricesAndTakenOutWhenChanged) {
     EXPECT_EQ(saveIn({{"A", 3, 1.2345, QStringLiteral("03")}}),
               QStringLiteral("saved CR261214004"));
     EXPECT_EQ(stockRow("A", "03"), QStringLiteral("0 -8.3 2.61725"));
+    // A stock row no longer there is not made again by taking a line back:
+    // with IfExcess a change posts its new line alone and a delete leaves no
+    // row; without it the delete is refused.
+    const auto removeIn = [&](const QString& billNo) {
+        ProdInPosting posting(conn(), stock_);
+        BillStore store(conn(), ReadBillTables(conn(), ProdInPosting::Module()), &stock_);
+        try {
+            store.Delete(billNo, test::Unguarded(posting.Steps(store, false, billNo)));
+        } catch (const Refusal& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString gone = QStringLiteral("CR261214005");
+    ASSERT_EQ(saveIn({{"B", 2, 5, QStringLiteral("02")}}), QStringLiteral("saved ") + gone);
+    exec("DELETE FROM GoodsStock WHERE GoodsId = 'B'");
+    settings_.IfExcess = true;
+    EXPECT_EQ(saveIn({{"B", 3, 5, QStringLiteral("02")}}, gone), QStringLiteral("saved ") + gone);
+    EXPECT_EQ(stockRow("B", "02"), QStringLiteral("3 15 5"));
+    exec("DELETE FROM GoodsStock WHERE GoodsId = 'B'");
+    settings_.IfExcess = false;
+    EXPECT_EQ(removeIn(gone), QStringLiteral("B 没有库存数量,不能删除!!"));
+    settings_.IfExcess = true;
+    EXPECT_EQ(removeIn(gone), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsStock WHERE GoodsId = 'B'"), 0);
+    settings_.IfExcess = false;
     exec("UPDATE GoodsProdIn SET ChongNo = 'CR261214009' WHERE BillNo = 'CR261214001'");
     EXPECT_EQ(production::CheckProdInRed(conn(), QStringLiteral("CR261214001"), 2).message,
               QStringLiteral("此单是红冲单,不能删除!"));

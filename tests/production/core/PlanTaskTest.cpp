@@ -4,6 +4,8 @@
 // another plan line and delete; what keeps a plan or task from being deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/production/core/ProdCoreFixture.h"
 
 namespace erp::production_core_test {
@@ -198,6 +200,61 @@ TEST_P(PlanTaskTest, TaskWithAnIssueIsNotDeletedAndKeepsItsIssuedQuantities) {
     EXPECT_DOUBLE_EQ(issued(task, "A"), 0);
     EXPECT_EQ(remove(kTask, task), QString());
     EXPECT_DOUBLE_EQ(planned(p), 0);
+}
+
+// A window saves every document through one posting: a plan or task changed
+// first keeps its follow-ups, and a new one saved after it starts without them.
+TEST_P(PlanTaskTest, NewDocumentSavedAfterAChangeInOneWindowStartsWithoutFollowUps) {
+    openingStock("A", "01", 100, 200, 2);
+    const QString planNo = plan();
+    struct Case {
+        const char* name;
+        ProdKind kind;
+        ProdHeader head;
+        PcLine line;
+        std::function<void(const QString&)> followingDocument;
+        const char* followUps;  // every follow-up of the document's lines
+    };
+    const Case cases[] = {
+        {"plan followed by a task",
+         kPlan,
+         header(),
+         {"P1", 100, 0},
+         [&](const QString& no) {
+             saveNew(kTask, taskHeader(no, 30), {{"A", 1, 0}});
+         },
+         "SELECT SUM(BeQuantity + CheckQty) FROM DetailProject WHERE BillNo = ?"},
+        {"task followed by an issue",
+         kTask,
+         taskHeader(planNo, 5),
+         {"A", 20, 0},
+         [&](const QString& no) {
+             saveNew(kIssue, issueHeader(no), {{"A", 8, 2}});
+         },
+         "SELECT SUM(BeQuantity + UsedQty + Usedsum) FROM DetailProdTask WHERE BillNo = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductionPosting window(conn(), stock_, c.kind);
+        const auto saveIn = [&](const QString& billNo, QString* savedNo) {
+            auto lines = openLines(c.kind, billNo);
+            if (billNo.isEmpty())
+                addLine(c.kind, *lines, c.line);
+            else
+                setQuantity(c.kind, *lines, c.line.goods, c.line.quantity + 1);
+            return save(c.kind, c.head, *lines, billNo, savedNo, {}, &window);
+        };
+        QString changed;
+        ASSERT_FALSE(saveIn(QString(), &changed));
+        c.followingDocument(changed);
+        const double kept = number(c.followUps, {changed});
+        ASSERT_GT(kept, 0);
+        ASSERT_FALSE(saveIn(changed, nullptr));
+        EXPECT_DOUBLE_EQ(number(c.followUps, {changed}), kept);
+        QString fresh;
+        ASSERT_FALSE(saveIn(QString(), &fresh));
+        EXPECT_DOUBLE_EQ(number(c.followUps, {fresh}), 0);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(PlanTaskTest);

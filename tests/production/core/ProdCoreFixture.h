@@ -168,11 +168,13 @@ class ProdCoreFixture : public test::PostingFixture {
 
     // Validates and saves: a new document when `billNo` is empty, else the
     // stored one. Returns the refusal (of the validation or, as an Info
-    // refusal, of the save); nothing is saved then.
+    // refusal, of the save); nothing is saved then. A `window` posting is
+    // reused as a form reuses its own for every save.
     DocRefusal save(ProdKind kind, const ProdHeader& h, db::DataSet& lines,
                     const QString& billNo = QString(), QString* savedNo = nullptr,
-                    const DocAsk& ask = {}) {
-        ProductionPosting posting(conn(), stock_, kind);
+                    const DocAsk& ask = {}, ProductionPosting* window = nullptr) {
+        std::optional<ProductionPosting> own;
+        ProductionPosting& posting = window ? *window : own.emplace(conn(), stock_, kind);
         posting.Header = h;
         const bool isNew = billNo.isEmpty();
         try {
