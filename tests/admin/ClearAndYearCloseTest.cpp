@@ -415,7 +415,7 @@ TEST_P(YearCloseTest, OpensTheNewYearAtTheBalancesOfDecemberThirtyFirst) {
     EXPECT_THROW(admin::CloseYear(*server_, conn(), request(db)), admin::DatabaseNameTaken);
 }
 
-TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedStepLeavesNoAccountSet) {
+TEST_P(YearCloseTest, RefusalsComeFirstAndAFailedCopyLeavesNoAccountSet) {
     admin::CloseMonth(conn(), kNov, Rt().SysDate, Rt().StartDate);
     // A plain identifier may hold underscores.
     const QString db = name(QStringLiteral("n_z"));
