@@ -234,7 +234,9 @@ void TFrmUseradd::InitForm() {
     Editpassword->clear();
     EditPassword1->clear();
     ComboBox1->setEnabled(Duty != kDutySuperUser);
-    EditCode->setEnabled(!IsBuiltInSuperUser(UseCode));
+    // Only the built-in super user's own code is fixed; deleting it is refused
+    // in any letter case.
+    EditCode->setEnabled(UseCode != kSuperUserCode);
     (EditCode->isEnabled() ? static_cast<QWidget*>(EditCode) : Editname)->setFocus();
 }
 

@@ -284,6 +284,23 @@ TEST_P(UserAdminTest, ChangedCodeMovesRightsAndLayoutsAndEmptyPasswordsKeepTheSt
         return d->result();
     });
     list.ToolButton2->click();
+    // Another user whose code differs from it only in letter case keeps an
+    // editable code.
+    ASSERT_EQ(
+        AddUser(dm(), {QStringLiteral("ADMIN"), QStringLiteral("大写"), QStringLiteral("操作员")},
+                QString()),
+        QString());
+    list.ADOQueryUser->close();
+    list.ADOQueryUser->open();
+    ASSERT_TRUE(list.ADOQueryUser->locate(QStringLiteral("UseCode"), QStringLiteral("ADMIN")));
+    bool codeEditable = false;
+    dialogs.onDialog([&](QDialog* d) {
+        codeEditable = static_cast<TFrmUseradd*>(d)->EditCode->isEnabled();
+        static_cast<TFrmUseradd*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    list.ToolButton2->click();
+    EXPECT_TRUE(codeEditable);
 }
 
 // A field longer than SystemUser holds is refused with the store's own words;
