@@ -16,8 +16,7 @@ const QString kIncomplete = QStringLiteral("用户数据不完整，请重新输
 const QString kDuplicate = QStringLiteral("用户编码重复，请重新输入");
 
 bool incomplete(const UserFields& u) {
-    // The code is kept without the blanks around it, as the login looks it up.
-    return u.UseCode.trimmed().isEmpty() || u.UseName.isEmpty() || u.Duty.trimmed().isEmpty();
+    return u.UseCode.isEmpty() || u.UseName.isEmpty() || u.Duty.isEmpty();
 }
 
 // The stored form of a typed password: its salted hash, empty for none. A
@@ -35,7 +34,7 @@ QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
     try {
         CheckValues(conn, QStringLiteral("SystemUser"),
                     {QStringLiteral("UseCode"), QStringLiteral("UseName"), QStringLiteral("Duty")},
-                    {user.UseCode.trimmed(), user.UseName, user.Duty.trimmed()},
+                    {user.UseCode, user.UseName, user.Duty},
                     [](const QString&, const QString& column) {
                         return column == QLatin1String("UseCode")   ? QStringLiteral("用户代码")
                                : column == QLatin1String("UseName") ? QStringLiteral("用户名称")
@@ -50,17 +49,17 @@ QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
 }  // namespace
 
 bool IsBuiltInSuperUser(const QString& code) {
-    return code.trimmed().compare(kSuperUserCode, Qt::CaseInsensitive) == 0;
+    return code.compare(kSuperUserCode, Qt::CaseInsensitive) == 0;
 }
 
 QString AddUser(db::Connection& conn, const UserFields& user, const QString& password) {
     if (incomplete(user)) return kIncomplete;
     if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
-    const QString code = user.UseCode.trimmed();
+    const QString& code = user.UseCode;
     const QString stored = storedPassword(password);
     return conn.transact([&]() -> QString {
         if (UserCodeInUse(conn, code)) return kDuplicate;
-        InsertUserRows(conn, code, user.UseName, user.Duty.trimmed(), stored);
+        InsertUserRows(conn, code, user.UseName, user.Duty, stored);
         return {};
     });
 }
@@ -69,12 +68,12 @@ QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserField
                    const std::optional<QString>& password) {
     if (incomplete(user)) return kIncomplete;
     if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
-    const QString code = user.UseCode.trimmed();
+    const QString& code = user.UseCode;
     const std::optional<QString> stored =
         password ? std::optional<QString>(storedPassword(*password)) : std::nullopt;
     return conn.transact([&]() -> QString {
         if (code != oldCode && UserCodeInUse(conn, code)) return kDuplicate;
-        UpdateUserRows(conn, oldCode, code, user.UseName, user.Duty.trimmed(), stored);
+        UpdateUserRows(conn, oldCode, code, user.UseName, user.Duty, stored);
         return {};
     });
 }

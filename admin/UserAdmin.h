@@ -39,9 +39,8 @@ struct UserFields {
 // True for the built-in super user's code, in any letter case.
 bool IsBuiltInSuperUser(const QString& code);
 
-// A new user with his template rights and layouts. The code is stored
-// without the blanks around it (the login finds it so), the name as typed.
-// `password` is the clear text typed (blanks around it ignored; empty = no
+// A new user with his template rights and layouts. Code, name and duty are
+// stored as typed. `password` is the clear text typed (blanks around it ignored; empty = no
 // password). Refuses an
 // incomplete row ("用户数据不完整，请重新输入"), a field longer than its
 // column holds (frame/core/ValueChecks.h) and a code in use

@@ -254,10 +254,20 @@ void TFrmParameter::BtSaveClick() {
     // A failing write reaches the error box; the settings stay as they were.
     SaveParameters(DMData().ADOConnection1(), row);
     row_ = row;
-    // The report title of the session stays until the next login.
-    const QString reportTitle = Rt().ReportTitle;
+    // Only what the dialog edits is reloaded: the report title of the session
+    // stays until the next login, and the opening flag, its date and the
+    // price basis stay as the session holds them (another workstation may
+    // have changed them while the dialog was open).
+    RuntimeSettings& rt = Rt();
+    const QString reportTitle = rt.ReportTitle;
+    const bool isStart = rt.IsStart;
+    const QDate startDate = rt.StartDate;
+    const int stkPriceType = rt.StkPriceType;
     ApplyAcctInfo(row);
-    Rt().ReportTitle = reportTitle;
+    rt.ReportTitle = reportTitle;
+    rt.IsStart = isStart;
+    rt.StartDate = startDate;
+    rt.StkPriceType = stkPriceType;
     accept();
 }
 

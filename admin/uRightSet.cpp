@@ -135,7 +135,7 @@ void TFrmRightSet::ToolButton2Click() {
 }
 
 void TFrmRightSet::ToolButton3Click() {
-    if (!ADOQueryUser->active() || ADOQueryUser->isEmpty()) return;
+    // An empty list still asks; its empty code then deletes nothing.
     if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定删除!"),
                       ui::DefaultButton::No, this))
         return;
@@ -149,8 +149,8 @@ void TFrmRightSet::ToolButton3Click() {
 }
 
 void TFrmRightSet::ToolButton4Click() {
-    if (!ADOQueryUser->active() || ADOQueryUser->isEmpty()) return;
-    if (ADOQueryUser->fieldByName(QStringLiteral("Duty")).asString().trimmed() == kDutySuperUser) {
+    // An empty list opens the editor on no user.
+    if (ADOQueryUser->fieldByName(QStringLiteral("Duty")).asString() == kDutySuperUser) {
         ShowInfo(QStringLiteral("超级用户已经具有了所有的权限!"), this);
         return;
     }
@@ -229,12 +229,14 @@ void TFrmUseradd::InitForm() {
     // edits keep it.
     EditCode->setText(UseCode);
     Editname->setText(UseName);
-    const int duty = ComboBox1->findText(Duty.trimmed());
+    const int duty = ComboBox1->findText(Duty);
     if (duty >= 0) ComboBox1->setCurrentIndex(duty);
     Editpassword->clear();
     EditPassword1->clear();
-    ComboBox1->setEnabled(Duty.trimmed() != kDutySuperUser);
-    EditCode->setEnabled(!IsBuiltInSuperUser(UseCode));
+    ComboBox1->setEnabled(Duty != kDutySuperUser);
+    // Only the built-in super user's own code is fixed; deleting it is refused
+    // in any letter case.
+    EditCode->setEnabled(UseCode != kSuperUserCode);
     (EditCode->isEnabled() ? static_cast<QWidget*>(EditCode) : Editname)->setFocus();
 }
 
@@ -269,8 +271,8 @@ void TFrmUseradd::BitBtn1Click() {
     if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定完成!"),
                       ui::DefaultButton::Yes, this))
         return;
-    const UserFields user{EditCode->text().trimmed(), Editname->text(),
-                          ComboBox1->currentText().trimmed()};
+    // Code, name and duty are stored as typed.
+    const UserFields user{EditCode->text(), Editname->text(), ComboBox1->currentText()};
     if (user.UseCode.isEmpty() || user.UseName.isEmpty() || user.Duty.isEmpty()) {
         ShowInfo(QStringLiteral("用户数据不完整，请重新输入"), this);
         Editpassword->setFocus();

@@ -136,6 +136,8 @@ void TFrmYearStat::BitBtn1Click() {
                 server, closed, request,
                 [this](int p) {
                     Pb1->setValue(p);
+                    // Once the rows are copied the bar goes.
+                    if (p == 80) Pb1->hide();
                     Pb1->repaint();
                 },
                 &leftOver);

@@ -18,7 +18,7 @@ QString CheckParameters(const AcctInfoRow& row) {
 }
 
 void SaveParameters(db::Connection& conn, const AcctInfoRow& row) {
-    conn.transact([&] { WriteAcctInfo(conn, row); });
+    conn.transact([&] { WriteAcctInfoParameters(conn, row); });
 }
 
 int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
@@ -48,7 +48,7 @@ int FillMnemonicCodes(db::Connection& conn, MnemonicTable table,
     {
         QSqlQuery q = conn.select(sql);
         while (q.next())
-            rows << Row{q.value(0).toString(), q.value(1).toString().trimmed(),
+            rows << Row{q.value(0).toString(), q.value(1).toString(),
                         !q.value(2).toString().trimmed().isEmpty()};
     }
     const int count = int(rows.size());

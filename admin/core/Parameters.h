@@ -24,7 +24,8 @@ namespace erp::admin {
 // that is not negative, at least one document line.
 QString CheckParameters(const AcctInfoRow& row);
 
-// Writes the row in one transaction (every other AcctInfo column kept).
+// Writes what the dialog edits in one transaction; every other AcctInfo
+// column keeps what it holds now.
 void SaveParameters(db::Connection& conn, const AcctInfoRow& row);
 
 // Which master data gets its missing mnemonic codes.

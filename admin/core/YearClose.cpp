@@ -199,9 +199,9 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
     const int year = CheckYearClose(server, closed, r);
     const QString db = r.dbName.trimmed();
     const QString acct = r.acctName.trimmed();
-    yearReport(progress, 0);
-    creationStep([&] { server.createDatabase(db); });
     if (leftOver) leftOver->clear();
+    // What a failed creation step already made stays on the server.
+    creationStep([&] { server.createDatabase(db); });
     try {
         {
             std::unique_ptr<db::Connection> to;
@@ -215,12 +215,11 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
                     if (!closed.tableExists(table) || !to->tableExists(table)) continue;
                     CopyTableRows(closed, *to, {table, {}, IdentityColumnsToSkip(table), true});
                 }
-                yearReport(progress, 60);
-                carryOpenings(closed, *to, year, r.priceDecimals);
-                to->execute(QStringLiteral("UPDATE AcctInfo SET StartDate = ?, AcctName = ?, "
-                                           "DBName = ?, ClearYear = 0, ClearMonth = 0"),
-                            {yearIso(QDate(year + 1, 1, 1)), acct, db});
+                // The copied parameters keep everything but the start date.
+                to->execute(QStringLiteral("UPDATE AcctInfo SET StartDate = ?"),
+                            {yearIso(QDate(year + 1, 1, 1))});
                 yearReport(progress, 80);
+                carryOpenings(closed, *to, year, r.priceDecimals);
             });
         }
         creationStep([&] {
@@ -231,8 +230,10 @@ void CloseYear(server::AccountServer& server, db::Connection& closed, const Year
                  yearIso(r.registerDate.isValid() ? r.registerDate : QDate::currentDate())});
         });
         yearReport(progress, 100);
+    } catch (const AccountSetNotCreated&) {
+        throw;
     } catch (...) {
-        // The new account set goes again. Its catalogue row too, should the
+        // A failed copy: the new account set goes again. Its catalogue row too, should the
         // insert's answer have been lost after the server wrote it (the name
         // was not catalogued before). What cannot be undone is logged, and a
         // database left on the server is named to the caller.

@@ -61,7 +61,8 @@ class DatabaseNameTaken : public Refusal {
 };
 
 // Creating the new account set failed: its database, its schema or its
-// catalogue row (the window says "创建不成功!" and why).
+// catalogue row (the window says "创建不成功!" and why). What was already
+// made stays on the server.
 class AccountSetNotCreated : public std::runtime_error {
   public:
     // Made inside the handler of `cause`.
@@ -79,8 +80,10 @@ class AccountSetNotCreated : public std::runtime_error {
 int CheckYearClose(server::AccountServer& server, db::Connection& closed,
                    const YearCloseRequest& request);
 
-// Checks, then closes the year into the new account set (see above). When a
-// failure's new database could not be dropped again, `leftOver` (optional)
+// Checks, then closes the year into the new account set (see above). Reports
+// 20 once the database is made, 80 once the rows are copied and the start
+// date set, 100 once it is catalogued. A failed copy drops the new database
+// again; when it could not be dropped, `leftOver` (optional)
 // gets its name (the failure to drop it is logged).
 void CloseYear(server::AccountServer& server, db::Connection& closed,
                const YearCloseRequest& request, const Progress& progress = {},

@@ -16,33 +16,53 @@ QString AcctInfoSql() {
     return QStringLiteral("SELECT * FROM AcctInfo");
 }
 
-void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
-    static const QStringList columns = {QStringLiteral("AcctName"),  QStringLiteral("DBName"),
-                                        QStringLiteral("CorpName"),  QStringLiteral("LawMan"),
-                                        QStringLiteral("Bank"),      QStringLiteral("BankNo"),
-                                        QStringLiteral("TaxNo"),     QStringLiteral("PostCode"),
-                                        QStringLiteral("Tel"),       QStringLiteral("Addr"),
-                                        QStringLiteral("PubData"),   QStringLiteral("ReportTitle"),
-                                        QStringLiteral("TaxRate"),   QStringLiteral("QuantDeci"),
-                                        QStringLiteral("PriceDeci"), QStringLiteral("SumDeci"),
-                                        QStringLiteral("IfExcess"),  QStringLiteral("IfBackup"),
-                                        QStringLiteral("IfAlert"),   QStringLiteral("IfTaxPrice"),
-                                        QStringLiteral("IsBrow"),    QStringLiteral("IfAutoOrd"),
-                                        QStringLiteral("BillLen"),   QStringLiteral("IsStart"),
-                                        QStringLiteral("StartDate"), QStringLiteral("StkPriceType"),
-                                        QStringLiteral("IsBarcode"), QStringLiteral("IsOtherUnit"),
-                                        QStringLiteral("IsNoHint"),  QStringLiteral("SelPrice"),
-                                        QStringLiteral("IsSelAcct")};
-    const QVariantList values = {
-        r.AcctName,     r.DBName,      r.CorpName,    r.LawMan,    r.Bank,
-        r.BankNo,       r.TaxNo,       r.PostCode,    r.Tel,       r.Addr,
-        r.PubData,      r.ReportTitle, r.TaxRate,     r.QuantDeci, r.PriceDeci,
-        r.SumDeci,      r.IfExcess,    r.IfBackup,    r.IfAlert,   r.IfTaxPrice,
-        r.IsBrow,       r.IfAutoOrd,   r.BillLen,     r.IsStart,   DateText(r.StartDate),
-        r.StkPriceType, r.IsBarcode,   r.IsOtherUnit, r.IsNoHint,  r.SelPrice,
-        r.IsSelAcct};
-    // What a column cannot hold is refused before anything is written, named
-    // as the parameters dialog names it.
+namespace {
+
+// The columns of an AcctInfo row with their values, in one order.
+struct AcctInfoColumns {
+    QStringList names;
+    QVariantList values;
+    void add(const char* name, const QVariant& value) {
+        names << QString::fromLatin1(name);
+        values << value;
+    }
+};
+
+// What the parameters dialog edits.
+AcctInfoColumns ParameterColumns(const AcctInfoRow& r) {
+    AcctInfoColumns c;
+    c.add("CorpName", r.CorpName);
+    c.add("LawMan", r.LawMan);
+    c.add("Bank", r.Bank);
+    c.add("BankNo", r.BankNo);
+    c.add("TaxNo", r.TaxNo);
+    c.add("PostCode", r.PostCode);
+    c.add("Tel", r.Tel);
+    c.add("Addr", r.Addr);
+    c.add("ReportTitle", r.ReportTitle);
+    c.add("TaxRate", r.TaxRate);
+    c.add("QuantDeci", r.QuantDeci);
+    c.add("PriceDeci", r.PriceDeci);
+    c.add("SumDeci", r.SumDeci);
+    c.add("IfExcess", r.IfExcess);
+    c.add("IfBackup", r.IfBackup);
+    c.add("IfAlert", r.IfAlert);
+    c.add("IfTaxPrice", r.IfTaxPrice);
+    c.add("IsBrow", r.IsBrow);
+    c.add("IfAutoOrd", r.IfAutoOrd);
+    c.add("BillLen", r.BillLen);
+    c.add("IsBarcode", r.IsBarcode);
+    c.add("IsOtherUnit", r.IsOtherUnit);
+    c.add("IsNoHint", r.IsNoHint);
+    c.add("SelPrice", r.SelPrice);
+    c.add("IsSelAcct", r.IsSelAcct);
+    return c;
+}
+
+// Writes the columns into every AcctInfo row, inserting one into an empty
+// table. What a column cannot hold is refused before anything is written,
+// named as the parameters dialog names it.
+void WriteColumns(db::Connection& conn, const AcctInfoColumns& c) {
     static const QHash<QString, QString> captions = {
         {QStringLiteral("acctname"), QStringLiteral("帐套名称")},
         {QStringLiteral("corpname"), QStringLiteral("公司名称")},
@@ -55,19 +75,36 @@ void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
         {QStringLiteral("addr"), QStringLiteral("地址")},
         {QStringLiteral("taxrate"), QStringLiteral("税率")}};
     CheckValues(
-        conn, QStringLiteral("AcctInfo"), columns, values,
+        conn, QStringLiteral("AcctInfo"), c.names, c.values,
         [](const QString&, const QString& column) { return captions.value(column.toLower()); });
     QStringList sets, marks;
-    for (const QString& c : columns) {
-        sets << c + QStringLiteral(" = ?");
+    for (const QString& name : c.names) {
+        sets << name + QStringLiteral(" = ?");
         marks << QStringLiteral("?");
     }
     if (conn.execute(QStringLiteral("UPDATE AcctInfo SET ") + sets.join(QStringLiteral(", ")),
-                     values) > 0)
+                     c.values) > 0)
         return;
     conn.execute(QStringLiteral("INSERT INTO AcctInfo (%1) VALUES (%2)")
-                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values);
+                     .arg(c.names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 c.values);
+}
+
+}  // namespace
+
+void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& r) {
+    AcctInfoColumns c = ParameterColumns(r);
+    c.add("AcctName", r.AcctName);
+    c.add("DBName", r.DBName);
+    c.add("PubData", r.PubData);
+    c.add("IsStart", r.IsStart);
+    c.add("StartDate", DateText(r.StartDate));
+    c.add("StkPriceType", r.StkPriceType);
+    WriteColumns(conn, c);
+}
+
+void WriteAcctInfoParameters(db::Connection& conn, const AcctInfoRow& r) {
+    WriteColumns(conn, ParameterColumns(r));
 }
 
 bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* r) {

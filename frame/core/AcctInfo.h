@@ -50,6 +50,10 @@ struct AcctInfoRow {
 // Writes `row` into every AcctInfo row (inserting one into an empty table);
 // the columns the row does not carry keep their values. All values bound.
 void WriteAcctInfo(db::Connection& conn, const AcctInfoRow& row);
+// Writes only what the parameters dialog edits (company data, decimals, tax
+// rate, report title, document length and switches): the set's name, its
+// opening flag and date, its price basis and PubData stay as they stand.
+void WriteAcctInfoParameters(db::Connection& conn, const AcctInfoRow& row);
 // Reads the first AcctInfo row; false when the table is empty.
 bool ReadAcctInfo(db::Connection& conn, AcctInfoRow* row);
 

@@ -164,13 +164,45 @@ TEST_P(LogAndParametersTest, ParametersCheckedSavedAndTakingEffectAtOnce) {
               QStringLiteral("东方机械有限公司"));
 }
 
+TEST_P(LogAndParametersTest, ParametersLeaveWhatAnotherWorkstationChangedMeanwhile) {
+    LoadAcctInfoIntoSettings(dm());
+    const bool sessionStart = Rt().IsStart;
+    const QDate sessionDate = Rt().StartDate;
+    const int sessionPriceType = Rt().StkPriceType;
+    TFrmParameter p;
+    p.show();
+    // Another workstation opens the accounts, changes the price basis and the
+    // set's other columns while the dialog is open.
+    {
+        auto other = openAnother();
+        other->execute(
+            QStringLiteral("UPDATE AcctInfo SET IsStart = ?, StartDate = ?, StkPriceType = ?, "
+                           "AcctName = ?, DBName = ?, PubData = ?"),
+            {!sessionStart, QStringLiteral("2025-07-01"), sessionPriceType + 3,
+             QStringLiteral("别的帐套"), QStringLiteral("otherdb"), QStringLiteral("公共")});
+    }
+    p.DBEdit1->setText(QStringLiteral("西方贸易"));
+    p.BtSave->click();
+    ASSERT_EQ(p.result(), QDialog::Accepted) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CorpName, IsStart, StartDate, StkPriceType, AcctName, "
+                                  "DBName, PubData FROM AcctInfo")),
+              QStringList{QStringLiteral("西方贸易|%1|2025-07-01|%2|别的帐套|otherdb|公共")
+                              .arg(sessionStart ? 0 : 1)
+                              .arg(sessionPriceType + 3)});
+    // The session keeps its own opening flag, date and price basis.
+    EXPECT_EQ(Rt().CorpName, QStringLiteral("西方贸易"));
+    EXPECT_EQ(Rt().IsStart, sessionStart);
+    EXPECT_EQ(Rt().StartDate, sessionDate);
+    EXPECT_EQ(Rt().StkPriceType, sessionPriceType);
+}
+
 TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
     dm().execute(QStringLiteral("DELETE FROM Goods"));
     dm().execute(QStringLiteral("DELETE FROM Client"));
     dm().execute(
         QStringLiteral("INSERT INTO Goods (Id, Name, PY, WBH, WB) VALUES "
                        "('G1', '电动机', NULL, NULL, 'OLD'), ('G2', '水泵', 'SB', 'X', 'Y'), "
-                       "('G3', '', NULL, NULL, NULL)"));
+                       "('G3', '', NULL, NULL, NULL), ('G4', ' 阀 ', NULL, NULL, NULL)"));
     dm().execute(
         QStringLiteral("INSERT INTO Client (Id, Name, IsClient, IsSupplier) VALUES "
                        "('C1', '客户甲', 1, 0), ('S1', '供应乙', 0, 1)"));
@@ -181,11 +213,13 @@ TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
     QList<QPair<int, int>> progress;
     EXPECT_EQ(FillMnemonicCodes(dm(), MnemonicTable::Goods, codes,
                                 [&](int pos, int n) { progress << qMakePair(pos, n); }),
-              1);
+              2);
+    // A name is taken as stored, blanks around it included.
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY, WBH, WB FROM Goods ORDER BY Id")),
               (QStringList{QStringLiteral("G1|py-电动机|wbh-电动机|wb-电动机"),
-                           QStringLiteral("G2|SB|X|Y"), QStringLiteral("G3|||")}));
-    EXPECT_EQ(progress, (QList<QPair<int, int>>{{-1, 3}, {1, 3}, {2, 3}, {3, 3}}));
+                           QStringLiteral("G2|SB|X|Y"), QStringLiteral("G3|||"),
+                           QStringLiteral("G4|py- 阀 |wbh- 阀 |wb- 阀 ")}));
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{-1, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     // Each row is written as it is done: a failure at a later row keeps the
     // codes of the rows before it.
     dm().execute(QStringLiteral("UPDATE Goods SET PY = NULL WHERE Id IN ('G1', 'G2')"));
@@ -198,7 +232,7 @@ TEST_P(LogAndParametersTest, MnemonicCodesOnlyWhereThereAreNone) {
                  std::runtime_error);
     EXPECT_EQ(rows(QStringLiteral("SELECT Id, PY FROM Goods ORDER BY Id")),
               (QStringList{QStringLiteral("G1|py-电动机"), QStringLiteral("G2|"),
-                           QStringLiteral("G3|")}));
+                           QStringLiteral("G3|"), QStringLiteral("G4|py- 阀 ")}));
     // "供应商资料" is the supplier list; "客户资料" every row of Client, a
     // partner flagged as a supplier only too.
     dm().execute(QStringLiteral("DELETE FROM Supplier"));

@@ -13,6 +13,7 @@
 
 #include "admin/UserAdmin.h"
 #include "admin/uRightSet.h"
+#include "admin/uRightSetEdit.h"
 #include "frame/uSecrets.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/admin/AdminFixture.h"
@@ -129,8 +130,6 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     };
     const Case cases[] = {
         {"", "无码", "", "", "用户数据不完整，请重新输入"},
-        // A code of blanks alone is none: the login takes the code without them.
-        {"   ", "无码", "", "", "用户数据不完整，请重新输入"},
         {"008", "", "", "", "用户数据不完整，请重新输入"},
         {"008", "赵六", "a", "b", "密码不一致，请重新输入"},
         {"Admin", "赵六", "", "", "用户编码重复，请重新输入"},
@@ -151,23 +150,35 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.NewUserCode.isEmpty());
     }
-    // A name is stored as typed, blanks alone included; the code without the
-    // blanks around it.
+    // Code and name are stored as typed, blanks alone included; a code with
+    // blanks around it is another code than the one without.
     {
         TFrmUseradd dialog;
         dialog.Mode = 0;
         dialog.show();
-        dialog.EditCode->setText(QStringLiteral(" 010 "));
+        dialog.EditCode->setText(QStringLiteral(" Admin "));
         dialog.Editname->setText(QStringLiteral("  "));
         dialogs.clear();
         dialogs.answer(true);
         dialog.BitBtn1->click();
-        EXPECT_EQ(dialog.NewUserCode, QStringLiteral("010"));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = '010' "
+        EXPECT_EQ(dialog.NewUserCode, QStringLiteral(" Admin "))
+            << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = ' Admin ' "
                                        "AND UseName = '  '")),
                   1);
-        conn().execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = '010'"));
+        // Only "Admin" itself is the built-in super user.
+        EXPECT_EQ(DeleteUser(dm(), QStringLiteral(" Admin ")), QString());
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = ' Admin '")), 0);
     }
+    // A duty is compared as stored: " 超级用户" is not the super user's.
+    ASSERT_EQ(
+        AddUser(dm(), {QStringLiteral("011"), QStringLiteral("钱八"), QStringLiteral(" 超级用户")},
+                QString()),
+        QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT Duty FROM SystemUser WHERE UseCode = '011'")),
+              QStringLiteral(" 超级用户"));
+    conn().execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = '011'"));
     // Leaving the confirmation with another text says so, whichever control
     // takes the focus, "取消" included; an equal text says nothing.
     {
@@ -273,6 +284,23 @@ TEST_P(UserAdminTest, ChangedCodeMovesRightsAndLayoutsAndEmptyPasswordsKeepTheSt
         return d->result();
     });
     list.ToolButton2->click();
+    // Another user whose code differs from it only in letter case keeps an
+    // editable code.
+    ASSERT_EQ(
+        AddUser(dm(), {QStringLiteral("ADMIN"), QStringLiteral("大写"), QStringLiteral("操作员")},
+                QString()),
+        QString());
+    list.ADOQueryUser->close();
+    list.ADOQueryUser->open();
+    ASSERT_TRUE(list.ADOQueryUser->locate(QStringLiteral("UseCode"), QStringLiteral("ADMIN")));
+    bool codeEditable = false;
+    dialogs.onDialog([&](QDialog* d) {
+        codeEditable = static_cast<TFrmUseradd*>(d)->EditCode->isEnabled();
+        static_cast<TFrmUseradd*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    list.ToolButton2->click();
+    EXPECT_TRUE(codeEditable);
 }
 
 // A field longer than SystemUser holds is refused with the store's own words;
@@ -342,6 +370,28 @@ TEST_P(UserAdminTest, DeletingAndTheRightsButton) {
         }
     }
     EXPECT_EQ(DeleteUser(dm(), QStringLiteral("ADMIN")), QStringLiteral("此超级用户不能删除！"));
+
+    // On an empty list "删除(&D)" still asks, and "授权(&R)" opens the editor
+    // on no user.
+    conn().execute(QStringLiteral("DELETE FROM SystemUser"));
+    TFrmRightSet empty;
+    empty.show();
+    ASSERT_TRUE(empty.ADOQueryUser->isEmpty());
+    dialogs.clear();
+    dialogs.answer(true);
+    empty.ToolButton3->click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, QStringLiteral("是否确定删除!"));
+    QString editorTitle;
+    QString editorUser = QStringLiteral("none shown");
+    dialogs.onDialog([&](QDialog* d) {
+        editorTitle = d->windowTitle();
+        if (auto* e = qobject_cast<TFrmRightSetEdit*>(d)) editorUser = e->UserCode;
+        return int(QDialog::Rejected);
+    });
+    empty.ToolButton4->click();
+    EXPECT_EQ(editorTitle, QStringLiteral("用户权限"));
+    EXPECT_EQ(editorUser, QString());
 }
 
 TEST_P(UserAdminTest, PasswordChangeAndNoClearPasswordInTheDatabase) {
