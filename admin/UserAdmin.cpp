@@ -16,7 +16,9 @@ const QString kIncomplete = QStringLiteral("用户数据不完整，请重新输
 const QString kDuplicate = QStringLiteral("用户编码重复，请重新输入");
 
 bool incomplete(const UserFields& u) {
-    return u.UseCode.isEmpty() || u.UseName.isEmpty() || u.Duty.isEmpty();
+    // The code is kept without the blanks around it: the login looks up the
+    // code without them, and this server compares them as they are.
+    return u.UseCode.trimmed().isEmpty() || u.UseName.isEmpty() || u.Duty.isEmpty();
 }
 
 // The stored form of a typed password: its salted hash, empty for none. A
@@ -34,7 +36,7 @@ QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
     try {
         CheckValues(conn, QStringLiteral("SystemUser"),
                     {QStringLiteral("UseCode"), QStringLiteral("UseName"), QStringLiteral("Duty")},
-                    {user.UseCode, user.UseName, user.Duty},
+                    {user.UseCode.trimmed(), user.UseName, user.Duty},
                     [](const QString&, const QString& column) {
                         return column == QLatin1String("UseCode")   ? QStringLiteral("用户代码")
                                : column == QLatin1String("UseName") ? QStringLiteral("用户名称")
@@ -49,13 +51,13 @@ QString userFieldsRefusal(db::Connection& conn, const UserFields& user) {
 }  // namespace
 
 bool IsBuiltInSuperUser(const QString& code) {
-    return code.compare(kSuperUserCode, Qt::CaseInsensitive) == 0;
+    return code.trimmed().compare(kSuperUserCode, Qt::CaseInsensitive) == 0;
 }
 
 QString AddUser(db::Connection& conn, const UserFields& user, const QString& password) {
     if (incomplete(user)) return kIncomplete;
     if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
-    const QString& code = user.UseCode;
+    const QString code = user.UseCode.trimmed();
     const QString stored = storedPassword(password);
     return conn.transact([&]() -> QString {
         if (UserCodeInUse(conn, code)) return kDuplicate;
@@ -68,7 +70,7 @@ QString ChangeUser(db::Connection& conn, const QString& oldCode, const UserField
                    const std::optional<QString>& password) {
     if (incomplete(user)) return kIncomplete;
     if (const QString refused = userFieldsRefusal(conn, user); !refused.isEmpty()) return refused;
-    const QString& code = user.UseCode;
+    const QString code = user.UseCode.trimmed();
     const std::optional<QString> stored =
         password ? std::optional<QString>(storedPassword(*password)) : std::nullopt;
     return conn.transact([&]() -> QString {

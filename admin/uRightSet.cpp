@@ -271,8 +271,9 @@ void TFrmUseradd::BitBtn1Click() {
     if (!ui::AskYesNo(QStringLiteral("提示！"), QStringLiteral("是否确定完成!"),
                       ui::DefaultButton::Yes, this))
         return;
-    // Code, name and duty are stored as typed.
-    const UserFields user{EditCode->text(), Editname->text(), ComboBox1->currentText()};
+    // Name and duty are stored as typed, the code without the blanks around
+    // it (the login looks it up without them).
+    const UserFields user{EditCode->text().trimmed(), Editname->text(), ComboBox1->currentText()};
     if (user.UseCode.isEmpty() || user.UseName.isEmpty() || user.Duty.isEmpty()) {
         ShowInfo(QStringLiteral("用户数据不完整，请重新输入"), this);
         Editpassword->setFocus();

@@ -130,6 +130,8 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
     };
     const Case cases[] = {
         {"", "无码", "", "", "用户数据不完整，请重新输入"},
+        // A code of blanks alone is none: the login takes the code without them.
+        {"   ", "无码", "", "", "用户数据不完整，请重新输入"},
         {"008", "", "", "", "用户数据不完整，请重新输入"},
         {"008", "赵六", "a", "b", "密码不一致，请重新输入"},
         {"Admin", "赵六", "", "", "用户编码重复，请重新输入"},
@@ -150,26 +152,23 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.NewUserCode.isEmpty());
     }
-    // Code and name are stored as typed, blanks alone included; a code with
-    // blanks around it is another code than the one without.
+    // A name is stored as typed, blanks alone included; the code without the
+    // blanks around it, as the login looks it up (a code kept with them could
+    // never log in).
     {
         TFrmUseradd dialog;
         dialog.Mode = 0;
         dialog.show();
-        dialog.EditCode->setText(QStringLiteral(" Admin "));
+        dialog.EditCode->setText(QStringLiteral(" 010 "));
         dialog.Editname->setText(QStringLiteral("  "));
         dialogs.clear();
         dialogs.answer(true);
         dialog.BitBtn1->click();
-        EXPECT_EQ(dialog.NewUserCode, QStringLiteral(" Admin "))
-            << dialogs.lastMessage().toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = ' Admin ' "
+        EXPECT_EQ(dialog.NewUserCode, QStringLiteral("010")) << dialogs.lastMessage().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = '010' "
                                        "AND UseName = '  '")),
                   1);
-        // Only "Admin" itself is the built-in super user.
-        EXPECT_EQ(DeleteUser(dm(), QStringLiteral(" Admin ")), QString());
-        EXPECT_EQ(
-            count(QStringLiteral("SELECT COUNT(*) FROM SystemUser WHERE UseCode = ' Admin '")), 0);
+        conn().execute(QStringLiteral("DELETE FROM SystemUser WHERE UseCode = '010'"));
     }
     // A duty is compared as stored: " 超级用户" is not the super user's.
     ASSERT_EQ(
