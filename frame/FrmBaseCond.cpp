@@ -110,6 +110,8 @@ void TFrmBaseCond::InitForm() {
     // filters need), not resizable.
     setFixedSize(size().expandedTo(minimumSizeHint()));
     SetMonthDates(Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate());
+    // Esc in an edit cancels the dialog.
+    WireFormKeysOfEdits();
     if (!filtersInstalled_) {
         filtersInstalled_ = true;
         // Enter in any control but a button moves to the next control.

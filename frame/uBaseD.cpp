@@ -1,6 +1,7 @@
 #include "frame/uBaseD.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -130,6 +131,35 @@ void TFrmBaseD::FormKeyDown(QKeyEvent* event) {
     event->ignore();
 }
 
+namespace {
+// The form a control's keys are wired to.
+constexpr char kFormKeysProperty[] = "formKeysWiredTo";
+}  // namespace
+
+void TFrmBaseD::WireFormKeys(std::initializer_list<QWidget*> controls) {
+    for (QWidget* w : controls)
+        if (w) w->setProperty(kFormKeysProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+void TFrmBaseD::WireFormKeysOfEdits() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        // a combo box's or number box's own line edit is part of it
+        if (qobject_cast<QComboBox*>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w))
+            WireFormKeys({w});
+    }
+}
+
+bool TFrmBaseD::KeyReachesForm(const QWidget* focus) const {
+    if (keysFromEveryControl_ || !focus || focus == this || !isAncestorOf(focus)) return true;
+    for (const QWidget* w = focus; w && w != this; w = w->parentWidget())
+        if (w->property(kFormKeysProperty).value<QObject*>() == this) return true;
+    return false;
+}
+
 void TFrmBaseD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // F1 anywhere in a window opens the help of the form the focus is in (a
@@ -193,7 +223,8 @@ void TFrmBaseD::placeWindow() {
 
 void TFrmBaseD::keyPressEvent(QKeyEvent* event) {
     event->ignore();
-    runAction([this, event] { FormKeyDown(event); });
+    if (KeyReachesForm(QApplication::focusWidget()))
+        runAction([this, event] { FormKeyDown(event); });
     if (event->isAccepted()) return;
     // Enter in an edit never presses a default button: the forms move the
     // focus on Enter, and a focused button takes Enter itself.

@@ -8,11 +8,18 @@
 // shows it again without setting it up again), closes the form on Esc, and routes every close
 // through FormClose so that a form may refuse it. A form shown inside the main window's MDI area is
 // a work window; closing it closes its frame.
+//
+// The form's key handling (FormKeyDown: Esc closes, and what the forms add)
+// hears the keys pressed on the form itself and in the controls wired to it;
+// a key in a control left unwired stays with that control. Each form wires
+// the controls whose keys it wants (WireFormKeys), or lets every control's
+// keys through (SetFormKeysFromEveryControl).
 
 #include <QDialog>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/ui/ActionGuard.h"
 
@@ -56,8 +63,21 @@ class TFrmBaseD : public QDialog {
     // The set-up step, run when the form is first shown after it was created
     // or closed. Overrides call the inherited one first.
     virtual void InitForm() {}
-    // Key handling of the form: Esc closes it, F1 opens its help.
+    // Key handling of the form: Esc closes it, F1 opens its help. It hears
+    // the form's own keys and those of the controls wired to it.
     virtual void FormKeyDown(QKeyEvent* event);
+    // Wires the key-down of these controls (with what they are made of: a
+    // combo box's edit, a date box's field) to FormKeyDown.
+    void WireFormKeys(std::initializer_list<QWidget*> controls);
+    // Wires every edit of the form: line edits, combo boxes, number and date
+    // boxes (not memos, grids, lists or buttons).
+    void WireFormKeysOfEdits();
+    // Every control's keys reach FormKeyDown when no control kept them.
+    void SetFormKeysFromEveryControl(bool on) { keysFromEveryControl_ = on; }
+    // Whether a key pressed with the keyboard on `focus` reaches FormKeyDown:
+    // the form itself, a control wired to it, or every control where the form
+    // lets them all through.
+    bool KeyReachesForm(const QWidget* focus) const;
     // Whether the form may close now (questions, log rows). The base allows.
     virtual bool FormClose() { return true; }
     // Where a work window's keyboard starts when the window opens with it on a
@@ -76,6 +96,7 @@ class TFrmBaseD : public QDialog {
     void placeWindow();
     bool setUp_ = false;  // InitForm ran since the form was last opened
     bool loadFailed_ = false;
+    bool keysFromEveryControl_ = false;
     QShortcut* helpKey_ = nullptr;  // F1, while the form is a window of its own
 };
 

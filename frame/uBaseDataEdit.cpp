@@ -127,6 +127,8 @@ db::DataSet* TFrmBaseDataEdit::EditDataSet() const {
 
 void TFrmBaseDataEdit::InitForm() {
     TFrmBaseD::InitForm();
+    // Esc, Enter, Down and Up of the dialog's edits go to its key handling.
+    WireFormKeysOfEdits();
     // The input method of the main menu reaches the dialog's text controls.
     GiveInputMethod(this, Rt().CurrImeName);
     setStyleSheet(QStringLiteral(

@@ -618,6 +618,7 @@ void TMDIBaseBill::WatchHeaderKeys(std::initializer_list<QWidget*> controls) {
         if (!w) continue;
         headerKeyed_.insert(w);
         w->installEventFilter(this);
+        WireFormKeys({w});  // what the header's keys leave goes to the form (Esc closes)
     }
 }
 
