@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -146,6 +149,76 @@ TEST(FormBase, AWindowOfItsOwnOpensCentredOnTheScreenAtAFixedSize) {
     EXPECT_NE(work->minimumSize(), work->maximumSize());
     frame->resize(500, 400);
     EXPECT_EQ(frame->size(), QSize(500, 400));
+}
+
+// A form with the kinds of control a form holds, whose keys reach the form's
+// key handling as it chooses: from two wired controls, from every edit, or
+// from every control.
+class TFrmKeyReach : public TFrmBaseD {
+  public:
+    enum class Reach { Wired, Edits, Every };
+    explicit TFrmKeyReach(Reach reach) {
+        auto* lay = new QVBoxLayout(this);
+        auto add = [&](QWidget* w, const char* name) {
+            w->setObjectName(QString::fromLatin1(name));
+            lay->addWidget(w);
+            return w;
+        };
+        QWidget* wired = add(new QLineEdit(this), "Wired");
+        add(new QLineEdit(this), "Unwired");
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);
+        add(combo, "Combo");
+        add(new QDateEdit(this), "Date");
+        add(new QPlainTextEdit(this), "Memo");
+        add(new QCheckBox(QStringLiteral("含税"), this), "Check");
+        add(new QPushButton(QStringLiteral("确定"), this), "Button");
+        switch (reach) {
+            case Reach::Wired:
+                WireFormKeys({wired, combo});
+                break;
+            case Reach::Edits:
+                WireFormKeysOfEdits();
+                break;
+            case Reach::Every:
+                SetFormKeysFromEveryControl(true);
+                break;
+        }
+    }
+};
+
+// Esc closes a form pressed on the form itself or in a control whose keys
+// reach its key handling, and nowhere else.
+TEST(FormBase, EscClosesFromTheFormAndFromTheControlsWiredToIt) {
+    using Reach = TFrmKeyReach::Reach;
+    struct Case {
+        Reach reach;
+        const char* control;  // empty: the form itself
+        bool closes;
+    };
+    const Case cases[] = {
+        {Reach::Wired, "", true},        {Reach::Wired, "Wired", true},
+        {Reach::Wired, "Combo", true},   {Reach::Wired, "Unwired", false},
+        {Reach::Wired, "Date", false},   {Reach::Wired, "Button", false},
+        {Reach::Edits, "Unwired", true}, {Reach::Edits, "Combo", true},
+        {Reach::Edits, "Date", true},    {Reach::Edits, "Memo", false},
+        {Reach::Edits, "Check", false},  {Reach::Edits, "Button", false},
+        {Reach::Every, "Button", true},  {Reach::Every, "Check", true},
+        {Reach::Every, "Unwired", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.reach)).arg(c.control).toStdString());
+        TFrmKeyReach form(c.reach);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QWidget* target = *c.control ? form.findChild<QWidget*>(c.control) : &form;
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(form.isVisible(), !c.closes);
+    }
 }
 
 class MdiBaseTest : public MainWinTest {
