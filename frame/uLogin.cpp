@@ -62,6 +62,8 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, EditPassword, &QLineEdit::returnPressed, [this] { BitBtn1->setFocus(); });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
+    // "取消" answers Esc wherever the keyboard is.
+    SetFormKeysFromEveryControl(true);
 }
 
 void TFrmLogin::InitForm() {

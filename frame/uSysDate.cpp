@@ -50,6 +50,8 @@ TFrmSysDate::TFrmSysDate(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, DTPDate, &QDateEdit::editingFinished, [this] {
         if (DTPDate->hasFocus()) BitBtn1->setFocus();
     });
+    // Esc in the date closes the dialog (taking the date); on "确认" it does nothing.
+    WireFormKeysOfEdits();
 }
 
 void TFrmSysDate::InitForm() {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <memory>
 
 #include "frame/core/FormIds.h"
 #include "frame/uMain.h"
@@ -135,6 +136,43 @@ TEST_P(LoginTest, EnterMovesOnAndNeverLogsInFromAnEdit) {
     });
     EXPECT_EQ(LoginUser(), QStringLiteral("001"));
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// "取消" of the login answers Esc wherever the keyboard is; the business
+// date closes by Esc from its date, not from "确认".
+TEST_P(LoginTest, EscCancelsTheLoginAnywhereAndTheDateFromItsDate) {
+    addUser(QStringLiteral("001"), QStringLiteral("张三"), QString());
+    struct Case {
+        bool login;  // else the business-date dialog
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {true, "CmbId", true},     {true, "EditName", true}, {true, "EditPassword", true},
+        {true, "BitBtn1", true},   {true, "BitBtn2", true},  {false, "DTPDate", true},
+        {false, "BitBtn1", false},
+    };
+    ScriptedDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.login).arg(c.control).toStdString());
+        std::unique_ptr<TFrmBaseD> form;
+        if (c.login)
+            form = std::make_unique<TFrmLogin>();
+        else
+            form = std::make_unique<TFrmSysDate>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        if (c.login) static_cast<TFrmLogin*>(form.get())->CmbId->setEditText(QStringLiteral("001"));
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(form->isVisible(), !c.closes);
+        if (c.login) EXPECT_TRUE(static_cast<TFrmLogin*>(form.get())->Result.isEmpty());
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 ERP_ON_BOTH_ENGINES(LoginTest);
