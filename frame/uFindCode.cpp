@@ -108,6 +108,9 @@ TFrmFindCode::TFrmFindCode(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { BtCancelClick(); });
     ConnectAction(this, Sbtinterface, &QToolButton::clicked, [this] { SbtinterfaceClick(); });
+    // Esc anywhere in the lookup cancels it: closing without a choice returns
+    // nothing (FormClose).
+    SetFormKeysFromEveryControl(true);
     resize(520, 400);
 }
 

@@ -63,6 +63,9 @@ TFrmSetInterface::TFrmSetInterface(const QString& moduleCode, const QString& use
             closeForm();
         }
     };
+    // The keys of the grid (its cell editor's Esc comes through OnKeyDown
+    // above) and of the buttons go to the form's key handling: Esc closes.
+    WireFormKeys({DBGridEh1, BitBtn1, BitBtn2});
 
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "frame/ColumnLayout.h"
@@ -401,6 +402,56 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
     ApplyColumnLayout(&grid, dm(), QStringLiteral("DetailTest"), QStringLiteral("002"));
     EXPECT_EQ(grid.Columns()->Count(), 3);
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The lookup closes by Esc from any of its controls, the column dialog from
+// its grid and its two buttons; the edit dialog only from its edits, not from
+// its buttons.
+TEST_P(DialogBasesTest, DialogsCloseByEscFromTheControlsThatAnswerIt) {
+    departmentLayout();
+    enum class Kind { Lookup, Columns, Edit };
+    struct Case {
+        Kind kind;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Kind::Lookup, "Edit1", true},      {Kind::Lookup, "DBGrid1", true},
+        {Kind::Lookup, "BtConfirm", true},  {Kind::Lookup, "BtAdd", true},
+        {Kind::Columns, "DBGridEh1", true}, {Kind::Columns, "BitBtn1", true},
+        {Kind::Columns, "BitBtn2", true},   {Kind::Edit, "EditId", true},
+        {Kind::Edit, "BtSaveExit", false},  {Kind::Edit, "BtCancelExit", false},
+    };
+    ScriptedDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        std::unique_ptr<TFrmBaseD> dlg;
+        switch (c.kind) {
+            case Kind::Lookup:
+                dlg = std::make_unique<TFrmFindTestDept>();
+                break;
+            case Kind::Columns:
+                dlg = std::make_unique<TFrmSetInterface>(QStringLiteral("FrmTestGoods"),
+                                                         Rt().UseCode);
+                break;
+            case Kind::Edit: {
+                auto edit = std::make_unique<TFrmTestDeptEdit>();
+                edit->EditMode = 1;
+                dlg = std::move(edit);
+                break;
+            }
+        }
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->isVisible(), !c.closes);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 // ---------------------------------------------------------------- lookup base
