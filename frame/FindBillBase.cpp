@@ -124,6 +124,9 @@ TFrmFindBillBase::TFrmFindBillBase(QWidget* parent) : TFrmBaseD(parent) {
         }
     };
 
+    // Esc in the list, which leaves it to the dialog, closes with nothing chosen.
+    WireFormKeys({DBGrid1});
+
     ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
     ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
     ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { reject(); });

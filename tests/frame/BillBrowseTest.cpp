@@ -521,6 +521,27 @@ TEST_P(BillBrowseTest, MoneyVoucherSearchLeavesOutReturns) {
     EXPECT_EQ(find.result(), int(QDialog::Accepted));
 }
 
+// A search closes by Esc, with nothing chosen, from its edits, its date
+// pickers, its buttons and its list alike.
+TEST_P(BillBrowseTest, SearchClosesByEscFromEveryControl) {
+    ScriptedDialogs dialogs;
+    for (const char* control : {"ed_billno", "EditObj", "Date1", "bt_find", "bt_ok", "DBGrid1"}) {
+        SCOPED_TRACE(control);
+        TFrmFindFundBill find;
+        find.BillClass = QStringLiteral("GoodsGet");
+        find.show();
+        find.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
+        auto* w = find.findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(find.isVisible());
+        EXPECT_TRUE(find.FoundBillNo.isEmpty());
+    }
+}
+
 TEST_P(BillBrowseTest, ProductionSearchByDepartmentClerkAndProduct) {
     ScriptedDialogs dialogs;
     db::Connection& c = dm();
