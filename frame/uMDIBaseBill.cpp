@@ -172,12 +172,15 @@ void TMDIBaseBill::buildBillForm() {
     auto* bar = new QHBoxLayout(PanelBar);
     bar->setContentsMargins(6, 2, 6, 2);
     bar->addWidget(NamedLabel(PanelBar, "Label10", QStringLiteral("条码:")));
-    bar->addWidget(NamedEdit(PanelBar, "EditCode"));
+    QLineEdit* code = NamedEdit(PanelBar, "EditCode");
+    bar->addWidget(code);
+    WireFormKeys({code});  // Esc in the barcode edits closes the window, as in the header
     // The quantity and the price take typed numbers, four decimals.
     for (const char* name : {"EditQty", "EditPrice"}) {
         QLineEdit* number = NamedEdit(PanelBar, QString::fromLatin1(name));
         MakeAmountEdit(number);
         bar->addWidget(number);
+        WireFormKeys({number});
     }
     auto* chkQty = new QCheckBox(QStringLiteral("数量"), PanelBar);
     chkQty->setObjectName(QStringLiteral("ChkQty"));

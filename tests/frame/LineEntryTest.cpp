@@ -61,6 +61,18 @@ class TFrmTestLines : public TMDIBaseBill {
     }
 };
 
+// The same kind with a header edit watched by the header's keys, as the
+// document forms watch theirs.
+class TFrmTestLinesHeader : public TFrmTestLines {
+  public:
+    TFrmTestLinesHeader() {
+        auto* remark = new QLineEdit(Panel2);
+        remark->setObjectName(QStringLiteral("EditRemark"));
+        Panel2->layout()->addWidget(remark);
+        WatchHeaderKeys({remark});
+    }
+};
+
 class LineEntryTest : public MainWinTest {
   protected:
     void SetUp() override {
@@ -464,6 +476,36 @@ TEST_P(LineEntryTest, BarcodePanelTakesQuantityThenPriceByEnter) {
     EXPECT_EQ(f->LineCount(), 4);
     EXPECT_EQ(f->AdoqBillDlt->fieldByName(QStringLiteral("GoodsId")).asString(),
               QStringLiteral("G04"));
+}
+
+// While a document is entered, Esc closes its window (asking first) from
+// the header edits and the barcode edits, not from the line grid, a button
+// or a check box.
+TEST_P(LineEntryTest, EscClosesFromTheHeaderAndBarcodeEditsOnly) {
+    struct Case {
+        const char* control;  // empty: the line grid
+        bool closes;
+    };
+    for (const Case& c : {Case{"EditRemark", true}, Case{"EditCode", true}, Case{"EditQty", true},
+                          Case{"", false}, Case{"BtSave", false}, Case{"ChkQty", false}}) {
+        SCOPED_TRACE(c.control);
+        ScriptedDialogs dialogs;
+        TFrmTestLinesHeader f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.BtAdd->click();
+        f.BtBarcode->click();
+        QWidget* w = *c.control ? f.findChild<QWidget*>(QString::fromLatin1(c.control))
+                                : static_cast<QWidget*>(f.LineGrid);
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        dialogs.answer(true);  // leave the document being entered
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.isVisible(), !c.closes);
+        EXPECT_EQ(dialogs.shown().size(), c.closes ? 1 : 0);
+    }
 }
 
 TEST_P(LineEntryTest, TickedGoodsStopAtTheLineLimitAndAnEmptyLineGoesOnExit) {
