@@ -1,6 +1,7 @@
 // The navigator's buttons as one table against the menu, its sections and
 // its toggle, and the start-up alerts' five lists: conditions, sorting,
 // drill-down, rights.
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -285,6 +286,35 @@ TEST_P(AlertTest, ListsSortAndDrillDown) {
     alert->btLook->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("对不起,你没有查询权限!"));
     EXPECT_EQ(main_->FindMDIChild(forms::TFrmOrderIn), nullptr);
+}
+
+// Esc closes the alert window from its list or the window itself, not from
+// its tab or tool buttons.
+TEST_P(AlertTest, EscClosesFromTheListAndTheWindowOnly) {
+    startMain();
+    struct Case {
+        const char* control;  // empty: the window itself
+        bool closes;
+    };
+    for (const Case& c : {Case{"DBGridEh1", true}, Case{"", true}, Case{"SbtStock2", false},
+                          Case{"BtPrint", false}}) {
+        SCOPED_TRACE(c.control);
+        ScriptedDialogs dialogs;
+        main_->ClickMenuItem(QStringLiteral("NStockAlert"));
+        auto* alert = qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(forms::TFrmMainAlert));
+        ASSERT_NE(alert, nullptr);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        QWidget* w =
+            *c.control ? alert->findChild<QWidget*>(QString::fromLatin1(c.control)) : alert;
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(main_->FindMDIChild(forms::TFrmMainAlert) == nullptr, c.closes);
+        if (TFrmBaseD* open = main_->FindMDIChild(forms::TFrmMainAlert)) open->closeForm();
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(AlertTest, TheRightDecidesWhetherItOpens) {
