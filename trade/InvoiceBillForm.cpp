@@ -175,9 +175,13 @@ void TInvoiceBillForm::TakePicked(TFrmFindSourceBill& picker) {
 
 bool TInvoiceBillForm::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && w == EditRemark) {
-        FocusGoodsColumn();
-        return true;
+    if (w == EditRemark) {
+        // The remark goes on to the lines on Enter; Esc there does nothing.
+        if (key == Qt::Key_Escape) return true;
+        if (enter) {
+            FocusGoodsColumn();
+            return true;
+        }
     }
     return TTradeBillForm::HeaderKey(w, key);
 }

@@ -49,6 +49,7 @@ class TInvoiceBillForm : public TTradeBillForm {
     void InitForm() override;
     void ClearHeader() override;
     void BuildMasterPrintSql() override;
+    // The remark: Enter goes on to the lines, Esc does nothing there.
     bool HeaderKey(QWidget* edit, int key) override;
 
   private:

@@ -881,8 +881,9 @@ bool TTradeBillForm::HeaderKey(QWidget* w, int key) {
             return false;
         return true;
     }
-    // The discount edit knows Enter only: it goes to the lines.
-    if (w == EditZhe && !enter) return false;
+    // The discount edit knows Enter only: it goes to the lines. Esc there
+    // does nothing (the window stays open).
+    if (w == EditZhe && !enter) return key == Qt::Key_Escape;
     if (enter && w == EditZhe) {
         EditZheExit();
         FocusGoodsColumn();

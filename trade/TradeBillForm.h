@@ -272,7 +272,8 @@ class TTradeBillForm : public TMDIBaseBill {
     // the grid held meanwhile) and shows a refusal; when they pass, Edit2
     // shows `total` as the checks summed it.
     bool RunLineChecks(const std::function<DocRefusal(db::DataSet&)>& checks, const double& total);
-    // The keys of the header and footer edits.
+    // The keys of the header and footer edits: Esc closes the window from
+    // each of them but the whole discount, which knows Enter only.
     bool HeaderKey(QWidget* edit, int key) override;
     // The price column's menu.
     QMenu* ColumnMenu(const QString& fieldName) override;

@@ -77,6 +77,10 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
             runAction([this] { BtCancelClick(); });
         }
     };
+    // Esc on the list (which a dialog's grid hands on) goes to the form's
+    // key handling as well; the search box closes by its own, the buttons
+    // leave Esc alone.
+    WireFormKeys({DBGrid1});
     ConnectAction(this, Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     ADOQuery1->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
     resize(820, 480);
@@ -85,6 +89,9 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
 void TFrmFindGoodsC::InitForm() {
     LayoutCode = QStringLiteral("FindGoodsC");
     TFrmFindCode::InitForm();
+    // Esc closes the picker from the search box and the list only, whatever
+    // the lookups at large let through.
+    SetFormKeysFromEveryControl(false);
     const QString typed = SelectedId;
     const int mode = StoredFindMode(DMData().ADOConnection1(), QStringLiteral("FrmFindGoods"));
     CategoryOn = false;

@@ -102,6 +102,10 @@ TFrmFindSourceBill::TFrmFindSourceBill(SourcePick pick, const QString& caption, 
     DBGrid2->AddColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60);
     DBGrid2->AddColumn(QStringLiteral("Sums"), QStringLiteral("金额"), 68);
     if (invoice) DBGrid2->AddColumn(QStringLiteral("NotQty"), QStringLiteral("未开数"), 62);
+    // Esc on any button closes the dialog as in the conditions and the
+    // document list; the invoices' pickers close from their line list too.
+    WireFormKeys({bt_find, SBtObj, SpeedButton1, BtAll, bt_ok, bt_cancel});
+    if (invoice) WireFormKeys({DBGrid2});
     resize(900, 520);
 }
 

@@ -11,6 +11,8 @@
 // Conditions: the dates, "单号/票号：" (ed_billno), the partner (EditObj,
 // label LbObj, lookup SBtObj: code in its hint) and the goods (EditGoods,
 // lookup SpeedButton1). A preset PartyId lists that partner's documents.
+// Esc in a condition, on a button or in the document list closes without a
+// choice; in the line list it does so in the invoices' pickers only.
 //
 // Opener: set PartyId and PartyName, show it through ui::ExecModal; when
 // ChosenBillNo comes back not empty, take it with PartyId and PartyName and

@@ -57,6 +57,8 @@ TFrmInputCostPrice::TFrmInputCostPrice(QWidget* parent) : TFrmBaseD(parent) {
     bar->addWidget(BtOk);
     outer->addLayout(bar);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
+    // Esc in the price closes the prompt unanswered.
+    WireFormKeysOfEdits();
     resize(320, 150);
 }
 

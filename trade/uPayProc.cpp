@@ -70,6 +70,8 @@ TFrmPayProcBase::TFrmPayProcBase(const Kind& kind, QWidget* parent)
     bar->addWidget(BtCancel);
     outer->addLayout(bar);
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { closeForm(); });
+    // Esc closes the window from its figures (not from the list or "退出").
+    WireFormKeysOfEdits();
     resize(620, 360);
 }
 

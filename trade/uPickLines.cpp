@@ -110,11 +110,10 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
             runAction([this] { bt_okClick(); });
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            closeForm();
         }
     };
+    // Esc in the document list goes to the form's key handling (closes).
+    WireFormKeys({DBGrid1});
     ConnectAction(this, bt_find, &QPushButton::clicked, [this] { bt_findClick(); });
     ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
     ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });

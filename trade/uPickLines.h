@@ -10,7 +10,8 @@
 // The condition bar (Panel1) holds the dates Date1 and Date2 ("开始日期",
 // "结束日期"), what a picker adds, and "查询"; below the lists (Panel2)
 // "全选", "确定", "取消". Enter or a double click in the document list
-// confirms; Esc in a condition, a button or the list closes without a choice.
+// confirms; Esc in a condition or in the document list closes without a
+// choice (a picker may wire further controls to the form's keys).
 //
 // The pickers built on it: the order-line pickers of the receipt and the
 // issue (uSelectOrder.h), the source-bill pickers of the returns and the

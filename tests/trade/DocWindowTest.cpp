@@ -24,6 +24,9 @@
 #include "platform/db/SqlQuery.h"
 #include "tests/support/Unguarded.h"
 #include "tests/trade/TradeFormFixture.h"
+#include "trade/InvoiceBillForm.h"
+#include "trade/OrderBillForm.h"
+#include "trade/ReturnBillForm.h"
 #include "trade/core/TradePosting.h"
 #include "trade/uBillIn.h"
 #include "trade/uBillOut.h"
@@ -691,6 +694,57 @@ TEST_P(DocWindowTest, TooLongTextsAreRefusedNamingTheField) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM GoodsIn").toInt(), receipts);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DetailGsIn WHERE GoodsId = 'G002'").toInt(), 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM GsInOutDlt WHERE GoodsId = 'G002'").toInt(), 0);
+}
+
+// Esc closes a document window from its header and footer edits, as a new
+// document is being entered (leaving it when asked); the receipt's whole
+// discount, the delivery address, the invoice's remark, the lines
+// and the buttons keep the window open.
+TEST_P(DocWindowTest, EscClosesADocumentFromItsHeaderEditsOnly) {
+    const struct {
+        std::function<TTradeBillForm*()> make;
+        const char* control;
+        bool closes;
+    } cases[] = {
+        {[] { return new TFrmBillIn; }, "EditSupplier", true},
+        {[] { return new TFrmBillIn; }, "EditOperationer", true},
+        {[] { return new TFrmBillIn; }, "CmbPiao", true},
+        {[] { return new TFrmBillIn; }, "EditDecSum", true},
+        {[] { return new TFrmBillIn; }, "EditAccount", true},
+        {[] { return new TFrmBillIn; }, "EditZhe", false},
+        {[] { return new TFrmBillIn; }, "LineGrid", false},
+        {[] { return new TFrmBillIn; }, "BtSave", false},
+        {[] { return new TFrmBillOut; }, "EditLimitDay", true},
+        {[] { return new TFrmBillOut; }, "EditDeliAddr", false},
+        {[] { return new trade::TFrmOrderIn; }, "DateGive", true},
+        {[] { return new trade::TFrmOrderIn; }, "EditPay", true},
+        {[] { return new trade::TFrmBillInbj; }, "EditOriginal", true},
+        {[] { return new trade::TFrmBillOutT; }, "EditOutNo", true},
+        {[] { return new trade::TFrmBillInpiao; }, "EditPlace", true},
+        {[] { return new trade::TFrmBillInpiao; }, "EditRemark", false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TTradeBillForm> f(c.make());
+        SCOPED_TRACE(f->objectName().toStdString() + " " + c.control);
+        f->resize(1100, 600);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->BtAdd->click();
+        QWidget* w = qstrcmp(c.control, "LineGrid") == 0
+                         ? f->LineGrid
+                         : f->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled() && w->isVisible());
+        w->setFocus();
+        dialogs_.clear();
+        dialogs_.answer(true);  // leave the document being entered
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f->isVisible(), !c.closes);
+        dialogs_.clear();
+        f->SetState(TMDIBase::Browse);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(DocWindowTest);

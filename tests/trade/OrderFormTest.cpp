@@ -5,6 +5,7 @@
 // shortage picker from the main menu with IfAutoOrd. Both engines.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -474,6 +475,28 @@ TEST_P(OrderFormTest, ShortageCategoryButtonListsTheCategoryAlone) {
     picker.Edit1->setText(QStringLiteral("圆锥"));
     EXPECT_EQ(listed(), QStringLiteral("G002"));
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// Esc closes the shortage picker from its search box and its list; its
+// buttons keep it open.
+TEST_P(OrderFormTest, ShortagePickerClosesByEscFromTheSearchAndTheListOnly) {
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20 WHERE Id = 'G002'"));
+    for (const auto& [control, closes] :
+         {std::pair{"Edit1", true}, std::pair{"DBGridEh1", true}, std::pair{"BtConfirm", false},
+          std::pair{"BtCancel", false}, std::pair{"SpeedButton1", false}}) {
+        SCOPED_TRACE(control);
+        TFrmFindGoodsC picker;
+        picker.show();
+        picker.activateWindow();
+        QApplication::setActiveWindow(&picker);
+        QApplication::processEvents();
+        auto* w = picker.findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(picker.isVisible(), !closes);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(OrderFormTest);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "frame/MainMenu.h"
@@ -620,6 +621,63 @@ TEST_P(TradeDialogsTest, UninvoicedPickerOffersWhatIsStillToInvoice) {
         EXPECT_FALSE(s.isVisible()) << w->objectName().toStdString();
         EXPECT_EQ(s.result(), QDialog::Rejected) << w->objectName().toStdString();
         EXPECT_TRUE(s.ChosenBillNo.isEmpty());
+    }
+}
+
+// Esc closes each dialog from the controls wired to its key handling and
+// leaves it open elsewhere: the order pickers from their dates and
+// order list; the return's source pickers from the conditions, the buttons
+// and the document list, not from the lines; the payment history from its
+// figures; the cost prompt from the price; the reference prices from nowhere.
+TEST_P(TradeDialogsTest, EscClosesEachDialogFromTheControlsWiredToIt) {
+    addPurchaseOrders();
+    const auto inOrder = [] {
+        auto* d = new TFrmSelectInOrder;
+        d->PartnerId = QStringLiteral("01");
+        return d;
+    };
+    const auto inBill = [] { return new TFrmFindInBill; };
+    const auto payProc = [] {
+        auto* d = new TFrmPayProc;
+        d->BillNo = QStringLiteral("JH240320001");
+        return d;
+    };
+    const auto aboutPrice = [] {
+        auto* d = new TFrmAboutPrice;
+        d->GoodsId = QStringLiteral("G1");
+        d->PriceMode = 2;
+        return d;
+    };
+    const auto costPrompt = [] { return new TFrmInputCostPrice; };
+    const struct {
+        std::function<TFrmBaseD*()> make;
+        const char* control;
+        bool closes;
+    } cases[] = {
+        {inOrder, "Date1", true},       {inOrder, "DBGrid1", true},
+        {inOrder, "DBGrid2", false},    {inOrder, "bt_find", false},
+        {inOrder, "bt_ok", false},      {inBill, "ed_billno", true},
+        {inBill, "Date2", true},        {inBill, "bt_find", true},
+        {inBill, "BtAll", true},        {inBill, "bt_ok", true},
+        {inBill, "DBGrid1", true},      {inBill, "DBGrid2", false},
+        {payProc, "EditTotal", true},   {payProc, "DBgrid", false},
+        {payProc, "BtCancel", false},   {costPrompt, "EditPrice", true},
+        {costPrompt, "BtOk", false},    {aboutPrice, "DBGrid1", false},
+        {aboutPrice, "BtClose", false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFrmBaseD> d(c.make());
+        SCOPED_TRACE(d->objectName().toStdString() + " " + c.control);
+        showDialog(d.get());
+        auto* w = d->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(d->isVisible(), !c.closes);
+        if (c.closes) {
+            EXPECT_EQ(d->result(), QDialog::Rejected);
+        }
     }
 }
 
