@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -505,6 +506,35 @@ TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
         clerk.press(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(form) == nullptr; }));
     });
+}
+
+// Esc closes a ledger from its dates, edits and list, not from a radio
+// button or a button of its conditions.
+TEST_P(StockWindowsTest, LedgersCloseByEscFromTheirDatesEditsAndList) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}})
+        for (const Case& c :
+             {Case{"DateTo", true}, Case{"EditGoods", true}, Case{"DBGridEh1", true},
+              Case{"Radio2", false}, Case{"BtClear", false}}) {
+            SCOPED_TRACE(std::string(item) + " " + c.control);
+            ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+            auto* w = front<TStockLedgerBase>(form);
+            ASSERT_NE(w, nullptr);
+            test::KeyboardClerk clerk(main_.get());
+            clerk.activate();
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_NE(control, nullptr);
+            control->setFocus();
+            QPointer<QMdiSubWindow> frame = w->mdiFrame();
+            clerk.press(Qt::Key_Escape);
+            EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+            if (frame && frame->isVisible()) w->closeForm();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return front<TStockLedgerBase>(form) == nullptr; }));
+        }
 }
 
 // A run of either ledger that fails is told, and the window keeps the rows it showed.
