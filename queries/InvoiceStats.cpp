@@ -218,6 +218,7 @@ QString TPiaoStatWindow::PartnerColumn() const {
 void TPiaoStatWindow::InitForm() {
     TMDIBaseQuery::InitForm();
     HelpPage = QStringLiteral("xshz.htm");
+    WireFormKeysOfEdits();  // the line list's type box: Esc there closes the window
 }
 
 void TPiaoStatWindow::RunQuery() {

@@ -7,6 +7,7 @@
 // mode buttons, the documents the line lists open, and the invoice statistics
 // from the menu down to the lines of one kind.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -502,6 +504,32 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_EQ(invoice->CurrentBillNo, QStringLiteral("XP1"));
     EXPECT_FALSE(invoice->BtEdit->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// The invoice line list closes by Esc from its type box as from its list,
+// not from a tool button.
+TEST_P(TradeQueryWindowsTest, InvoiceLinesCloseByEscFromTheTypeBoxAndTheList) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{"CbxType", true}, Case{"DBGridEh1", true}, Case{"BtLook", false}}) {
+        SCOPED_TRACE(c.control);
+        auto* lines = qobject_cast<TPiaoStatWindow*>(main_->ShowMDIChild(forms::TFrmOutPiaoDlt));
+        ASSERT_NE(lines, nullptr);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        auto* w = lines->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QPointer<QMdiSubWindow> frame = lines->mdiFrame();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+        if (frame && frame->isVisible()) lines->closeForm();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return main_->FindMDIChild(forms::TFrmOutPiaoDlt) == nullptr; }));
+    }
 }
 
 // The line dialog's goods edit: "按商品类别" leaves the edit as it stands,
