@@ -5,6 +5,7 @@
 // table and its ledger, the month viewers, and refused rights.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -656,6 +657,22 @@ TEST_P(FinStatWindowsTest, StatisticsCloseByEscFromTheirDatesAndEdits) {
         EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
         if (frame && frame->isVisible()) w->closeForm();
         ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
+    }
+}
+
+// The chart dialog closes by Esc from any of its controls, as its "退出(&E)".
+TEST_P(FinStatWindowsTest, ChartClosesByEscFromAnyControl) {
+    for (const char* control : {"CmbItem", "BtExit"}) {
+        SCOPED_TRACE(control);
+        finq::TFrmGoodsStatChart chart;
+        chart.show();
+        chart.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+        auto* w = chart.findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(chart.isVisible());
     }
 }
 

@@ -537,6 +537,32 @@ TEST_P(StockWindowsTest, LedgersCloseByEscFromTheirDatesEditsAndList) {
         }
 }
 
+// The count sheet and the price basis close by Esc from any of their controls.
+TEST_P(StockWindowsTest, SheetAndBasisDialogsCloseByEscFromAnyControl) {
+    struct Case {
+        const char* dialog;
+        const char* control;
+    };
+    for (const Case& c : {Case{"sheet", "Edit1"}, Case{"sheet", "BtPreview"}, Case{"basis", "Rb5"},
+                          Case{"basis", "BitBtn1"}}) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.control);
+        std::unique_ptr<TFrmBaseD> d;
+        if (std::string(c.dialog) == "sheet")
+            d = std::make_unique<TFrmPrintGoods>();
+        else
+            d = std::make_unique<TFrmPriceType>(0);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto* control = d->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    }
+}
+
 // A run of either ledger that fails is told, and the window keeps the rows it showed.
 TEST_P(StockWindowsTest, AFailedLedgerRunKeepsTheRowsShown) {
     forEachLedger([this](TStockLedgerBase* w, const QString&) {
