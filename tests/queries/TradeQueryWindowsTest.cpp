@@ -506,6 +506,33 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// A condition dialog is cancelled by Esc from any of its controls: an edit,
+// a radio button or a button alike.
+TEST_P(TradeQueryWindowsTest, ConditionDialogsCancelByEscFromAnyControl) {
+    struct Case {
+        bool invoice;  // the invoice line dialog, else the sales dialog
+        const char* control;
+    };
+    for (const Case& c : {Case{false, "EditClient"}, Case{false, "Rg2Item1"},
+                          Case{false, "BtConfirm"}, Case{true, "Radio2"}}) {
+        SCOPED_TRACE(c.control);
+        std::unique_ptr<TFrmBaseCond> d;
+        if (c.invoice)
+            d = std::make_unique<TFrmPiaoDltCond>(true);
+        else
+            d = std::make_unique<TFrmOutCondDlt>();
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto* w = d->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    }
+}
+
 // The invoice line list closes by Esc from its type box as from its list,
 // not from a tool button.
 TEST_P(TradeQueryWindowsTest, InvoiceLinesCloseByEscFromTheTypeBoxAndTheList) {
