@@ -70,6 +70,8 @@ TFrmBaseChart::TFrmBaseChart(QWidget* parent) : TFrmBaseD(parent) {
     bottom->addWidget(BtExit);
     outer->addLayout(bottom);
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { reject(); });
+    // "退出(&E)" is the cancel button: Esc anywhere in the dialog closes it.
+    SetFormKeysFromEveryControl(true);
     resize(760, 520);
 }
 

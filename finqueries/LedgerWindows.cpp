@@ -94,6 +94,11 @@ QString TLedgerWindow::DatesCaption(const QDate& from, const QDate& to, const QS
     return prefix + QStringLiteral(": 从") + DateText(from) + QStringLiteral(" 到 ") + DateText(to);
 }
 
+void TLedgerWindow::InitForm() {
+    TMDIBaseQuery::InitForm();
+    WireConditionKeys();
+}
+
 void TLedgerWindow::NextRow() {
     ++row_;
     col_ = 0;
@@ -294,6 +299,10 @@ QString TFrmOpenDocs::condText() const {
     if (!partner.isEmpty()) return QStringLiteral("供应商:") + partner + QStringLiteral("  ");
     if (!category.isEmpty()) return QStringLiteral("供应商类别:") + category;
     return {};
+}
+
+void TFrmOpenDocs::WireConditionKeys() {
+    WireFormKeys({EditPartner, EditSort});
 }
 
 void TFrmOpenDocs::InitForm() {
@@ -617,6 +626,10 @@ TFrmPartnerAge::TFrmPartnerAge(LedgerSide side, QWidget* parent)
         accept = rows.fieldByName(QStringLiteral("TotalSum")).asFloat() != 0;
     };
     ADOQueryBill->setFiltered(true);
+}
+
+void TFrmPartnerAge::WireConditionKeys() {
+    WireFormKeys({EditPartner, EditSort});
 }
 
 void TFrmPartnerAge::InitForm() {

@@ -58,6 +58,11 @@ class TLedgerWindow : public TMDIBaseQuery {
     void OpenComputed(const LedgerSql& sql);
     void runLookup(QLineEdit* edit);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The query base's set-up, then the condition keys wired (below).
+    void InitForm() override;
+    // The controls whose Esc closes the window, besides the grid: every edit
+    // and date of the conditions; a window that closes from fewer wires those.
+    virtual void WireConditionKeys() { WireFormKeysOfEdits(); }
 
   private:
     QGridLayout* grid_ = nullptr;
@@ -95,6 +100,8 @@ class TFrmOpenDocs : public TLedgerWindow {
   protected:
     TFrmOpenDocs(LedgerSide side, QWidget* parent);
     void InitForm() override;
+    // Esc closes the window from the partner and category edits only.
+    void WireConditionKeys() override;
     QString condText() const;
 
   private:
@@ -222,6 +229,9 @@ class TFrmPartnerAge : public TLedgerWindow {
     TFrmPartnerAge(LedgerSide side, QWidget* parent);
     // Runs the opening list.
     void InitForm() override;
+    // Esc closes the window from the partner and category edits, not from
+    // the salesman's.
+    void WireConditionKeys() override;
 
   private:
     void openingList();

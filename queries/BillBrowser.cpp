@@ -76,6 +76,8 @@ void TFrmQryBill::InitForm() {
     SetKind(0);
     DateCaption.clear();
     LbCaption->clear();
+    // Esc closes the browser from the kind box and from either list.
+    WireFormKeys({CmbType, DBGridEh2});
 }
 
 void TFrmQryBill::CmbTypeClick() {

@@ -56,6 +56,7 @@ const PsDocument kPsPurchase[] = {{"XP", forms::TFrmBillInpiao, "frmBillInPiao"}
 // ---------------------------------------------------------------- dialogs
 
 TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), sales_(sales) {
+    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(sales ? QStringLiteral("FrmOutPiaoCond") : QStringLiteral("FrmInPiaoCond"));
     WholeDays = sales;
     EditClient =
@@ -89,6 +90,7 @@ void TFrmPiaoCond::BuildCondition() {
 
 TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     : TFrmBaseCond(parent), sales_(sales) {
+    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(sales ? QStringLiteral("FrmOutPiaoDltCond") : QStringLiteral("FrmInPiaoDltCond"));
     WholeDays = sales;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), psPartnerLabel(sales),
@@ -218,6 +220,7 @@ QString TPiaoStatWindow::PartnerColumn() const {
 void TPiaoStatWindow::InitForm() {
     TMDIBaseQuery::InitForm();
     HelpPage = QStringLiteral("xshz.htm");
+    WireFormKeysOfEdits();  // the line list's type box: Esc there closes the window
 }
 
 void TPiaoStatWindow::RunQuery() {

@@ -152,6 +152,8 @@ QDate TStockLedgerBase::MonthStart() {
 
 void TStockLedgerBase::InitForm() {
     TMDIBaseQuery::InitForm();
+    // Esc in the dates and edits closes the window, as in the grid.
+    WireFormKeysOfEdits();
     HelpPage = QStringLiteral("gdmmx.htm");
     DateFrom->setDate(MonthStart());
     DateTo->setDate(BusinessDate());

@@ -158,6 +158,7 @@ TFrmPriceType::TFrmPriceType(int basis, QWidget* parent) : TFrmBaseD(parent) {
     BitBtn1 = NamedButton(QStringLiteral("BitBtn1"), QStringLiteral("确定(&O)"), this);
     outer->addWidget(BitBtn1);
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { accept(); });
+    SetFormKeysFromEveryControl(true);  // Esc cancels from any choice
     resize(200, 260);
 }
 
@@ -496,6 +497,8 @@ TFrmPrintGoods::TFrmPrintGoods(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtPreview, &QPushButton::clicked, [this] { BtPreviewClick(); });
     ConnectAction(this, BtPrint, &QPushButton::clicked, [this] { BtPrintClick(); });
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { reject(); });
+    // "退出" is the cancel button: Esc anywhere in the dialog closes it.
+    SetFormKeysFromEveryControl(true);
     resize(320, 110);
 }
 

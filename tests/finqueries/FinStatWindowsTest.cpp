@@ -5,6 +5,7 @@
 // table and its ledger, the month viewers, and refused rights.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPieSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -626,6 +628,52 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
     auto* balances = open<finq::TFrmMonAcctStat>(forms::TFrmMonAcctStat);
     ASSERT_NE(balances, nullptr);
     EXPECT_FALSE(summed(*balances, "StockSum"));
+}
+
+// The statistics close by Esc from their dates and edits, not from their
+// buttons.
+TEST_P(FinStatWindowsTest, StatisticsCloseByEscFromTheirDatesAndEdits) {
+    struct Case {
+        QLatin1String form;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {forms::TFrmMonStat, "EditYear", true},    {forms::TFrmMonStat, "BitBtn1", false},
+        {forms::TFrmDayStat, "DateFrom", true},    {forms::TFrmDayStat, "BtClear", false},
+        {forms::TFrmMonGainStat1, "DateTo", true}, {forms::TFrmMonGainStat1, "BitBtn1", false},
+    };
+    test::KeyboardClerk clerk(main_.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString(c.form) + QLatin1Char(' ') + QLatin1String(c.control)).toStdString());
+        TFrmBaseD* w = main_->ShowMDIChild(c.form);
+        ASSERT_NE(w, nullptr);
+        clerk.activate();
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QPointer<QMdiSubWindow> frame = w->mdiFrame();
+        clerk.press(Qt::Key_Escape);
+        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+        if (frame && frame->isVisible()) w->closeForm();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
+    }
+}
+
+// The chart dialog closes by Esc from any of its controls, as its "退出(&E)".
+TEST_P(FinStatWindowsTest, ChartClosesByEscFromAnyControl) {
+    for (const char* control : {"CmbItem", "BtExit"}) {
+        SCOPED_TRACE(control);
+        finq::TFrmGoodsStatChart chart;
+        chart.show();
+        chart.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+        auto* w = chart.findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(chart.isVisible());
+    }
 }
 
 ERP_ON_BOTH_ENGINES(FinStatWindowsTest);

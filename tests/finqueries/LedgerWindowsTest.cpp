@@ -823,6 +823,46 @@ TEST_P(LedgerWindowsTest, CounterpartyStatementByDocumentAndByLine) {
     }
 }
 
+// Esc closes a ledger window from the condition edits that answer it: the
+// by-document list and the aging from the partner and category edits only,
+// the others from every date and edit; never from a radio button or a button.
+TEST_P(LedgerWindowsTest, EscClosesFromTheConditionEditsThatAnswerIt) {
+    struct Case {
+        QLatin1String form;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {forms::TFrmGetNot, "EditClient", true},
+        {forms::TFrmGetNot, "EditClientSort", true},
+        {forms::TFrmGetNot, "DateFrom", false},
+        {forms::TFrmGetNot, "Radio1", false},
+        {forms::TFrmGetAge, "EditClientSort", true},
+        {forms::TFrmGetAge, "EditOpr", false},
+        {forms::TFrmGet, "DateTo", true},
+        {forms::TFrmGet, "EditClient", true},
+        {forms::TFrmGet, "Rb2", false},
+        {forms::TFrmBankDlt, "EditAccount", true},
+        {forms::TFrmBankDlt, "DateFrom", true},
+        {forms::TFrmBankDlt, "BitBtn1", false},
+    };
+    test::KeyboardClerk clerk(main_.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString(c.form) + QLatin1Char(' ') + QLatin1String(c.control)).toStdString());
+        TFrmBaseD* w = main_->ShowMDIChild(c.form);
+        ASSERT_NE(w, nullptr);
+        clerk.activate();
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QPointer<QMdiSubWindow> frame = w->mdiFrame();
+        clerk.press(Qt::Key_Escape);
+        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+        if (frame && frame->isVisible()) w->closeForm();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
+    }
+}
+
 ERP_ON_BOTH_ENGINES(LedgerWindowsTest);
 
 }  // namespace

@@ -633,6 +633,29 @@ TEST_P(BillBrowserTest, ConditionDialogByKeyboard) {
     EXPECT_EQ(f.LbCaption->text(), QStringLiteral("日期: 从2026-12-01 到 2026-12-14"));
 }
 
+// Esc closes the browser from the kind box and from either list; a button
+// above the lists keeps it open.
+TEST_P(BillBrowserTest, EscClosesFromTheKindBoxAndEitherList) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{"CmbType", true}, Case{"DBGridEh1", true}, Case{"DBGridEh2", true},
+                          Case{"BtCheck", false}}) {
+        SCOPED_TRACE(c.control);
+        form_.reset();
+        TFrmQryBill& f = form();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.isVisible(), !c.closes);
+    }
+}
+
 }  // namespace
 
 ERP_ON_BOTH_ENGINES(BillBrowserTest);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -505,6 +506,61 @@ TEST_P(StockWindowsTest, LedgerConditionsByKeys) {
         clerk.press(Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(form) == nullptr; }));
     });
+}
+
+// Esc closes a ledger from its dates, edits and list, not from a radio
+// button or a button of its conditions.
+TEST_P(StockWindowsTest, LedgersCloseByEscFromTheirDatesEditsAndList) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const auto& [item, form] : {std::pair{"NQryStockDlt", forms::TFrmStockDlt},
+                                     std::pair{"NQryStockTotal", forms::TFrmStockTotal}})
+        for (const Case& c :
+             {Case{"DateTo", true}, Case{"EditGoods", true}, Case{"DBGridEh1", true},
+              Case{"Radio2", false}, Case{"BtClear", false}}) {
+            SCOPED_TRACE(std::string(item) + " " + c.control);
+            ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
+            auto* w = front<TStockLedgerBase>(form);
+            ASSERT_NE(w, nullptr);
+            test::KeyboardClerk clerk(main_.get());
+            clerk.activate();
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_NE(control, nullptr);
+            control->setFocus();
+            QPointer<QMdiSubWindow> frame = w->mdiFrame();
+            clerk.press(Qt::Key_Escape);
+            EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+            if (frame && frame->isVisible()) w->closeForm();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return front<TStockLedgerBase>(form) == nullptr; }));
+        }
+}
+
+// The count sheet and the price basis close by Esc from any of their controls.
+TEST_P(StockWindowsTest, SheetAndBasisDialogsCloseByEscFromAnyControl) {
+    struct Case {
+        const char* dialog;
+        const char* control;
+    };
+    for (const Case& c : {Case{"sheet", "Edit1"}, Case{"sheet", "BtPreview"}, Case{"basis", "Rb5"},
+                          Case{"basis", "BitBtn1"}}) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.control);
+        std::unique_ptr<TFrmBaseD> d;
+        if (std::string(c.dialog) == "sheet")
+            d = std::make_unique<TFrmPrintGoods>();
+        else
+            d = std::make_unique<TFrmPriceType>(0);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto* control = d->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    }
 }
 
 // A run of either ledger that fails is told, and the window keeps the rows it showed.

@@ -7,6 +7,7 @@
 // mode buttons, the documents the line lists open, and the invoice statistics
 // from the menu down to the lines of one kind.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -502,6 +504,59 @@ TEST_P(TradeQueryWindowsTest, InvoiceStatisticsFromTheMenuDownToTheLinesOfOneKin
     EXPECT_EQ(invoice->CurrentBillNo, QStringLiteral("XP1"));
     EXPECT_FALSE(invoice->BtEdit->isEnabled());
     EXPECT_TRUE(dialogs_.allAnswersUsed());
+}
+
+// A condition dialog is cancelled by Esc from any of its controls: an edit,
+// a radio button or a button alike.
+TEST_P(TradeQueryWindowsTest, ConditionDialogsCancelByEscFromAnyControl) {
+    struct Case {
+        bool invoice;  // the invoice line dialog, else the sales dialog
+        const char* control;
+    };
+    for (const Case& c : {Case{false, "EditClient"}, Case{false, "Rg2Item1"},
+                          Case{false, "BtConfirm"}, Case{true, "Radio2"}}) {
+        SCOPED_TRACE(c.control);
+        std::unique_ptr<TFrmBaseCond> d;
+        if (c.invoice)
+            d = std::make_unique<TFrmPiaoDltCond>(true);
+        else
+            d = std::make_unique<TFrmOutCondDlt>();
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        auto* w = d->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    }
+}
+
+// The invoice line list closes by Esc from its type box as from its list,
+// not from a tool button.
+TEST_P(TradeQueryWindowsTest, InvoiceLinesCloseByEscFromTheTypeBoxAndTheList) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{"CbxType", true}, Case{"DBGridEh1", true}, Case{"BtLook", false}}) {
+        SCOPED_TRACE(c.control);
+        auto* lines = qobject_cast<TPiaoStatWindow*>(main_->ShowMDIChild(forms::TFrmOutPiaoDlt));
+        ASSERT_NE(lines, nullptr);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        auto* w = lines->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QPointer<QMdiSubWindow> frame = lines->mdiFrame();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
+        if (frame && frame->isVisible()) lines->closeForm();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return main_->FindMDIChild(forms::TFrmOutPiaoDlt) == nullptr; }));
+    }
 }
 
 // The line dialog's goods edit: "按商品类别" leaves the edit as it stands,
