@@ -84,6 +84,8 @@ TFrmClearData::TFrmClearData(QWidget* parent) : TFrmBaseD(parent) {
     SetItemIndex(3);
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    // "取消" answers Esc from any control of the dialog.
+    SetFormKeysFromEveryControl(true);
     resize(460, 260);
 }
 

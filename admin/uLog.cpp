@@ -81,6 +81,8 @@ TFrmLog::TFrmLog(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     ConnectAction(this, BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    // "退出" is the dialog's cancel button: Esc closes it from any control.
+    SetFormKeysFromEveryControl(true);
     resize(760, 480);
 }
 

@@ -81,6 +81,8 @@ TFrmMonthBase::TFrmMonthBase(const QString& name, const QStringList& memo, QWidg
     layout->addWidget(Memo1, 1);
     layout->addWidget(ProgressBar1);
     resize(430, 300);
+    // "取消" is the dialog's cancel button: Esc closes it from any control.
+    SetFormKeysFromEveryControl(true);
 }
 
 void TFrmMonthBase::showMonth(int year, int month) {

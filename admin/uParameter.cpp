@@ -164,6 +164,8 @@ TFrmParameter::TFrmParameter(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
     ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
     ConnectAction(this, Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    // "退出" is the dialog's cancel button: Esc closes it from any control.
+    SetFormKeysFromEveryControl(true);
     resize(620, 470);
     // A dialog border: not resizable.
     setFixedSize(size().expandedTo(minimumSizeHint()));

@@ -36,18 +36,6 @@ bool isEnterInEdit(QWidget* form, QKeyEvent* event) {
     return enter && !qobject_cast<QPushButton*>(form->focusWidget());
 }
 
-// Enter on a focused button presses it: the dialogs' buttons are no
-// automatic defaults (Enter in an edit moves on), so the button lets the key
-// pass to the form.
-bool pressFocusedButton(QWidget* form, QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto* button = qobject_cast<QPushButton*>(form->focusWidget());
-    if (!enter || !button || !button->isEnabled()) return false;
-    event->accept();
-    button->click();
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- user list
@@ -212,6 +200,8 @@ TFrmUseradd::TFrmUseradd(QWidget* parent) : TFrmBaseD(parent) {
 
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    // Enter in the edits and the duty box moves on; the buttons keep their keys.
+    WireFormKeysOfEdits();
 }
 
 void TFrmUseradd::InitForm() {
@@ -251,7 +241,6 @@ void TFrmUseradd::FormKeyDown(QKeyEvent* event) {
         focusNextChild();
         return;
     }
-    if (pressFocusedButton(this, event)) return;
     TFrmBaseD::FormKeyDown(event);
 }
 
@@ -337,6 +326,8 @@ TFrmChangePassword::TFrmChangePassword(QWidget* parent) : TFrmBaseD(parent) {
     EditOld->setMinimumWidth(180);
     ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
     ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
+    // "取消" is the dialog's cancel button: Esc closes it from any control.
+    SetFormKeysFromEveryControl(true);
     // A dialog border: not resizable.
     setFixedSize(sizeHint());
 }
@@ -353,7 +344,6 @@ void TFrmChangePassword::FormKeyDown(QKeyEvent* event) {
         focusNextChild();
         return;
     }
-    if (pressFocusedButton(this, event)) return;
     TFrmBaseD::FormKeyDown(event);
 }
 

@@ -128,6 +128,9 @@ TFrmRightSetEdit::TFrmRightSetEdit(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtClear, &QPushButton::clicked, [this] { BtClearClick(); });
     ConnectAction(this, BtConfirm, &QPushButton::clicked, [this] { BtConfirmClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    // "退出(&E)" is the dialog's cancel button: Esc closes it from the tree,
+    // the grid or a button, as Enter anywhere saves.
+    SetFormKeysFromEveryControl(true);
     resize(860, 520);
     // A dialog border: not resizable.
     setFixedSize(size().expandedTo(minimumSizeHint()));

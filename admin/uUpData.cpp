@@ -93,6 +93,9 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    // "退出" answers Esc from any control of the dialog; "+" and F5 in a path
+    // reach the key handling with it.
+    SetFormKeysFromEveryControl(true);
     resize(520, 260);
 }
 

@@ -78,6 +78,9 @@ TFrmYearStat::TFrmYearStat(QWidget* parent) : TFrmBaseD(parent) {
     layout->addWidget(Pb1);
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    // "取消" is the dialog's cancel button: Esc closes it from the edits and
+    // from any other control.
+    SetFormKeysFromEveryControl(true);
     resize(440, 320);
 }
 

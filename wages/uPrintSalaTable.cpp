@@ -162,6 +162,9 @@ TFrmPrintSalaTable::TFrmPrintSalaTable(QWidget* parent) : TFrmBaseD(parent) {
         PopupMenu2->popup(BtPrint1->mapToGlobal(BtPrint1->rect().bottomLeft()));
     });
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
+    // Esc in the department closes the window; the grid and the buttons keep
+    // their keys.
+    WireFormKeysOfEdits();
 }
 
 TFrmPrintSalaTable::~TFrmPrintSalaTable() = default;

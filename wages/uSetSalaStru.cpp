@@ -66,6 +66,9 @@ TFrmSetSalaStru::TFrmSetSalaStru(QWidget* parent) : TFrmBaseD(parent) {
             reject();
     });
     ConnectAction(this, BitBtn2, &QPushButton::clicked, [this] { reject(); });
+    // "取消" is the dialog's cancel button: Esc closes it from the grid and
+    // from the buttons.
+    SetFormKeysFromEveryControl(true);
 }
 
 TFrmSetSalaStru::~TFrmSetSalaStru() = default;

@@ -223,7 +223,7 @@ TEST_P(UserAdminTest, DialogRefusalsInTheirOrder) {
 }
 
 // The user dialog is a plain form: Esc leaves it open. The password change
-// closes on Esc and keeps its size.
+// moves on with Enter, closes on Esc and keeps its size.
 TEST_P(UserAdminTest, EscAndTheDialogBorder) {
     TFrmUseradd user;
     user.show();
@@ -231,8 +231,13 @@ TEST_P(UserAdminTest, EscAndTheDialogBorder) {
     EXPECT_TRUE(user.isVisible());
     TFrmChangePassword password;
     password.show();
+    password.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&password));
     EXPECT_EQ(password.minimumSize(), password.maximumSize());
-    QTest::keyClick(password.EditOld, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), password.EditOld);
+    QTest::keyClick(password.EditOld, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), password.EditNew);
+    QTest::keyClick(password.EditNew, Qt::Key_Escape);
     EXPECT_FALSE(password.isVisible());
 }
 

@@ -1,0 +1,110 @@
+// Esc in the wage windows: the lists close from their grid (in the MDI area
+// too), the item dialog from any control (its "取消" is the cancel button),
+// the edit dialogs and the print window from their edits only; the wage entry
+// and the table picker name no key and have no edit, so Esc in their grid
+// closes nothing.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <memory>
+
+#include "tests/wages/WagesFixture.h"
+#include "wages/WorkLists.h"
+#include "wages/core/Wages.h"
+#include "wages/uPrintSalaTable.h"
+#include "wages/uSalaBasicData.h"
+#include "wages/uSalaTableDlt.h"
+#include "wages/uSalePiece.h"
+#include "wages/uSelectTableId.h"
+#include "wages/uSetSalaStru.h"
+
+namespace erp::test {
+namespace {
+
+using namespace erp::wages;
+
+class WageKeysTest : public WagesTest {};
+
+std::unique_ptr<TFrmBaseD> makeWindow(const std::string& form) {
+    if (form == "SalaBasicData") return std::make_unique<TFrmSalaBasicData>();
+    if (form == "SalaPiece") return std::make_unique<TFrmSalaPiece>();
+    if (form == "WorkPrice") return std::make_unique<TFrmWorkPrice>();
+    if (form == "SalaBasicDataEdit") {
+        auto e = std::make_unique<TFrmSalaBasicDataEdit>();
+        e->EditMode = 1;
+        return e;
+    }
+    if (form == "SetSalaStru") return std::make_unique<TFrmSetSalaStru>();
+    if (form == "PrintSalaTable") {
+        auto w = std::make_unique<TFrmPrintSalaTable>();
+        w->TableId = QStringLiteral("三月");
+        return w;
+    }
+    if (form == "SalaTableDlt") {
+        auto w = std::make_unique<TFrmSalaTableDlt>();
+        w->TableId = QStringLiteral("三月");
+        return w;
+    }
+    if (form == "SelectTableId") return std::make_unique<TFrmSelectTableId>();
+    return nullptr;
+}
+
+TEST_P(WageKeysTest, EscClosesFromTheControlsEachWindowHearsItIn) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    struct Case {
+        const char* form;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"SalaBasicData", "DBGrid1", true},      {"SalaBasicData", "BtAdd", false},
+        {"SalaPiece", "DBGrid1", true},          {"SalaPiece", "EditSum", false},
+        {"WorkPrice", "DBGrid1", true},          {"SalaBasicDataEdit", "EditClerk", true},
+        {"SalaBasicDataEdit", "ChkStop", false}, {"SetSalaStru", "DBGridEh1", true},
+        {"SetSalaStru", "BitBtn1", true},        {"PrintSalaTable", "EditDept", true},
+        {"PrintSalaTable", "DBGridEh1", false},  {"PrintSalaTable", "Rb2", false},
+        {"SalaTableDlt", "DBGrid1", false},      {"SelectTableId", "DBGrid1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        dialogs.answer(false);  // a new wage table is not copied from an earlier one
+        std::unique_ptr<TFrmBaseD> form = makeWindow(c.form);
+        ASSERT_NE(form, nullptr);
+        form->resize(900, 500);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(form->isVisible(), !c.closes);
+        dialogs.clear();
+    }
+}
+
+// In the main window's MDI area, where the grid keeps an Esc of its own, the
+// list still closes on Esc in its grid.
+TEST_P(WageKeysTest, AListInTheMdiAreaClosesOnEscInItsGrid) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto* list = new TFrmSalaBasicData;
+    QMdiSubWindow* frame = area.addSubWindow(list);
+    area.show();
+    frame->show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    list->DBGrid1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list->DBGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+ERP_ON_BOTH_ENGINES(WageKeysTest);
+
+}  // namespace
+}  // namespace erp::test
