@@ -24,7 +24,6 @@ namespace erp::finq {
 // ---------------------------------------------------------------- dialogs
 
 TFrmClientAcctCond::TFrmClientAcctCond(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(QStringLiteral("FrmClientAcctCond"));
     WholeDays = true;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
@@ -66,7 +65,6 @@ void TFrmClientAcctCond::BuildCondition() {
 }
 
 TFrmInBillCondDlt::TFrmInBillCondDlt(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(QStringLiteral("FrmInBillCondDlt"));
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("供应商："),
                                QStringLiteral("SpeedButton1"), forms::TFrmFindSupplier);

@@ -77,7 +77,6 @@ void fsShowMoney(TLedgerWindow& w, std::initializer_list<const char*> fields) {
 
 TFrmVoucherLineCond::TFrmVoucherLineCond(bool income, QWidget* parent)
     : TFrmBaseCond(parent), income_(income) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     AddDates();
     EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
                                     QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);

@@ -12,7 +12,6 @@ namespace erp::finq {
 
 TFrmMoneyCond::TFrmMoneyCond(bool receipts, QWidget* parent)
     : TFrmBaseCond(parent), receipts_(receipts) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     EditPartner = receipts
                       ? AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
                                       QStringLiteral("SpeedButton1"), forms::TFrmFindClient)
@@ -65,7 +64,6 @@ TFrmPayCondDlt::TFrmPayCondDlt(QWidget* parent) : TFrmMoneyCond(false, parent) {
 }
 
 TFrmBankCond::TFrmBankCond(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(QStringLiteral("FrmBankCond"));
     EditOperationer = AddLookupEdit(QStringLiteral("EditOperationer"), QStringLiteral("经办人："),
                                     QStringLiteral("SpeedButton1"), forms::TFrmFindOperationer);

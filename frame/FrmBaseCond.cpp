@@ -110,8 +110,8 @@ void TFrmBaseCond::InitForm() {
     // filters need), not resizable.
     setFixedSize(size().expandedTo(minimumSizeHint()));
     SetMonthDates(Rt().SysDate.isValid() ? Rt().SysDate : QDate::currentDate());
-    // Esc in an edit cancels the dialog.
-    WireFormKeysOfEdits();
+    // "取消" is the dialog's cancel button: Esc cancels from any control.
+    SetFormKeysFromEveryControl(true);
     if (!filtersInstalled_) {
         filtersInstalled_ = true;
         // Enter in any control but a button moves to the next control.

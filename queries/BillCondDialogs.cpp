@@ -10,7 +10,6 @@ namespace erp::queries {
 
 TFrmBillCond::TFrmBillCond(Variant variant, QWidget* parent)
     : TFrmBaseCond(parent), variant_(variant) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     using V = Variant;
     // The sales-side documents count whole days.
     WholeDays = variant == V::Out || variant == V::OutOrder;

@@ -10,7 +10,6 @@
 namespace erp::queries {
 
 TGoodsCond::TGoodsCond(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
 }
 
 void TGoodsCond::AddGoods(const QString& label) {

@@ -56,7 +56,6 @@ const PsDocument kPsPurchase[] = {{"XP", forms::TFrmBillInpiao, "frmBillInPiao"}
 // ---------------------------------------------------------------- dialogs
 
 TFrmPiaoCond::TFrmPiaoCond(bool sales, QWidget* parent) : TFrmBaseCond(parent), sales_(sales) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(sales ? QStringLiteral("FrmOutPiaoCond") : QStringLiteral("FrmInPiaoCond"));
     WholeDays = sales;
     EditClient =
@@ -90,7 +89,6 @@ void TFrmPiaoCond::BuildCondition() {
 
 TFrmPiaoDltCond::TFrmPiaoDltCond(bool sales, QWidget* parent)
     : TFrmBaseCond(parent), sales_(sales) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(sales ? QStringLiteral("FrmOutPiaoDltCond") : QStringLiteral("FrmInPiaoDltCond"));
     WholeDays = sales;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), psPartnerLabel(sales),

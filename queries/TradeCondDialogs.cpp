@@ -48,7 +48,6 @@ QWidget* tcRadioRow(QWidget* parent, const QString& groupName, const QString& fi
 // ---------------------------------------------------------------- family base
 
 TTradeCond::TTradeCond(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
 }
 
 void TTradeCond::AddGoods(const QString& groupName, const QString& codeCaption, bool sortEmpties) {
@@ -271,7 +270,6 @@ void TFrmOutGainCond::BuildCondition() {
 // ---------------------------------------------------------------- salesman
 
 TFrmOutCondOper::TFrmOutCondOper(QWidget* parent) : TFrmBaseCond(parent) {
-    SetFormKeysFromEveryControl(true);  // "取消(&E)" is the cancel button: Esc anywhere cancels
     setObjectName(QStringLiteral("FrmOutCondOper"));
     WholeDays = true;
     EditClient = AddLookupEdit(QStringLiteral("EditClient"), QStringLiteral("客  户："),
