@@ -122,6 +122,9 @@ TFrmFindData::TFrmFindData(QWidget* parent) : TFrmBaseD(parent) {
     SpeedButton1->hide();
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ComboBox1)})
         w->installEventFilter(this);
+    // Esc in the editors, the two lists and the three buttons at the bottom
+    // closes the dialog; the picker and "加入条件" keep their keys.
+    WireFormKeys({Edit1, ComboBox1, DBGrid1, DBGrid2, BitBtn1, BitBtn2, BitBtn3});
 
     ConnectAction(this, DBGrid1, &QTableWidget::currentCellChanged, [this] { DBGrid1CellClick(); });
     ConnectAction(this, DBGrid1, &QTableWidget::cellDoubleClicked, [this] { DBGrid1DblClick(); });

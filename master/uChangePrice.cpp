@@ -89,6 +89,7 @@ TFrmChangeSingle::TFrmChangeSingle(const QString& goodsId, QWidget* parent)
     outer->addLayout(buttons);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    WireFormKeysOfEdits();  // Esc in a price closes, Enter moves on
 }
 
 void TFrmChangeSingle::InitForm() {
@@ -159,6 +160,7 @@ TFrmChangeBatch::TFrmChangeBatch(GoodsCondition condition, QWidget* parent)
     outer->addLayout(buttons);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    WireFormKeysOfEdits();  // Esc in a choice or an edit closes, Enter moves on
 }
 
 QList<PriceAssignment> TFrmChangeBatch::CollectAssignments() const {
@@ -258,6 +260,9 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtBatch, &QPushButton::clicked, [this] { BtBatchClick(); });
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
+    // Esc in a filter edit, on a button or in the grid closes the window.
+    WireFormKeys(
+        {EditCode, EditName, EditSort, SbtSort, BtQuery, BtSingle, BtBatch, BtExit, DBGrid1});
     resize(980, 540);
 }
 

@@ -171,6 +171,7 @@ TFrmClientData::TFrmClientData(QWidget* parent)
     PanelLeft->layout()->addWidget(Tvtemp);
     PanelLeft->show();
     ConnectAction(this, CbxType, &QComboBox::currentIndexChanged, [this] { SbtFindClick(); });
+    WireFormKeys({CbxType});  // Esc on the role closes the list, as in the find edit
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
     ConnectAction(this, BtSort, &QPushButton::clicked, [this] { BtSortClick(); });
     resize(980, 560);

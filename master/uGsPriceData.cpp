@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,6 +136,9 @@ TFrmGsPriceEdit::TFrmGsPriceEdit(const GsPriceSide& side, QWidget* parent)
     OnPickKey(EditGoodsId, [this] { GoodsLookup(); });
     OnPickKey(EditPartner, [this] { PartnerLookup(); });
     OnPickKey(EditRemarks, [this] { GoodsLookup(); });
+    // The dialog sets itself up without the edit dialogs' wiring: its five
+    // edits send their keys to the dialog (Esc closes, Enter moves on).
+    WireFormKeys({EditGoodsId, EditPartner, EditPrice, EditRebate, EditRemarks});
     resize(420, 260);
 }
 
@@ -160,6 +164,18 @@ void TFrmGsPriceEdit::FormShow() {
     TFrmBaseDataEdit::FormShow();
     loadControls();
     EditPartner->setFocus();
+}
+
+void TFrmGsPriceEdit::FormKeyDown(QKeyEvent* event) {
+    // The goods, partner and remarks edits move on with Enter only: Up and
+    // Down stay with them, while the price and rebate move with both.
+    const bool upDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    QWidget* focus = focusWidget();
+    if (upDown && (focus == EditGoodsId || focus == EditPartner || focus == EditRemarks)) {
+        event->ignore();
+        return;
+    }
+    TFrmBaseDataEdit::FormKeyDown(event);
 }
 
 void TFrmGsPriceEdit::RecordMoved() {
@@ -291,6 +307,7 @@ TFrmGsPriceData::TFrmGsPriceData(const GsPriceSide& side, bool lookup, QWidget* 
         // The look-up list keeps a picked code in the hint until the text changes.
         ConnectAction(this, e, &QLineEdit::textEdited, [e] { e->setToolTip(QString()); });
     }
+    WireFormKeys({EditPartner, EditGoods});  // Esc in a filter edit closes the list
     auto pick = [this](QLineEdit* edit, bool goods) {
         QString name;
         const QString code = goods ? pickCode<TFrmFindGoods>(this, edit->text(), &name)

@@ -60,6 +60,7 @@ class TFrmGsPriceEdit : public TFrmBaseDataEdit {
   protected:
     void InitForm() override;
     void FormShow() override;
+    void FormKeyDown(QKeyEvent* event) override;
     void RecordMoved() override;
     void RowAppended() override;
 

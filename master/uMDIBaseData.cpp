@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,10 +211,27 @@ TMDIBaseData::TMDIBaseData(QWidget* parent) : TFrmBaseD(parent) {
     DBGrid1->OnTitleClick = [this](TZdColumn* column) {
         if (column) runAction([this, column] { DBGrid1TitleClick(column->FieldName()); });
     };
+    // Esc in the grid closes the list and F1 there opens its help; the
+    // buttons and the check box keep their keys. Inside the main window the
+    // grid would take Esc itself, so it is handed to the form first.
+    WireFormKeys({DBGrid1});
+    DBGrid1->installEventFilter(this);
     resize(760, 480);
 }
 
 TMDIBaseData::~TMDIBaseData() = default;
+
+bool TMDIBaseData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            key->ignore();
+            runAction([this, key] { FormKeyDown(key); });
+            if (key->isAccepted()) return true;
+        }
+    }
+    return TFrmBaseD::eventFilter(watched, event);
+}
 
 QWidget* TMDIBaseData::OpeningFocus() const {
     return DBGrid1;
@@ -257,6 +275,7 @@ void TMDIBaseData::AddQuickFind(const QString& label, QLineEdit*& edit, QPushBut
     PanelTop->show();
     ConnectAction(this, button, &QPushButton::clicked, find);
     ConnectAction(this, edit, &QLineEdit::returnPressed, find);
+    WireFormKeys({edit});  // Esc in the find edit closes the list
 }
 
 void TMDIBaseData::ForgetFindWhenTyped(QLineEdit* edit) {

@@ -175,8 +175,10 @@ class TMDIBaseData : public TFrmBaseD {
   protected:
     void InitForm() override;
     bool FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The quick find on the top panel: the label, the edit EditFind and the
-    // button SbtFind "查询"; the button and Enter in the edit run `find`.
+    // button SbtFind "查询"; the button and Enter in the edit run `find`, and
+    // Esc in the edit closes the list.
     void AddQuickFind(const QString& label, QLineEdit*& edit, QPushButton*& button,
                       std::function<void()> find);
     // Typing in `edit` forgets the condition of the last find: the print and

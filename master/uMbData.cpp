@@ -304,6 +304,7 @@ TFrmQryMbData::TFrmQryMbData(QWidget* parent) : TMDIBaseQuery(parent) {
     EditFind->setObjectName(QStringLiteral("EditFind"));
     top->addWidget(EditFind);
     ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { BtFind->click(); });
+    WireFormKeys({EditFind});  // Esc in the search edit closes the window
 }
 
 void TFrmQryMbData::BtFindClick() {
@@ -379,6 +380,8 @@ TFrmMbUpgrade::TFrmMbUpgrade(QWidget* parent) : TFrmBaseD(parent) {
     OnPickKey(EditSortcode, [this] { SbtSortClick(); });
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    // "取消(&C)" answers Esc wherever the keyboard is.
+    SetFormKeysFromEveryControl(true);
 }
 
 void TFrmMbUpgrade::InitForm() {

@@ -40,6 +40,7 @@ TFrmPartnerMemo::TFrmPartnerMemo(const QString& caption, QWidget* parent) : TFrm
     lay->addLayout(buttons);
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { accept(); });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    WireFormKeys({Memo1});  // Esc in the memo closes the dialog
     resize(420, 300);
 }
 
@@ -110,6 +111,10 @@ TFrmPartnerDetail::TFrmPartnerDetail(const QString& caption, const QString& name
         QString text = EditRemarks->toPlainText();
         if (EditRemarksInMemo(*memo, text)) EditRemarks->setPlainText(text);
     });
+    // Esc (and Enter) in the read-only edits reach the pop-up; the remarks
+    // and the buttons keep their keys.
+    WireFormKeys(
+        {EditName, EditContact, EditTel, EditAddr, EditBank, EditBankNo, EditTaxNo, EditFax});
     resize(460, 340);
 }
 

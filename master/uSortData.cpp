@@ -54,6 +54,7 @@ TFrmSortSetEdit::TFrmSortSetEdit(QWidget* parent) : TFrmBaseD(parent) {
         accept();
     });
     ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    WireFormKeysOfEdits();  // Esc in the name cancels
     resize(300, 100);
 }
 
@@ -115,6 +116,9 @@ TFrmSortData::TFrmSortData(QWidget* parent) : TFrmBaseD(parent) {
         RenameSort(DMData().ADOConnection1(), layout(), item->data(kSortCodeRole).toString(),
                    item->text());
     });
+    // Esc and Enter on the tree reach the form (Esc closes, Enter chooses);
+    // the child list and the toolbar keep their keys.
+    WireFormKeys({Tvtemp});
     resize(520, 400);
 }
 

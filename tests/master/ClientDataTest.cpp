@@ -3,9 +3,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <string>
 
 #include "master/uClientData.h"
 #include "platform/db/SqlQuery.h"
@@ -106,6 +109,35 @@ TEST_P(ClientDataTest, TypingForgetsTheFindAndTheDialogWalksTheListedPartners) {
               1);
     EXPECT_EQ(list.Editreco->text(), QStringLiteral("2"));
     list.closeForm();
+}
+
+// Esc closes the list from its grid and from the controls the find is typed
+// and chosen in, also as a work window of the main window; the tree, the
+// buttons and the check box keep the key.
+TEST_P(ClientDataTest, ListClosesByEscFromItsGridAndFindControlsOnly) {
+    ScriptedDialogs dialogs;
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    struct Case {
+        const char* control;
+        bool inMainWindow;
+        bool closes;
+    };
+    for (const Case& c :
+         {Case{"DBGrid1", false, true}, Case{"DBGrid1", true, true}, Case{"EditFind", true, true},
+          Case{"CbxType", false, true}, Case{"Tvtemp", false, false}, Case{"BtAdd", true, false},
+          Case{"ChkAdd", false, false}}) {
+        SCOPED_TRACE(std::string(c.control) + (c.inMainWindow ? " in the main window" : ""));
+        if (c.inMainWindow) {
+            auto* list = new TFrmClientData;  // its frame deletes it when closed
+            area->addSubWindow(list);
+            EXPECT_EQ(EscClosesFrom(*list, c.control), c.closes);
+        } else {
+            TFrmClientData list;
+            EXPECT_EQ(EscClosesFrom(list, c.control), c.closes);
+        }
+    }
 }
 
 ERP_ON_BOTH_ENGINES(ClientDataTest);

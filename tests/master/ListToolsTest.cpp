@@ -981,6 +981,24 @@ TEST_P(ListToolsTest, ListPrintsItsFilteredRowsUnderThePrintRight) {
     Paths::setBaseDirOverride({});
 }
 
+// The condition builder closes by Esc from its value box, its two lists and
+// its bottom buttons; "加入条件" keeps the key.
+TEST_P(ListToolsTest, ConditionBuilderClosesByEscFromItsEditorListsAndBottomButtons) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{"Edit1", true}, Case{"DBGrid1", true}, Case{"DBGrid2", true},
+                          Case{"BitBtn3", true}, Case{"Button1", false}}) {
+        SCOPED_TRACE(c.control);
+        TFrmFindData f;
+        f.TableCode = QStringLiteral("Goods");
+        EXPECT_EQ(EscClosesFrom(f, c.control), c.closes);
+        if (c.closes) EXPECT_TRUE(f.WhereText.isEmpty());
+    }
+}
+
 ERP_ON_BOTH_ENGINES(ListToolsTest);
 
 }  // namespace

@@ -680,6 +680,37 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
         1);
 }
 
+// Esc cancels a partner or table lookup wherever the keyboard is; the goods
+// lookups cancel from their search box and list only.
+TEST_P(LookupTest, EscCancelsFromWhereEachLookupSays) {
+    ScriptedDialogs dialogs;
+    using Make = std::function<std::unique_ptr<TFrmFindCode>()>;
+    const Make supplier = [] { return std::make_unique<TFrmFindSupplier>(); };
+    const Make storage = [] { return std::make_unique<TFrmFindStorage>(); };
+    const Make goodsA = [] { return std::make_unique<TFrmFindGoodsA>(); };
+    const Make goods = [] { return std::make_unique<TFrmFindGoods>(); };
+    struct Case {
+        const char* name;
+        const Make& make;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"supplier", supplier, "Edit1", true},  {"supplier", supplier, "DBGrid1", true},
+        {"supplier", supplier, "Tvtemp", true}, {"supplier", supplier, "BtConfirm", true},
+        {"storage", storage, "BtAdd", true},    {"goods A", goodsA, "Edit1", true},
+        {"goods A", goodsA, "DBGrid1", true},   {"goods A", goodsA, "Tvtemp", false},
+        {"goods A", goodsA, "BtStock", false},  {"goods", goods, "Tvtemp", false},
+        {"goods", goods, "BtConfirm", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.control);
+        std::unique_ptr<TFrmFindCode> lookup = c.make();
+        EXPECT_EQ(EscClosesFrom(*lookup, c.control), c.closes);
+        if (c.closes) EXPECT_TRUE(lookup->SelectedId.isEmpty());
+    }
+}
+
 ERP_ON_BOTH_ENGINES(LookupTest);
 
 }  // namespace

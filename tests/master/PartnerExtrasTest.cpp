@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 
 #include "frame/MainMenu.h"
 #include "frame/core/FormIds.h"
@@ -374,6 +375,28 @@ TEST_P(PartnerExtrasTest, SupplierCategoriesGuardTheSupplierTable) {
     EXPECT_EQ(ui::ExecModal(&picker), int(QDialog::Accepted));
     EXPECT_EQ(picker.SelectedCode, QStringLiteral("0001"));
     EXPECT_EQ(picker.SelectedName, QStringLiteral("钢铁"));
+}
+
+// The detail pop-up closes by Esc from its read-only edits, not from the
+// remarks or its buttons; the remarks dialog from its memo, not its buttons.
+TEST_P(PartnerExtrasTest, EscClosesPopUpsFromTheirFieldsOnly) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        bool memo;
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{false, "EditTel", true}, Case{false, "EditName", true},
+                          Case{false, "EditRemarks", false}, Case{false, "SpeedButton1", false},
+                          Case{true, "Memo1", true}, Case{true, "BtOk", false}}) {
+        SCOPED_TRACE(c.control);
+        std::unique_ptr<TFrmBaseD> form;
+        if (c.memo)
+            form = std::make_unique<TFrmClientMemo>();
+        else
+            form = std::make_unique<TFrmClientDetail>();
+        EXPECT_EQ(EscClosesFrom(*form, c.control), c.closes);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(PartnerExtrasTest);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "frame/Paths.h"
 #include "frame/core/FormIds.h"
@@ -766,6 +768,74 @@ TEST_P(PriceMemberTest, ChangedGiftKeepsItsRowInTheList) {
     EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("AutoId")).asInteger(), third);
     EXPECT_EQ(gifts.ADOqData->fieldByName(QStringLiteral("Present")).asString(),
               QStringLiteral("c"));
+}
+
+// Esc closes each window from the controls its keys are wired from: every
+// field of the price dialog, anywhere in the upgrade, the member query's
+// search edit, every control of the price change window, and the edits (not
+// the buttons) of the single price change.
+TEST_P(PriceMemberTest, WindowsCloseByEscFromWhereTheySay) {
+    ScriptedDialogs dialogs;
+    using Make = std::function<std::unique_ptr<TFrmBaseD>()>;
+    const Make priceEdit = [] {
+        auto d = std::make_unique<TFrmSupplierGsPriceEdit>();
+        d->EditMode = 1;
+        return d;
+    };
+    const Make upgrade = [] { return std::make_unique<TFrmMbUpgrade>(); };
+    const Make query = [] { return std::make_unique<TFrmQryMbData>(); };
+    const Make change = [] { return std::make_unique<TFrmChangePrice>(); };
+    const Make single = [] { return std::make_unique<TFrmChangeSingle>(QStringLiteral("A0001")); };
+    struct Case {
+        const char* name;
+        const Make& make;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"price", priceEdit, "EditGoodsId", true}, {"price", priceEdit, "EditSupplier", true},
+        {"price", priceEdit, "EditPrice", true},   {"price", priceEdit, "EditRebate", true},
+        {"price", priceEdit, "EditRemarks", true}, {"price", priceEdit, "BtSaveAdd", false},
+        {"upgrade", upgrade, "EditName", true},    {"upgrade", upgrade, "BtOk", true},
+        {"query", query, "EditFind", true},        {"query", query, "BtFind", false},
+        {"change", change, "BtQuery", true},       {"change", change, "SbtSort", true},
+        {"change", change, "EditName", true},      {"single", single, "EditPrice8", true},
+        {"single", single, "BtOk", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.control);
+        std::unique_ptr<TFrmBaseD> form = c.make();
+        EXPECT_EQ(EscClosesFrom(*form, c.control), c.closes);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierPrice")), 0);
+}
+
+// Up and Down move between the price and the rebate; in the goods, partner
+// and remarks edits they stay there.
+TEST_P(PriceMemberTest, PriceDialogMovesByUpAndDownFromPriceAndRebateOnly) {
+    ScriptedDialogs dialogs;
+    TFrmSupplierGsPriceEdit dlg;
+    dlg.EditMode = 1;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    struct Case {
+        QLineEdit* from;
+        Qt::Key key;
+        QLineEdit* to;
+    };
+    for (const Case& c : {Case{dlg.EditGoodsId, Qt::Key_Down, dlg.EditGoodsId},
+                          Case{dlg.EditPartner, Qt::Key_Up, dlg.EditPartner},
+                          Case{dlg.EditRemarks, Qt::Key_Down, dlg.EditRemarks},
+                          Case{dlg.EditPrice, Qt::Key_Down, dlg.EditRebate},
+                          Case{dlg.EditRebate, Qt::Key_Up, dlg.EditPrice}}) {
+        SCOPED_TRACE(c.from->objectName().toStdString());
+        c.from->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(c.from, c.key);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 }  // namespace

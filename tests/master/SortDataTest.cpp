@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 
 #include "master/uSortData.h"
 #include "platform/ui/Dialogs.h"
@@ -178,6 +179,28 @@ TEST_P(SortDataTest, FullLevelAndDepthLimitRefuse) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsSort WHERE sKey LIKE '0001%'")), 1);
     EXPECT_EQ(form.nodeOf(QStringLiteral("00010101")), nullptr);
     form.close();
+}
+
+// The category form closes by Esc on its tree only; the name dialog from its
+// edit, not from its buttons.
+TEST_P(SortDataTest, EscClosesTheTreeFromTheTreeAndTheNameDialogFromItsEdit) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        bool nameDialog;
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c :
+         {Case{false, "Tvtemp", true}, Case{false, "DBGrid1", false}, Case{false, "TbtAdd", false},
+          Case{true, "EditName", true}, Case{true, "BtOk", false}}) {
+        SCOPED_TRACE(c.control);
+        std::unique_ptr<TFrmBaseD> form;
+        if (c.nameDialog)
+            form = std::make_unique<TFrmSortSetEdit>();
+        else
+            form = std::make_unique<TFrmGoodsSort>();
+        EXPECT_EQ(EscClosesFrom(*form, c.control), c.closes);
+    }
 }
 
 ERP_ON_BOTH_ENGINES(SortDataTest);
