@@ -236,21 +236,6 @@ TWageList::TWageList(const QString& moduleId, const QString& caption, const QStr
     WritesEntryLog = false;
     ChkAdd->hide();
     BtInterface->hide();
-    // Esc in the list closes the window; the filter hands it over before the
-    // grid, which keeps Esc for itself in the main window's MDI area.
-    DBGrid1->installEventFilter(this);
-}
-
-bool TWageList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            key->ignore();
-            runAction([this, key] { FormKeyDown(key); });
-            return true;
-        }
-    }
-    return TMDIBaseData::eventFilter(watched, event);
 }
 
 void TWageList::InitForm() {

@@ -124,7 +124,6 @@ class TWageList : public master::TMDIBaseData {
 
   protected:
     void InitForm() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The fixed columns, whatever layout the module's table has.
     void BuildGridColumns() override;
     virtual QString ListSql() const;
