@@ -31,6 +31,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -918,6 +919,44 @@ TEST_P(FundFormTest, ItemCodeTypedIntoALine) {
         dialogs_.clear();
         f.BtSave->click();  // refused: no account, no total
         EXPECT_EQ(books(), before);
+    }
+}
+
+// The transfer closes by Esc from its two accounts and its clerk only, the
+// balance adjustment from its edits; neither closes from a button, and the
+// document picker closes by its buttons only.
+TEST_P(FundFormTest, TransferAdjustmentAndPickerCloseByEscFromTheirEditsOnly) {
+    enum Window { Transfer, Adjustment, Picker };
+    struct Case {
+        Window window;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Transfer, "EditAccount1", true},  {Transfer, "EditAccount2", true},
+        {Transfer, "EditClerk", true},     {Transfer, "EditSum", false},
+        {Transfer, "EditOriginal", false}, {Transfer, "EditRemarks", false},
+        {Transfer, "DateTime", false},     {Transfer, "BtSave", false},
+        {Adjustment, "EditNewSum", true},  {Adjustment, "EditSum", true},
+        {Adjustment, "BtSave", false},     {Adjustment, "BtCancel", false},
+        {Picker, "DBGrid1", false},        {Picker, "BtOk", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " of window " + std::to_string(int(c.window)));
+        std::unique_ptr<TFrmBaseD> f;
+        if (c.window == Transfer)
+            f = std::make_unique<funds::TFrmOtherBank>();
+        else if (c.window == Adjustment)
+            f = std::make_unique<funds::TFrmQryAccountEdit>();
+        else
+            f = std::make_unique<funds::TFrmSelectClientBill>();
+        ShowWithKeyboard(*f);
+        if (auto* bank = dynamic_cast<funds::TFrmOtherBank*>(f.get())) {
+            bank->BtAdd->click();
+            if (c.closes) dialogs_.answer(true);  // leave the transfer being entered
+        }
+        ExpectEscCloses(*f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
     }
 }
 
