@@ -446,6 +446,8 @@ TFrmFindMatBill::TFrmFindMatBill(QWidget* parent) : TFrmFindBillBase(parent) {
     ShowAmountFields(*ADOqFind, {QStringLiteral("Sums")});
     // The purchases, unless the opener names another kind.
     BillClass = FixMatKindOf(FixMatKind::In).billClass;
+    // Esc closes the finder wherever the keyboard is, its list included.
+    SetFormKeysFromEveryControl(true);
 }
 
 void TFrmFindMatBill::setUpKind() {

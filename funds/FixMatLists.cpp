@@ -126,6 +126,9 @@ TFrmFixMatData::TFrmFixMatData(QWidget* parent)
     setWindowTitle(QStringLiteral("固定资产资料"));
     ReportFile = QStringLiteral("FixMatData.rmf");
     EditsListRows = true;  // the dialog edits the list's own rows
+    // Esc in an edit closes the window; in the list and on the buttons it
+    // does nothing.
+    WireFormKeysOfEdits();
 }
 
 std::unique_ptr<master::TFrmMasterEdit> TFrmFixMatData::createEdit() {
@@ -152,6 +155,9 @@ TFrmFirstFixMat::TFrmFirstFixMat(QWidget* parent)
     PanelTop->show();
     ConnectAction(this, SbtFind, &QPushButton::clicked, [this] { SbtFindClick(); });
     ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { SbtFind->click(); });
+    // Esc in the search box (or the record count) closes the window; in the
+    // list and on the buttons it does nothing.
+    WireFormKeysOfEdits();
 }
 
 std::unique_ptr<master::TFrmMasterEdit> TFrmFirstFixMat::createEdit() {

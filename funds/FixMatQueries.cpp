@@ -106,6 +106,8 @@ TFrmFixMat::TFrmFixMat(QWidget* parent) : TMDIBaseQuery(parent) {
     // Typing drops the chosen asset.
     ConnectAction(this, EditFixMat, &QLineEdit::textEdited,
                   [this] { EditFixMat->setToolTip(QString()); });
+    // Esc in the dates and the asset edit closes the window, as it does in the list.
+    WireFormKeysOfEdits();
     resize(900, 520);
 }
 

@@ -79,6 +79,9 @@ TFrmOtherMatZj::TFrmOtherMatZj(QWidget* parent) : TFrmBaseOther(parent) {
     // Browsing goes through the finder only.
     BtPrior->hide();
     BtNext->hide();
+    // Esc in the header's edits closes the window; in the lines and on the
+    // buttons it does nothing.
+    WireFormKeysOfEdits();
 }
 
 TFrmOtherMatZj::~TFrmOtherMatZj() = default;

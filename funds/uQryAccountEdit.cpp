@@ -67,6 +67,8 @@ TFrmQryAccountEdit::TFrmQryAccountEdit(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, EditNewSum, &QLineEdit::editingFinished, [this] {
         if (EditNewSum->text().trimmed().isEmpty()) EditNewSum->setText(QStringLiteral("0"));
     });
+    // Esc in an edit closes the dialog without writing; on a button it does nothing.
+    WireFormKeysOfEdits();
     resize(320, 160);
 }
 

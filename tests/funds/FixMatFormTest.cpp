@@ -5,6 +5,7 @@
 // over a chosen and a typed asset; the amounts every asset window shows; the
 // lists printed through their own templates.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -34,6 +35,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportEngine.h"
 #include "schema/Procedures.h"
+#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -435,6 +437,72 @@ TEST_P(FixMatFormTest, RefusedDepreciationShowsItsCause) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM FixMat"), 0);
         dialogs_.answer(true);  // leave the voucher being entered
         f.closeForm();
+    }
+}
+
+// Where Esc closes the asset windows: the purchase and the disposal from the
+// account and the clerk only; the depreciation from its header edits, not its
+// lines or buttons; the summary from its edits and its list, not a button; the
+// opening values from the search box, not the list or the tick; the finder
+// from wherever the keyboard is.
+TEST_P(FixMatFormTest, AssetWindowsCloseByEscWhereTheyShould) {
+    enum Window { Purchase, Disposal, Depreciation, Summary, Openings, Finder };
+    struct Case {
+        Window window;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Purchase, "EditAccount", true},   {Purchase, "EditClerk", true},
+        {Purchase, "Editcode", false},     {Purchase, "EditName", false},
+        {Purchase, "EditSum", false},      {Purchase, "EditRemarks", false},
+        {Purchase, "DateTime", false},     {Purchase, "BtSave", false},
+        {Disposal, "EditClerk", true},     {Disposal, "EditOriginal", false},
+        {Depreciation, "EditClerk", true}, {Depreciation, "EditRemarks", true},
+        {Depreciation, "DateTime", true},  {Depreciation, "DBGrid1", false},
+        {Depreciation, "BtSave", false},   {Summary, "EditFixMat", true},
+        {Summary, "DateFrom", true},       {Summary, "DBGridEh1", true},
+        {Summary, "BitBtn1", false},       {Openings, "EditFind", true},
+        {Openings, "DBGrid1", false},      {Openings, "ChkAdd", false},
+        {Finder, "ed_billno", true},       {Finder, "DBGrid1", true},
+        {Finder, "bt_find", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " of window " + std::to_string(int(c.window)));
+        std::unique_ptr<TFrmBaseD> f;
+        switch (c.window) {
+            case Purchase:
+                f = std::make_unique<funds::TFrmOtherMatIn>();
+                break;
+            case Disposal:
+                f = std::make_unique<funds::TFrmOtherMatOut>();
+                break;
+            case Depreciation:
+                f = std::make_unique<funds::TFrmOtherMatZj>();
+                break;
+            case Summary:
+                f = std::make_unique<funds::TFrmFixMat>();
+                break;
+            case Openings:
+                f = std::make_unique<TFrmFirstFixMat>();
+                break;
+            case Finder:
+                f = std::make_unique<funds::TFrmFindMatBill>();
+                break;
+        }
+        f->resize(900, 600);
+        ShowWithKeyboard(*f);
+        // The documents are entered first: their panels take the keyboard then.
+        const bool entering =
+            c.window == Purchase || c.window == Disposal || c.window == Depreciation;
+        if (entering) {
+            auto* add = f->findChild<QAbstractButton*>(QStringLiteral("BtAdd"));
+            ASSERT_NE(add, nullptr);
+            add->click();
+            if (c.closes) dialogs_.answer(true);  // leave the document being entered
+        }
+        ExpectEscCloses(*f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
     }
 }
 

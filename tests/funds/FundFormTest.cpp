@@ -31,6 +31,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -356,7 +357,9 @@ TEST_P(FundFormTest, PaymentClosesByEscOnlyFromItsLookupEditsTypeAndRemarks) {
     };
     for (const Case& c :
          {Case{"EditPay", false}, Case{"EditOriginal", false}, Case{"EditDept", false},
-          Case{"DateTime", false}, Case{"EditRemarks", true}, Case{"EditAccount", true}}) {
+          Case{"DateTime", false}, Case{"DBGrid1", false}, Case{"EditRemarks", true},
+          Case{"EditAccount", true}, Case{"EditSupplier", true}, Case{"ComboBoxType", true},
+          Case{"EditClerk", true}}) {
         SCOPED_TRACE(c.control);
         funds::TFrmFundPay f;
         f.resize(1100, 600);
@@ -372,6 +375,27 @@ TEST_P(FundFormTest, PaymentClosesByEscOnlyFromItsLookupEditsTypeAndRemarks) {
         QApplication::processEvents();
         EXPECT_EQ(f.isVisible(), !c.closes);
         dialogs_.clear();
+    }
+}
+
+// On the receipt Esc closes the window from every header edit; in the
+// settlement grid and on a button it does nothing.
+TEST_P(FundFormTest, ReceiptClosesByEscFromEveryHeaderEdit) {
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c : {Case{"EditClient", true}, Case{"ComboBoxType", true},
+                          Case{"EditPay", true}, Case{"DateTime", true}, Case{"EditOriginal", true},
+                          Case{"EditDept", true}, Case{"DBGrid1", false}, Case{"BtSave", false}}) {
+        SCOPED_TRACE(c.control);
+        TFrmFundGet f;
+        f.resize(1100, 600);
+        ShowWithKeyboard(f);
+        f.BtAdd->click();
+        if (c.closes) dialogs_.answer(true);  // leave the voucher being entered
+        ExpectEscCloses(f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
     }
 }
 
@@ -840,6 +864,42 @@ TEST_P(FundFormTest, ItemVoucherHeaderKeys) {
     }
 }
 
+// The item vouchers close by Esc from the date, the partner (not on the other
+// expense), the total and the ticket number; the account, clerk, remarks and
+// department, the lines, the tick and the buttons keep the window open.
+TEST_P(FundFormTest, ItemVouchersCloseByEscFromTheirMovingEditsOnly) {
+    struct Case {
+        funds::FundItemKind kind;
+        const char* control;
+        bool closes;
+    };
+    using K = funds::FundItemKind;
+    const Case cases[] = {
+        {K::Fare, "DateTime", true},       {K::Fare, "EditClient", true},
+        {K::Fare, "EditFareSum", true},    {K::Fare, "EditOriginal", true},
+        {K::Fare, "EditAccount", false},   {K::Fare, "EditClerk", false},
+        {K::Fare, "EditRemarks", false},   {K::Fare, "EditDept", false},
+        {K::Fare, "DBGrid1", false},       {K::Fare, "BtSave", false},
+        {K::Outcome, "EditClient", false}, {K::Outcome, "EditOriginal", true},
+        {K::Income, "EditClient", true},   {K::Income, "ChkCalcu", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " of kind " + std::to_string(int(c.kind)));
+        std::unique_ptr<funds::TFundItemForm> f;
+        if (c.kind == K::Fare)
+            f = std::make_unique<funds::TFrmOtherFare>();
+        else if (c.kind == K::Income)
+            f = std::make_unique<funds::TFrmOtherInCome>();
+        else
+            f = std::make_unique<funds::TFrmOtherOutCome>();
+        ShowWithKeyboard(*f);
+        f->BtAdd->click();
+        if (c.closes) dialogs_.answer(true);  // leave the voucher being entered
+        ExpectEscCloses(*f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    }
+}
+
 // An item code typed into a line and Enter, as the keyboard sends them: a
 // known code goes in with no lookup; a code no item has opens the item lookup
 // once, where a choice goes into the line and Esc leaves the line without an
@@ -918,6 +978,44 @@ TEST_P(FundFormTest, ItemCodeTypedIntoALine) {
         dialogs_.clear();
         f.BtSave->click();  // refused: no account, no total
         EXPECT_EQ(books(), before);
+    }
+}
+
+// The transfer closes by Esc from its two accounts and its clerk only, the
+// balance adjustment from its edits; neither closes from a button, and the
+// document picker closes by its buttons only.
+TEST_P(FundFormTest, TransferAdjustmentAndPickerCloseByEscFromTheirEditsOnly) {
+    enum Window { Transfer, Adjustment, Picker };
+    struct Case {
+        Window window;
+        const char* control;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Transfer, "EditAccount1", true},  {Transfer, "EditAccount2", true},
+        {Transfer, "EditClerk", true},     {Transfer, "EditSum", false},
+        {Transfer, "EditOriginal", false}, {Transfer, "EditRemarks", false},
+        {Transfer, "DateTime", false},     {Transfer, "BtSave", false},
+        {Adjustment, "EditNewSum", true},  {Adjustment, "EditSum", true},
+        {Adjustment, "BtSave", false},     {Adjustment, "BtCancel", false},
+        {Picker, "DBGrid1", false},        {Picker, "BtOk", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " of window " + std::to_string(int(c.window)));
+        std::unique_ptr<TFrmBaseD> f;
+        if (c.window == Transfer)
+            f = std::make_unique<funds::TFrmOtherBank>();
+        else if (c.window == Adjustment)
+            f = std::make_unique<funds::TFrmQryAccountEdit>();
+        else
+            f = std::make_unique<funds::TFrmSelectClientBill>();
+        ShowWithKeyboard(*f);
+        if (auto* bank = dynamic_cast<funds::TFrmOtherBank*>(f.get())) {
+            bank->BtAdd->click();
+            if (c.closes) dialogs_.answer(true);  // leave the transfer being entered
+        }
+        ExpectEscCloses(*f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
     }
 }
 

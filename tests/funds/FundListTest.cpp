@@ -24,6 +24,7 @@
 #include "funds/FundForms.h"
 #include "funds/uQryFundBill.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -239,6 +240,27 @@ struct ListRefusal {
     const char* message;
     const char* right;
 };
+
+// Esc closes the list from the upper list only; the kind choice and the
+// lines below keep it open.
+TEST_P(FundListTest, EscClosesFromTheUpperListOnly) {
+    transfer(300);
+    struct Case {
+        const char* control;
+        bool closes;
+    };
+    for (const Case& c :
+         {Case{"DBGridEh1", true}, Case{"CmbType", false}, Case{"DBGridEh2", false}}) {
+        SCOPED_TRACE(c.control);
+        TFrmQryFundBill f;
+        f.show();
+        query(f, TFrmQryFundBill::Bank);
+        ASSERT_EQ(f.AdoqBillMast()->recordCount(), 1);
+        ShowWithKeyboard(f);  // back from the condition dialog
+        ExpectEscCloses(f, c.control, c.closes);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+    }
+}
 
 TEST_P(FundListTest, RefusalsWriteNothing) {
     receipt(0, 600);
