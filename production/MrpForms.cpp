@@ -352,6 +352,8 @@ TFrmSelectOutOrdermrp::TFrmSelectOutOrdermrp(QWidget* parent)
     // Typing forgets the code a lookup chose.
     for (QLineEdit* e : {EditClient, EditGoods})
         connect(e, &QLineEdit::textEdited, e, [e] { e->setToolTip(QString()); });
+    // Esc closes the picker wherever the keyboard is: a box, a list or a button.
+    SetFormKeysFromEveryControl(true);
 }
 
 TFrmSelectOutOrdermrp::~TFrmSelectOutOrdermrp() {
@@ -421,6 +423,9 @@ TFrmSelectProjmrp::TFrmSelectProjmrp(QWidget* parent)
                   [this] { lookupInto(EditDepartment, forms::TFrmFindDepartment, true); });
     connect(EditGoods, &QLineEdit::textEdited, EditGoods,
             [this] { EditGoods->setToolTip(QString()); });
+    // Esc closes the picker from its dates, boxes and list, not from a button.
+    WireFormKeysOfEdits();
+    WireFormKeys({DBGridEh1});
     resize(760, 480);
 }
 

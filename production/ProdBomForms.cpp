@@ -131,6 +131,20 @@ TFrmGoodsBomData3::TFrmGoodsBomData3(QWidget* parent) : TMDIBaseData(parent) {
     top->addStretch();
     ConnectAction(this, SbtFind, &QToolButton::clicked, [this] { SbtFindClick(); });
     ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { SbtFindClick(); });
+    DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+}
+
+bool TFrmGoodsBomData3::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == DBGrid1 || watched == DBGrid1->viewport()) &&
+        event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            closeForm();
+            return true;
+        }
+    }
+    return TMDIBaseData::eventFilter(watched, event);
 }
 
 void TFrmGoodsBomData3::InitForm() {
@@ -260,6 +274,10 @@ TFrmGoodsBom::TFrmGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtEdit, &QPushButton::clicked, [this] { BtEditClick(); });
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
     ConnectAction(this, SbtGoods, &QToolButton::clicked, [this] { SbtGoodsClick(); });
+    Boxes.EditCode->installEventFilter(this);
+    // Esc on the tree closes the dialog; the header boxes and the component
+    // list keep their keys.
+    WireFormKeys({Tvtemp});
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
         ShowComponents(item->data(0, Qt::UserRole).toString());
     });
@@ -279,17 +297,19 @@ void TFrmGoodsBom::InitForm() {
     if (SbtGoods->isVisibleTo(this)) Boxes.EditCode->setFocus();
 }
 
-void TFrmGoodsBom::FormKeyDown(QKeyEvent* event) {
-    const int key = event->key();
-    const bool chooserKey =
-        key == Qt::Key_F5 || (key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier));
-    if (chooserKey && focusWidget() == Boxes.EditCode && SbtGoods->isVisibleTo(this)) {
-        event->accept();
-        SbtGoodsClick();
-        Boxes.EditCode->setFocus();
-        return;
+bool TFrmGoodsBom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Boxes.EditCode && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool chooserKey =
+            key->key() == Qt::Key_F5 ||
+            (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier));
+        if (chooserKey && SbtGoods->isVisibleTo(this)) {
+            runAction([this] { SbtGoodsClick(); });
+            Boxes.EditCode->setFocus();
+            return true;
+        }
     }
-    TFrmBaseD::FormKeyDown(event);
+    return TFrmBaseD::eventFilter(watched, event);
 }
 
 QString TFrmGoodsBom::SelectedCode() const {
@@ -471,6 +491,9 @@ TFrmBillGoodsBom::TFrmBillGoodsBom(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BtAddBatch, &QPushButton::clicked, [this] { BtAddBatchClick(); });
     ConnectAction(this, BtSave, &QPushButton::clicked, [this] { BtSaveClick(); });
     ConnectAction(this, BtClose, &QPushButton::clicked, [this] { BtCloseClick(); });
+    // Enter moves on and Esc closes from the header's boxes; the lines and
+    // the buttons keep their keys.
+    WireFormKeysOfEdits();
     resize(880, 520);
 }
 
@@ -776,6 +799,8 @@ TFrmGoodsBomRe::TFrmGoodsBomRe(QWidget* parent) : TFrmBaseD(parent) {
     buttons->addWidget(BtExit);
     outer->addLayout(buttons);
     ConnectAction(this, BtExit, &QPushButton::clicked, [this] { closeForm(); });
+    // Esc closes the dialog from the header's boxes.
+    WireFormKeysOfEdits();
     resize(720, 480);
 }
 

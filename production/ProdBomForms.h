@@ -69,6 +69,8 @@ class TFrmGoodsBomData3 : public master::TMDIBaseData {
 
   protected:
     void InitForm() override;
+    // Esc in the list closes the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TFrmGoodsBom : public TFrmBaseD {
@@ -98,9 +100,9 @@ class TFrmGoodsBom : public TFrmBaseD {
 
   protected:
     void InitForm() override;
-    // A new BOM's product by keyboard: Enter, F5 or the keypad's "+" in the
-    // code box opens the chooser.
-    void FormKeyDown(QKeyEvent* event) override;
+    // A new BOM's product by keyboard: F5 or the keypad's "+" in the code box
+    // opens the chooser.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     std::unique_ptr<db::SqlQuery> dlt_;

@@ -127,7 +127,8 @@ TFrmBillProdCheck::TFrmBillProdCheck(QWidget* parent) : TProdCostBillForm(parent
     g.place("LbOriginal", QStringLiteral("自编号:"), EditOriginal);
     EditRemark = g.edit("EditRemark", 200);
     g.place("LbRemark", QStringLiteral("备  注:"), EditRemark);
-    // The product and the department have no keys of their own.
+    // The product and the department have no keys of their own; the
+    // warehouse has its lookup keys and Enter but no Esc (HeaderKey).
     WatchHeaderKeys({DateTime, EditProjNo, EditProdQty, EditStorage, Edittime, EditClerk,
                      EditBatchNo, EditOriginal, EditRemark});
     PlusOpensLookup({EditStorage});  // either "+", as F5
@@ -327,6 +328,9 @@ std::optional<QString> TFrmBillProdCheck::LinesHeaderStorage() const {
 
 bool TFrmBillProdCheck::HeaderKey(QWidget* w, int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // The warehouse box has its lookup keys and Enter, but Esc there does
+    // not close the window.
+    if (w == EditStorage && key == Qt::Key_Escape) return true;
     if (w == EditStorage && (key == Qt::Key_Plus || key == Qt::Key_F5)) {
         StorageLookup();
         return true;

@@ -211,6 +211,8 @@ TProdPickerBase::TProdPickerBase(Spec spec, QWidget* parent)
     ConnectAction(this, bt_ok, &QPushButton::clicked, [this] { bt_okClick(); });
     ConnectAction(this, bt_cancel, &QPushButton::clicked, [this] { bt_cancelClick(); });
     ConnectAction(this, SpeedButton3, &QToolButton::clicked, [this] { DeptLookup(); });
+    // Esc closes the picker wherever the keyboard is: a box, a list or a button.
+    SetFormKeysFromEveryControl(true);
     resize(860, 520);
 }
 

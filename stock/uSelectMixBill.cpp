@@ -112,6 +112,8 @@ TFrmSelectMixBill::TFrmSelectMixBill(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] {
         PopupMenu1->popup(BitBtn1->mapToGlobal(BitBtn1->rect().bottomLeft()));
     });
+    // Esc closes the picker wherever the keyboard is: a box, the list or a button.
+    SetFormKeysFromEveryControl(true);
     resize(860, 480);
 }
 

@@ -731,6 +731,77 @@ TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
     EXPECT_TRUE(w->DBGridEh3->FooterText(w->DBGridEh3->Columns()->GetColumn(0)).isEmpty());
 }
 
+// Esc closes a production window only from the controls wired to its key
+// handling: a document's header boxes (not the acceptance's warehouse, nor a
+// plan's start date), the BOM list, the BOM tree's tree, the header boxes of
+// the BOM edit and where-used dialogs, every control of a picker that Esc
+// closes, the plan picker's boxes and list. Lines, buttons, the MRP window's
+// grids keep Esc; a document being entered asks before it closes.
+TEST_P(ProdKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
+    enum Esc { Stays, Closes, ClosesAfterAsking };
+    struct Case {
+        const char* form;
+        const char* control;
+        Esc esc;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillProdCheck, "EditStorage", Stays},
+        {forms::TFrmBillProdCheck, "EditDepart", Stays},
+        {forms::TFrmBillProdCheck, "Edittime", ClosesAfterAsking},
+        {forms::TFrmBillProdCheck, "EditRemark", ClosesAfterAsking},
+        {forms::TFrmBillProdIn, "EditDept", ClosesAfterAsking},
+        {forms::TFrmBillProject, "BeginDate", Stays},
+        {forms::TFrmBillProject, "EditDepart", ClosesAfterAsking},
+        {forms::TFrmBillProdFare, "EditSum1", ClosesAfterAsking},
+        {forms::TFrmBillProdFare, "Rb1", Stays},
+        {forms::TFrmBillMatOut, "EditProcGoodsName", ClosesAfterAsking},
+        {forms::TFrmBillMatOut, "DBGrid1", Stays},
+        {forms::TFrmGoodsBomData3, "DBGrid1", Closes},
+        {forms::TFrmGoodsBomData3, "EditFind", Stays},
+        {forms::TFrmGoodsBom, "Tvtemp", Closes},
+        {forms::TFrmGoodsBom, "EditCode", Stays},
+        {forms::TFrmGoodsBom, "DBGrid1", Stays},
+        {forms::TFrmGoodsBomRe, "EditCode", Closes},
+        {forms::TFrmGoodsBomRe, "Tvtemp", Stays},
+        {forms::TFrmBillGoodsBom, "Edit4", ClosesAfterAsking},
+        {forms::TFrmBillGoodsBom, "DBGrid1", Stays},
+        {forms::TFrmBillGoodsBom, "BtAddrec", Stays},
+        {forms::TFrmSelectTaskBill, "EditDepartment", Closes},
+        {forms::TFrmSelectTaskBill, "DBGrid2", Closes},
+        {forms::TFrmSelectTaskBill, "bt_find", Closes},
+        {forms::TFrmSelectProdCheckBill, "DBGrid1", Closes},
+        {forms::TFrmSelectOutOrdermrp, "BtAll", Closes},
+        {forms::TFrmSelectProjmrp, "Date1", Closes},
+        {forms::TFrmSelectProjmrp, "DBGridEh1", Closes},
+        {forms::TFrmSelectProjmrp, "bt_find", Stays},
+        {forms::TFrmMRPAlert, "DBGridEh1", Stays},
+        {forms::TFrmMRPAlert, "BtSelect", Stays},
+        {forms::TFrmMRPCalcRule, "BtCancel", Stays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        std::unique_ptr<TFrmBaseD> form(CreateForm(QString::fromLatin1(c.form)));
+        ASSERT_NE(form, nullptr);
+        form->resize(1240, 640);
+        form->show();
+        KeyboardClerk clerk(form.get());
+        clerk.activate();
+        // A document is entered first: its header takes keys only then.
+        if (dynamic_cast<TMDIBaseBill*>(form.get())) clerk.press(Qt::Key_A, Qt::AltModifier);
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == w || w->isAncestorOf(focus)));
+        if (c.esc == ClosesAfterAsking) dialogs_.answer(true);  // "数据未存盘，是否退出？"
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(form->isVisible(), c.esc == Stays);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        form->hide();
+    }
+}
+
 ERP_ON_BOTH_ENGINES(ProdKeyboardTest);
 
 }  // namespace

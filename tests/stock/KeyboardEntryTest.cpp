@@ -589,6 +589,62 @@ TEST_P(StockKeyboardTest, LookupKeysOfTheHeaderBoxes) {
     }
 }
 
+// Esc closes a stock window only from the controls wired to its key
+// handling: a document's header boxes, the opening-stock list, every control
+// of the mix-bill picker, a condition dialog's boxes. A document's lines, its
+// buttons and its read-only price keep Esc; a document being entered asks
+// before it closes.
+TEST_P(StockKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
+    enum Esc { Stays, Closes, ClosesAfterAsking };
+    struct Case {
+        const char* form;
+        const char* control;
+        Esc esc;
+    };
+    const Case cases[] = {
+        {forms::TFrmBillOtherIn, "EditType", ClosesAfterAsking},
+        {forms::TFrmBillOtherIn, "EditDept", ClosesAfterAsking},
+        {forms::TFrmBillOtherIn, "DBGrid1", Stays},
+        {forms::TFrmBillOtherIn, "BtSave", Stays},
+        {forms::TFrmBillMove, "EditStorageIn", ClosesAfterAsking},
+        {forms::TFrmBillCheck, "DateTime", ClosesAfterAsking},
+        {forms::TFrmBillCheck, "BtFindGoods", Stays},
+        {forms::TFrmBillChgPrice, "EditRemark", ClosesAfterAsking},
+        {forms::TFrmBillMix, "EditProcQty", ClosesAfterAsking},
+        {forms::TFrmBillMix, "EditProcPrice", Stays},
+        {forms::TFrmBillComb, "EditDept", ClosesAfterAsking},
+        {forms::TFrmBillComb, "DBGrid2", Stays},
+        {forms::TFrmBillFirstStock, "EditStorage", ClosesAfterAsking},
+        {forms::TFrmBillFirstStock, "BtFindGoods", Stays},
+        {forms::TFrmFirstStock, "DBGrid1", Closes},
+        {forms::TFrmFirstStock, "BtAdd", Stays},
+        {forms::TFrmSelectMixBill, "EditQty", Closes},
+        {forms::TFrmSelectMixBill, "dbgrid1", Closes},
+        {forms::TFrmSelectMixBill, "bt_find", Closes},
+        {forms::TFrmStockFirstCond1, "EditCode", Closes},
+        {forms::TFrmStockFirstCond1, "BtCancel", Stays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.control);
+        std::unique_ptr<TFrmBaseD> form = open(c.form);
+        // A document is entered first: its header takes keys only then.
+        if (auto* bill = dynamic_cast<TMDIBaseBill*>(form.get());
+            bill && bill->EditState == TMDIBase::Browse)
+            KeyboardClerk(bill).press(Qt::Key_A, Qt::AltModifier);
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == w || w->isAncestorOf(focus)));
+        if (c.esc == ClosesAfterAsking) dialogs_.answer(true);  // "数据未存盘，是否退出？"
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(form->isVisible(), c.esc == Stays);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        form->hide();
+    }
+}
+
 ERP_ON_BOTH_ENGINES(StockKeyboardTest);
 
 }  // namespace
