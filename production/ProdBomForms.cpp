@@ -131,20 +131,6 @@ TFrmGoodsBomData3::TFrmGoodsBomData3(QWidget* parent) : TMDIBaseData(parent) {
     top->addStretch();
     ConnectAction(this, SbtFind, &QToolButton::clicked, [this] { SbtFindClick(); });
     ConnectAction(this, EditFind, &QLineEdit::returnPressed, [this] { SbtFindClick(); });
-    DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
-}
-
-bool TFrmGoodsBomData3::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == DBGrid1 || watched == DBGrid1->viewport()) &&
-        event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            closeForm();
-            return true;
-        }
-    }
-    return TMDIBaseData::eventFilter(watched, event);
 }
 
 void TFrmGoodsBomData3::InitForm() {

@@ -69,8 +69,6 @@ class TFrmGoodsBomData3 : public master::TMDIBaseData {
 
   protected:
     void InitForm() override;
-    // Esc in the list closes the window.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TFrmGoodsBom : public TFrmBaseD {

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -443,20 +442,6 @@ TFrmFirstStock::TFrmFirstStock(QWidget* parent) : TMDIBaseData(parent) {
         row->addWidget(LbTotal);
         row->addWidget(EditTotal);
     }
-    DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
-}
-
-bool TFrmFirstStock::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == DBGrid1 || watched == DBGrid1->viewport()) &&
-        event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            closeForm();
-            return true;
-        }
-    }
-    return TMDIBaseData::eventFilter(watched, event);
 }
 
 void TFrmFirstStock::InitForm() {

@@ -116,8 +116,6 @@ class TFrmFirstStock : public master::TMDIBaseData {
 
   protected:
     void InitForm() override;
-    // Esc in the list closes the window.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QueryCondition filter_;

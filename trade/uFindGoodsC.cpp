@@ -89,9 +89,6 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
 void TFrmFindGoodsC::InitForm() {
     LayoutCode = QStringLiteral("FindGoodsC");
     TFrmFindCode::InitForm();
-    // Esc closes the picker from the search box and the list only, whatever
-    // the lookups at large let through.
-    SetFormKeysFromEveryControl(false);
     const QString typed = SelectedId;
     const int mode = StoredFindMode(DMData().ADOConnection1(), QStringLiteral("FrmFindGoods"));
     CategoryOn = false;

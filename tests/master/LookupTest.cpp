@@ -680,8 +680,8 @@ TEST_P(LookupTest, GoodsDialogPicksItsSupplier) {
         1);
 }
 
-// Esc cancels a partner or table lookup wherever the keyboard is; the goods
-// lookups cancel from their search box and list only.
+// Esc cancels a lookup wherever the keyboard is: its 取消 is the cancel
+// button, the goods lookups' too.
 TEST_P(LookupTest, EscCancelsFromWhereEachLookupSays) {
     ScriptedDialogs dialogs;
     using Make = std::function<std::unique_ptr<TFrmFindCode>()>;
@@ -699,9 +699,9 @@ TEST_P(LookupTest, EscCancelsFromWhereEachLookupSays) {
         {"supplier", supplier, "Edit1", true},  {"supplier", supplier, "DBGrid1", true},
         {"supplier", supplier, "Tvtemp", true}, {"supplier", supplier, "BtConfirm", true},
         {"storage", storage, "BtAdd", true},    {"goods A", goodsA, "Edit1", true},
-        {"goods A", goodsA, "DBGrid1", true},   {"goods A", goodsA, "Tvtemp", false},
-        {"goods A", goodsA, "BtStock", false},  {"goods", goods, "Tvtemp", false},
-        {"goods", goods, "BtConfirm", false},
+        {"goods A", goodsA, "DBGrid1", true},   {"goods A", goodsA, "Tvtemp", true},
+        {"goods A", goodsA, "BtStock", true},   {"goods", goods, "Tvtemp", true},
+        {"goods", goods, "BtConfirm", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.control);

@@ -477,13 +477,13 @@ TEST_P(OrderFormTest, ShortageCategoryButtonListsTheCategoryAlone) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
-// Esc closes the shortage picker from its search box and its list; its
-// buttons keep it open.
-TEST_P(OrderFormTest, ShortagePickerClosesByEscFromTheSearchAndTheListOnly) {
+// Esc closes the shortage picker from any control: it is a lookup, whose
+// 取消 is the cancel button.
+TEST_P(OrderFormTest, ShortagePickerClosesByEscFromAnyControl) {
     dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 20 WHERE Id = 'G002'"));
     for (const auto& [control, closes] :
-         {std::pair{"Edit1", true}, std::pair{"DBGridEh1", true}, std::pair{"BtConfirm", false},
-          std::pair{"BtCancel", false}, std::pair{"SpeedButton1", false}}) {
+         {std::pair{"Edit1", true}, std::pair{"DBGridEh1", true}, std::pair{"BtConfirm", true},
+          std::pair{"BtCancel", true}, std::pair{"SpeedButton1", true}}) {
         SCOPED_TRACE(control);
         TFrmFindGoodsC picker;
         picker.show();
