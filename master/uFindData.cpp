@@ -302,9 +302,6 @@ TFrmFindPartner::TFrmFindPartner(const QString& roleCondition, QWidget* parent)
 
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
     ConnectAction(this, SpeedButton1, &QPushButton::clicked, [this] { SpeedButton1Click(); });
-    // Esc cancels the lookup wherever the keyboard is: search box, list,
-    // tree or buttons.
-    SetFormKeysFromEveryControl(true);
     resize(820, 440);
 }
 
@@ -398,10 +395,7 @@ TFrmFindCliSup::TFrmFindCliSup(QWidget* parent) : TFrmFindPartner(QString(), par
 // ------------------------------------------------------------- TFrmFindTable
 
 TFrmFindTable::TFrmFindTable(const QString& table, const QString& condition, QWidget* parent)
-    : TFrmFindMaster(parent), table_(table), condition_(condition) {
-    // Esc cancels the lookup wherever the keyboard is.
-    SetFormKeysFromEveryControl(true);
-}
+    : TFrmFindMaster(parent), table_(table), condition_(condition) {}
 
 void TFrmFindTable::ChooseMode(int mode) {
     if (SecondItemAdds && mode == 1) {

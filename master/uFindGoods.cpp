@@ -71,9 +71,6 @@ TFrmFindGoodsBase::TFrmFindGoodsBase(QWidget* parent) : TFrmFindMaster(parent) {
 
     Tvtemp = AddCategoryTree(850);
     ConnectAction(this, Tvtemp, &QTreeWidget::itemClicked, [this] { TvtempClick(); });
-    // Esc cancels from the search box (its own handler) and the list only;
-    // the tree and the buttons keep their keys.
-    WireFormKeys({DBGrid1});
     resize(800, 460);
 }
 

@@ -77,10 +77,6 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
             runAction([this] { BtCancelClick(); });
         }
     };
-    // Esc on the list (which a dialog's grid hands on) goes to the form's
-    // key handling as well; the search box closes by its own, the buttons
-    // leave Esc alone.
-    WireFormKeys({DBGrid1});
     ConnectAction(this, Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     ADOQuery1->declareFieldType(QStringLiteral("IsSelect"), db::FieldType::Boolean);
     resize(820, 480);
