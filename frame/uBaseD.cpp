@@ -1,6 +1,7 @@
 #include "frame/uBaseD.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -142,10 +144,18 @@ void TFrmBaseD::WireFormKeys(std::initializer_list<QWidget*> controls) {
 }
 
 void TFrmBaseD::WireFormKeysOfEdits() {
+    // An edit inside a list or grid (its cell editor, its locate box) is the
+    // grid's, whose keys the grid decides.
+    const auto insideList = [this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p))
+                return true;
+        return false;
+    };
     for (QWidget* w : findChildren<QWidget*>()) {
         // a combo box's or number box's own line edit is part of it
         if (qobject_cast<QComboBox*>(w->parentWidget()) ||
-            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || insideList(w))
             continue;
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w))

@@ -70,7 +70,7 @@ class TFrmBaseD : public QDialog {
     // combo box's edit, a date box's field) to FormKeyDown.
     void WireFormKeys(std::initializer_list<QWidget*> controls);
     // Wires every edit of the form: line edits, combo boxes, number and date
-    // boxes (not memos, grids, lists or buttons).
+    // boxes (not memos, grids, lists or buttons, nor the edits a grid holds).
     void WireFormKeysOfEdits();
     // Every control's keys reach FormKeyDown when no control kept them.
     void SetFormKeysFromEveryControl(bool on) { keysFromEveryControl_ = on; }
