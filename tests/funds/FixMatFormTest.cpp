@@ -443,7 +443,7 @@ TEST_P(FixMatFormTest, RefusedDepreciationShowsItsCause) {
 // Where Esc closes the asset windows: the purchase and the disposal from the
 // account and the clerk only; the depreciation from its header edits, not its
 // lines or buttons; the summary from its edits and its list, not a button; the
-// opening values from the search box, not the list or the tick; the finder
+// opening values from the search box and the list, not the tick; the finder
 // from wherever the keyboard is.
 TEST_P(FixMatFormTest, AssetWindowsCloseByEscWhereTheyShould) {
     enum Window { Purchase, Disposal, Depreciation, Summary, Openings, Finder };
@@ -463,7 +463,7 @@ TEST_P(FixMatFormTest, AssetWindowsCloseByEscWhereTheyShould) {
         {Depreciation, "BtSave", false},   {Summary, "EditFixMat", true},
         {Summary, "DateFrom", true},       {Summary, "DBGridEh1", true},
         {Summary, "BitBtn1", false},       {Openings, "EditFind", true},
-        {Openings, "DBGrid1", false},      {Openings, "ChkAdd", false},
+        {Openings, "DBGrid1", true},       {Openings, "ChkAdd", false},
         {Finder, "ed_billno", true},       {Finder, "DBGrid1", true},
         {Finder, "bt_find", true},
     };

@@ -735,8 +735,9 @@ TEST_P(ProdKeyboardTest, MrpTabsAndKindByKeys) {
 // handling: a document's header boxes (not the acceptance's warehouse, nor a
 // plan's start date), the BOM list, the BOM tree's tree, the header boxes of
 // the BOM edit and where-used dialogs, every control of a picker that Esc
-// closes, the plan picker's boxes and list. Lines, buttons, the MRP window's
-// grids keep Esc; a document being entered asks before it closes.
+// closes and of a condition dialog, the plan picker's boxes and list. Lines,
+// buttons, the MRP window's grids keep Esc; a document being entered asks
+// before it closes.
 TEST_P(ProdKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
     enum Esc { Stays, Closes, ClosesAfterAsking };
     struct Case {
@@ -776,7 +777,7 @@ TEST_P(ProdKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
         {forms::TFrmSelectProjmrp, "bt_find", Stays},
         {forms::TFrmMRPAlert, "DBGridEh1", Stays},
         {forms::TFrmMRPAlert, "BtSelect", Stays},
-        {forms::TFrmMRPCalcRule, "BtCancel", Stays},
+        {forms::TFrmMRPCalcRule, "BtCancel", Closes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.control);

@@ -591,7 +591,7 @@ TEST_P(StockKeyboardTest, LookupKeysOfTheHeaderBoxes) {
 
 // Esc closes a stock window only from the controls wired to its key
 // handling: a document's header boxes, the opening-stock list, every control
-// of the mix-bill picker, a condition dialog's boxes. A document's lines, its
+// of the mix-bill picker and of a condition dialog. A document's lines, its
 // buttons and its read-only price keep Esc; a document being entered asks
 // before it closes.
 TEST_P(StockKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
@@ -622,7 +622,7 @@ TEST_P(StockKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
         {forms::TFrmSelectMixBill, "dbgrid1", Closes},
         {forms::TFrmSelectMixBill, "bt_find", Closes},
         {forms::TFrmStockFirstCond1, "EditCode", Closes},
-        {forms::TFrmStockFirstCond1, "BtCancel", Stays},
+        {forms::TFrmStockFirstCond1, "BtCancel", Closes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.control);
