@@ -9,9 +9,6 @@
 
 namespace erp::queries {
 
-TGoodsCond::TGoodsCond(QWidget* parent) : TFrmBaseCond(parent) {
-}
-
 void TGoodsCond::AddGoods(const QString& label) {
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), label, QStringLiteral("SpeedButton2"),
                               forms::TFrmFindGoods);

@@ -20,7 +20,7 @@ class TGoodsCond : public TFrmBaseCond {
     QRadioButton* Radio2 = nullptr;  // "按商品类别"
 
   protected:
-    explicit TGoodsCond(QWidget* parent = nullptr);
+    using TFrmBaseCond::TFrmBaseCond;
     // The goods edit (its lookup TFrmFindGoods, its button SpeedButton2) and
     // the row of the two radio buttons; a click on either empties the edit.
     void AddGoods(const QString& label);

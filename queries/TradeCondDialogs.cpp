@@ -47,8 +47,7 @@ QWidget* tcRadioRow(QWidget* parent, const QString& groupName, const QString& fi
 
 // ---------------------------------------------------------------- family base
 
-TTradeCond::TTradeCond(QWidget* parent) : TFrmBaseCond(parent) {
-}
+TTradeCond::TTradeCond(QWidget* parent) : TFrmBaseCond(parent) {}
 
 void TTradeCond::AddGoods(const QString& groupName, const QString& codeCaption, bool sortEmpties) {
     EditGoods = AddLookupEdit(QStringLiteral("EditGoods"), QStringLiteral("商  品："),
