@@ -291,11 +291,12 @@ void TMDIBaseData::BuildGridColumns() {
 }
 
 bool TMDIBaseData::FormClose() {
+    // A "退出" row that cannot be written is told, and the list stays open
+    // with its rows.
+    if (HasDMData() && logged_ && !WriteWindowExitLog(ModuleNameText, this)) return false;
+    logged_ = false;
     ADOqData->close();
     AdoqPrint->close();
-    if (HasDMData() && logged_)
-        WriteExitLog(DMData().ADOConnection1(), Rt().UseName, ModuleNameText, baseDataNow());
-    logged_ = false;
     return true;
 }
 

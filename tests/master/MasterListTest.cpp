@@ -211,6 +211,24 @@ TEST_P(MasterListTest, ListOpensUnderItsRightLogsAndCounts) {
     EXPECT_FALSE(byKey.isVisible());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'")),
               exits + 1);
+
+    // An exit row the database does not take is told in the error box, and
+    // the list stays open with its rows; once the row is written it closes.
+    TFrmStorageData kept;
+    kept.show();
+    QApplication::processEvents();
+    dialogs.clear();
+    dm().execute(QStringLiteral("ALTER TABLE SystemLog RENAME TO SystemLogAway"));
+    EXPECT_FALSE(kept.closeForm());
+    dm().execute(QStringLiteral("ALTER TABLE SystemLogAway RENAME TO SystemLog"));
+    EXPECT_TRUE(kept.isVisible());
+    EXPECT_TRUE(kept.ADOqData->active());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(kept.closeForm());
+    EXPECT_FALSE(kept.isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SystemLog WHERE Type = '退出'")),
+              exits + 2);
 }
 
 TEST_P(MasterListTest, AddChangeWithRenameAndDeleteOfWarehouses) {
