@@ -271,14 +271,14 @@ void TFixMatDocForm::BtSaveClick() {
     if (!ResolvePendingLookups(this)) return;
     FixMatDoc doc;
     doc.Dates = DateTime->date();
-    doc.Code = Editcode->text().trimmed();
-    doc.Name = EditName->text().trimmed();
+    doc.Code = Editcode->text();
+    doc.Name = EditName->text();
     bool ok = false;
     const double amount = EditSum->text().trimmed().toDouble(&ok);
     if (ok) doc.Amount = amount;
-    doc.AccountNo = EditAccount->text().trimmed();
-    doc.ClerkId = EditClerk->Hint().trimmed();
-    doc.ClerkName = EditClerk->text().trimmed();
+    doc.AccountNo = EditAccount->text();
+    doc.ClerkId = EditClerk->Hint();
+    doc.ClerkName = EditClerk->text();
     doc.OriginalNo = EditOriginal->text();
     doc.Remarks = EditRemarks->text();
     posting_->settings() = docSettings();
@@ -381,7 +381,7 @@ void TFixMatDocForm::codeExit() {
     if (!name)
         Editcode->clear();
     else
-        EditName->setText(name->trimmed());
+        EditName->setText(*name);
 }
 
 bool TFixMatDocForm::headerKey(QWidget* w, int key) {

@@ -154,8 +154,8 @@ QList<FundRow> TFrmOtherMatZj::LineValues() {
     ds.disableControls();
     for (ds.first(); !ds.eof(); ds.next()) {
         FundRow l;
-        l.set(QStringLiteral("Code"), ds.fieldByName(QStringLiteral("Code")).asString().trimmed());
-        l.set(QStringLiteral("Name"), ds.fieldByName(QStringLiteral("Name")).asString().trimmed());
+        l.set(QStringLiteral("Code"), ds.fieldByName(QStringLiteral("Code")).asString());
+        l.set(QStringLiteral("Name"), ds.fieldByName(QStringLiteral("Name")).asString());
         l.set(QStringLiteral("ZjSum"),
               RoundDigits(4, ds.fieldByName(QStringLiteral("ZjSum")).asFloat()));
         lines << l;
@@ -369,6 +369,7 @@ void TFrmOtherMatZj::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers) {
     LineGridKeys keys;
     keys.lines = ADOqBillDlt.get();
     keys.itemColumn = zjSame(currentColumn(), "Code");
+    keys.deleteInAnyState = true;
     keys.lineHasItem = [this] { return lineHasItem(); };
     keys.moveOn = [this] { lineEnter(); };
     keys.lookUp = [this] { DBGrid1DblClick(); };

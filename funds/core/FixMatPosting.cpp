@@ -253,11 +253,11 @@ QString FixMatDocPosting::Checks() {
 FundRow FixMatDocPosting::MasterValues() const {
     FundRow row;
     row.set(QStringLiteral("Dates"), fixIso(Doc.Dates));
-    row.set(QStringLiteral("Code"), Doc.Code.trimmed());
-    row.set(QStringLiteral("Name"), Doc.Name.trimmed());
+    row.set(QStringLiteral("Code"), Doc.Code);
+    row.set(QStringLiteral("Name"), Doc.Name);
     if (Doc.Amount) row.set(FixMatKindOf(kind_).amountColumn, *Doc.Amount);
-    row.set(QStringLiteral("AccountNo"), Doc.AccountNo.trimmed());
-    row.set(QStringLiteral("Clerk"), Doc.ClerkId.trimmed());
+    row.set(QStringLiteral("AccountNo"), Doc.AccountNo);
+    row.set(QStringLiteral("Clerk"), Doc.ClerkId);
     row.set(QStringLiteral("OriginalNo"), Doc.OriginalNo);
     row.set(QStringLiteral("Remarks"), Doc.Remarks);
     return row;
@@ -270,21 +270,21 @@ FundSteps FixMatDocPosting::Steps() {
         const FixMatKindInfo& k = FixMatKindOf(kind_);
         const bool purchase = kind_ == FixMatKind::In;
         const double amount = fixMoney(Doc.Amount.value_or(0));
-        const QString account = Doc.AccountNo.trimmed();
-        if (!account.isEmpty())
+        const QString account = Doc.AccountNo;
+        if (!account.trimmed().isEmpty())
             stock_.AdjustAccountBalance(purchase ? BalanceChange::Subtract : BalanceChange::Add,
                                         account, amount);
-        stock_.WriteFundJournal(
-            {.fundBillNo = number,
-             .dates = Doc.Dates,
-             .brief = k.briefHead + Doc.Name.trimmed() + QStringLiteral(" 】单号:") + number +
-                      QStringLiteral(":经办人【") + Doc.ClerkName + QStringLiteral("】"),
-             .accountNo = account,
-             .originalNo = Doc.OriginalNo,
-             .name = Doc.ClerkName,
-             .getSum = purchase ? 0.0 : amount,
-             .paySum = purchase ? amount : 0.0,
-             .opType = k.caption});
+        stock_.WriteFundJournal({.fundBillNo = number,
+                                 .dates = Doc.Dates,
+                                 .brief = k.briefHead + Doc.Name + QStringLiteral(" 】单号:") +
+                                          number + QStringLiteral(":经办人【") + Doc.ClerkName +
+                                          QStringLiteral("】"),
+                                 .accountNo = account,
+                                 .originalNo = Doc.OriginalNo,
+                                 .name = Doc.ClerkName,
+                                 .getSum = purchase ? 0.0 : amount,
+                                 .paySum = purchase ? amount : 0.0,
+                                 .opType = k.caption});
     };
     // The stored number's kind says which way the amount goes back.
     s.ReverseBill = [this](const FundStored& stored) {
@@ -341,7 +341,7 @@ QString FixMatZjPosting::Checks() {
 FundRow FixMatZjPosting::MasterValues() const {
     FundRow row;
     row.set(QStringLiteral("Dates"), fixIso(Doc.Dates));
-    row.set(QStringLiteral("Clerk"), Doc.ClerkId.trimmed());
+    row.set(QStringLiteral("Clerk"), Doc.ClerkId);
     row.set(QStringLiteral("Remarks"), Doc.Remarks);
     return row;
 }
@@ -349,10 +349,9 @@ FundRow FixMatZjPosting::MasterValues() const {
 QList<FundRow> FixMatZjPosting::LineValues() const {
     QList<FundRow> lines;
     for (const FixMatZjLine& l : Doc.Lines) {
-        const QString code = l.Code.trimmed();
-        if (code.isEmpty()) continue;
+        if (l.Code.trimmed().isEmpty()) continue;
         FundRow line;
-        line.set(QStringLiteral("Code"), code);
+        line.set(QStringLiteral("Code"), l.Code);
         line.set(QStringLiteral("Name"), l.Name);
         line.set(QStringLiteral("ZjSum"), l.ZjSum);
         lines << line;

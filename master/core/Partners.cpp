@@ -18,7 +18,7 @@ std::optional<PartnerCard> ReadPartnerCard(db::Connection& conn, const QString& 
                        "FROM Client WHERE Id = ?"),
         {id});
     if (!q.next()) return std::nullopt;
-    const auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
+    const auto text = [&q](int i) { return q.value(i).toString(); };
     return PartnerCard{text(0), text(1), text(2),
                        text(3), text(4), text(5),
                        text(6), text(7), q.value(8).toString()};

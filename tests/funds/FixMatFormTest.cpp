@@ -526,6 +526,33 @@ TEST_P(FixMatFormTest, ADepreciationBeingEnteredIsDroppedByDelete) {
     f.closeForm();
 }
 
+// F3 in the lines asks and takes the current line out in browse state too,
+// as in the other expense and income vouchers.
+TEST_P(FixMatFormTest, F3TakesADepreciationLineOutInAnyState) {
+    funds::TFrmOtherMatZj f;
+    f.show();
+    QApplication::processEvents();
+    f.BtAdd->click();
+    db::DataSet& lines = *f.ADOqBillDlt;
+    for (int i = 0; i < 2; ++i) {
+        lines.append();
+        lines.fieldByName(QStringLiteral("Code")).setText(QStringLiteral("GD001"));
+        lines.edit();
+        lines.fieldByName(QStringLiteral("ZjSum")).setValue(100);
+        lines.post();
+    }
+    f.BtSave->click();
+    ASSERT_EQ(f.EditState, TMDIBase::Browse);
+    ASSERT_EQ(lines.recordCount(), 2);
+    dialogs_.answer(true);
+    f.LineGrid->setFocus();
+    QTest::keyClick(f.LineGrid, Qt::Key_F3);
+    ASSERT_FALSE(dialogs_.shown().empty());
+    EXPECT_EQ(dialogs_.shown().last().text, QStringLiteral("是否确定删除此记录？"));
+    EXPECT_EQ(lines.recordCount(), 1);
+    f.closeForm();
+}
+
 TEST_P(FixMatFormTest, DepreciationVoucherEnteredModifiedReviewedAndDeleted) {
     const int entryRows = count("SELECT COUNT(*) FROM SystemLog WHERE Type = '进入'");
     funds::TFrmOtherMatZj f;

@@ -65,7 +65,7 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
     RegisterMasterForms();
     dm().execute(QStringLiteral("UPDATE Client SET Bank = ?, BankNo = ?, TaxNo = ?, Fax = ?, "
                                 "Remarks = ?"),
-                 {QStringLiteral("工商银行"), QStringLiteral("6222-01"), QStringLiteral("TX-9"),
+                 {QStringLiteral("工商银行"), QStringLiteral(" 6222-01"), QStringLiteral("TX-9 "),
                   QStringLiteral("010-1"), QStringLiteral("老客户")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formClass);
@@ -84,8 +84,9 @@ TEST_P(PartnerExtrasTest, DetailPopUpsShowThePartnerAndSaveOnlyTheirRemarks) {
             return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
         };
         EXPECT_EQ(edit("EditName"), QString::fromUtf8(c.name));
-        EXPECT_EQ(edit("EditBankNo"), QStringLiteral("6222-01"));
-        EXPECT_EQ(edit("EditTaxNo"), QStringLiteral("TX-9"));
+        // The fields show the row as stored, blanks and all.
+        EXPECT_EQ(edit("EditBankNo"), QStringLiteral(" 6222-01"));
+        EXPECT_EQ(edit("EditTaxNo"), QStringLiteral("TX-9 "));
         EXPECT_EQ(edit("EditFax"), QStringLiteral("010-1"));
         EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("EditTel"))->isReadOnly());
         auto* remarks = form->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"));

@@ -115,6 +115,9 @@ TEST_P(FixMatTest, PurchaseAndDisposalMoveTheirAccountAndJournal) {
         // An asset the register no longer holds is bought under the name typed.
         {FixMatKind::In, "XX9", "旧车床", "A1", "GR261214001", -4000, "PaySum", "固定资产购入",
          "购入【旧车床 】单号:GR261214001:经办人【李四】"},
+        // Code and name are written as typed, blanks and all.
+        {FixMatKind::In, "XX8 ", " 铣床 ", "A1", "GR261214001", -4000, "PaySum", "固定资产购入",
+         "购入【 铣床  】单号:GR261214001:经办人【李四】"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
