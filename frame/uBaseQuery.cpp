@@ -264,8 +264,28 @@ void TMDIBaseQuery::TakeCondition(const TFrmBaseCond& dialog, CondTake how) {
 }
 
 void TMDIBaseQuery::OpenQuery(const QuerySelect& select) {
-    db::Connection& conn = DMData().ADOConnection1();
     select.check();
+    const std::optional<QuerySelect> before = shown_;
+    shown_.reset();
+    try {
+        openSelect(select);
+        shown_ = select;
+    } catch (...) {
+        // The window keeps the list it had; what failed is the new read's.
+        if (before) {
+            try {
+                openSelect(*before);
+                shown_ = before;
+            } catch (const std::exception& e) {
+                db::LogFailure(e);
+            }
+        }
+        throw;
+    }
+}
+
+void TMDIBaseQuery::openSelect(const QuerySelect& select) {
+    db::Connection& conn = DMData().ADOConnection1();
     ADOQueryBill->close();
     ADOQueryBill->setSort(QString());
     DBGridEh1->ClearTitleSort();

@@ -585,6 +585,24 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     EXPECT_EQ(logRows().last()[3], QStringLiteral("退出"));
 }
 
+// A read the database refuses is told, and the window keeps the list it had.
+TEST_P(QueryWinTest, RefusedReadKeepsTheListOnShow) {
+    TFrmTestQuery w;
+    w.show();
+    w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    w.RunQuery();
+    ASSERT_EQ(w.ADOQueryBill->recordCount(), 3);
+    ScriptedDialogs dialogs;
+    w.WhereText = QueryCondition::inRowsOf("BillNo", "NoSuchTable", "BillNo", QueryCondition());
+    w.runAction([&] { w.RunQuery(); });
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(w.ADOQueryBill->active());
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 3);
+    EXPECT_EQ(w.DBGridEh1->FooterText(w.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"))),
+              QStringLiteral("56"));
+}
+
 TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {
     TFrmTestQuery w;
     w.show();
