@@ -58,8 +58,8 @@ inline bool EscClosesFrom(QWidget& form, QWidget* control, EscFocus focus = EscF
     }
     QTest::keyClick(at, Qt::Key_Escape);
     QApplication::processEvents();
-    if (!alive) return true;
-    return frame ? !frame->isVisible() : !alive->isVisible();
+    if (frame) return !frame->isVisible();
+    return !alive || !alive->isVisible();
 }
 
 // The same with the control named: the form's child of that name, or the form
