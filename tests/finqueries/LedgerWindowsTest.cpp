@@ -851,9 +851,7 @@ TEST_P(LedgerWindowsTest, EscClosesFromTheConditionEditsThatAnswerIt) {
         SCOPED_TRACE((QString(c.form) + QLatin1Char(' ') + QLatin1String(c.control)).toStdString());
         TFrmBaseD* w = main_->ShowMDIChild(c.form);
         ASSERT_NE(w, nullptr);
-        QPointer<QMdiSubWindow> frame = w->mdiFrame();
-        EXPECT_EQ(test::EscClosesFrom(*w, c.control), c.closes);
-        if (frame && frame->isVisible()) w->closeForm();
+        EXPECT_EQ(test::EscClosesFromThenClose(*w, c.control), c.closes);
         ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
     }
 }

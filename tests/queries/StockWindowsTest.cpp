@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -525,9 +524,7 @@ TEST_P(StockWindowsTest, LedgersCloseByEscFromTheirDatesEditsAndList) {
             ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
             auto* w = front<TStockLedgerBase>(form);
             ASSERT_NE(w, nullptr);
-            QPointer<QMdiSubWindow> frame = w->mdiFrame();
-            EXPECT_EQ(test::EscClosesFrom(*w, c.control), c.closes);
-            if (frame && frame->isVisible()) w->closeForm();
+            EXPECT_EQ(test::EscClosesFromThenClose(*w, c.control), c.closes);
             ASSERT_TRUE(QTest::qWaitFor([&] { return front<TStockLedgerBase>(form) == nullptr; }));
         }
 }

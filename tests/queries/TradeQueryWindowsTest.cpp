@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -537,9 +536,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceLinesCloseByEscFromTheTypeBoxAndTheList) {
         SCOPED_TRACE(c.control);
         auto* lines = qobject_cast<TPiaoStatWindow*>(main_->ShowMDIChild(forms::TFrmOutPiaoDlt));
         ASSERT_NE(lines, nullptr);
-        QPointer<QMdiSubWindow> frame = lines->mdiFrame();
-        EXPECT_EQ(test::EscClosesFrom(*lines, c.control), c.closes);
-        if (frame && frame->isVisible()) lines->closeForm();
+        EXPECT_EQ(test::EscClosesFromThenClose(*lines, c.control), c.closes);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return main_->FindMDIChild(forms::TFrmOutPiaoDlt) == nullptr; }));
     }

@@ -73,6 +73,16 @@ inline bool EscClosesFrom(QWidget& form, const char* control, EscFocus focus = E
     return EscClosesFrom(form, w, focus);
 }
 
+// The same, and a form that stays open is closed after it (a work window by
+// its frame), so that the next case opens it afresh.
+inline bool EscClosesFromThenClose(QWidget& form, const char* control) {
+    const QPointer<QWidget> frame(qobject_cast<QMdiSubWindow*>(form.parentWidget()));
+    QWidget* shown = frame ? frame.data() : &form;
+    const bool closed = EscClosesFrom(form, control);
+    if (!closed) shown->close();
+    return closed;
+}
+
 // Expects Esc in `control` to close `form` or not. A form that stays open
 // against the expectation is closed here, so that it takes the answer queued
 // for its question as it would have.
