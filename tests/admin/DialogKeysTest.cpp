@@ -2,8 +2,6 @@
 // "退出") closes on Esc from whatever control has the keyboard; the user
 // dialog is a plain form that Esc never closes; the user list, the account
 // opening and the backup on exit hear Esc only in edits, and have none.
-#include <QApplication>
-#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -18,6 +16,7 @@
 #include "admin/uUpData.h"
 #include "admin/uYearStat.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/EscKeys.h"
 
 namespace erp::admin_test {
 namespace {
@@ -86,16 +85,7 @@ TEST_P(DialogKeysTest, EscClosesFromTheControlsEachDialogHearsItIn) {
         SCOPED_TRACE(std::string(c.form) + " " + c.control);
         std::unique_ptr<TFrmBaseD> form = makeDialog(c.form);
         ASSERT_NE(form, nullptr);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), w);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form->isVisible(), !c.closes);
+        EXPECT_EQ(test::EscClosesFrom(*form, c.control, test::EscFocus::On), c.closes);
         dialogs.clear();
     }
 }

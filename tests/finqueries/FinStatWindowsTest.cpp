@@ -5,7 +5,6 @@
 // table and its ledger, the month viewers, and refused rights.
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -18,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPieSeries>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -41,6 +39,7 @@
 #include "funds/FundForms.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/finqueries/FinStatFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -643,19 +642,11 @@ TEST_P(FinStatWindowsTest, StatisticsCloseByEscFromTheirDatesAndEdits) {
         {forms::TFrmDayStat, "DateFrom", true},    {forms::TFrmDayStat, "BtClear", false},
         {forms::TFrmMonGainStat1, "DateTo", true}, {forms::TFrmMonGainStat1, "BitBtn1", false},
     };
-    test::KeyboardClerk clerk(main_.get());
     for (const Case& c : cases) {
         SCOPED_TRACE((QString(c.form) + QLatin1Char(' ') + QLatin1String(c.control)).toStdString());
         TFrmBaseD* w = main_->ShowMDIChild(c.form);
         ASSERT_NE(w, nullptr);
-        clerk.activate();
-        auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(control, nullptr);
-        control->setFocus();
-        QPointer<QMdiSubWindow> frame = w->mdiFrame();
-        clerk.press(Qt::Key_Escape);
-        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
-        if (frame && frame->isVisible()) w->closeForm();
+        EXPECT_EQ(test::EscClosesFromThenClose(*w, c.control), c.closes);
         ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
     }
 }
@@ -665,14 +656,7 @@ TEST_P(FinStatWindowsTest, ChartClosesByEscFromAnyControl) {
     for (const char* control : {"CmbItem", "BtExit"}) {
         SCOPED_TRACE(control);
         finq::TFrmGoodsStatChart chart;
-        chart.show();
-        chart.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
-        auto* w = chart.findChild<QWidget*>(QString::fromLatin1(control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(chart.isVisible());
+        EXPECT_TRUE(test::EscClosesFrom(chart, control));
     }
 }
 

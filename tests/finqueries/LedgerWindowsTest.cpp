@@ -33,6 +33,7 @@
 #include "funds/uQryAccountEdit.h"
 #include "funds/uQryFundBill.h"
 #include "tests/finqueries/LedgerFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
@@ -846,19 +847,11 @@ TEST_P(LedgerWindowsTest, EscClosesFromTheConditionEditsThatAnswerIt) {
         {forms::TFrmBankDlt, "DateFrom", true},
         {forms::TFrmBankDlt, "BitBtn1", false},
     };
-    test::KeyboardClerk clerk(main_.get());
     for (const Case& c : cases) {
         SCOPED_TRACE((QString(c.form) + QLatin1Char(' ') + QLatin1String(c.control)).toStdString());
         TFrmBaseD* w = main_->ShowMDIChild(c.form);
         ASSERT_NE(w, nullptr);
-        clerk.activate();
-        auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(control, nullptr);
-        control->setFocus();
-        QPointer<QMdiSubWindow> frame = w->mdiFrame();
-        clerk.press(Qt::Key_Escape);
-        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
-        if (frame && frame->isVisible()) w->closeForm();
+        EXPECT_EQ(test::EscClosesFromThenClose(*w, c.control), c.closes);
         ASSERT_TRUE(QTest::qWaitFor([&] { return main_->FindMDIChild(c.form) == nullptr; }));
     }
 }

@@ -25,6 +25,7 @@
 #include "frame/uReport.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::test {
@@ -529,15 +530,7 @@ TEST_P(BillBrowseTest, SearchClosesByEscFromEveryControl) {
         SCOPED_TRACE(control);
         TFrmFindFundBill find;
         find.BillClass = QStringLiteral("GoodsGet");
-        find.show();
-        find.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
-        auto* w = find.findChild<QWidget*>(QString::fromLatin1(control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_FALSE(find.isVisible());
+        EXPECT_TRUE(EscClosesFrom(find, control));
         EXPECT_TRUE(find.FoundBillNo.isEmpty());
     }
 }

@@ -22,6 +22,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Waits.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -441,15 +442,7 @@ TEST_P(DialogBasesTest, DialogsCloseByEscFromTheControlsThatAnswerIt) {
                 break;
             }
         }
-        dlg->show();
-        dlg->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(dlg->isVisible(), !c.closes);
+        EXPECT_EQ(EscClosesFrom(*dlg, c.control), c.closes);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }

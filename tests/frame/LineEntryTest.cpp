@@ -18,6 +18,7 @@
 #include "frame/uSetInterface.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 #include "zdlib/DBGrid.h"
 #include "zdlib/DBGridEh.h"
 
@@ -491,19 +492,12 @@ TEST_P(LineEntryTest, EscClosesFromTheHeaderAndBarcodeEditsOnly) {
         SCOPED_TRACE(c.control);
         ScriptedDialogs dialogs;
         TFrmTestLinesHeader f;
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ShowWithKeyboard(f);
         f.BtAdd->click();
         f.BtBarcode->click();
-        QWidget* w = *c.control ? f.findChild<QWidget*>(QString::fromLatin1(c.control))
-                                : static_cast<QWidget*>(f.LineGrid);
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
         dialogs.answer(true);  // leave the document being entered
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(f.isVisible(), !c.closes);
+        const bool closed = *c.control ? EscClosesFrom(f, c.control) : EscClosesFrom(f, f.LineGrid);
+        EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(dialogs.shown().size(), c.closes ? 1 : 0);
     }
 }

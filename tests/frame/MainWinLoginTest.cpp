@@ -12,6 +12,7 @@
 #include "frame/uMain.h"
 #include "frame/uMainIDE.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 
 namespace erp::test {
 namespace {
@@ -160,16 +161,9 @@ TEST_P(LoginTest, EscCancelsTheLoginAnywhereAndTheDateFromItsDate) {
             form = std::make_unique<TFrmLogin>();
         else
             form = std::make_unique<TFrmSysDate>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ShowWithKeyboard(*form);
         if (c.login) static_cast<TFrmLogin*>(form.get())->CmbId->setEditText(QStringLiteral("001"));
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form->isVisible(), !c.closes);
+        EXPECT_EQ(EscClosesFrom(*form, c.control), c.closes);
         if (c.login) EXPECT_TRUE(static_cast<TFrmLogin*>(form.get())->Result.isEmpty());
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());

@@ -30,6 +30,7 @@
 #include "platform/report/ReportTemplate.h"
 #include "platform/ui/TextLimit.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 #include "zdlib/DBGrid.h"
 
 namespace erp::test {
@@ -209,15 +210,7 @@ TEST(FormBase, EscClosesFromTheFormAndFromTheControlsWiredToIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.reach)).arg(c.control).toStdString());
         TFrmKeyReach form(c.reach);
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        QWidget* target = *c.control ? form.findChild<QWidget*>(c.control) : &form;
-        ASSERT_NE(target, nullptr);
-        target->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_EQ(EscClosesFrom(form, c.control), c.closes);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/uSetInterfaceT.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/frame/MainWinFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/RMFormReport.h"
@@ -303,14 +304,7 @@ TEST_P(AlertTest, EscClosesFromTheListAndTheWindowOnly) {
         main_->ClickMenuItem(QStringLiteral("NStockAlert"));
         auto* alert = qobject_cast<TFrmMainAlert*>(main_->FindMDIChild(forms::TFrmMainAlert));
         ASSERT_NE(alert, nullptr);
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-        QWidget* w =
-            *c.control ? alert->findChild<QWidget*>(QString::fromLatin1(c.control)) : alert;
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
+        EXPECT_EQ(EscClosesFrom(*alert, c.control), c.closes);
         EXPECT_EQ(main_->FindMDIChild(forms::TFrmMainAlert) == nullptr, c.closes);
         if (TFrmBaseD* open = main_->FindMDIChild(forms::TFrmMainAlert)) open->closeForm();
         QApplication::processEvents();

@@ -35,8 +35,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportEngine.h"
 #include "schema/Procedures.h"
-#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
@@ -48,6 +48,8 @@ namespace {
 
 using funds::TFrmFirstFixMat;
 using funds::TFrmFixMatData;
+using test::ExpectEscCloses;
+using test::ShowWithKeyboard;
 
 class FixMatFormTest : public FundFixture {
   protected:

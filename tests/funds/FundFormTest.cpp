@@ -31,8 +31,8 @@
 #include "funds/uQryAccountEdit.h"
 #include "master/uFindData.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGrid.h"
@@ -53,6 +53,8 @@ int ConfirmColumnLayout(QDialog* d) {
 using funds::TFrmFundGet;
 using funds::TFrmFundPay;
 using funds::TFundGetPayForm;
+using test::ExpectEscCloses;
+using test::ShowWithKeyboard;
 
 class FundFormTest : public FundFixture {
   protected:
@@ -363,17 +365,10 @@ TEST_P(FundFormTest, PaymentClosesByEscOnlyFromItsLookupEditsTypeAndRemarks) {
         SCOPED_TRACE(c.control);
         funds::TFrmFundPay f;
         f.resize(1100, 600);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ShowWithKeyboard(f);
         f.BtAdd->click();
-        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
         dialogs_.answer(true);  // leave the voucher being entered
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(f.isVisible(), !c.closes);
+        EXPECT_EQ(test::EscClosesFrom(f, c.control), c.closes);
         dialogs_.clear();
     }
 }

@@ -24,8 +24,8 @@
 #include "funds/FundForms.h"
 #include "funds/uQryFundBill.h"
 #include "platform/db/SqlQuery.h"
-#include "tests/funds/EscKeys.h"
 #include "tests/funds/core/FundFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "zdlib/DBGridEh.h"
 #include "zdlib/RMFormReport.h"
@@ -36,6 +36,8 @@ namespace {
 using funds::FundItemKind;
 using funds::FundSide;
 using funds::TFrmQryFundBill;
+using test::ExpectEscCloses;
+using test::ShowWithKeyboard;
 
 class FundListTest : public FundFixture {
   protected:

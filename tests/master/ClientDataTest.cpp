@@ -13,6 +13,7 @@
 #include "master/uClientData.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 
 using namespace erp::master;
 

@@ -39,6 +39,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/HostileFigures.h"
 #include "tests/support/MasterRows.h"
 #include "zdlib/DBGridEh.h"

@@ -27,6 +27,7 @@
 #include "master/uSortData.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 #include "zdlib/DBGridEh.h"
 
 using namespace erp::master;

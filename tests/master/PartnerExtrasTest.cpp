@@ -20,6 +20,7 @@
 #include "master/uPartnerDetail.h"
 #include "master/uSupplierSort.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 
 using namespace erp::master;
 

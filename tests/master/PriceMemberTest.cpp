@@ -27,6 +27,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 
 using namespace erp::master;
 

@@ -12,6 +12,7 @@
 #include "master/uSortData.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/master/MasterFixture.h"
+#include "tests/support/EscKeys.h"
 
 using namespace erp::master;
 

@@ -28,6 +28,7 @@
 #include "production/ProdCostForms.h"
 #include "production/ProdForms.h"
 #include "production/ProdPickerForms.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -789,15 +790,8 @@ TEST_P(ProdKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
         clerk.activate();
         // A document is entered first: its header takes keys only then.
         if (dynamic_cast<TMDIBaseBill*>(form.get())) clerk.press(Qt::Key_A, Qt::AltModifier);
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && (focus == w || w->isAncestorOf(focus)));
         if (c.esc == ClosesAfterAsking) dialogs_.answer(true);  // "数据未存盘，是否退出？"
-        QTest::keyClick(focus, Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form->isVisible(), c.esc == Stays);
+        EXPECT_EQ(test::EscClosesFrom(*form, c.control), c.esc != Stays);
         EXPECT_TRUE(dialogs_.allAnswersUsed());
         form->hide();
     }

@@ -34,6 +34,7 @@
 #include "queries/BillForms.h"
 #include "queries/core/BillKinds.h"
 #include "tests/queries/core/RefusedDocuments.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/core/TradeCoreFixture.h"
 #include "zdlib/DBGridEh.h"
@@ -644,15 +645,7 @@ TEST_P(BillBrowserTest, EscClosesFromTheKindBoxAndEitherList) {
                           Case{"BtCheck", false}}) {
         SCOPED_TRACE(c.control);
         form_.reset();
-        TFrmQryBill& f = form();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        auto* w = f.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(f.isVisible(), !c.closes);
+        EXPECT_EQ(test::EscClosesFrom(form(), c.control), c.closes);
     }
 }
 

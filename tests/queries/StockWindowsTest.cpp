@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +38,7 @@
 #include "queries/core/StockQueries.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/queries/core/StockQueryFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -524,15 +524,7 @@ TEST_P(StockWindowsTest, LedgersCloseByEscFromTheirDatesEditsAndList) {
             ASSERT_TRUE(main_->ClickMenuItem(QString::fromLatin1(item)));
             auto* w = front<TStockLedgerBase>(form);
             ASSERT_NE(w, nullptr);
-            test::KeyboardClerk clerk(main_.get());
-            clerk.activate();
-            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
-            ASSERT_NE(control, nullptr);
-            control->setFocus();
-            QPointer<QMdiSubWindow> frame = w->mdiFrame();
-            clerk.press(Qt::Key_Escape);
-            EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
-            if (frame && frame->isVisible()) w->closeForm();
+            EXPECT_EQ(test::EscClosesFromThenClose(*w, c.control), c.closes);
             ASSERT_TRUE(QTest::qWaitFor([&] { return front<TStockLedgerBase>(form) == nullptr; }));
         }
 }
@@ -551,14 +543,7 @@ TEST_P(StockWindowsTest, SheetAndBasisDialogsCloseByEscFromAnyControl) {
             d = std::make_unique<TFrmPrintGoods>();
         else
             d = std::make_unique<TFrmPriceType>(0);
-        d->show();
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        auto* control = d->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(control, nullptr);
-        control->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(test::EscClosesFrom(*d, c.control));
         EXPECT_EQ(d->result(), int(QDialog::Rejected));
     }
 }

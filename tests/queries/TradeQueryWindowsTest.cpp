@@ -7,7 +7,6 @@
 // mode buttons, the documents the line lists open, and the invoice statistics
 // from the menu down to the lines of one kind.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +14,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -38,6 +36,7 @@
 #include "queries/core/InvoiceStatQuery.h"
 #include "tests/queries/core/TradeQueryFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "trade/TradeForms.h"
@@ -521,14 +520,7 @@ TEST_P(TradeQueryWindowsTest, ConditionDialogsCancelByEscFromAnyControl) {
             d = std::make_unique<TFrmPiaoDltCond>(true);
         else
             d = std::make_unique<TFrmOutCondDlt>();
-        d->show();
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        auto* w = d->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(test::EscClosesFrom(*d, c.control));
         EXPECT_EQ(d->result(), int(QDialog::Rejected));
     }
 }
@@ -544,16 +536,7 @@ TEST_P(TradeQueryWindowsTest, InvoiceLinesCloseByEscFromTheTypeBoxAndTheList) {
         SCOPED_TRACE(c.control);
         auto* lines = qobject_cast<TPiaoStatWindow*>(main_->ShowMDIChild(forms::TFrmOutPiaoDlt));
         ASSERT_NE(lines, nullptr);
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-        auto* w = lines->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QPointer<QMdiSubWindow> frame = lines->mdiFrame();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(frame.isNull() || !frame->isVisible(), c.closes);
-        if (frame && frame->isVisible()) lines->closeForm();
+        EXPECT_EQ(test::EscClosesFromThenClose(*lines, c.control), c.closes);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return main_->FindMDIChild(forms::TFrmOutPiaoDlt) == nullptr; }));
     }

@@ -22,6 +22,7 @@
 #include "stock/StockForms.h"
 #include "stock/uBillComb.h"
 #include "stock/uFirstStock.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/support/MasterRows.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -631,15 +632,8 @@ TEST_P(StockKeyboardTest, EscClosesOnlyFromTheControlsWiredToTheWindow) {
         if (auto* bill = dynamic_cast<TMDIBaseBill*>(form.get());
             bill && bill->EditState == TMDIBase::Browse)
             KeyboardClerk(bill).press(Qt::Key_A, Qt::AltModifier);
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && (focus == w || w->isAncestorOf(focus)));
         if (c.esc == ClosesAfterAsking) dialogs_.answer(true);  // "数据未存盘，是否退出？"
-        QTest::keyClick(focus, Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form->isVisible(), c.esc == Stays);
+        EXPECT_EQ(test::EscClosesFrom(*form, c.control), c.esc != Stays);
         EXPECT_TRUE(dialogs_.allAnswersUsed());
         form->hide();
     }

@@ -22,6 +22,7 @@
 #include "frame/core/ExportStock.h"
 #include "frame/core/LineAmounts.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/Unguarded.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/InvoiceBillForm.h"
@@ -727,21 +728,16 @@ TEST_P(DocWindowTest, EscClosesADocumentFromItsHeaderEditsOnly) {
         std::unique_ptr<TTradeBillForm> f(c.make());
         SCOPED_TRACE(f->objectName().toStdString() + " " + c.control);
         f->resize(1100, 600);
-        f->show();
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        test::ShowWithKeyboard(*f);
         f->BtAdd->click();
         QWidget* w = qstrcmp(c.control, "LineGrid") == 0
                          ? f->LineGrid
                          : f->findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isEnabled() && w->isVisible());
-        w->setFocus();
         dialogs_.clear();
         dialogs_.answer(true);  // leave the document being entered
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(f->isVisible(), !c.closes);
+        EXPECT_EQ(test::EscClosesFrom(*f, w), c.closes);
         dialogs_.clear();
         f->SetState(TMDIBase::Browse);
     }

@@ -5,7 +5,6 @@
 // shortage picker from the main menu with IfAutoOrd. Both engines.
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "frame/uBaseD.h"
 #include "frame/uMain.h"
 #include "platform/db/SqlQuery.h"
+#include "tests/support/EscKeys.h"
 #include "tests/trade/TradeFormFixture.h"
 #include "trade/OrderBillForm.h"
 #include "trade/TradeForms.h"
@@ -486,16 +486,7 @@ TEST_P(OrderFormTest, ShortagePickerClosesByEscFromAnyControl) {
           std::pair{"BtCancel", true}, std::pair{"SpeedButton1", true}}) {
         SCOPED_TRACE(control);
         TFrmFindGoodsC picker;
-        picker.show();
-        picker.activateWindow();
-        QApplication::setActiveWindow(&picker);
-        QApplication::processEvents();
-        auto* w = picker.findChild<QWidget*>(QString::fromLatin1(control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(picker.isVisible(), !closes);
+        EXPECT_EQ(test::EscClosesFrom(picker, control), closes);
     }
 }
 

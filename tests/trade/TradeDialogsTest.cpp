@@ -16,6 +16,7 @@
 #include "frame/uFunction.h"
 #include "platform/db/SqlQuery.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EscKeys.h"
 #include "tests/support/MasterRows.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/trade/TradeFormFixture.h"
@@ -668,13 +669,7 @@ TEST_P(TradeDialogsTest, EscClosesEachDialogFromTheControlsWiredToIt) {
     for (const auto& c : cases) {
         std::unique_ptr<TFrmBaseD> d(c.make());
         SCOPED_TRACE(d->objectName().toStdString() + " " + c.control);
-        showDialog(d.get());
-        auto* w = d->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(d->isVisible(), !c.closes);
+        EXPECT_EQ(EscClosesFrom(*d, c.control), c.closes);
         if (c.closes) {
             EXPECT_EQ(d->result(), QDialog::Rejected);
         }

@@ -3,12 +3,10 @@
 // the edit dialogs and the print window from their edits only; the wage entry
 // and the table picker name no key and have no edit, so Esc in their grid
 // closes nothing.
-#include <QApplication>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTest>
 #include <memory>
 
+#include "tests/support/EscKeys.h"
 #include "tests/wages/WagesFixture.h"
 #include "wages/WorkLists.h"
 #include "wages/core/Wages.h"
@@ -72,16 +70,7 @@ TEST_P(WageKeysTest, EscClosesFromTheControlsEachWindowHearsItIn) {
         std::unique_ptr<TFrmBaseD> form = makeWindow(c.form);
         ASSERT_NE(form, nullptr);
         form->resize(900, 500);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(w, nullptr);
-        w->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), w);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_EQ(form->isVisible(), !c.closes);
+        EXPECT_EQ(EscClosesFrom(*form, c.control, EscFocus::On), c.closes);
         dialogs.clear();
     }
 }
@@ -92,16 +81,8 @@ TEST_P(WageKeysTest, AListInTheMdiAreaClosesOnEscInItsGrid) {
     QMdiArea area;
     area.resize(1000, 700);
     auto* list = new TFrmSalaBasicData;
-    QMdiSubWindow* frame = area.addSubWindow(list);
-    area.show();
-    frame->show();
-    area.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    list->DBGrid1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), list->DBGrid1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(frame->isVisible());
+    area.addSubWindow(list);
+    EXPECT_TRUE(EscClosesFrom(*list, list->DBGrid1, EscFocus::On));
 }
 
 ERP_ON_BOTH_ENGINES(WageKeysTest);
