@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
 
 namespace erp::stock {
@@ -113,6 +114,9 @@ DocRefusal CheckRedCopy(Connection& conn, StockKind kind, const QString& billNo,
 
 std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
                                           double quantity) {
+    // A quantity that is no figure is no shortage: the save refuses the
+    // figure itself, naming its field (frame/core/ValueChecks.h).
+    if (!db::FigureFits(quantity)) return std::nullopt;
     if (!stock) return NoStockText(goodsId);
     const double s = RoundDigits(8, *stock);
     // A positive stock below the quantity; and a stock of 0 that a quantity

@@ -157,7 +157,8 @@ bool IsRedOrReversed(db::Connection& conn, StockKind kind, const QString& billNo
 // The goods whose stock the revaluation of `quantity` in a warehouse holding
 // `stock` (none: no stock row) cannot set: " 没有库存数量!" without a row;
 // more than a positive stock, or a quantity against a stock of 0:
-// " 库存数量不足!" and "库存为:" with the stock. None when it can.
+// " 库存数量不足!" and "库存为:" with the stock. None when it can, and none
+// for a quantity that is no figure (the save refuses that naming its field).
 std::optional<QString> RevaluationRefusal(const QString& goodsId, std::optional<double> stock,
                                           double quantity);
 

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
+#include "platform/db/FigureLimits.h"
 #include "platform/db/SqlQuery.h"
 #include "trade/core/PostingParts.h"
 
@@ -98,6 +99,9 @@ QString ReturnPosting::settlementRefusal(double total, bool refund, bool lock) {
     const ReturnNames& n = names();
     const QString source = Header.Source();
     if (source.isEmpty() || source == n.opening) return {};
+    // An amount that is no figure is no limit: the save refuses the figure
+    // itself, naming its field (frame/core/ValueChecks.h).
+    if (!db::FigureFits(total)) return {};
     // Inside the save the source row is locked: returns against one source
     // wait for each other here and each counts what the others settled.
     if (lock)

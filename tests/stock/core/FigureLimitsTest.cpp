@@ -66,6 +66,42 @@ TEST_P(FigureLimitsTest, TypedQuantityIsStoredOrRefusedAlike) {
     }
 }
 
+// A revaluation's quantity or price that no column holds is refused naming
+// its field, not as a shortage of the stock it is set against.
+TEST_P(FigureLimitsTest, RevaluationFiguresAreRefusedNamingTheirField) {
+    const StockKind kind = StockKind::ChgPrice;
+    openingStock(QStringLiteral("G1"), QStringLiteral("01"), 10, 50, 5);
+    const QStringList tables = {QStringLiteral("GoodsChgPrice"), QStringLiteral("DetailChgPrice"),
+                                QStringLiteral("GsInOutDlt"), QStringLiteral("GoodsStock")};
+    for (const auto& [field, caption] :
+         {std::pair{LineField::Quantity, "数量"}, std::pair{LineField::Price, "新成本价"}})
+        for (const HostileFigure& f : test::HostileFigures()) {
+            if (f.fits) continue;
+            SCOPED_TRACE(std::string(caption) + " " + f.label);
+            const QString before = test::TablesFingerprint(conn(), tables);
+            auto lines = openLines(kind);
+            lines->append();
+            lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+            lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
+            lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+            lines->fieldByName(QStringLiteral("CostPrice")).setValue(0);
+            ApplyLineText(*lines, LineField::Price,
+                          field == LineField::Price ? f.text : QStringLiteral("6"), amounts());
+            ApplyLineText(*lines, LineField::Quantity,
+                          field == LineField::Quantity ? f.text : QStringLiteral("10"), amounts());
+            lines->post();
+            QString refusal;
+            try {
+                refusal = save(kind, header(kind), *lines).message;
+            } catch (const Refusal& e) {
+                refusal = e.message();
+            }
+            EXPECT_EQ(refusal, test::HostileRefusal(QString::fromUtf8(caption), f))
+                << refusal.toStdString();
+            EXPECT_EQ(test::TablesFingerprint(conn(), tables), before);
+        }
+}
+
 ERP_ON_BOTH_ENGINES(FigureLimitsTest);
 
 }  // namespace

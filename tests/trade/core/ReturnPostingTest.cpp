@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <thread>
 
+#include "platform/Refusal.h"
+#include "tests/support/HostileFigures.h"
 #include "tests/trade/core/ReturnInvoiceFixture.h"
 
 namespace erp::trade_core_test {
@@ -180,6 +182,51 @@ TEST_P(ReturnPostingTest, RefundAndSetOffLimits) {
                   .toString(),
               QStringLiteral("期初欠付"));
     EXPECT_DOUBLE_EQ(followOf("DetailGsIn", jh, "G1").backQty, 8);
+}
+
+// A quantity no column holds is refused naming "数量", before any limit of
+// the source's money or of the stock, for a refund and a set-off of either
+// kind; nothing is written.
+TEST_P(ReturnPostingTest, AnImpossibleQuantityIsRefusedNamingItsField) {
+    const QString receipt = workedReceipt(50);
+    TradeHeader h = header(rpIssue);
+    h.Pay = 50;
+    h.AccountNo = QStringLiteral("A1");
+    const QString issue = saveNew(rpIssue, h, {{"G1", "01", 5, 20, 0, 0, {}}});
+    const QStringList tables = {QStringLiteral("GoodsInT"),      QStringLiteral("DetailGsInT"),
+                                QStringLiteral("GoodsOutT"),     QStringLiteral("DetailGsOutT"),
+                                QStringLiteral("GoodsPay"),      QStringLiteral("GoodsGet"),
+                                QStringLiteral("DetailPay"),     QStringLiteral("DetailGet"),
+                                QStringLiteral("GsInOutDlt"),    QStringLiteral("GoodsStock"),
+                                QStringLiteral("FundGetPayDlt"), QStringLiteral("AccountSet")};
+    for (const auto& [kind, source] : {std::pair{kBuyBack, receipt}, std::pair{kSaleBack, issue}})
+        for (const bool refund : {true, false})
+            for (const test::HostileFigure& f : test::HostileFigures()) {
+                if (f.fits) continue;
+                SCOPED_TRACE(std::string(kind == kBuyBack ? "purchase " : "sales ") +
+                             (refund ? "refund " : "set-off ") + f.label);
+                const QString before = test::TablesFingerprint(conn(), tables);
+                auto lines = returnLines(kind);
+                lines->append();
+                lines->fieldByName(QStringLiteral("ItemIndex")).setValue(1);
+                lines->fieldByName(QStringLiteral("GoodsId")).setValue(QStringLiteral("G1"));
+                lines->fieldByName(QStringLiteral("StorageNo")).setValue(QStringLiteral("01"));
+                lines->fieldByName(QStringLiteral("CostPrice")).setValue(0);
+                const LineAmountSettings s = LineAmountSettings::Of(settings_);
+                ApplyLineText(*lines, LineField::Price, QStringLiteral("10"), s);
+                ApplyLineText(*lines, LineField::Quantity, f.text, s);
+                lines->post();
+                QString refusal;
+                try {
+                    refusal =
+                        saveReturn(kind, returnHeader(kind, source, refund, "A2"), *lines).message;
+                } catch (const Refusal& e) {
+                    refusal = e.message();
+                }
+                EXPECT_EQ(refusal, test::HostileRefusal(QStringLiteral("数量"), f))
+                    << refusal.toStdString();
+                EXPECT_EQ(test::TablesFingerprint(conn(), tables), before);
+            }
 }
 
 // The cost a purchase-return line takes out of the stock.
