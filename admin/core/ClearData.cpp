@@ -143,6 +143,20 @@ class Clearing {
         const QStringList details =
             QString::fromLatin1(doc.details).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString where = QStringLiteral("m.%1 < ?").arg(dateColumn);
+        QVariantList params{end};
+        // A document goes with its journal rows. A red copy keeps the date of
+        // the document it reverses and books its journal rows on the day of
+        // the reversal: while a row after the month names it, the rows stay
+        // (the stock and the accounts count from the month's end through
+        // them) and so does the copy, until a later clearing takes both.
+        const QString key = keyOf(master);
+        if (const QString journal = journalOf(key); !journal.isEmpty()) {
+            where += QStringLiteral(
+                         " AND NOT EXISTS (SELECT 1 FROM %1 j WHERE j.%2 = m.%2 AND "
+                         "j.Dates >= ?)")
+                         .arg(journal, key);
+            params << end;
+        }
         if (doc.keepOpen && !details.isEmpty() && has(details.first())) {
             const QString link = linkColumn(master, details.first());
             if (!link.isEmpty())
@@ -158,11 +172,11 @@ class Clearing {
             conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT m.%2 FROM %3 m "
                                          "WHERE %4)")
                               .arg(detail, link, master, where),
-                          {end});
+                          params);
         }
         conn_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT m.%2 FROM %1 m WHERE %3)")
-                          .arg(master, keyOf(master), where),
-                      {end});
+                          .arg(master, key, where),
+                      params);
     }
     // Rows of a table with a date column dated before `end`.
     void deleteDated(const QString& table, const QString& column, const QString& end) {
@@ -171,6 +185,15 @@ class Clearing {
     }
 
   private:
+    // The journal whose rows name a document by its number `key`.
+    QString journalOf(const QString& key) {
+        for (const auto& [column, journal] :
+             {std::pair{"BillNo", "GsInOutDlt"}, std::pair{"FundBillNo", "FundGetPayDlt"}})
+            if (key.compare(QLatin1String(column), Qt::CaseInsensitive) == 0 &&
+                hasColumn(QLatin1String(journal), key))
+                return QLatin1String(journal);
+        return {};
+    }
     QString keyOf(const QString& master) {
         const QStringList c = conn_.columnNames(master);
         for (const char* k : {"BillNo", "FundBillNo", "cTableId", "Id"})

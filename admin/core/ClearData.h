@@ -13,7 +13,10 @@
 //              closing covered, flagged or not), accounts' BalanceSum
 //              and FirstSum from MonBalance, the stock (FirstStock and
 //              GoodsStock's opening columns) from StkPrdStock. Open orders,
-//              plans and tasks are kept; the month tables stay, so the
+//              plans and tasks are kept, and so is a document whose journal
+//              rows after the month name it (a red copy of a cleared
+//              month's document, booked on the day of its reversal), with
+//              those rows; the month tables stay, so the
 //              cleared months stay closed, and the month is recorded in
 //              AcctInfo (ClearYear, ClearMonth) so that it is never reopened.
 // Every mode is one transaction holding the exclusive side of the closing
