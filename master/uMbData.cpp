@@ -379,14 +379,45 @@ TFrmMbUpgrade::TFrmMbUpgrade(QWidget* parent) : TFrmBaseD(parent) {
     ConnectAction(this, SbtSort, &QToolButton::clicked, [this] { SbtSortClick(); });
     OnPickKey(EditSortcode, [this] { SbtSortClick(); });
     ConnectAction(this, BtOk, &QPushButton::clicked, [this] { BtOkClick(); });
-    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { reject(); });
+    // As the close box: an upgrade whose outcome is unknown is looked up first.
+    ConnectAction(this, BtCancel, &QPushButton::clicked, [this] { closeForm(); });
     // "取消(&C)" answers Esc wherever the keyboard is.
     SetFormKeysFromEveryControl(true);
 }
 
+namespace {
+
+// What the upgrade dialog tells of an upgrade whose commit lost its answer.
+QString upgradeUnknownText() {
+    return QStringLiteral(
+        "提交时与数据库服务器的连接断开，无法确认会员升级是否已经完成。"
+        "请在服务器恢复后再按一次“确定”：已经完成的升级不会重复扣减积分。");
+}
+
+}  // namespace
+
 void TFrmMbUpgrade::InitForm() {
     TFrmBaseD::InitForm();
+    // The upgrade this opening prepares.
+    key_.Start(MemberUpgradeKind());
     EditCode->setFocus();
+}
+
+KeyedWindow TFrmMbUpgrade::keyed() {
+    return {this,
+            &key_,
+            [this](const QString& key) {
+                return StoredUnderSaveKey(DMData().ADOConnection1(), key, key_.Kind());
+            },
+            {},
+            [](const QString& number) {
+                return QStringLiteral("连接断开前提交的会员 %1 的升级已经完成，积分只扣减了一次。")
+                    .arg(number);
+            }};
+}
+
+bool TFrmMbUpgrade::FormClose() {
+    return KeyOnClose(keyed()) != KeyClose::Stay;
 }
 
 void TFrmMbUpgrade::EditCodeEnter() {
@@ -422,6 +453,24 @@ void TFrmMbUpgrade::SbtSortClick() {
 }
 
 void TFrmMbUpgrade::BtOkClick() {
+    // An upgrade whose commit lost its answer is looked up first: one that
+    // was stored is told and the dialog closes, as after "升级成功！"; it is
+    // never done twice.
+    QString lookUpError;
+    switch (SettleSaveKey(keyed(), &lookUpError)) {
+        case KeySettled::Stored:
+            accept();
+            return;
+        case KeySettled::NoAnswer:
+            ShowInfo(
+                QStringLiteral("仍无法确认上次提交的会员升级是否已经完成。\n%1\n"
+                               "请在服务器恢复后再按一次“确定”：已经完成的升级不会重复扣减积分。")
+                    .arg(lookUpError),
+                this);
+            return;
+        case KeySettled::NotStored:
+            break;
+    }
     if (EditCode->text().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("会员卡号必须填写！"), this);
         EditCode->setFocus();
@@ -441,17 +490,39 @@ void TFrmMbUpgrade::BtOkClick() {
         EditNew->setFocus();
         return;
     }
+    if (key_.Key().isEmpty()) key_.Start(MemberUpgradeKind());
+    bool upgraded = false;
     try {
-        UpgradeMember(DMData().ADOConnection1(), EditCode->text(), EditSortcode->text(), newZhe_,
-                      deduction);
+        upgraded = UpgradeMember(DMData().ADOConnection1(), EditCode->text(), EditSortcode->text(),
+                                 newZhe_, deduction, key_.Key());
     } catch (const MemberNotFound&) {
         ShowInfo(QStringLiteral("没有此会员,请重新输入!"), this);
         EditCode->setFocus();
         return;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+    } catch (const db::DbError& e) {
+        // A commit whose answer was lost is told as not known, in the
+        // dialog's words, and kept for the next press and the next login;
+        // any other failure as failed, with its reason.
+        if (e.kind() == db::DbError::Kind::CommitUnknown)
+            ReportKeyedSaveFailure(keyed(), db::DbError(db::DbError::Kind::CommitUnknown,
+                                                        upgradeUnknownText(), {}, e.sql()));
+        else
+            ReportKeyedSaveFailure(keyed(), e);
+        return;
+    } catch (const std::exception& e) {
+        ReportKeyedSaveFailure(keyed(), e);
         return;
     }
+    if (!upgraded) {
+        // Stored by an upgrade under the key still being committed when this
+        // press looked it up.
+        const QString member = EditCode->text().trimmed();
+        key_.Stored();
+        ShowInfo(keyed().storedText(member), this);
+        accept();
+        return;
+    }
+    key_.Stored();
     ShowInfo(QStringLiteral("升级成功！"), this);
     accept();
 }

@@ -3,6 +3,7 @@
 // Members: grades, members, gifts for points, the member query and the grade
 // upgrade, with the grade lookup.
 
+#include "frame/SaveKeyWindow.h"
 #include "frame/uBaseQuery.h"
 #include "master/uFindData.h"
 #include "master/uMasterLists.h"
@@ -116,8 +117,12 @@ class TFrmMbUpgrade : public TFrmBaseD {
 
   protected:
     void InitForm() override;
+    // Closing while the outcome of an upgrade is unknown looks it up first.
+    bool FormClose() override;
 
   private:
+    KeyedWindow keyed();
+    DocumentKey key_;  // the upgrade this opening prepares
     double newZhe_ = 0;
     double newVal_ = 0;
     double currentVal_ = 0;

@@ -167,26 +167,82 @@ void TFrmQryBill::review(bool reviewed, bool all) {
 
 // ---------------------------------------------------------------- red reversal
 
+namespace {
+
+// How the browser tells a reversal whose commit lost its answer, and a look-up
+// of it the server could not answer.
+const QString kReversalAgain = QStringLiteral(
+    "请在服务器恢复后再按一次“红冲”：已经完成的红冲只会告诉红冲单号，不会重复红冲。");
+
+QString reversalUnknownText() {
+    return QStringLiteral("提交时与数据库服务器的连接断开，无法确认红冲是否已经完成。") +
+           kReversalAgain;
+}
+
+}  // namespace
+
+KeyedWindow TFrmQryBill::keyed() {
+    return {this, &key_,
+            [this](const QString& key) {
+                return StoredUnderSaveKey(DMData().ADOConnection1(), key, key_.Kind());
+            },
+            [this](const QString& number) {
+                NewBillNo = number;
+                updateRows({keySource_}, QStringLiteral("ChongNo"), number);
+            },
+            [](const QString& number) {
+                return QStringLiteral("连接断开前提交的红冲已经完成，红冲单号为 %1。").arg(number);
+            }};
+}
+
 void TFrmQryBill::BtChongClick() {
     if (!CheckRight(ModuleId, QStringLiteral("RDelete"), true)) return;
+    // A reversal whose commit lost its answer is looked up first: one that
+    // was stored is told with its copy's number and shown in the list; it is
+    // never done twice.
+    QString lookUpError;
+    switch (SettleSaveKey(keyed(), &lookUpError)) {
+        case KeySettled::Stored:
+            return;
+        case KeySettled::NoAnswer:
+            ShowInfo(
+                QStringLiteral("仍无法确认上次提交的红冲是否已经完成。\n%1\n").arg(lookUpError) +
+                    kReversalAgain,
+                this);
+            return;
+        case KeySettled::NotStored:
+            break;
+    }
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     db::Connection& conn = DMData().ADOConnection1();
+    key_.Start(ReversalKind(*kind_));
+    keySource_ = number;
+    bool storedBefore = false;
     // The check and the reversal share the reversal's error handling: a
-    // refusal is told as such, a database failure as a failed save.
+    // refusal is told as such, a database failure as a failed save with its
+    // reason, a commit whose answer was lost as not known.
     try {
         if (const QString refusal = ReversalRefusal(conn, *kind_, number); !refusal.isEmpty())
             throw Refusal(refusal);
-        NewBillNo = ReverseBill(conn, *stock_, *kind_, number);
+        NewBillNo = ReverseBill(conn, *stock_, *kind_, number, key_.Key(), &storedBefore);
     } catch (const Refusal& r) {
         ui::ShowMessage(QString(), r.message(), this);
         return;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+    } catch (const db::DbError& e) {
+        if (e.kind() == db::DbError::Kind::CommitUnknown)
+            ReportKeyedSaveFailure(keyed(), db::DbError(db::DbError::Kind::CommitUnknown,
+                                                        reversalUnknownText(), {}, e.sql()));
+        else
+            ReportKeyedSaveFailure(keyed(), e);
+        return;
+    } catch (const std::exception& e) {
+        ReportKeyedSaveFailure(keyed(), e);
         return;
     }
+    key_.Stored();
     updateRows({number}, QStringLiteral("ChongNo"), NewBillNo);
-    ShowInfo(QStringLiteral("红冲成功!"), this);
+    ShowInfo(storedBefore ? keyed().storedText(NewBillNo) : QStringLiteral("红冲成功!"), this);
 }
 
 }  // namespace erp::queries

@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 
+#include "frame/SaveKeyWindow.h"
 #include "frame/uBaseBillList.h"
 #include "queries/core/BillKinds.h"
 
@@ -53,7 +54,10 @@ class TFrmQryBill : public TMDIBaseBillList {
     void review(bool reviewed, bool all) override;
 
   private:
+    KeyedWindow keyed();
     const BillKind* kind_ = nullptr;
+    DocumentKey key_;
+    QString keySource_;  // the document reversed under the key
 };
 
 }  // namespace erp::queries

@@ -251,6 +251,9 @@ void TFrmBillFirstStock::bindLineHandlers(db::DataSet& ds) {
 }
 
 void TFrmBillFirstStock::BtSaveClick() {
+    // An entry whose save lost its answer is looked up first: stored, it is
+    // told and never saved twice.
+    if (EditState == Add && !KeyAllowsSave(entryKeyed())) return;
     if (!ResolvePendingLookups()) return;
     BeforeSave();
     db::DataSet& ds = *AdoqBillDlt;
@@ -281,17 +284,74 @@ void TFrmBillFirstStock::BtSaveClick() {
                 ui::AskYesNo(QStringLiteral("提示！"),
                              QStringLiteral("如果同仓库同商品数据,是否覆盖以前的数据？"),
                              ui::DefaultButton::Yes, this);
+    QString storedBefore;
     try {
-        SaveOpeningStock(DMData().ADOConnection1(), *ExportStock, storage,
-                         EditRemark->text().trimmed(), lines, Overwrite);
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("存盘失败！"), this);
+        storedBefore =
+            SaveOpeningStock(DMData().ADOConnection1(), *ExportStock, storage,
+                             EditRemark->text().trimmed(), lines, Overwrite, Key().Key());
+    } catch (...) {
+        // The reason after "存盘失败！"; a commit whose answer was lost is
+        // told as not known and kept for the next save and the next login.
+        ReportCurrentKeyedSaveFailure(entryKeyed());
         return;
     }
+    Key().Stored();
+    if (!storedBefore.isEmpty()) {
+        afterSave();
+        ShowInfo(entryKeyed().storedText(storedBefore), this);
+        return;
+    }
+    afterSave();
+}
+
+void TFrmBillFirstStock::afterSave() {
     RefreshTotals();
     SetState(Browse);
     EnterBrowseState();
     BtPrint->setEnabled(true);  // the saved entry can be printed
+}
+
+SavedKind TFrmBillFirstStock::KeyedKind() const {
+    return OpeningEntryKind();
+}
+
+QString TFrmBillFirstStock::SavedUnderKey(const QString& key) {
+    return StoredUnderSaveKey(DMData().ADOConnection1(), key, Key().Kind());
+}
+
+void TFrmBillFirstStock::ShowStoredUnderKey(const QString&) {
+    afterSave();
+}
+
+KeyedWindow TFrmBillFirstStock::entryKeyed() {
+    return {this, &Key(), [this](const QString& key) { return SavedUnderKey(key); },
+            [this](const QString& number) { ShowStoredUnderKey(number); },
+            [](const QString&) {
+                return QStringLiteral(
+                    "连接断开前提交的期初库存已经保存。\n"
+                    "此后在窗口中所做的修改没有保存；如需更改，请在期初库存列表中修改。");
+            }};
+}
+
+void TFrmBillFirstStock::BtCloseClick() {
+    // Settled here in the entry's words; the base then finds nothing unknown.
+    if (!KeyAllowsCancel(entryKeyed())) return;
+    TMDIBaseBill::BtCloseClick();
+}
+
+bool TFrmBillFirstStock::FormClose() {
+    switch (KeyOnClose(entryKeyed())) {
+        case KeyClose::Stay:
+            return false;
+        case KeyClose::Leave:
+            // Kept for the next login; the user has answered the question.
+            SetState(Browse);
+            break;
+        case KeyClose::Stored:
+        case KeyClose::NotStored:
+            break;
+    }
+    return TMDIBaseBill::FormClose();
 }
 
 int TFrmBillFirstStock::AppendGoodsLines(const QueryCondition& where, const QString& storage) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "frame/SaveKeyWindow.h"
 #include "frame/core/Formats.h"
 #include "frame/core/QueryCondition.h"
 #include "frame/uBaseDataEdit.h"
@@ -58,14 +59,26 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     // Appends one line per goods of `where` over Goods (the fill).
     int AppendGoodsLines(const QueryCondition& where, const QString& storage);
 
+    // An entry whose save's outcome is unknown is looked up before it is
+    // dropped or the window closes, and told in the entry's own words.
+    void BtCloseClick() override;
+
   protected:
     void InitForm() override;
     // The warehouse: Enter resolves a typed code or name (the lookup when
     // none has it) and moves on, "+"/F5 open the lookup; Enter in the
     // remark goes to the goods cell of the current line.
     bool HeaderKey(QWidget* w, int key) override;
+    bool FormClose() override;
+    // Each new entry is saved under a key (stock/core/OpeningStock.h); one
+    // found stored leaves the window as a save does.
+    SavedKind KeyedKind() const override;
+    QString SavedUnderKey(const QString& key) override;
+    void ShowStoredUnderKey(const QString& number) override;
 
   private:
+    KeyedWindow entryKeyed();
+    void afterSave();
     void storageLookup();
     void bindLineHandlers(db::DataSet& lines);
     void barcodeQuantity(const std::function<void()>& appendByBar);

@@ -69,17 +69,29 @@ void ReturnGiftPoints(db::Connection& conn, const QString& member, double deduct
                  {RoundDigits(kPointDecimals, deduction), member.trimmed()});
 }
 
-void UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
-                   double saleZhe, double deduction) {
-    conn.transact([&] {
-        const int changed = conn.execute(
-            QStringLiteral("UPDATE Mbdata SET %1 WHERE Id = ?")
-                .arg(db::RaisingRowStamp(
-                    conn, QStringLiteral("Mbdata"),
-                    QStringLiteral("AddVal = COALESCE(AddVal, 0) - ?, Salezhe = ?, Grade = ?"))),
-            {RoundDigits(kPointDecimals, deduction), RoundDigits(kPointDecimals, saleZhe),
-             grade.trimmed(), number.trimmed()});
-        if (changed != 1) throw MemberNotFound(number.trimmed());
+SavedKind MemberUpgradeKind() {
+    return {QStringLiteral("Mbdata"), QStringLiteral("Id")};
+}
+
+bool UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
+                   double saleZhe, double deduction, const QString& key) {
+    return RunKeyedSave(key, [&] {
+        return conn.transact([&] {
+            // Claimed first: a save under the same key still being committed
+            // is waited for, and then found.
+            if (!ClaimSaveKey(conn, key, MemberUpgradeKind(), number.trimmed()).isEmpty())
+                return false;
+            const int changed = conn.execute(
+                QStringLiteral("UPDATE Mbdata SET %1 WHERE Id = ?")
+                    .arg(db::RaisingRowStamp(
+                        conn, QStringLiteral("Mbdata"),
+                        QStringLiteral(
+                            "AddVal = COALESCE(AddVal, 0) - ?, Salezhe = ?, Grade = ?"))),
+                {RoundDigits(kPointDecimals, deduction), RoundDigits(kPointDecimals, saleZhe),
+                 grade.trimmed(), number.trimmed()});
+            if (changed != 1) throw MemberNotFound(number.trimmed());
+            return true;
+        });
     });
 }
 

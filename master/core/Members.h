@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "frame/core/SaveKeys.h"
+
 namespace erp::db {
 class Connection;
 }
@@ -53,10 +55,18 @@ void MoveGiftPoints(db::Connection& conn, const QString& oldMember, double oldDe
 // member; nothing when the member is gone.
 void ReturnGiftPoints(db::Connection& conn, const QString& member, double deduction);
 
+// The kind an upgrade's save key is claimed as: the member it upgraded, by
+// its number.
+SavedKind MemberUpgradeKind();
+
 // One transaction: the member's points fall by `deduction` (a negative one
 // raises them), and its grade and discount become the new ones. Throws
-// MemberNotFound when the number names no member.
-void UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
-                   double saleZhe, double deduction);
+// MemberNotFound when the number names no member. Under a save key (`key`,
+// of MemberUpgradeKind) the upgrade is done at most once: when an earlier
+// upgrade under it was stored (its commit's answer lost), nothing changes
+// and false is returned. A commit whose outcome could not be learnt is
+// raised as RunKeyedSave raises it.
+bool UpgradeMember(db::Connection& conn, const QString& number, const QString& grade,
+                   double saleZhe, double deduction, const QString& key = {});
 
 }  // namespace erp::master

@@ -322,129 +322,154 @@ QString ReversalRefusal(db::Connection& conn, const BillKind& kind, const QStrin
     return paidRefusal(conn, kind, billNo);
 }
 
+SavedKind ReversalKind(const BillKind& kind) {
+    return {kind.masterTable, QStringLiteral("BillNo")};
+}
+
 QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind& kind,
-                    const QString& billNo) {
+                    const QString& billNo, const QString& key, bool* storedBefore) {
+    if (storedBefore) *storedBefore = false;
     if (kind.reversal == BillReversalRule::Refused) throw Refusal(kNotReversible);
     const PostingSettings settings = stock.settings();
     const QDate businessDate = settings.SysDate;
     const db::Dialect& d = conn.dialect();
     const QString master = d.identifier(kind.masterTable);
-    return conn.transact([&] {
-        // The closing lock first, then the source row, re-read and locked.
-        LockMonthsShared(conn);
-        QSqlQuery src = conn.select(
-            QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?%2").arg(master, d.forUpdate()),
-            {billNo});
-        if (!src.next()) throw Refusal(QStringLiteral("单据不存在!"));
-        const QSqlRecord row = src.record();
-        QList<std::pair<QString, QVariant>> values;
-        for (int i = 0; i < row.count(); ++i) values.append({row.fieldName(i), src.value(i)});
-        src.finish();
-        auto value = [&](const char* column) {
-            for (const auto& [name, v] : values)
-                if (sameName(name, column)) return v;
-            return QVariant();
-        };
-        if (value("isRed").toInt() != 0 || !value("ChongNo").toString().trimmed().isEmpty())
-            throw Refusal(kReversedAlready);
-        if (const QString paid = paidRefusal(conn, kind, billNo); !paid.isEmpty())
-            throw Refusal(paid);
-        if (hasLaterDocuments(conn, kind, billNo)) throw Refusal(kLaterDocuments);
-        // A document of a closed month is reversed like any other; the
-        // journal rows, booked on the business date, may not go into a closed one.
-        GuardMonth(conn, MonthWrite::ReverseAnyMonth, QDate(), businessDate);
-
-        // The reversing number: the source's prefix, the business date.
-        const QString newNo = NextBillNo(conn, kind.masterTable, QStringLiteral("BillNo"),
-                                         billNo.left(2).toUpper(), businessDate);
-
-        // The master copy.
-        QStringList columns, marks;
-        QVariantList params;
-        for (const auto& [name, v] : values) {
-            if (sameName(name, "ID") || sameName(name, "BillNo") || sameName(name, "ChongNo") ||
-                sameName(name, "isRed") || db::IsRowStampColumn(name) || emptyValue(v))
-                continue;
-            columns << d.identifier(name);
-            marks << QStringLiteral("?");
-            params << (negatedMasterColumn(name) ? QVariant(0 - v.toDouble()) : v);
-        }
-        columns << QStringLiteral("BillNo") << QStringLiteral("ChongNo") << QStringLiteral("isRed");
-        marks << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("1");
-        params << newNo << billNo;
-        conn.execute(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(master, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            params);
-
-        // The names of the briefs.
-        MasterNames names;
-        switch (kind.names) {
-            case BillNames::ClientOperationer:
-                names.partner = value("Client").toString().trimmed();
-                names.person =
-                    nameOf(conn, "Operationer", value("Operationer").toString().trimmed());
-                break;
-            case BillNames::SupplierOperationer:
-                names.partner = value("Supplier").toString().trimmed();
-                names.person =
-                    nameOf(conn, "Operationer", value("Operationer").toString().trimmed());
-                break;
-            default:
-                names.person = nameOf(conn, "Operationer", value("Clerk").toString().trimmed());
-                break;
-        }
-        names.partnerName = nameOf(conn, "Client", names.partner);
-
-        // The lines: take-back, journal, copy.
-        TakeBack takeBack(conn, stock, kind, billNo);
-        takeBack.beforeLines();
-        stock.BeginDocument();
-        db::SqlQuery lines(&conn);
-        lines.setSql(storedLinesSql(conn, kind));
-        lines.setParam(QStringLiteral("BillNo"), billNo);
-        lines.open();
-        QList<QPair<QString, QString>> keys;
-        for (lines.first(); !lines.eof(); lines.next())
-            for (const QString& column : BillStore::StorageColumns())
-                if (db::Field* f = lines.findField(column); f && !f->asString().trimmed().isEmpty())
-                    keys.append({text(lines, "GoodsId"), f->asString().trimmed()});
-        stock.LockStockRows(keys);
-        const bool keep = stock.keepJournal();
-        stock.setKeepJournal(true);
-        try {
-            for (lines.first(); !lines.eof(); lines.next()) {
-                const bool moves = number(lines, "Quantity") != 0 ||
-                                   number(lines, "CostSum") != 0 || number(lines, "Sums") != 0;
-                if (kind.reversal == BillReversalRule::Stock) {
-                    if (moves) takeBack(lines);
-                    journalLine(stock, kind, names, lines, newNo, businessDate, settings.PriceDeci);
-                }
-                lines.edit();
-                // The copy's amounts carry the reversing sign, its cost and
-                // tax-inclusive amount too: every reader that sums the lines
-                // (the views, the month closing, the statistics) then counts
-                // the source and its copy as nothing.
-                for (const char* column : kNegatedLineColumns)
-                    if (db::Field* f = lines.findField(QString::fromLatin1(column));
-                        f && !f->isNull())
-                        f->setValue(0 - f->asFloat());
-                takeBack.store().InsertDetailRow(lines, newNo);
-                lines.cancel();
+    const SavedKind keyKind = ReversalKind(kind);
+    // The copy an earlier reversal under the key stored.
+    const auto earlier = [&](const QString& number) {
+        if (storedBefore) *storedBefore = true;
+        return number;
+    };
+    return RunKeyedSave(key, [&] {
+        return conn.transact([&] {
+            if (storedBefore) *storedBefore = false;
+            // The closing lock first, then the source row, re-read and locked.
+            LockMonthsShared(conn);
+            QSqlQuery src = conn.select(
+                QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?%2").arg(master, d.forUpdate()),
+                {billNo});
+            if (!src.next()) throw Refusal(QStringLiteral("单据不存在!"));
+            // Reversed before under the key (the lock waited for a reversal still
+            // being committed): that copy, not a refusal as reversed already.
+            if (const QString stored = StoredUnderSaveKey(conn, key, keyKind); !stored.isEmpty()) {
+                src.finish();
+                return earlier(stored);
             }
-        } catch (...) {
-            stock.setKeepJournal(keep);
-            throw;
-        }
-        stock.setKeepJournal(keep);
-        lines.close();
-        stock.CheckNoStockBelowZero();
+            const QSqlRecord row = src.record();
+            QList<std::pair<QString, QVariant>> values;
+            for (int i = 0; i < row.count(); ++i) values.append({row.fieldName(i), src.value(i)});
+            src.finish();
+            auto value = [&](const char* column) {
+                for (const auto& [name, v] : values)
+                    if (sameName(name, column)) return v;
+                return QVariant();
+            };
+            if (value("isRed").toInt() != 0 || !value("ChongNo").toString().trimmed().isEmpty())
+                throw Refusal(kReversedAlready);
+            if (const QString paid = paidRefusal(conn, kind, billNo); !paid.isEmpty())
+                throw Refusal(paid);
+            if (hasLaterDocuments(conn, kind, billNo)) throw Refusal(kLaterDocuments);
+            // A document of a closed month is reversed like any other; the
+            // journal rows, booked on the business date, may not go into a closed one.
+            GuardMonth(conn, MonthWrite::ReverseAnyMonth, QDate(), businessDate);
 
-        conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
-                         .arg(master, db::RaisingRowStamp(conn, kind.masterTable,
-                                                          QStringLiteral("ChongNo = ?"))),
-                     {newNo, billNo});
-        return newNo;
+            // The reversing number: the source's prefix, the business date.
+            const QString newNo = NextBillNo(conn, kind.masterTable, QStringLiteral("BillNo"),
+                                             billNo.left(2).toUpper(), businessDate);
+            if (const QString stored = ClaimSaveKey(conn, key, keyKind, newNo); !stored.isEmpty())
+                return earlier(stored);
+
+            // The master copy.
+            QStringList columns, marks;
+            QVariantList params;
+            for (const auto& [name, v] : values) {
+                if (sameName(name, "ID") || sameName(name, "BillNo") || sameName(name, "ChongNo") ||
+                    sameName(name, "isRed") || db::IsRowStampColumn(name) || emptyValue(v))
+                    continue;
+                columns << d.identifier(name);
+                marks << QStringLiteral("?");
+                params << (negatedMasterColumn(name) ? QVariant(0 - v.toDouble()) : v);
+            }
+            columns << QStringLiteral("BillNo") << QStringLiteral("ChongNo")
+                    << QStringLiteral("isRed");
+            marks << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("1");
+            params << newNo << billNo;
+            conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(master, columns.join(QStringLiteral(", ")),
+                                  marks.join(QStringLiteral(", "))),
+                         params);
+
+            // The names of the briefs.
+            MasterNames names;
+            switch (kind.names) {
+                case BillNames::ClientOperationer:
+                    names.partner = value("Client").toString().trimmed();
+                    names.person =
+                        nameOf(conn, "Operationer", value("Operationer").toString().trimmed());
+                    break;
+                case BillNames::SupplierOperationer:
+                    names.partner = value("Supplier").toString().trimmed();
+                    names.person =
+                        nameOf(conn, "Operationer", value("Operationer").toString().trimmed());
+                    break;
+                default:
+                    names.person = nameOf(conn, "Operationer", value("Clerk").toString().trimmed());
+                    break;
+            }
+            names.partnerName = nameOf(conn, "Client", names.partner);
+
+            // The lines: take-back, journal, copy.
+            TakeBack takeBack(conn, stock, kind, billNo);
+            takeBack.beforeLines();
+            stock.BeginDocument();
+            db::SqlQuery lines(&conn);
+            lines.setSql(storedLinesSql(conn, kind));
+            lines.setParam(QStringLiteral("BillNo"), billNo);
+            lines.open();
+            QList<QPair<QString, QString>> keys;
+            for (lines.first(); !lines.eof(); lines.next())
+                for (const QString& column : BillStore::StorageColumns())
+                    if (db::Field* f = lines.findField(column);
+                        f && !f->asString().trimmed().isEmpty())
+                        keys.append({text(lines, "GoodsId"), f->asString().trimmed()});
+            stock.LockStockRows(keys);
+            const bool keep = stock.keepJournal();
+            stock.setKeepJournal(true);
+            try {
+                for (lines.first(); !lines.eof(); lines.next()) {
+                    const bool moves = number(lines, "Quantity") != 0 ||
+                                       number(lines, "CostSum") != 0 || number(lines, "Sums") != 0;
+                    if (kind.reversal == BillReversalRule::Stock) {
+                        if (moves) takeBack(lines);
+                        journalLine(stock, kind, names, lines, newNo, businessDate,
+                                    settings.PriceDeci);
+                    }
+                    lines.edit();
+                    // The copy's amounts carry the reversing sign, its cost and
+                    // tax-inclusive amount too: every reader that sums the lines
+                    // (the views, the month closing, the statistics) then counts
+                    // the source and its copy as nothing.
+                    for (const char* column : kNegatedLineColumns)
+                        if (db::Field* f = lines.findField(QString::fromLatin1(column));
+                            f && !f->isNull())
+                            f->setValue(0 - f->asFloat());
+                    takeBack.store().InsertDetailRow(lines, newNo);
+                    lines.cancel();
+                }
+            } catch (...) {
+                stock.setKeepJournal(keep);
+                throw;
+            }
+            stock.setKeepJournal(keep);
+            lines.close();
+            stock.CheckNoStockBelowZero();
+
+            conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                             .arg(master, db::RaisingRowStamp(conn, kind.masterTable,
+                                                              QStringLiteral("ChongNo = ?"))),
+                         {newNo, billNo});
+            return newNo;
+        });
     });
 }
 

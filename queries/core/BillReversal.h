@@ -39,6 +39,7 @@
 #include <QStringList>
 
 #include "frame/core/PostingSettings.h"
+#include "frame/core/SaveKeys.h"
 #include "queries/core/BillKinds.h"
 
 namespace erp {
@@ -57,8 +58,17 @@ QString ReversalRefusal(db::Connection& conn, const BillKind& kind, const QStrin
 // Reverses the stored document `billNo` of `kind`; returns the reversing
 // number. `stock` is the caller's posting component on `conn` (its settings
 // are the posting's: SysDate is the business date).
+// Under a save key (`key`, of ReversalKind(kind)) a reversal is done at most
+// once: the key is claimed inside the transaction for the red copy's number,
+// and when an earlier reversal under it was stored (its commit's answer
+// lost), nothing is written, `storedBefore` is set and that copy's number is
+// returned. A commit whose outcome could not be learnt is raised as
+// RunKeyedSave raises it.
 QString ReverseBill(db::Connection& conn, TVQExportStock& stock, const BillKind& kind,
-                    const QString& billNo);
+                    const QString& billNo, const QString& key = {}, bool* storedBefore = nullptr);
+
+// The kind a reversal's save key is claimed as: its red copy, by number.
+SavedKind ReversalKind(const BillKind& kind);
 
 // "审核" / "反审核" of the documents `billNos` of `masterTable`: CheckStr
 // becomes "已审核" or "未审核", each document its own change in the list's

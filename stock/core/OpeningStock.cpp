@@ -8,6 +8,7 @@
 #include "platform/Refusal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/RowStamp.h"
@@ -34,6 +35,30 @@ TVQExportStock::Opening osOpening(const OpeningLine& l) {
 void osClaim(db::Connection& conn, qint64 id, const db::RowStamp& read, db::StampedWrite write) {
     db::ClaimRow(conn, QStringLiteral("FirstStock"), {QStringLiteral("Id")}, {id}, read,
                  db::StampedRow::Record, write);
+}
+
+// The entry's lines into `storageNo`, inside the caller's transaction.
+void saveOpeningLines(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
+                      const QString& remark, const QList<OpeningLine>& lines, bool overwrite) {
+    for (const OpeningLine& l : lines) {
+        const QVariant id = conn.scalar(
+            QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
+            {l.goodsId, storageNo});
+        const bool exists = id.isValid() && !id.isNull();
+        if (exists && !overwrite) continue;
+        stock.ApplyOpeningStock(l.goodsId, storageNo, osOpening(l));
+        if (exists) {
+            osClaim(conn, id.toLongLong(), db::RowStamp::NotGuarded(), db::StampedWrite::Modify);
+            conn.execute(QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, "
+                                        "OrdInQty = ?, OrdOutQty = ?, Remark = ? WHERE Id = ?"),
+                         {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty, remark, id});
+        } else
+            conn.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, "
+                                        "Price, Sums, OrdInQty, OrdOutQty, Remark) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {l.goodsId, storageNo, l.quantity, l.price, l.sums, l.ordInQty,
+                          l.ordOutQty, remark});
+    }
 }
 
 }  // namespace
@@ -69,32 +94,32 @@ DocRefusal ValidateOpeningStock(int rows, const QList<OpeningLine>& lines,
     return {};
 }
 
-void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
-                      const QString& remark, const QList<OpeningLine>& lines, bool overwrite) {
-    conn.transact([&] {
-        // Month closing and data clearing do not run beside it.
-        LockMonthsShared(conn);
-        for (const OpeningLine& l : lines) {
-            const QVariant id = conn.scalar(
+SavedKind OpeningEntryKind() {
+    return {QStringLiteral("FirstStock"), QStringLiteral("Id"), true};
+}
+
+QString SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
+                         const QString& remark, const QList<OpeningLine>& lines, bool overwrite,
+                         const QString& key) {
+    const SavedKind kind = OpeningEntryKind();
+    return RunKeyedSave(key, [&] {
+        return conn.transact([&]() -> QString {
+            // Month closing and data clearing do not run beside it.
+            LockMonthsShared(conn);
+            // Saved before, its outcome unknown to the window: that entry.
+            if (const QString earlier = StoredUnderSaveKey(conn, key, kind); !earlier.isEmpty())
+                return earlier;
+            saveOpeningLines(conn, stock, storageNo, remark, lines, overwrite);
+            if (key.isEmpty() || lines.isEmpty()) return {};
+            const QVariant first = conn.scalar(
                 QStringLiteral("SELECT Id FROM FirstStock WHERE GoodsId = ? AND StorageNo = ?"),
-                {l.goodsId, storageNo});
-            const bool exists = id.isValid() && !id.isNull();
-            if (exists && !overwrite) continue;
-            stock.ApplyOpeningStock(l.goodsId, storageNo, osOpening(l));
-            if (exists) {
-                osClaim(conn, id.toLongLong(), db::RowStamp::NotGuarded(),
-                        db::StampedWrite::Modify);
-                conn.execute(
-                    QStringLiteral("UPDATE FirstStock SET Quantity = ?, Price = ?, Sums = ?, "
-                                   "OrdInQty = ?, OrdOutQty = ?, Remark = ? WHERE Id = ?"),
-                    {l.quantity, l.price, l.sums, l.ordInQty, l.ordOutQty, remark, id});
-            } else
-                conn.execute(QStringLiteral("INSERT INTO FirstStock (GoodsId, StorageNo, Quantity, "
-                                            "Price, Sums, OrdInQty, OrdOutQty, Remark) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {l.goodsId, storageNo, l.quantity, l.price, l.sums, l.ordInQty,
-                              l.ordOutQty, remark});
-        }
+                {lines.first().goodsId, storageNo});
+            if (!ClaimSaveKey(conn, key, kind, first.toString()).isEmpty())
+                // Stored by a save still being committed when this one began:
+                // this one goes, and the next save finds that one.
+                throw db::DbError(db::DbError::Kind::CommitUnknown, SaveOutcomeUnknownText());
+            return {};
+        });
     });
 }
 

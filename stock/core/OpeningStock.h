@@ -14,6 +14,7 @@
 
 #include "frame/core/DocumentChecks.h"
 #include "frame/core/ExportStock.h"
+#include "frame/core/SaveKeys.h"
 #include "platform/db/RowStamp.h"
 
 namespace erp::db {
@@ -57,8 +58,19 @@ DocRefusal ValidateOpeningStock(int rows, const QList<OpeningLine>& lines,
 // when `overwrite` (its change stamp raised: the entry does not show the
 // stored row, it replaces it), and left as it is otherwise. Later lines of
 // the same goods see what earlier ones wrote.
-void SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
-                      const QString& remark, const QList<OpeningLine>& lines, bool overwrite);
+// Under a save key (`key`, of OpeningEntryKind) an entry is saved at most
+// once: the key is claimed inside the transaction for the opening row of its
+// first line, and when an earlier save under it was stored (its commit's
+// answer lost), nothing is written and that row's Id is returned; empty when
+// this save wrote the entry. A commit whose outcome could not be learnt is
+// raised as RunKeyedSave raises it.
+QString SaveOpeningStock(db::Connection& conn, TVQExportStock& stock, const QString& storageNo,
+                         const QString& remark, const QList<OpeningLine>& lines, bool overwrite,
+                         const QString& key = {});
+
+// The kind an entry's save key is claimed as: the FirstStock row of its
+// first line, by its identity.
+SavedKind OpeningEntryKind();
 
 // Changes the FirstStock row `id` to the line's values (goods and warehouse
 // stay) and replaces its opening values in the stock. Refused (db::RowChanged)

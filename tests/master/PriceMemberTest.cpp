@@ -23,7 +23,9 @@
 #include "master/uChangePrice.h"
 #include "master/uGsPriceData.h"
 #include "master/uMbData.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/master/MasterFixture.h"
@@ -511,6 +513,69 @@ TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
         EXPECT_EQ(
             dm().scalar(QStringLiteral("SELECT Grade FROM Mbdata WHERE Id = 'M1'")).toString(),
             QString::fromUtf8(u.grade));
+    }
+}
+
+// The commit of an upgrade lost its answer: the clerk is told the outcome is
+// not known, never that it failed, and the dialog stays; pressed again, the
+// upgrade is looked up and done at most once, whether the server stored it
+// (told so, the dialog closes) or not (upgraded now). Either way M1 gives 30
+// points once.
+TEST_P(PriceMemberTest, AnUpgradeWhoseAnswerWasLostTakesThePointsOnce) {
+    using Stage = db::Connection::CommitStage;
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES "
+                                "(?, 0.95, 100), (?, 0.9, 130)"),
+                 {QStringLiteral("银卡"), QStringLiteral("金卡")});
+    const struct {
+        const char* name;
+        Stage lostAt;  // before the commit: not stored; after it: stored
+        QString second;
+    } cases[] = {
+        {"stored", Stage::AfterCommit,
+         QStringLiteral("连接断开前提交的会员 M1 的升级已经完成，积分只扣减了一次。")},
+        {"not stored", Stage::BeforeCommit, QStringLiteral("升级成功！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm().execute(QStringLiteral("DELETE FROM Mbdata"));
+        dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, Grade, Salezhe, AddVal) "
+                                    "VALUES ('M1', ?, ?, 0.95, 100)"),
+                     {QStringLiteral("张三"), QStringLiteral("银卡")});
+        TFrmMbUpgrade up;
+        open(up);
+        up.EditCode->setText(QStringLiteral("M1"));
+        up.EditCodeEnter();
+        dialogs.onDialog([&](QDialog* d) {
+            static_cast<TFrmFindMbgrade*>(d)->SelectedId = QStringLiteral("金卡");
+            return int(QDialog::Accepted);
+        });
+        up.SbtSortClick();
+        ASSERT_EQ(up.EditNew->text(), QStringLiteral("30.0000"));
+        bool lost = false;
+        dm().setCommitHook([&](Stage at) {
+            if (at != c.lostAt || lost) return;
+            lost = true;
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        dialogs.clear();
+        up.BtOk->click();
+        dm().setCommitHook({});
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral(
+                      "提交时与数据库服务器的连接断开，无法确认会员升级是否已经完成。"
+                      "请在服务器恢复后再按一次“确定”：已经完成的升级不会重复扣减积分。")});
+        EXPECT_TRUE(up.isVisible());
+
+        dialogs.clear();
+        up.BtOk->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{c.second});
+        EXPECT_EQ(up.result(), int(QDialog::Accepted));
+        EXPECT_DOUBLE_EQ(points("M1"), 70);
+        EXPECT_EQ(
+            dm().scalar(QStringLiteral("SELECT Grade FROM Mbdata WHERE Id = 'M1'")).toString(),
+            QStringLiteral("金卡"));
     }
 }
 

@@ -26,6 +26,8 @@
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
 #include "frame/uMain.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/office/DesktopOpen.h"
 #include "platform/office/SheetReader.h"
@@ -363,6 +365,57 @@ TEST_P(BillBrowserTest, ReviewOneAndAllAndReverseInPlace) {
     query(dialogs);
     f.BtChong->click();
     EXPECT_EQ(dialogs.shown().last().text, QStringLiteral("此种单不能红冲!"));
+}
+
+// A reversal whose commit lost its answer: the clerk is told the outcome is
+// not known, never that it failed. Pressed again it is looked up first: one
+// the server stored is told with its copy's number and shown in the list;
+// one it did not store is done now. Either way the delivery is reversed once.
+TEST_P(BillBrowserTest, AReversalWhoseAnswerWasLostIsDoneOnce) {
+    using Stage = db::Connection::CommitStage;
+    ScriptedDialogs dialogs;
+    TFrmQryBill& f = form();
+    f.SetKind(1);
+    query(dialogs);
+    db::Connection& shared = DMData().ADOConnection1();
+    const struct {
+        const char* name;
+        Stage lostAt;  // before the commit: not stored; after it: stored
+        QString source;
+    } cases[] = {{"stored", Stage::AfterCommit, d1_}, {"not stored", Stage::BeforeCommit, d3_}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(f.AdoqBillMast->locate(QStringLiteral("BillNo"), c.source));
+        bool lost = false;
+        shared.setCommitHook([&](Stage at) {
+            if (at != c.lostAt || lost) return;
+            lost = true;
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        dialogs.clear();
+        f.BtChong->click();
+        shared.setCommitHook({});
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral(
+                      "提交时与数据库服务器的连接断开，无法确认红冲是否已经完成。"
+                      "请在服务器恢复后再按一次“红冲”：已经完成的红冲只会告诉红冲单号，"
+                      "不会重复红冲。")});
+
+        dialogs.clear();
+        f.BtChong->click();
+        const QString redOf =
+            QStringLiteral("SELECT %1 FROM GoodsOut WHERE ChongNo = ? AND isRed = 1");
+        const QString red = value(redOf.arg(QStringLiteral("BillNo")), {c.source}).toString();
+        EXPECT_EQ(count(redOf.arg(QStringLiteral("COUNT(*)")), {c.source}), 1);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{
+                      c.lostAt == Stage::AfterCommit
+                          ? QStringLiteral("连接断开前提交的红冲已经完成，红冲单号为 %1。").arg(red)
+                          : QStringLiteral("红冲成功!")});
+        EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("BillNo")).asString(), c.source);
+        EXPECT_EQ(f.AdoqBillMast->fieldByName(QStringLiteral("ChongNo")).asString(), red);
+    }
 }
 
 // "全部审核" marks each listed document as its own change: a database error

@@ -18,12 +18,16 @@
 #include "frame/MainMenu.h"
 #include "frame/MyEdit.h"
 #include "frame/core/FormIds.h"
+#include "frame/core/SaveKeys.h"
 #include "frame/uReport.h"
 #include "frame/uSetInterface.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "stock/StockBillForm.h"
 #include "stock/StockConds.h"
 #include "stock/StockForms.h"
+#include "stock/core/OpeningStock.h"
 #include "stock/uBillComb.h"
 #include "stock/uBillMix.h"
 #include "stock/uFirstStock.h"
@@ -652,6 +656,74 @@ TEST_P(StockFormsTest, OpeningStockFillShowsTheChosenWarehouseByItsCode) {
     EXPECT_EQ(entry.EditStorage->Hint(), QStringLiteral("CK01"));
     EXPECT_EQ(entry.EditStorage->text(), QStringLiteral("CK01"));
     EXPECT_EQ(entry.LineCount(), 1);
+}
+
+// The save of an opening entry lost its commit's answer: the clerk is told
+// the outcome is not known, never that the save failed, and the entry stays.
+// Saved again it is looked up first: one the server stored is told as stored
+// (nothing written or asked again, so a change made meanwhile on another
+// workstation stays); one it did not store is saved now.
+TEST_P(StockFormsTest, AnOpeningEntryWhoseAnswerWasLostIsSavedOnce) {
+    using Stage = db::Connection::CommitStage;
+    stock::RegisterStockForms();
+    const struct {
+        const char* name;
+        Stage lostAt;  // before the commit: not stored; after it: stored
+        QStringList second;
+        double quantity;  // of the opening row afterwards
+    } cases[] = {
+        {"stored",
+         Stage::AfterCommit,
+         {QStringLiteral("连接断开前提交的期初库存已经保存。\n"
+                         "此后在窗口中所做的修改没有保存；如需更改，请在期初库存列表中修改。")},
+         9},
+        {"not stored", Stage::BeforeCommit, {}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm().execute(QStringLiteral("DELETE FROM FirstStock"));
+        dm().execute(QStringLiteral("DELETE FROM GoodsStock"));
+        stock::TFrmBillFirstStock entry;
+        entry.show();
+        ASSERT_EQ(entry.EditState, TMDIBase::Add);
+        entry.EditStorage->ShowRow(QStringLiteral("CK01"), QStringLiteral("一号仓库"));
+        entry.AppendGoodsLines(QueryCondition::equals(QStringLiteral("Id"), QStringLiteral("G001")),
+                               QStringLiteral("CK01"));
+        type(*entry.AdoqBillDlt, "Quantity", QStringLiteral("6"));
+        bool lost = false;
+        dm().setCommitHook([&](Stage at) {
+            if (at != c.lostAt || lost) return;
+            lost = true;
+            throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
+        });
+        dialogs_.clear();
+        dialogs_.answer(true);  // "如果同仓库同商品数据,是否覆盖以前的数据？"
+        entry.BtSave->click();
+        dm().setCommitHook({});
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(dialogs_.messages(), QStringList{SaveOutcomeUnknownText()});
+        EXPECT_EQ(entry.EditState, TMDIBase::Add);
+        EXPECT_EQ(entry.LineCount(), 1);
+        // Another workstation changes the stored row meanwhile.
+        if (const QVariant id = value(QStringLiteral("SELECT Id FROM FirstStock")); id.isValid()) {
+            stock::OpeningLine nine;
+            nine.quantity = 9;
+            nine.price = 10;
+            nine.sums = 90;
+            stock::ChangeOpeningStock(dm(), *entry.ExportStock, id.toLongLong(), nine, QString(),
+                                      db::RowStamp::NotGuarded());
+        }
+
+        dialogs_.clear();
+        if (c.second.isEmpty()) dialogs_.answer(true);
+        entry.BtSave->click();
+        EXPECT_EQ(dialogs_.messages(), c.second);
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        EXPECT_EQ(entry.EditState, TMDIBase::Browse);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FirstStock")).toInt(), 1);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Quantity FROM FirstStock")).toDouble(),
+                         c.quantity);
+    }
 }
 
 TEST_P(StockFormsTest, OpeningStockEnteredListedAndDeleted) {
