@@ -1,6 +1,7 @@
 // Partner goods prices, the goods price change window, and members (gifts,
 // upgrades, grades, the member query), on the sample account set.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include "platform/report/ReportPreview.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/EscKeys.h"
+#include "tests/support/KeyboardClerk.h"
 
 using namespace erp::master;
 
@@ -517,24 +519,27 @@ TEST_P(PriceMemberTest, GiftsMovePointsBetweenMembersAndUpgradesSpendThem) {
 }
 
 // The commit of an upgrade lost its answer: the clerk is told the outcome is
-// not known, never that it failed, and the dialog stays; pressed again, the
-// upgrade is looked up and done at most once, whether the server stored it
-// (told so, the dialog closes) or not (upgraded now). Either way M1 gives 30
-// points once.
+// not known, never that it failed, and the dialog stays. Pressed again
+// ("确定(&O)") or closed (Esc), the upgrade is looked up first: one the
+// server stored is told and the dialog closes; one it did not store is done
+// now. M1 gives its 30 points once, never twice.
 TEST_P(PriceMemberTest, AnUpgradeWhoseAnswerWasLostTakesThePointsOnce) {
     using Stage = db::Connection::CommitStage;
     ScriptedDialogs dialogs;
     dm().execute(QStringLiteral("INSERT INTO Mbgrade (Id, SaleZhe, AddVal) VALUES "
                                 "(?, 0.95, 100), (?, 0.9, 130)"),
                  {QStringLiteral("银卡"), QStringLiteral("金卡")});
+    const QString stored =
+        QStringLiteral("连接断开前提交的会员 M1 的升级已经完成，积分只扣减了一次。");
     const struct {
         const char* name;
         Stage lostAt;  // before the commit: not stored; after it: stored
+        int key;       // then: Alt+O, or Esc
         QString second;
     } cases[] = {
-        {"stored", Stage::AfterCommit,
-         QStringLiteral("连接断开前提交的会员 M1 的升级已经完成，积分只扣减了一次。")},
-        {"not stored", Stage::BeforeCommit, QStringLiteral("升级成功！")},
+        {"stored, pressed again", Stage::AfterCommit, Qt::Key_O, stored},
+        {"stored, closed", Stage::AfterCommit, Qt::Key_Escape, stored},
+        {"not stored, pressed again", Stage::BeforeCommit, Qt::Key_O, QStringLiteral("升级成功！")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,16 +547,24 @@ TEST_P(PriceMemberTest, AnUpgradeWhoseAnswerWasLostTakesThePointsOnce) {
         dm().execute(QStringLiteral("INSERT INTO Mbdata (Id, Name, Grade, Salezhe, AddVal) "
                                     "VALUES ('M1', ?, ?, 0.95, 100)"),
                      {QStringLiteral("张三"), QStringLiteral("银卡")});
+        // By the keyboard, as a clerk does it: the number and Enter, F5 for
+        // the grade, Enter on to the deduction and to "确定(&O)", Enter.
         TFrmMbUpgrade up;
         open(up);
-        up.EditCode->setText(QStringLiteral("M1"));
-        up.EditCodeEnter();
+        const KeyboardClerk clerk(&up);
+        clerk.activate();
+        ASSERT_EQ(clerk.focus(), up.EditCode);
+        clerk.typeEnter(QStringLiteral("M1"));
+        ASSERT_EQ(clerk.focus(), up.EditSortcode);
         dialogs.onDialog([&](QDialog* d) {
             static_cast<TFrmFindMbgrade*>(d)->SelectedId = QStringLiteral("金卡");
             return int(QDialog::Accepted);
         });
-        up.SbtSortClick();
+        clerk.press(Qt::Key_F5);
         ASSERT_EQ(up.EditNew->text(), QStringLiteral("30.0000"));
+        clerk.press(Qt::Key_Return);
+        clerk.press(Qt::Key_Return);
+        ASSERT_EQ(clerk.focus(), up.BtOk);
         bool lost = false;
         dm().setCommitHook([&](Stage at) {
             if (at != c.lostAt || lost) return;
@@ -559,7 +572,7 @@ TEST_P(PriceMemberTest, AnUpgradeWhoseAnswerWasLostTakesThePointsOnce) {
             throw db::DbError(db::DbError::Kind::CommitUnknown, QStringLiteral("reply lost"));
         });
         dialogs.clear();
-        up.BtOk->click();
+        clerk.press(Qt::Key_Return);
         dm().setCommitHook({});
         ASSERT_TRUE(lost);
         EXPECT_EQ(dialogs.messages(),
@@ -569,9 +582,10 @@ TEST_P(PriceMemberTest, AnUpgradeWhoseAnswerWasLostTakesThePointsOnce) {
         EXPECT_TRUE(up.isVisible());
 
         dialogs.clear();
-        up.BtOk->click();
+        clerk.activate();  // once the message is closed
+        clerk.press(c.key, c.key == Qt::Key_O ? Qt::AltModifier : Qt::NoModifier);
         EXPECT_EQ(dialogs.messages(), QStringList{c.second});
-        EXPECT_EQ(up.result(), int(QDialog::Accepted));
+        EXPECT_FALSE(up.isVisible());
         EXPECT_DOUBLE_EQ(points("M1"), 70);
         EXPECT_EQ(
             dm().scalar(QStringLiteral("SELECT Grade FROM Mbdata WHERE Id = 'M1'")).toString(),
