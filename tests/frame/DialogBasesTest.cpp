@@ -465,6 +465,24 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
+// A layout row's width is the column's, 0 too (the column then takes no
+// room); a width below 0 leaves the grid's own.
+TEST_P(DialogBasesTest, LayoutWidthsOfZeroAndBelow) {
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("GoodsId"),
+              QStringLiteral("编号"), 0, 1);
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("GoodsName"),
+              QStringLiteral("名称"), -5, 2);
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("Quantity"),
+              QStringLiteral("数量"), 60, 3);
+    TDBGrid grid;
+    ApplyColumnLayout(&grid, dm(), QStringLiteral("WidthTest"), Rt().UseCode);
+    ASSERT_EQ(grid.Columns()->Count(), 3);
+    EXPECT_EQ(grid.Columns()->GetColumn(0)->GetWidth(), 0);
+    EXPECT_EQ(grid.Columns()->GetColumn(1)->GetWidth(),
+              grid.Columns()->GetColumn(1)->DefaultWidth());
+    EXPECT_EQ(grid.Columns()->GetColumn(2)->GetWidth(), 60);
+}
+
 // The lookup closes by Esc from any of its controls, the column dialog from
 // its grid and its two buttons; the edit dialog only from its edits, not from
 // its buttons.
