@@ -90,6 +90,19 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("操作系统帐户验证方式"));
     EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("数据库服务器登录验证方式"));
     EXPECT_LT(dlg.Rb1->y(), dlg.Rb2->y());
+    // A typed password shows as one "*" per character, also under the program's style sheet.
+    dlg.edtPassword->setText(QStringLiteral("密码x1"));
+    EXPECT_EQ(dlg.edtPassword->displayText(), QStringLiteral("****"));
+    dlg.edtPassword->clear();
+    {
+        const QString sheet = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
+        TfrmToxMain styled;
+        styled.show();
+        styled.edtPassword->setText(QStringLiteral("密码x1"));
+        EXPECT_EQ(styled.edtPassword->displayText(), QStringLiteral("****"));
+        qApp->setStyleSheet(sheet);
+    }
     // The keyboard starts at the kind of database; Enter goes past the
     // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
     EXPECT_EQ(dlg.focusWidget(), dlg.CmbEngine);
