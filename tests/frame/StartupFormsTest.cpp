@@ -697,6 +697,7 @@ TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
     Rt().Password = QStringLiteral("Pw");
     TFrmNewAccount dlg(*server_);
     dlg.show();
+    EXPECT_EQ(dlg.EditUserId->text(), QStringLiteral("Erp")) << "the login of the connection";
     dlg.EditDBName->setText(name(QStringLiteral("pw")));
     dlg.EditAccount->setText(QStringLiteral("口令帐套"));
     dlg.EditUserId->setText(QStringLiteral("other"));
@@ -893,11 +894,9 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
             if (!dlg) return int(QDialog::Rejected);
             created = true;
             dlg->show();
-            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
-            if (pg) {  // the login is confirmed before a set is created
-                dlg->EditUserId->setText(settings_.user);
-                dlg->EditPassword->setText(settings_.password);
-            }
+            // The server's login is the connection's; only its password is typed again.
+            EXPECT_EQ(dlg->EditUserId->text(), pg ? settings_.user : QStringLiteral("sa"));
+            if (pg) dlg->EditPassword->setText(settings_.password);
             dlg->EditDBName->setText(db);
             dlg->EditAccount->setText(acct);
             dlg->DTPDate->setDate(QDate(2024, 1, 10));
