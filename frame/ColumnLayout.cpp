@@ -17,7 +17,9 @@ void BuildLayoutColumns(TZdCustomDBGrid* grid, const QList<LayoutColumn>& rows,
             c->SetFieldName(row.code);
             c->Title()->SetCaption(row.name);
             c->Title()->SetAlignment(taCenter);
-            if (row.width > 0) c->SetWidth(row.width);
+            // The stored width, 0 too (the column then takes no room); the
+            // grid keeps no width below 0.
+            c->SetWidth(row.width);
             if (dress) dress(c, row);
         }
     } catch (...) {

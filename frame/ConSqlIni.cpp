@@ -85,7 +85,7 @@ bool WriteConSql(const QString& path, const ConSqlSettings& s, bool withCredenti
     db::engineFromName(s.engine, &engine);
     ini.setValue(kConSqlServer, QStringLiteral("Engine"), db::engineName(engine));
     if (engine == db::Engine::PostgreSQL) {
-        ini.setValue(kConSqlServer, QStringLiteral("Name"), s.name.trimmed());
+        ini.setValue(kConSqlServer, QStringLiteral("Name"), s.name);
         ini.setValue(kConSqlServer, QStringLiteral("Port"),
                      s.port > 0 ? QString::number(s.port) : QString());
         if (withCredentials) {

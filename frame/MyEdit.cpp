@@ -93,7 +93,7 @@ bool TMyEdit::ResolvePending() {
     // names; one that names no row stays as typed, without a code, as the
     // document then shows it. A read-only edit shows what the form set.
     if (tableName_.isEmpty() || isReadOnly()) return true;
-    const QString typed = text().trimmed();
+    const QString typed = text();
     if (!hint_.isEmpty() && typed == hint_) return resolveText(true) != Resolution::Failed;
     if (hint_.isEmpty() && !typed.isEmpty()) return resolveText(false) != Resolution::Failed;
     return true;
@@ -105,17 +105,16 @@ bool TMyEdit::Resolve() {
 
 TMyEdit::Resolution TMyEdit::resolveText(bool emptyWithoutRow) {
     if (tableName_.isEmpty()) return Resolution::Found;
-    const QString typed = text().trimmed();
-    // The row shown is still what the edit holds: nothing to resolve (a name
-    // that two rows share would otherwise find the first of them).
-    const bool knowsName = !hint_.isEmpty() && !shownName_.isEmpty() && shownName_ != hint_;
-    if (knowsName && (typed == shownName_ || typed == hint_)) {
-        setText(shownName_);
-        return Resolution::Found;
-    }
+    // The text as typed, also the shown row's own code: the row is read
+    // again, so a row renamed meanwhile shows its new name and one deleted
+    // empties the field. The shown row's name left as it stands is read by
+    // the row's code (a name that two rows share would find the other).
+    const QString typed = text();
+    const bool shownName = !hint_.isEmpty() && !shownName_.isEmpty() && typed == shownName_;
+    const QString key = shownName ? hint_ : typed;
     QString code, name;
     try {
-        if (!typed.isEmpty() && Lookup(typed, &code, &name)) {
+        if (!key.isEmpty() && Lookup(key, &code, &name)) {
             ShowRow(code, name);
             return Resolution::Found;
         }

@@ -16,6 +16,7 @@
 #include "platform/server/AccountServer.h"
 #include "platform/ui/ActionGuard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasswordEdit.h"
 
 namespace erp {
 
@@ -79,7 +80,7 @@ TfrmToxMain::TfrmToxMain(QWidget* parent) : EnterTabDialog(parent) {
     edtUserName->setObjectName(QStringLiteral("edtUserName"));
     edtPassword = new QLineEdit(PanelServer);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    edtPassword->setEchoMode(QLineEdit::Password);
+    ui::ShowPasswordAsStars(edtPassword);
     sform->addRow(QStringLiteral("用户名："), edtUserName);
     sform->addRow(QStringLiteral("密码："), edtPassword);
     layout->addWidget(PanelServer);
@@ -129,7 +130,7 @@ void TfrmToxMain::FormShow() {
     edtPassword->setText(s.password);
     // "2" is the operating system's login; anything else the password login.
     // Without a file the dialog starts as designed, on the system's login.
-    if (fileState_ == ConSqlState::Missing || s.linkmode.trimmed() == QLatin1String("2"))
+    if (fileState_ == ConSqlState::Missing || s.linkmode == QLatin1String("2"))
         Rb1->setChecked(true);
     else
         Rb2->setChecked(true);

@@ -265,21 +265,14 @@ void TMDIBaseQuery::TakeCondition(const TFrmBaseCond& dialog, CondTake how) {
 
 void TMDIBaseQuery::OpenQuery(const QuerySelect& select) {
     select.check();
-    const std::optional<QuerySelect> before = shown_;
-    shown_.reset();
     try {
         openSelect(select);
-        shown_ = select;
     } catch (...) {
-        // The window keeps the list it had; what failed is the new read's.
-        if (before) {
-            try {
-                openSelect(*before);
-                shown_ = before;
-            } catch (const std::exception& e) {
-                db::LogFailure(e);
-            }
-        }
+        // The rows read with the earlier condition are gone: the window shows
+        // the new condition without rows, and the failure goes on to be told.
+        ADOQueryBill->close();
+        DBGridEh1->SumList()->OnAggregate = nullptr;
+        DBGridEh1->UpdateFooters();
         throw;
     }
 }

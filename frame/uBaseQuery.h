@@ -34,7 +34,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 #include "frame/core/QueryCondition.h"
 #include "frame/core/QuerySelect.h"
@@ -121,8 +120,8 @@ class TMDIBaseQuery : public TFrmBaseD {
     void TakeCondition(const TFrmBaseCond& dialog, CondTake how);
     // Opens ADOQueryBill on the statement (columns checked against the view),
     // page by page, with the footer sums from one aggregate. When the read
-    // fails, the list on show is read again as it was, and the failure goes
-    // on to be told.
+    // fails, the window shows no rows (none were read with the condition it
+    // shows), and the failure goes on to be told.
     void OpenQuery(const QuerySelect& select);
     // Opens a summary line list: the browse right of `targetModule`, the
     // window of `targetClass` through the main window, this window's condition
@@ -192,7 +191,6 @@ class TMDIBaseQuery : public TFrmBaseD {
     std::unique_ptr<db::DataSource> source_;
     bool logged_ = false;
     bool aggregateArmed_ = false;
-    std::optional<QuerySelect> shown_;  // the statement of the list on show
     void openSelect(const QuerySelect& select);
 };
 

@@ -271,6 +271,10 @@ void TFrmMainIDE::InitForm() {
 
 void TFrmMainIDE::showEvent(QShowEvent* event) {
     TFrmBaseD::showEvent(event);
+    // Restored from minimised or maximised, the window is shown again by its
+    // frame: it keeps the section it showed.
+    if (opened_) return;
+    opened_ = true;
     const auto white = [](QWidget* w) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, Qt::white);
@@ -333,6 +337,7 @@ bool TFrmMainIDE::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFrmMainIDE::FormClose() {
+    opened_ = false;
     if (TFrmMain* main = FrmMain()) main->NavigatorState = 2;
     return true;
 }

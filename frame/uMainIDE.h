@@ -59,6 +59,7 @@ class TFrmMainIDE : public TFrmBaseD {
     void centrePanels();
     QHash<QString, QFrame*> panels_;
     QHash<QString, tZdGifButton*> buttons_;
+    bool opened_ = false;  // the window's opening steps ran since it was last opened
 };
 
 }  // namespace erp

@@ -42,7 +42,11 @@ TFrmNewAccount::TFrmNewAccount(server::AccountServer& server, QWidget* parent)
     ChkSample = new QCheckBox(QStringLiteral("创建例子帐套"), g1);
     ChkSample->setObjectName(QStringLiteral("ChkSample"));
     EditUserId = newAccountEdit("EditUserId", g1);
-    EditUserId->setText(QStringLiteral("sa"));  // as designed: the server login is typed again
+    // The server's login, confirmed again before a set is created: on the
+    // database server the login the connection was made with; the embedded
+    // engine has none and keeps the designed text.
+    EditUserId->setText(server_.engine() == db::Engine::PostgreSQL ? Rt().UserId
+                                                                   : QStringLiteral("sa"));
     EditPassword = newAccountEdit("EditPassword", g1);
     EditPassword->setEchoMode(QLineEdit::Password);
     f1->addRow(QStringLiteral("数据库名："), EditDBName);

@@ -117,7 +117,11 @@ std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
                                                           const QString& title,
                                                           const QString& footer, bool borders) {
     erp::db::DataSet* ds = zdTranOutDataSet(grid);
-    if (!ds || !ds->active()) return std::nullopt;
+    if (!ds || !ds->active()) {
+        // No rows to fill the sheet from: told as any fill that fails.
+        erp::ui::ShowMessage(QString(), QStringLiteral("没有发现Excel!"), grid);
+        return std::nullopt;
+    }
     try {
         return ZdGridSheet(*ds, ZdGridOutputColumns(grid), title, footer, borders);
     } catch (const erp::SilentAbort&) {

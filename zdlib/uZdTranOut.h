@@ -79,7 +79,8 @@ bool ExportGridToWord(TZdCustomDBGrid* grid, const QString& title, const QString
 bool ExportGridToExcel(TZdCustomDBGrid* grid, const QString& title, const QString& footer,
                        const QString& path);
 // The grid's rows as an Excel sheet; a dataset that fails on the way is told as above (the
-// dataset is back on its first record), and nothing comes back.
+// dataset is back on its first record), one missing or closed with "没有发现Excel!", and
+// nothing comes back.
 std::optional<erp::office::GridSheetData> ZdFillGridSheet(TZdCustomDBGrid* grid,
                                                           const QString& title,
                                                           const QString& footer, bool borders);

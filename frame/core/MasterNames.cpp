@@ -48,12 +48,13 @@ bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& 
                     {text, text});
     if (!q.next()) return false;
     // A code beats a name: the row whose code is the text, when there is one.
-    QString id = q.value(0).toString().trimmed();
-    QString nm = q.value(1).toString().trimmed();
+    // Code and name as stored.
+    QString id = q.value(0).toString();
+    QString nm = q.value(1).toString();
     while (id != text && q.next()) {
-        if (q.value(0).toString().trimmed() == text) {
+        if (q.value(0).toString() == text) {
             id = text;
-            nm = q.value(1).toString().trimmed();
+            nm = q.value(1).toString();
         }
     }
     if (code) *code = id;

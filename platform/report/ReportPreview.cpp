@@ -639,7 +639,8 @@ void TfrmNetScapePreview::refresh() {
         zoom_ = std::clamp(int(z * 100), kPreviewMinZoom, kPreviewMaxZoom);
     }
     if (page_ == 0) {
-        pageView_->setText(busy_ ? QString() : QStringLiteral("报表没有内容。"));
+        // No page: the page area stays blank.
+        pageView_->clear();
         pageView_->adjustSize();
     } else {
         // While the pages are being made, the count so far stands for the page count.

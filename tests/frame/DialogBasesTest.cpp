@@ -310,6 +310,66 @@ TEST_P(DialogBasesTest, MyEditTypedOverForgetsTheChosenRow) {
     EXPECT_FALSE(ResolvePendingLookups(&form)) << "asked again, it stops again";
 }
 
+// Leaving the edit reads its row again, the shown row's own code too: a row
+// renamed meanwhile shows its new name, one deleted empties the field; a row
+// shown while the edit has the focus is read by its code, not by a name that
+// another row shares. The text is looked up as typed, and code and name are
+// shown as stored.
+TEST_P(DialogBasesTest, MyEditLeavingReadsTheRowAsTypedAndAsStored) {
+    QWidget form;
+    auto* lay = new QVBoxLayout(&form);
+    auto* other = new QLineEdit(&form);
+    auto* edit = new TMyEdit(&form);
+    lay->addWidget(other);
+    lay->addWidget(edit);
+    edit->SetAConnection(&dm());
+    edit->SetTableName(QStringLiteral("TestDept"));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ScriptedDialogs dialogs;
+    const struct {
+        const char* meanwhile;  // a change made elsewhere while the row shows
+        bool shownWhileIn;      // the row shown while the edit has the focus
+        const char* typed;      // nullptr: left as it stands
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"update TestDept set Name = '采购一部' where Id = 'D01'", false, nullptr, "D01",
+         "采购一部"},
+        {"delete from TestDept where Id = 'D01'", false, nullptr, "", ""},
+        {"update TestDept set Name = '采购一部' where Id = 'D01'", true, nullptr, "D01",
+         "采购一部"},
+        {"insert into TestDept (Id, Name) values ('D00', '采购部')", true, nullptr, "D01",
+         "采购部"},
+        {"", false, " D02", "", ""},     // no row of that code with a blank before it
+        {"", false, "销售部 ", "", ""},  // nor of that name with a blank after it
+        {"update TestDept set Name = ' 仓储部 ' where Id = 'D03'", false, "D03", "D03", " 仓储部 "},
+        {"update TestDept set Id = 'D04 ' where Id = 'D03'", false, "D04 ", "D04 ", "仓储部"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.meanwhile);
+        if (c.shownWhileIn) edit->setFocus(Qt::TabFocusReason);
+        edit->ShowRow(QStringLiteral("D01"), QStringLiteral("采购部"));
+        if (*c.meanwhile) dm().execute(QString::fromUtf8(c.meanwhile));
+        edit->setFocus(Qt::TabFocusReason);
+        if (c.typed) {
+            edit->selectAll();
+            dialogsTypeText(edit, QString::fromUtf8(c.typed));
+        }
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->Hint(), QString::fromUtf8(c.code));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        dm().execute(QStringLiteral("delete from TestDept"));
+        for (const auto& [id, name] :
+             {std::pair{"D01", "采购部"}, std::pair{"D02", "销售部"}, std::pair{"D03", "仓储部"}})
+            dm().execute(QStringLiteral("insert into TestDept (Id, Name) values (?, ?)"),
+                         {QString::fromUtf8(id), QString::fromUtf8(name)});
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
 // ---------------------------------------------------------------- column layouts
 
 TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
@@ -403,6 +463,24 @@ TEST_P(DialogBasesTest, ColumnDialogChangesTheUsersLayoutAndTheGridFollows) {
     ApplyColumnLayout(&grid, dm(), QStringLiteral("DetailTest"), QStringLiteral("002"));
     EXPECT_EQ(grid.Columns()->Count(), 3);
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// A layout row's width is the column's, 0 too (the column then takes no
+// room); a width below 0 leaves the grid's own.
+TEST_P(DialogBasesTest, LayoutWidthsOfZeroAndBelow) {
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("GoodsId"),
+              QStringLiteral("编号"), 0, 1);
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("GoodsName"),
+              QStringLiteral("名称"), -5, 2);
+    layoutRow(QStringLiteral("WidthTest"), Rt().UseCode, QStringLiteral("Quantity"),
+              QStringLiteral("数量"), 60, 3);
+    TDBGrid grid;
+    ApplyColumnLayout(&grid, dm(), QStringLiteral("WidthTest"), Rt().UseCode);
+    ASSERT_EQ(grid.Columns()->Count(), 3);
+    EXPECT_EQ(grid.Columns()->GetColumn(0)->GetWidth(), 0);
+    EXPECT_EQ(grid.Columns()->GetColumn(1)->GetWidth(),
+              grid.Columns()->GetColumn(1)->DefaultWidth());
+    EXPECT_EQ(grid.Columns()->GetColumn(2)->GetWidth(), 60);
 }
 
 // The lookup closes by Esc from any of its controls, the column dialog from

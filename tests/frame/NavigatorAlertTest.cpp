@@ -110,6 +110,35 @@ TEST_P(NavigatorTest, SectionsAndTheToggle) {
     EXPECT_EQ(navigator(), nullptr);
 }
 
+// Minimised and restored, or maximised and restored, the navigator shows the
+// section it showed (the fixed-asset section too, which its first show hides).
+TEST_P(NavigatorTest, RestoredItShowsWhatItShowed) {
+    startMain();
+    TFrmMainIDE* nav = navigator();
+    ASSERT_NE(nav, nullptr);
+    QMdiSubWindow* frame = nav->mdiFrame();
+    struct Case {
+        const char* tab;
+        const char* documents;
+        const char* reports;
+    };
+    for (const Case& c : {Case{"tZdGifButton11", "PanelZ1", "PanelZ2"},
+                          Case{"tZdGifButton2", "PanelJ1", "PanelJ2"}}) {
+        SCOPED_TRACE(c.tab);
+        nav->Button(QLatin1String(c.tab))->OnClick();
+        for (const auto& away : {&QMdiSubWindow::showMinimized, &QMdiSubWindow::showMaximized}) {
+            (frame->*away)();
+            QApplication::processEvents();
+            frame->showNormal();
+            QApplication::processEvents();
+            EXPECT_TRUE(nav->isVisible());
+            EXPECT_TRUE(nav->Panel(QLatin1String(c.documents))->isVisible());
+            EXPECT_TRUE(nav->Panel(QLatin1String(c.reports))->isVisible());
+            EXPECT_FALSE(nav->Panel(QStringLiteral("PanelX1"))->isVisible());
+        }
+    }
+}
+
 // A document panel sits in the middle of its area, also in an area smaller
 // than itself (then it overhangs both sides, the odd pixel on the far side).
 TEST_P(NavigatorTest, DocumentPanelsStayCentredInTheirArea) {

@@ -254,6 +254,50 @@ TEST_P(QueryMenuTest, ConfirmingTwiceReusesOneWindowAndCancelChangesNothing) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// A new read the database refuses, by the menu and by " 查询(&F)": the window
+// tells it and shows the new dates and summary without rows, never the rows
+// of the condition before.
+TEST_P(QueryMenuTest, ARefusedReadShowsItsConditionWithoutRows) {
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "menu" : "find");
+        ScriptedDialogs dialogs;
+        confirm(dialogs, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("C01"));
+        main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
+        auto* w = window<TFrmTestQuery>(forms::TFrmOutClientDlt);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->ADOQueryBill->recordCount(), 1);
+        // The database refuses the next read.
+        w->OnRun = [w] {
+            w->WhereText = w->WhereText && QueryCondition::inRowsOf("BillNo", "NoSuchTable",
+                                                                    "BillNo", QueryCondition());
+        };
+        dialogs.onDialog([](QDialog* d) {
+            auto* dlg = qobject_cast<TFrmTestCond*>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg) return int(QDialog::Rejected);
+            dlg->DateFrom->setDate(QDate(2024, 2, 1));
+            dlg->DateTo->setDate(QDate(2024, 2, 29));
+            dlg->EditClient->setText(QStringLiteral("C02"));
+            dlg->BtConfirm->click();
+            return d->result();
+        });
+        if (byMenu)
+            main_->ClickMenuItem(QStringLiteral("NQryOutClientDlt"));
+        else
+            w->BtFind->click();
+        ASSERT_EQ(dialogs.shown().size(), 3);  // the two condition dialogs and the error
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("错误"));
+        EXPECT_EQ(w->LbCaption->text(), QStringLiteral("日期: 从2024-02-01 到 2024-02-29"));
+        EXPECT_EQ(w->DateCaption, w->LbCaption->text());
+        EXPECT_EQ(w->CondText, QStringLiteral("客户:C02  "));
+        EXPECT_EQ(w->ADOQueryBill->recordCount(), 0);
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        w->OnRun = nullptr;
+        w->closeForm();
+        QApplication::processEvents();
+    }
+}
+
 // The production plan and task queries: a window opened again from the menu
 // shows and prints the new dates and summary, not those it had.
 TEST_P(QueryMenuTest, PlanLinesTakeTheSummaryAndShowTheDates) {

@@ -585,8 +585,10 @@ TEST_P(QueryWinTest, PrintHeadingAndFooterOfTwoWindowsAndTheirLogRows) {
     EXPECT_EQ(logRows().last()[3], QStringLiteral("退出"));
 }
 
-// A read the database refuses is told, and the window keeps the list it had.
-TEST_P(QueryWinTest, RefusedReadKeepsTheListOnShow) {
+// A read the database refuses is told, and the rows read with the earlier
+// condition go with their footer sums: the window shows what one without rows
+// shows.
+TEST_P(QueryWinTest, RefusedReadShowsNoRows) {
     TFrmTestQuery w;
     w.show();
     w.WhereText = QueryCondition::dateRange("Dates", QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -597,10 +599,9 @@ TEST_P(QueryWinTest, RefusedReadKeepsTheListOnShow) {
     w.runAction([&] { w.RunQuery(); });
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("错误"));
-    EXPECT_TRUE(w.ADOQueryBill->active());
-    EXPECT_EQ(w.ADOQueryBill->recordCount(), 3);
+    EXPECT_EQ(w.ADOQueryBill->recordCount(), 0);
     EXPECT_EQ(w.DBGridEh1->FooterText(w.DBGridEh1->ColumnByFieldName(QStringLiteral("Quantity"))),
-              QStringLiteral("56"));
+              QStringLiteral("0"));
 }
 
 TEST_P(QueryWinTest, PrintRightGuardsTheMenuAndTheExportWritesShownColumns) {

@@ -115,6 +115,14 @@ TEST_F(ConfigFolders, ConSqlRoundTripKeepsOtherEntries) {
     EXPECT_TRUE(
         bytes.contains(QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("五笔")))));
 
+    // The server's name is written as typed, blanks and all.
+    s.name = QStringLiteral(" db.example ");
+    ASSERT_TRUE(WriteConSql(path, s, true));
+    QFile typed(path);
+    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(typed.readAll().contains("\nName= db.example \n"));
+    s.name = QStringLiteral("db.example");
+
     // An integrated login writes Name and Linkmode and keeps the login entries.
     s.linkmode = QStringLiteral("2");
     s.userId = QStringLiteral("someone");

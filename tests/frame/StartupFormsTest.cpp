@@ -90,6 +90,19 @@ TEST_P(ConnectDialogTest, FirstStartTellsThenOffersTheEmbeddedDefault) {
     EXPECT_EQ(dlg.Rb1->text(), QStringLiteral("操作系统帐户验证方式"));
     EXPECT_EQ(dlg.Rb2->text(), QStringLiteral("数据库服务器登录验证方式"));
     EXPECT_LT(dlg.Rb1->y(), dlg.Rb2->y());
+    // A typed password shows as one "*" per character, also under the program's style sheet.
+    dlg.edtPassword->setText(QStringLiteral("密码x1"));
+    EXPECT_EQ(dlg.edtPassword->displayText(), QStringLiteral("****"));
+    dlg.edtPassword->clear();
+    {
+        const QString sheet = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
+        TfrmToxMain styled;
+        styled.show();
+        styled.edtPassword->setText(QStringLiteral("密码x1"));
+        EXPECT_EQ(styled.edtPassword->displayText(), QStringLiteral("****"));
+        qApp->setStyleSheet(sheet);
+    }
     // The keyboard starts at the kind of database; Enter goes past the
     // server's fields (nothing to give) to "连接(&C)", and Enter there connects.
     EXPECT_EQ(dlg.focusWidget(), dlg.CmbEngine);
@@ -684,6 +697,7 @@ TEST_P(ChooserTest, PasswordLoginIsConfirmedBeforeCreating) {
     Rt().Password = QStringLiteral("Pw");
     TFrmNewAccount dlg(*server_);
     dlg.show();
+    EXPECT_EQ(dlg.EditUserId->text(), QStringLiteral("Erp")) << "the login of the connection";
     dlg.EditDBName->setText(name(QStringLiteral("pw")));
     dlg.EditAccount->setText(QStringLiteral("口令帐套"));
     dlg.EditUserId->setText(QStringLiteral("other"));
@@ -880,11 +894,9 @@ TEST_P(StartupPathTest, StartUpThroughTheChooserLoginAndDateToTheMainWindow) {
             if (!dlg) return int(QDialog::Rejected);
             created = true;
             dlg->show();
-            EXPECT_EQ(dlg->EditUserId->text(), QStringLiteral("sa"));  // as designed
-            if (pg) {  // the login is confirmed before a set is created
-                dlg->EditUserId->setText(settings_.user);
-                dlg->EditPassword->setText(settings_.password);
-            }
+            // The server's login is the connection's; only its password is typed again.
+            EXPECT_EQ(dlg->EditUserId->text(), pg ? settings_.user : QStringLiteral("sa"));
+            if (pg) dlg->EditPassword->setText(settings_.password);
             dlg->EditDBName->setText(db);
             dlg->EditAccount->setText(acct);
             dlg->DTPDate->setDate(QDate(2024, 1, 10));

@@ -179,6 +179,26 @@ TEST(ReportPreview, MovesPagesZoomsAndSavesPdfExcelAndPrints) {
 
 // "查找" turns to the page of the next text holding the words, and says when
 // there is none further; "页面设置" gives the paper the preview prints on.
+// A report without pages, made before or while the window shows: the page area stays
+// blank, without a word.
+TEST(ReportPreview, AReportWithoutPagesLeavesThePageBlank) {
+    TfrmNetScapePreview made{PreparedReport{}};
+    ReportPreview generated(QStringLiteral("空报表"),
+                            [](PrepareObserver*) { return PreparedReport{}; });
+    generated.Generate();
+    for (TfrmNetScapePreview* preview : {&made, static_cast<TfrmNetScapePreview*>(&generated)}) {
+        SCOPED_TRACE(preview == &made ? "made" : "generated");
+        preview->show();
+        QApplication::processEvents();
+        const auto* view = preview->findChild<QLabel*>("PageView");
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->text(), QString());
+        EXPECT_TRUE(view->pixmap().isNull());
+        EXPECT_EQ(preview->currentPage(), 0);
+        EXPECT_FALSE(preview->btnNextPage->isEnabled());
+    }
+}
+
 TEST(ReportPreview, FindsTextsPageAfterPageAndPrintsOnTheSetUpPaper) {
     ReportFixture fx(26);
     Report report(fx.receiptTemplate());

@@ -31,7 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/office/DbfTable.h"
 #include "platform/office/DesktopOpen.h"
@@ -719,6 +721,37 @@ TEST(ZdOutputExcel, ADatasetFailingInTheFillIsToldUnderTheSpreadsheetsWords) {
     EXPECT_FALSE(exporter.ExportGrid(QStringLiteral("标题"), {}, f.g));
     EXPECT_TRUE(f.dialogs.lastMessage().startsWith(QStringLiteral("没有发现Excel!\n")));
     EXPECT_EQ(t->recNo(), 1);
+}
+
+// A grid whose dataset is closed or missing fills no sheet: each Excel export says
+// "没有发现Excel!" in a plain box and writes and opens nothing.
+TEST(ZdOutputExcel, AClosedOrMissingDatasetIsToldUnderTheSpreadsheetsWords) {
+    auto t = MakeFixture();
+    Form f(t.get());
+    ZdSetOutputFolder(TempDir().filePath("nodata"));
+    const QString path = TempDir().filePath("nodata.xlsx");
+    const std::function<bool()> exports[] = {
+        [&] { return ExportGridToExcel(f.g, {}, {}, path); },
+        [&] { return uZdExcelExport::TZdExcelExport().ExportGrid({}, {}, f.g); },
+        [&] { return uZdExcelExport1::TZdExcelExport().ExportGrid(f.g); },
+    };
+    for (const bool missing : {false, true}) {
+        if (missing)
+            f.g->SetDataSource(nullptr);
+        else
+            t->close();
+        for (std::size_t i = 0; i < std::size(exports); ++i) {
+            SCOPED_TRACE(std::to_string(i) + (missing ? " missing" : " closed"));
+            f.dialogs.clear();
+            EXPECT_FALSE(exports[i]());
+            EXPECT_EQ(f.dialogs.messages(), QStringList{QStringLiteral("没有发现Excel!")});
+            EXPECT_EQ(f.dialogs.shown().value(0).title, QString()) << "a plain message box";
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(TempDir().filePath("nodata")).isEmpty());
+    EXPECT_TRUE(f.opened.isEmpty());
+    ZdSetOutputFolder({});
 }
 
 // The dialog's print of the grid (no item offers it): the grid print preview of the grid's
