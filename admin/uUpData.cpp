@@ -97,6 +97,12 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     // "退出" answers Esc from any control of the dialog; "+" and F5 in a path
     // reach the key handling with it.
     SetFormKeysFromEveryControl(true);
+    // Tab goes from each kind of source to its path, then to the buttons.
+    setTabOrder(Rb1, EdtSqlPath);
+    setTabOrder(EdtSqlPath, Rb2);
+    setTabOrder(Rb2, EdtPath);
+    setTabOrder(EdtPath, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
     resize(520, 260);
 }
 

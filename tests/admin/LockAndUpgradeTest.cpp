@@ -459,7 +459,15 @@ TEST_P(UpgradeTest, UpgradeFromADesktopFileByKeyboard) {
                                               "注意:请先选择要升级的旧备份数据或旧数据库文件"
                                               "GoodsManage.mdb,然后点击数据升级!");
         EXPECT_TRUE(noted);
-        upgrade.Rb2->setChecked(true);
+        // From the first kind of source, Down chooses the desktop file and
+        // Tab goes to its path.
+        const test::KeyboardClerk clerk(&upgrade);
+        clerk.activate();
+        upgrade.Rb1->setFocus();
+        clerk.press(Qt::Key_Down);
+        EXPECT_TRUE(upgrade.Rb2->isChecked());
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), upgrade.EdtPath);
         struct Case {
             Qt::Key key;
             QString file;
@@ -484,7 +492,7 @@ TEST_P(UpgradeTest, UpgradeFromADesktopFileByKeyboard) {
                 return int(QDialog::Accepted);
             });
             upgrade.EdtPath->setFocus();
-            QTest::keyClick(upgrade.EdtPath, c.key);
+            clerk.press(c.key);
             EXPECT_EQ(chooser, QStringLiteral("odgSData"));
             EXPECT_EQ(upgrade.EdtPath->text(), c.file);
             if (c.told.isEmpty()) {
@@ -501,8 +509,9 @@ TEST_P(UpgradeTest, UpgradeFromADesktopFileByKeyboard) {
         }
         dialogs.clear();
         dialogs.answer(true);  // "是否要升级。"
-        upgrade.BitBtn1->setFocus();
-        QTest::keyClick(upgrade.BitBtn1, Qt::Key_Space);
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), upgrade.BitBtn1);
+        clerk.press(Qt::Key_Space);
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功,请重新进入系统!"));
     }
     admin::TFrmUpData::EndProgram = endProgram;
