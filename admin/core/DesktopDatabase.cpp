@@ -1,5 +1,7 @@
 #include "admin/core/DesktopDatabase.h"
 
+// libmdb's header takes glib's in C linkage: glib's own comes first.
+#include <glib.h>
 #include <mdbtools.h>
 
 #include <QDateTime>
@@ -270,7 +272,13 @@ DesktopDatabase::DesktopDatabase(const QString& path, const QString& password)
         if (!f.open(QIODevice::ReadOnly))
             refuseFile(QStringLiteral("无法打开选择的文件,请检查文件是否存在、是否可以读取!"));
         QString stored;
-        if (!StoredDesktopPassword(f.read(0x98), &stored)) refuseFile(notADesktopFile());
+        const QByteArray first = f.read(0x98);
+        if (!StoredDesktopPassword(first, &stored)) refuseFile(notADesktopFile());
+        // Whole pages only (2 KB in the earlier layout, 4 KB in the later): a
+        // file cut short reads as pages of nothing.
+        const qint64 page = first.at(0x14) == 0 ? 2048 : 4096;
+        if (f.size() % page != 0 || f.size() < 3 * page)
+            damagedFile(QStringLiteral("其中的数据表目录"));
         // The engine of the desktop edition compares the password as typed.
         if (!stored.isEmpty() && stored != password)
             refuseFile(
@@ -278,11 +286,23 @@ DesktopDatabase::DesktopDatabase(const QString& path, const QString& password)
     }
     file_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!file_->mdb) refuseFile(notADesktopFile());
-    GPtrArray* catalogue = mdb_read_catalog(file_->mdb, MDB_TABLE);
-    if (!catalogue) damagedFile(QStringLiteral("其中的数据表目录"));
+    // The catalogue whole: a page of it that cannot be read ends it early,
+    // and the tables on that page would be missed without a word.
+    GPtrArray* catalogue = mdb_read_catalog(file_->mdb, MDB_ANY);
+    MdbCatalogEntry own{};
+    own.mdb = file_->mdb;
+    own.object_type = MDB_TABLE;
+    own.table_pg = 2;  // the catalogue's own definition
+    qstrncpy(own.object_name, "MSysObjects", sizeof own.object_name);
+    MdbTableDef* listed = catalogue ? mdb_read_table(&own) : nullptr;
+    bool whole = listed && listed->num_rows == catalogue->len;
+    if (listed) mdb_free_tabledef(listed);
+    for (guint i = 0; whole && i < catalogue->len; ++i)
+        whole = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalogue, i))->object_name[0];
+    if (!whole) damagedFile(QStringLiteral("其中的数据表目录"));
     for (guint i = 0; i < catalogue->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalogue, i));
-        if (!mdb_is_user_table(entry)) continue;
+        if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
         const QString name = QString::fromUtf8(entry->object_name);
         MdbTableDef* table = mdb_read_table(entry);
         if (!table) damagedFile(QStringLiteral("数据表\"%1\"").arg(name));

@@ -325,6 +325,8 @@ TEST_F(DesktopFileTest, AFileThatIsNoneOrIsDamagedIsRefused) {
     const QByteArray bytes = source.readAll();
     const QString none =
         QStringLiteral("选择的文件不是旧版的数据库文件(如GoodsManage.mdb),无法升级,请检查!");
+    const QString damaged =
+        QStringLiteral("选择的数据库文件已损坏,无法读取其中的数据表目录,请检查!");
     QByteArray newer = bytes;  // a later version of the layout
     newer[0x14] = 2;
     struct Case {
@@ -338,8 +340,9 @@ TEST_F(DesktopFileTest, AFileThatIsNoneOrIsDamagedIsRefused) {
         {"a database of another engine",
          QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'), none},
         {"a later version of the layout", newer, none},
-        {"its first pages only", bytes.left(2 * 4096),
-         QStringLiteral("选择的数据库文件已损坏,无法读取其中的数据表目录,请检查!")},
+        {"its first pages only", bytes.left(2 * 4096), damaged},
+        {"cut before its catalogue's rows", bytes.left(4 * 4096), damaged},
+        {"cut inside its catalogue's rows", bytes.left(4 * 4096 + 100), damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
