@@ -12,7 +12,9 @@
 //     SalaStru, ModuleTable, SystemModule, TableStructure and the schema's
 //     own bookkeeping (SchemaInfo);
 //   - the columns LogId and AutoId, and Id outside the code tables
-//     (admin/core/TableCopy.h), which the current set numbers itself.
+//     (admin/core/TableCopy.h), which the current set numbers itself. The
+//     work sorts keep their Id from either source: it is their code, which
+//     the current set requires.
 // A table only the current set has is left alone. A date and time of a
 // desktop file is written as the destination column keeps it (the date alone
 // in a date column). From a backup, the older names of the asset documents

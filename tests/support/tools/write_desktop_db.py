@@ -94,17 +94,17 @@ def days(value):
 
 
 class Column:
-    def __init__(self, spec, number):
-        self.name = spec["name"]
-        self.kind = spec["type"]
+    def __init__(self, desc, number):
+        self.name = desc["name"]
+        self.kind = desc["type"]
         self.number = number
-        self.auto = bool(spec.get("auto"))
+        self.auto = bool(desc.get("auto"))
         if self.kind in FIXED:
             self.type, self.size = FIXED[self.kind]
             self.fixed = True
         else:
             self.type = VARIABLE[self.kind]
-            self.size = spec.get("size", 255) * 2 if self.kind == "text" else 0
+            self.size = desc.get("size", 255) * 2 if self.kind == "text" else 0
             self.fixed = False
         self.fixed_offset = 0
         self.var_index = 0
@@ -141,10 +141,10 @@ def row_space(rows):
 
 
 class Table:
-    def __init__(self, spec, system=False):
-        self.name = spec["name"]
+    def __init__(self, desc, system=False):
+        self.name = desc["name"]
         self.system = system
-        self.columns = [Column(c, i) for i, c in enumerate(spec["columns"])]
+        self.columns = [Column(c, i) for i, c in enumerate(desc["columns"])]
         fixed_offset = 0
         var_index = 0
         for c in self.columns:
@@ -156,8 +156,8 @@ class Table:
                 var_index += 1
         self.fixed_size = fixed_offset
         self.var_count = var_index
-        self.rows = spec.get("rows", [])
-        self.counted = spec.get("counted")
+        self.rows = desc.get("rows", [])
+        self.counted = desc.get("counted")
         self.tdef_page = 0
         self.data_pages = []
 
@@ -282,13 +282,13 @@ def usage_map(page_numbers):
     return b"\x00" + struct.pack("<I", 0) + bytes(bitmap)
 
 
-def write(spec, path):
+def write(desc, path):
     pages = Pages()
     catalogue = Table({"name": "MSysObjects", "columns": [
         {"name": "Id", "type": "long"}, {"name": "ParentId", "type": "long"},
         {"name": "Name", "type": "text", "size": 128}, {"name": "Type", "type": "int"},
         {"name": "Flags", "type": "long"}, {"name": "LvProp", "type": "ole"}]}, system=True)
-    tables = [Table(t) for t in spec["tables"]]
+    tables = [Table(t) for t in desc["tables"]]
     catalogue.tdef_page = pages.add()
     assert catalogue.tdef_page == 2
     for t in tables:
@@ -316,7 +316,7 @@ def write(spec, path):
     data_page(pages.pages[1], 0, maps)
     for i, t in enumerate([catalogue] + tables):
         pages.pages[t.tdef_page] = t.definition((1 << 8) | (2 * i), (1 << 8) | (2 * i + 1))
-    pages.pages[0] = definition_page(spec.get("password", ""), spec.get("created", 45000.25))
+    pages.pages[0] = definition_page(desc.get("password", ""), desc.get("created", 45000.25))
     with open(path, "wb") as f:
         for page in pages.pages:
             f.write(page)
