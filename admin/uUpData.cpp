@@ -3,25 +3,25 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "admin/core/DataUpgrade.h"
+#include "admin/core/DesktopDatabase.h"
 #include "frame/ActionConnect.h"
 #include "frame/Backups.h"
+#include "frame/ConSqlIni.h"
 #include "frame/FormHelpers.h"
 #include "frame/Paths.h"
 #include "frame/uDMData.h"
@@ -50,7 +50,7 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     Rb1 = new QRadioButton(QStringLiteral("从本系统的备份文件升级"), this);
     Rb1->setObjectName(QStringLiteral("Rb1"));
     Rb1->setChecked(true);
-    Rb2 = new QRadioButton(QStringLiteral("从本系统的其他帐套升级"), this);
+    Rb2 = new QRadioButton(QStringLiteral("从Access版升级"), this);
     Rb2->setObjectName(QStringLiteral("Rb2"));
     const auto pathRow = [this](const char* edit, const char* button, QLineEdit** e,
                                 QToolButton** b) {
@@ -73,9 +73,10 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     grid->addWidget(Rb2, 3, 0);
     grid->addWidget(EdtPath, 3, 1);
     grid->addWidget(SpeedButton2, 3, 2);
-    grid->addWidget(
-        new QLabel(QStringLiteral("注意:请先选择要升级的原帐套,然后点击数据升级!"), this), 4, 0, 1,
-        3);
+    grid->addWidget(new QLabel(QStringLiteral("注意:请先选择要升级的旧备份数据或旧数据库文件"
+                                              "GoodsManage.mdb,然后点击数据升级!"),
+                               this),
+                    4, 0, 1, 3);
     Pb1 = new QProgressBar(this);
     Pb1->setObjectName(QStringLiteral("Pb1"));
     Pb1->hide();
@@ -96,6 +97,12 @@ TFrmUpData::TFrmUpData(QWidget* parent) : TFrmBaseD(parent) {
     // "退出" answers Esc from any control of the dialog; "+" and F5 in a path
     // reach the key handling with it.
     SetFormKeysFromEveryControl(true);
+    // Tab goes from each kind of source to its path, then to the buttons.
+    setTabOrder(Rb1, EdtSqlPath);
+    setTabOrder(EdtSqlPath, Rb2);
+    setTabOrder(Rb2, EdtPath);
+    setTabOrder(EdtPath, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
     resize(520, 260);
 }
 
@@ -130,10 +137,8 @@ bool TFrmUpData::openScratch(const std::function<void(const QString&)>& fill) {
         if (server.databaseExists(scratch)) server.dropDatabase(scratch);
         scratch_ = scratch;
         fill(scratch);
-        auto conn = db::Connection::open(server.databaseSettings(scratch));
         // An older set is brought up to the current schema before it is read.
-        sourceTables_ = PrepareOlderSource(*conn);
-        source_ = std::move(conn);
+        source_ = RestoredBackup(db::Connection::open(server.databaseSettings(scratch)));
     } catch (const Refusal& r) {
         QApplication::restoreOverrideCursor();
         wait.hide();
@@ -160,17 +165,18 @@ bool TFrmUpData::OpenBackupSource(const QString& file) {
     });
 }
 
-bool TFrmUpData::OpenAccountSetSource(const QString& dbName) {
-    EdtPath->setText(dbName);
-    Rb2->setChecked(true);
-    // Read from a copy, so that the other set is never changed.
-    return openScratch([&](const QString& scratch) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("source.bak"));
-        server::AccountServer& server = DMSystem().ADOAcctConn();
-        server.backupDatabase(dbName, file);
-        server.restoreDatabase(scratch, file);
-    });
+void TFrmUpData::OpenDesktopSource(const QString& file) {
+    EdtPath->setText(file);
+    dropScratch();  // the source open before is let go first
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        source_ =
+            std::make_unique<DesktopDatabase>(file, ReadDesktopFilePassword(Paths::conSqlIni()));
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmUpData::SpeedButton1Click() {
@@ -179,27 +185,14 @@ void TFrmUpData::SpeedButton1Click() {
 }
 
 void TFrmUpData::SpeedButton2Click() {
-    QDialog pick(this);
-    pick.setObjectName(QStringLiteral("PickAccountSet"));
-    pick.setWindowTitle(QStringLiteral("选择帐套"));
-    auto* list = new QListWidget(&pick);
-    list->setObjectName(QStringLiteral("ListAccountSets"));
-    for (const server::AccountSetEntry& e : DMSystem().ADOAcctConn().accountSets()) {
-        if (e.dbName.compare(Rt().DBName, Qt::CaseInsensitive) == 0) continue;
-        auto* item = new QListWidgetItem(e.acctName + QStringLiteral("  (") + e.dbName +
-                                         QStringLiteral(")"));
-        item->setData(Qt::UserRole, e.dbName);
-        list->addItem(item);
-    }
-    auto* ok = new QPushButton(QStringLiteral("确定"), &pick);
-    ConnectAction(&pick, ok, &QPushButton::clicked, [&pick] { pick.accept(); });
-    ConnectAction(&pick, list, &QListWidget::itemDoubleClicked, [&pick] { pick.accept(); });
-    auto* layout = new QVBoxLayout(&pick);
-    layout->addWidget(list);
-    layout->addWidget(ok);
-    if (list->count() > 0) list->setCurrentRow(0);
-    if (ui::ExecModal(&pick) != QDialog::Accepted || !list->currentItem()) return;
-    OpenAccountSetSource(list->currentItem()->data(Qt::UserRole).toString());
+    QFileDialog dialog(this, QStringLiteral("选择旧数据库文件"), QString(),
+                       QStringLiteral("数据库文件 (*.mdb);;所有文件 (*)"));
+    dialog.setObjectName(QStringLiteral("odgSData"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ui::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenDesktopSource(dialog.selectedFiles().first());
 }
 
 void TFrmUpData::BitBtn1Click() {
@@ -216,12 +209,11 @@ void TFrmUpData::BitBtn1Click() {
     Pb1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        CopyOlderData(*source_, sourceTables_, DMData().ADOConnection1(),
-                      [this](int done, int total) {
-                          Pb1->setMaximum(std::max(total, 1));
-                          Pb1->setValue(done);
-                          Pb1->repaint();
-                      });
+        CopyOlderData(*source_, DMData().ADOConnection1(), [this](int done, int total) {
+            Pb1->setMaximum(std::max(total, 1));
+            Pb1->setValue(done);
+            Pb1->repaint();
+        });
     } catch (const std::exception&) {
         // The copy's error reaches the error box; the program keeps running.
         QApplication::restoreOverrideCursor();

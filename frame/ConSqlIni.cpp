@@ -111,6 +111,15 @@ QString KeepConSqlCopy(const QString& path) {
     return {};
 }
 
+QString ReadDesktopFilePassword(const QString& path) {
+    ini::IniFile ini;
+    ini.load(path);
+    const QString section = QStringLiteral("OldDatabase");
+    const QString key = QStringLiteral("Password");
+    if (!ini.hasKey(section, key)) return QStringLiteral("more250806");
+    return UnprotectSecret(ini.value(section, key));
+}
+
 QString ReadCurrImeName(const QString& path) {
     ini::IniFile ini;
     ini.load(path);

@@ -51,6 +51,12 @@ bool WriteConSql(const QString& path, const ConSqlSettings& settings, bool withC
 // ... beside it; the copy's path, or empty when it could not be made.
 QString KeepConSqlCopy(const QString& path);
 
+// The database password of the older desktop database files the data upgrade
+// reads: "OldDatabase"/"Password", in the clear or protected as the server
+// password is; "more250806" when the key is missing (an empty value is no
+// password). Never shown or logged.
+QString ReadDesktopFilePassword(const QString& path);
+
 // "LOCATE"/"CurrImeName". Writing leaves a file it cannot read as it is (false).
 QString ReadCurrImeName(const QString& path);
 bool WriteCurrImeName(const QString& path, const QString& imeName);

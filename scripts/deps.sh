@@ -13,6 +13,10 @@ PACKAGES=(
   # the calculator the query windows start (xcalc) and the tool that brings it to the front
   x11-apps xdotool
   qt6-tools-dev qt6-documentation-tools libqt6help6
+  # the older desktop database files the data upgrade reads (libmdb); the
+  # tests write theirs with a script of python3, and mdb-tables / mdb-export
+  # show what such a file holds
+  libmdb3 mdbtools-dev mdbtools python3
   postgresql
   "$@"
 )

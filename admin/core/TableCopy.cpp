@@ -27,38 +27,52 @@ QStringList IdentityColumnsToSkip(const QString& table, bool skipLogId) {
     return skip;
 }
 
+RowReader TableRows(db::Connection& from, const QString& table) {
+    return [&from, table](const QStringList& columns,
+                          const std::function<void(const QVariantList&)>& row) {
+        const db::Dialect& src = from.dialect();
+        QStringList names;
+        for (const QString& c : columns) names << src.identifier(c);
+        QSqlQuery q =
+            from.select(QStringLiteral("SELECT %1 FROM %2")
+                            .arg(names.join(QStringLiteral(", ")), src.identifier(table)));
+        QVariantList values;
+        values.reserve(columns.size());
+        while (q.next()) {
+            values.clear();
+            for (int i = 0; i < columns.size(); ++i) values << q.value(i);
+            row(values);
+        }
+    };
+}
+
 int CopyTableRows(db::Connection& from, db::Connection& to, const TableCopyRule& rule,
                   const std::function<void(int)>& rowDone) {
+    return CopyRows(from.columnNames(rule.source), TableRows(from, rule.source), to, rule, rowDone);
+}
+
+int CopyRows(const QStringList& sourceColumns, const RowReader& read, db::Connection& to,
+             const TableCopyRule& rule, const std::function<void(int)>& rowDone) {
     const QString destination = rule.destination.isEmpty() ? rule.source : rule.destination;
     const QStringList target = to.columnNames(destination);
     QStringList columns;
-    for (const QString& c : from.columnNames(rule.source)) {
+    for (const QString& c : sourceColumns) {
         if (rule.skipColumns.contains(c, Qt::CaseInsensitive)) continue;
         if (!target.contains(c, Qt::CaseInsensitive)) continue;
         columns << c;
     }
-    const db::Dialect& src = from.dialect();
     const db::Dialect& dst = to.dialect();
     if (rule.replace) to.execute(QStringLiteral("DELETE FROM %1").arg(dst.identifier(destination)));
     if (columns.isEmpty()) return 0;
-    QStringList read;
-    for (const QString& c : columns) read << src.identifier(c);
     db::RowInserter insert(to, destination, columns);
-    QSqlQuery q =
-        from.select(QStringLiteral("SELECT %1 FROM %2")
-                        .arg(read.join(QStringLiteral(", ")), src.identifier(rule.source)));
     int rows = 0;
-    QVariantList values;
-    values.reserve(columns.size());
-    while (q.next()) {
-        values.clear();
-        for (int i = 0; i < columns.size(); ++i) values << q.value(i);
+    read(columns, [&](const QVariantList& values) {
         insert.add(values);
         if (++rows % 1000 == 0 && rowDone) {
             insert.flush();
             rowDone(rows);
         }
-    }
+    });
     insert.flush();
     return rows;
 }

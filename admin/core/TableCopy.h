@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace erp::db {
@@ -29,6 +30,14 @@ struct TableCopyRule {
     bool replace = true;
 };
 
+// Reads the rows of a source table: calls `row` with the values of
+// `columns` (in that order), row after row.
+using RowReader = std::function<void(const QStringList& columns,
+                                     const std::function<void(const QVariantList&)>& row)>;
+
+// The rows of `table` on `from`.
+RowReader TableRows(db::Connection& from, const QString& table);
+
 // Copies the rows; returns how many. The destination's statements run on
 // its connection (inside the caller's transaction, when one is open). A
 // column missing on either side is left out; a destination column missing
@@ -36,6 +45,10 @@ struct TableCopyRule {
 // rows with the count so far; an exception from it aborts the copy.
 int CopyTableRows(db::Connection& from, db::Connection& to, const TableCopyRule& rule,
                   const std::function<void(int)>& rowDone = {});
+// The same from a source of any kind, whose table `rule.source` has the
+// columns `sourceColumns` and whose rows `read` gives.
+int CopyRows(const QStringList& sourceColumns, const RowReader& read, db::Connection& to,
+             const TableCopyRule& rule, const std::function<void(int)>& rowDone = {});
 
 // The columns of the identity kind a copy leaves out for `table`: "autoid",
 // "LogId", and "Id" unless the table is a code table.

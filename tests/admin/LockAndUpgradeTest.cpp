@@ -1,5 +1,6 @@
 // The screen lock's unlock cases, the backup offered at the program's end,
-// and the upgrade that copies an older account set's data into this one.
+// and the upgrade that copies the data of an older account set or of the
+// older desktop database file into this one.
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/server/AccountServer.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/DesktopFiles.h"
 #include "tests/support/KeyboardClerk.h"
 
 namespace erp::admin_test {
@@ -409,6 +411,113 @@ TEST_P(UpgradeTest, PlusAndF5ChooseTheBackupFile) {
         EXPECT_TRUE(upgrade.EdtSqlPath->text().isEmpty());
         EXPECT_TRUE(upgrade.isVisible());
     }
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The upgrade from the older desktop database file, by keyboard: F5 or "+"
+// in its path chooses the file; a file that is none, or one whose password is
+// not the setting's, is told in the error box and leaves no source; the file
+// that opens is copied after the question, and the program ends.
+TEST_P(UpgradeTest, UpgradeFromADesktopFileByKeyboard) {
+    QTemporaryDir dir;
+    Paths::setBaseDirOverride(dir.path());
+    struct Restore {
+        ~Restore() { Paths::setBaseDirOverride({}); }
+    } restore;
+    const QString older = QDir(dir.path()).filePath(QStringLiteral("GoodsManage.mdb"));
+    ASSERT_TRUE(test::WriteDesktopFile(older, R"({"password": "more250806", "tables": [
+        {"name": "Goods", "columns": [{"name": "ID", "type": "text", "size": 20},
+          {"name": "Name", "type": "text", "size": 50}, {"name": "SalePrice1", "type": "money"}],
+         "rows": [["G001", "螺丝刀 A型", 12.5]]}]})"));
+    const QString notes = QDir(dir.path()).filePath(QStringLiteral("notes.mdb"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database\n");
+    }
+    const auto setting = [&](const char* line) {
+        QFile ini(Paths::conSqlIni());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[Server]\nEngine=SQLite\n") + line);
+    };
+    const QStringList goods = rows(QStringLiteral("SELECT Id, Name FROM Goods ORDER BY Id"));
+    bool ended = false;
+    static bool* endedFlag = nullptr;
+    endedFlag = &ended;
+    const auto endProgram = admin::TFrmUpData::EndProgram;
+    admin::TFrmUpData::EndProgram = [] { *endedFlag = true; };
+    {
+        admin::TFrmUpData upgrade;
+        upgrade.show();
+        EXPECT_EQ(upgrade.Rb2->text(), QStringLiteral("从Access版升级"));
+        EXPECT_EQ(upgrade.EdtPath->toolTip(), QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+        EXPECT_EQ(upgrade.SpeedButton2->toolTip(),
+                  QStringLiteral("点击按钮或按+/F5键选择设定数据"));
+        bool noted = false;
+        for (const QLabel* l : upgrade.findChildren<QLabel*>())
+            noted = noted || l->text() == QStringLiteral(
+                                              "注意:请先选择要升级的旧备份数据或旧数据库文件"
+                                              "GoodsManage.mdb,然后点击数据升级!");
+        EXPECT_TRUE(noted);
+        // From the first kind of source, Down chooses the desktop file and
+        // Tab goes to its path.
+        const test::KeyboardClerk clerk(&upgrade);
+        clerk.activate();
+        upgrade.Rb1->setFocus();
+        clerk.press(Qt::Key_Down);
+        EXPECT_TRUE(upgrade.Rb2->isChecked());
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), upgrade.EdtPath);
+        struct Case {
+            Qt::Key key;
+            QString file;
+            const char* setting;
+            QString told;  // in the error box; empty: it opens
+        };
+        const Case cases[] = {
+            {Qt::Key_F5, notes, "",
+             QStringLiteral("选择的文件不是旧版的数据库文件(如GoodsManage.mdb),无法升级,请检查!")},
+            {Qt::Key_Plus, older, "[OldDatabase]\nPassword=other\n",
+             QStringLiteral("选择的数据库文件设有密码,与设定的旧数据库密码不符,无法打开!")},
+            {Qt::Key_F5, older, "", QString()},  // the setting's default
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file.toStdString() + " " + c.setting);
+            setting(c.setting);
+            dialogs.clear();
+            QString chooser;
+            dialogs.onDialog([&](QDialog* d) {
+                chooser = d->objectName();
+                qobject_cast<QFileDialog*>(d)->selectFile(c.file);
+                return int(QDialog::Accepted);
+            });
+            upgrade.EdtPath->setFocus();
+            clerk.press(c.key);
+            EXPECT_EQ(chooser, QStringLiteral("odgSData"));
+            EXPECT_EQ(upgrade.EdtPath->text(), c.file);
+            if (c.told.isEmpty()) {
+                EXPECT_TRUE(dialogs.messages().isEmpty());
+                break;
+            }
+            ASSERT_EQ(dialogs.messages(), QStringList{c.told});
+            EXPECT_EQ(dialogs.shown().back().title, QStringLiteral("错误"));
+            // No source is open: the upgrade asks for one and changes nothing.
+            dialogs.answer(true);  // "是否要升级。"
+            upgrade.BitBtn1->click();
+            EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("请设置右边的原账套数据库"));
+            EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name FROM Goods ORDER BY Id")), goods);
+        }
+        dialogs.clear();
+        dialogs.answer(true);  // "是否要升级。"
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(clerk.focus(), upgrade.BitBtn1);
+        clerk.press(Qt::Key_Space);
+        EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("升级成功,请重新进入系统!"));
+    }
+    admin::TFrmUpData::EndProgram = endProgram;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Id, Name, SalePrice1 FROM Goods")),
+              QStringList{"G001|螺丝刀 A型|12.5"});
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
