@@ -4,7 +4,9 @@
 // depreciation voucher, a bank transfer, an asset purchase) shows it as
 // saved under its number and tells the failed read as such, never as a
 // failed save: saved again it stores nothing more, closing asks nothing about
-// unsaved data, and once the server answers its search shows the document.
+// unsaved data, and once the server answers its search shows the document
+// (a voucher not read back is shown again before it can be modified or
+// deleted: its stamp was not read).
 // On PostgreSQL the window's session is ended by the server right after the
 // commit and new sessions are refused for a while; on SQLite the read finds
 // the table gone until it is back.
