@@ -53,9 +53,35 @@ KeySettled SettleSaveKey(const KeyedWindow& w, QString* error) {
         return KeySettled::NoAnswer;
     }
     if (number.isEmpty()) return KeySettled::NotStored;
-    if (w.showStored) w.showStored(number);
-    ui::ShowInfo(w.storedText ? w.storedText(number) : StoredBeforeText(number), w.window);
+    ShowSavedDocument(w, number, true);
     return KeySettled::Stored;
+}
+
+bool ShowSavedDocument(const KeyedWindow& w, const QString& number, bool foundByKey) {
+    w.key->Stored();
+    if (w.showStored) w.showStored(number);
+    if (w.readBack) {
+        try {
+            w.readBack(number, foundByKey);
+        } catch (const SilentAbort&) {
+            return false;  // the refusing step has said why
+        } catch (const std::exception& e) {
+            ui::ShowInfo(SavedNotShownText(number, SaveKeyLookUpFailureText(e), foundByKey),
+                         w.window);
+            return false;
+        }
+    }
+    if (foundByKey)
+        ui::ShowInfo(w.storedText ? w.storedText(number) : StoredBeforeText(number), w.window);
+    return true;
+}
+
+QString SavedNotShownText(const QString& number, const QString& reason, bool foundByKey) {
+    return QStringLiteral(
+               "%1单据已经保存，单号为 %2，但重新读取显示时出错：\n%3\n%4"
+               "服务器恢复后，查找这张单据即可重新调出。")
+        .arg(foundByKey ? QStringLiteral("连接断开前提交的") : QString(), number, reason,
+             foundByKey ? QStringLiteral("此后在窗口中所做的修改没有保存；") : QString());
 }
 
 bool KeyAllowsSave(const KeyedWindow& w) {

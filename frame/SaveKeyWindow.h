@@ -26,7 +26,26 @@ struct KeyedWindow {
     std::function<void(const QString& number)> showStored;
     // What the user is told once it is (default: StoredBeforeText).
     std::function<QString(const QString& number)> storedText;
+    // With it, `showStored` only takes the stored state and reads nothing,
+    // and this reads the stored document back (ShowSavedDocument);
+    // `foundByKey`: a save whose outcome was lost stored it.
+    std::function<void(const QString& number, bool foundByKey)> readBack;
 };
+
+// Once a save under the key stored the document `number` (its commit
+// answered, or, `foundByKey`, a look-up of the key of a save whose outcome
+// was lost found it), the window shows it in one order: the key is spent and
+// the window takes the stored state (`showStored`: the number shown, nothing
+// to edit, the buttons as after a save; nothing read, so nothing there fails
+// on a lost connection); only then the document is read back (`readBack`).
+// A read-back that fails is told as the document saved under its number and
+// not shown again, with the reason (SavedNotShownText), never as a failed
+// save: the window stays as stored and its own search shows the document
+// once the server answers. Found by its key, the user is told so once it is
+// shown (`storedText`). False when it could not be read back.
+bool ShowSavedDocument(const KeyedWindow& w, const QString& number, bool foundByKey = false);
+// What the user reads then: the number, `reason`, and how to see it again.
+QString SavedNotShownText(const QString& number, const QString& reason, bool foundByKey);
 
 // A save under the key ended with `error`: what the user reads ("存盘失败！"
 // and the reason, or, while the outcome of an earlier save is unknown, that

@@ -281,17 +281,10 @@ void TMDIBaseFund::BtAddClick() {
     EditNo->setText(kFundNewBill);
 }
 
-void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
+void TMDIBaseFund::EnterSavedState(const QString& number) {
     CurrentBillNo = number;
     LoadBillNo = number;
     EditNo->setText(number);
-    LoadMaster(number);
-    // The saved voucher takes its place among the vouchers browsed; nothing
-    // else is read.
-    if (!AdoqBillMast->isEmpty()) {
-        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
-        browse_->placeSaved(number, {number}, op ? op->asString() : QString());
-    }
     // "前单" and "后单" stay as adding or modifying left them.
     BtSave->setEnabled(false);
     for (QAbstractButton* b :
@@ -302,7 +295,19 @@ void TMDIBaseFund::AfterSaveCommitted(const QString& number) {
     setEditing(false);
     RefreshTotals();
     SetState(Browse);
+}
+
+void TMDIBaseFund::ReadSavedBack(const QString& number, bool asStored) {
+    LoadMaster(number);
+    // The saved voucher takes its place among the vouchers browsed; nothing
+    // else is read.
+    if (!AdoqBillMast->isEmpty()) {
+        db::Field* op = AdoqBillMast->findField(QStringLiteral("Operator"));
+        browse_->placeSaved(number, {number}, op ? op->asString() : QString());
+    }
     BuildPrintSql();
+    // Shown as it is stored, not as the window last held it.
+    if (asStored) ShowBrowsed(number);
 }
 
 void TMDIBaseFund::AfterReviewMarked() {
@@ -311,6 +316,10 @@ void TMDIBaseFund::AfterReviewMarked() {
 
 db::RowStamp TMDIBaseFund::ShownStamp() const {
     return db::RowStampOf(*AdoqBillMast);
+}
+
+bool TMDIBaseFund::HoldsShownRow() const {
+    return AdoqBillMast->active() && !AdoqBillMast->isEmpty();
 }
 
 // ---------------------------------------------------------------- browsing

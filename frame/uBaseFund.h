@@ -67,6 +67,7 @@ class TMDIBaseFund : public TMDIBaseVoucher {
     // NotPay read-only.
     virtual void SetColumnsReadOnly();
     db::RowStamp ShownStamp() const override;
+    bool HoldsShownRow() const override;
 
     // ---- steps of TMDIBase
     void EnterBrowseState() override;
@@ -137,7 +138,8 @@ class TMDIBaseFund : public TMDIBaseVoucher {
   protected:
     void InitForm() override;
     bool FormClose() override;
-    void AfterSaveCommitted(const QString& number) override;
+    void EnterSavedState(const QString& number) override;
+    void ReadSavedBack(const QString& number, bool asStored) override;
     void ShowBrowsed(const QString& number) override;
     // The master row read again: its stamp follows the window's own mark.
     void AfterReviewMarked() override;

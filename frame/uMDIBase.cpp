@@ -360,8 +360,16 @@ bool TMDIBase::ResolvePendingLookups() {
 }
 
 KeyedWindow TMDIBase::keyed() {
-    return {this, &saveKey_, [this](const QString& key) { return SavedUnderKey(key); },
-            [this](const QString& number) { ShowStoredUnderKey(number); }};
+    return {this,
+            &saveKey_,
+            [this](const QString& key) { return SavedUnderKey(key); },
+            [this](const QString& number) { EnterSavedState(number); },
+            {},
+            [this](const QString& number, bool foundByKey) { ReadSavedBack(number, foundByKey); }};
+}
+
+bool TMDIBase::ShowSaved(const QString& number, bool foundByKey) {
+    return ShowSavedDocument(keyed(), number, foundByKey);
 }
 
 void TMDIBase::ReportSaveFailure(const std::exception& error) {

@@ -115,11 +115,21 @@ class TMDIBase : public TFrmBaseD {
     virtual void EnterEditState();
     virtual void EnterAddState();
     // The keyed families: the kind their new documents are claimed as, the
-    // number stored under a key (empty when none), and the stored document
-    // shown once a save under the key is found to have stored it.
+    // number stored under a key (empty when none).
     virtual SavedKind KeyedKind() const { return {}; }
     virtual QString SavedUnderKey(const QString&) { return {}; }
-    virtual void ShowStoredUnderKey(const QString&) {}
+    // A save stored the document `number` (ShowSaved): the window takes the
+    // stored state, reading nothing (the number shown, nothing to edit, the
+    // buttons as after a save, browse state); then it reads the document
+    // back, `asStored` when a save whose outcome was lost stored it (the
+    // window may hold what was typed since: the header is shown as stored).
+    virtual void EnterSavedState(const QString&) {}
+    virtual void ReadSavedBack(const QString&, bool /*asStored*/) {}
+    // A save stored the document `number` (`foundByKey`: found stored under
+    // the key of a save whose outcome was lost): the key spent, the stored
+    // state taken, then the document read back; a read-back that fails is
+    // told as saved and not shown (ShowSavedDocument). False then.
+    bool ShowSaved(const QString& number, bool foundByKey = false);
 
     // Button handlers; a family's handler calls the base one first. A refused
     // right ends the whole action (SilentAbort) without changing the state.

@@ -525,13 +525,7 @@ void TMDIBaseBill::BtSaveClick() {
         ShowRefusal(saved.refusal);  // the checks have said why, or the user declined
         return;
     }
-    Key().Stored();
-    if (saved.storedBefore) {
-        ShowStoredUnderKey(saved.number);
-        ShowInfo(StoredBeforeText(saved.number), this);
-        return;
-    }
-    AfterSaveCommitted(saved.number);
+    ShowSaved(saved.number, saved.storedBefore);
 }
 
 SavedKind TMDIBaseBill::KeyedKind() const {
@@ -542,21 +536,9 @@ QString TMDIBaseBill::SavedUnderKey(const QString& key) {
     return store_ ? store_->SavedUnder(key) : QString();
 }
 
-void TMDIBaseBill::ShowStoredUnderKey(const QString& number) {
-    // Shown as it is stored, not as the window last held it.
-    AfterSaveCommitted(number);
-    ShowBill();
-}
-
-void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
+void TMDIBaseBill::EnterSavedState(const QString& number) {
     CurrentBillNo = number;
     ClearStockLabel();  // the save moved the stock
-    // The saved document stays in the window. The browse order goes onto it
-    // when the window's range holds it; one dated outside the range is not
-    // among the documents browsed, and "前单" / "后单" then start from the
-    // range's first document.
-    showSaved(number);
-    if (!browse_->locate(number)) browse_->first();
     EditNo->setText(number);
     BtSave->setEnabled(false);
     for (QAbstractButton* b :
@@ -569,8 +551,19 @@ void TMDIBaseBill::AfterSaveCommitted(const QString& number) {
     setHeaderEnabled(false);
     LineGrid->SetReadOnly(true);
     PanelBar->setEnabled(false);
-    RefreshTotals();
     SetState(Browse);
+}
+
+void TMDIBaseBill::ReadSavedBack(const QString& number, bool asStored) {
+    // The saved document stays in the window. The browse order goes onto it
+    // when the window's range holds it; one dated outside the range is not
+    // among the documents browsed, and "前单" / "后单" then start from the
+    // range's first document.
+    showSaved(number);
+    if (!browse_->locate(number)) browse_->first();
+    RefreshTotals();
+    // Shown as it is stored, not as the window last held it.
+    if (asStored) ShowBill();
 }
 
 void TMDIBaseBill::BtDeleteClick() {

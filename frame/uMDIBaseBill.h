@@ -331,11 +331,12 @@ class TMDIBaseBill : public TMDIBase {
     static bool CodeOrNameKnown(const QString& table, const QString& typed,
                                 const QString& filter = QString());
 
-    // The number and button states after a save committed.
-    void AfterSaveCommitted(const QString& number);
+    // After a save stored `number`: the number and the button states, then
+    // the saved document read back into the window (TMDIBase::ShowSaved).
+    void EnterSavedState(const QString& number) override;
+    void ReadSavedBack(const QString& number, bool asStored) override;
     SavedKind KeyedKind() const override;
     QString SavedUnderKey(const QString& key) override;
-    void ShowStoredUnderKey(const QString& number) override;
 
     // ---- ShowBill and ValidateBill of the forms
     // Lbcheck: "已审核" in red or "未审核" in navy.

@@ -294,13 +294,9 @@ void TFrmBaseOther::BtCopyClick() {
     EditNo->setText(kOtherNewBill);
 }
 
-void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
+void TFrmBaseOther::EnterSavedState(const QString& number) {
     CurrentBillNo = number;
     EditNo->setText(number);
-    LoadVoucher(number);
-    // The browse order goes onto the saved voucher when the window's range
-    // holds it, else onto the range's first voucher.
-    if (!browse_->locate(number)) browse_->first();
     BtSave->setEnabled(false);
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(BtPrint), static_cast<QAbstractButton*>(BtFind),
@@ -309,13 +305,26 @@ void TFrmBaseOther::AfterSaveCommitted(const QString& number) {
           static_cast<QAbstractButton*>(BtCopy)})
         b->setEnabled(true);
     setEditing(false);
-    RefreshTotals();
     SetState(Browse);
+}
+
+void TFrmBaseOther::ReadSavedBack(const QString& number, bool asStored) {
+    LoadVoucher(number);
+    // The browse order goes onto the saved voucher when the window's range
+    // holds it, else onto the range's first voucher.
+    if (!browse_->locate(number)) browse_->first();
+    RefreshTotals();
     BuildPrintSql();
+    // Shown as it is stored, not as the window last held it.
+    if (asStored) ShowBrowsed(number);
 }
 
 db::RowStamp TFrmBaseOther::ShownStamp() const {
     return db::RowStampOf(*AdoqBillMast);
+}
+
+bool TFrmBaseOther::HoldsShownRow() const {
+    return AdoqBillMast->active() && !AdoqBillMast->isEmpty();
 }
 
 // ---------------------------------------------------------------- browsing

@@ -57,6 +57,7 @@ class TFrmBaseOther : public TMDIBaseVoucher {
     // The lines entered: FareId, ItemSum and Brief of each line.
     virtual QList<FundRow> LineValues();
     db::RowStamp ShownStamp() const override;
+    bool HoldsShownRow() const override;
     // The item lookup ("选择收支设置") pre-filled with `text`: the chosen code,
     // or false when cancelled. The base opens TFrmFindFare on the expense
     // voucher and TFrmFindOtherType on the others.
@@ -115,7 +116,8 @@ class TFrmBaseOther : public TMDIBaseVoucher {
   protected:
     void InitForm() override;
     bool FormClose() override;
-    void AfterSaveCommitted(const QString& number) override;
+    void EnterSavedState(const QString& number) override;
+    void ReadSavedBack(const QString& number, bool asStored) override;
     void ShowBrowsed(const QString& number) override;
     void AfterReviewMarked() override;
     // For vouchers whose lines are not items (the depreciation): the voucher

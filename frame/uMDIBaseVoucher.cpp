@@ -51,12 +51,20 @@ void TMDIBaseVoucher::CheckCanModify() {
         ShowInfo(QStringLiteral("请先查找单据,再修改!"), this);
         Abort();
     }
+    if (RefuseUnread(no, kVoucherNewBill, QStringLiteral("修改"))) Abort();
     try {
         store_->CheckStoredBill(no, BillStore::Action::Modify, shownSteps());
     } catch (const Refusal& e) {
         ShowInfo(e.message(), this);
         Abort();
     }
+}
+
+bool TMDIBaseVoucher::RefuseUnread(const QString& number, const QString& newNumber,
+                                   const QString& action) {
+    if (number.isEmpty() || number == newNumber || HoldsShownRow()) return false;
+    ShowInfo(QStringLiteral("请先查找单据,再%1!").arg(action), this);
+    return true;
 }
 
 void TMDIBaseVoucher::BtSaveClick() {
@@ -75,13 +83,7 @@ void TMDIBaseVoucher::BtSaveClick() {
         FocusRefused();
         return;
     }
-    Key().Stored();
-    if (storedBefore) {
-        ShowStoredUnderKey(number);
-        ShowInfo(StoredBeforeText(number), this);
-        return;
-    }
-    AfterSaveCommitted(number);
+    ShowSaved(number, storedBefore);
 }
 
 SavedKind TMDIBaseVoucher::KeyedKind() const {
@@ -92,16 +94,11 @@ QString TMDIBaseVoucher::SavedUnderKey(const QString& key) {
     return store_ ? store_->SavedUnder(key) : QString();
 }
 
-void TMDIBaseVoucher::ShowStoredUnderKey(const QString& number) {
-    // Shown as it is stored, not as the window last held it.
-    AfterSaveCommitted(number);
-    ShowBrowsed(number);
-}
-
 void TMDIBaseVoucher::BtDeleteClick() {
     TMDIBase::BtDeleteClick();  // RDelete
     if (!CanDeleteBill()) return;
     const QString no = EditNo->text();
+    if (RefuseUnread(no, kVoucherNewBill, QStringLiteral("删除"))) return;
     if (!ConfirmVoucherDelete(this, no, kVoucherNewBill)) return;
     try {
         store_->CheckStoredBill(no, BillStore::Action::Delete, shownSteps());

@@ -13,7 +13,7 @@
 // one transaction of the store (number or the stored voucher re-read and
 // locked, postings, master, lines); failure: "存盘失败！" or the refusal's own
 // message, FocusRefused, the voucher stays on screen in its edit state;
-// success: AfterSaveCommitted. Delete ("删除(&D)"):
+// success: TMDIBase::ShowSaved (EnterSavedState, then ReadSavedBack). Delete ("删除(&D)"):
 // right, CanDeleteBill, question, the stored refusals, one transaction; failure "删除失败！" (or
 // the refusal), the voucher stays; success: the window closes its voucher.
 
@@ -56,6 +56,13 @@ class TMDIBaseVoucher : public TMDIBase {
     // master row: its modification and delete are refused when another
     // workstation changed or deleted the voucher since.
     virtual db::RowStamp ShownStamp() const = 0;
+    // Whether the window holds the master row of the voucher it shows, read
+    // with it (not while a saved voucher could not be read back).
+    virtual bool HoldsShownRow() const = 0;
+    // The voucher `number` shown (not `newNumber`, a new one's) is to be
+    // modified or deleted (`action`) without its master row read: refused
+    // ("请先查找单据,再修改!"), true. Its stamp is what guards the write.
+    bool RefuseUnread(const QString& number, const QString& newNumber, const QString& action);
 
     // ---- steps of TMDIBase
     void CheckCanModify() override;
@@ -91,11 +98,8 @@ class TMDIBaseVoucher : public TMDIBase {
     // form's own, which outlives the window's use of it); its refusals name
     // the fields as the window shows them.
     void HoldPosting(VoucherPosting& posting);
-    // After a committed save: number, states, the one browse entry.
-    virtual void AfterSaveCommitted(const QString& number) = 0;
     SavedKind KeyedKind() const override;
     QString SavedUnderKey(const QString& key) override;
-    void ShowStoredUnderKey(const QString& number) override;
     // Shows the voucher `number` the browse moved to.
     virtual void ShowBrowsed(const QString& number) = 0;
     // After the review mark of the voucher shown changed.

@@ -246,16 +246,18 @@ void TFixMatDocForm::BtAddClick() {
 }
 
 KeyedWindow TFixMatDocForm::keyed() {
-    return {this, &saveKey_,
+    return {this,
+            &saveKey_,
             [this](const QString& key) { return posting_->store().SavedUnder(key); },
-            [this](const QString& number) {
-                savedAs(number);
-                ShowDocument(number);
+            [this](const QString& number) { savedAs(number); },
+            {},
+            [this](const QString& number, bool foundByKey) {
+                // A new one shows what was typed; one found stored, as stored.
+                if (foundByKey) ShowDocument(number);
             }};
 }
 
 void TFixMatDocForm::savedAs(const QString& number) {
-    saveKey_.Stored();
     EditNo->setText(number);
     CurrentBillNo = number;
     shownStamp_ = 0;  // a new document's
@@ -302,12 +304,8 @@ void TFixMatDocForm::BtSaveClick() {
             (doc.Code.isEmpty() ? Editcode : doc.Name.isEmpty() ? EditName : EditSum)->setFocus();
         return;
     }
-    if (storedBefore) {
-        keyed().showStored(number);
-        ShowInfo(StoredBeforeText(number), this);
-        return;
-    }
-    savedAs(number);
+    ShowSavedDocument(keyed(), number, storedBefore);
+    if (storedBefore) return;
     // The saved document shows its amount as a stored one does.
     if (doc.Amount) EditSum->setText(QString::number(*doc.Amount, 'f', Rt().SumDeci));
 }

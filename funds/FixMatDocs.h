@@ -93,8 +93,8 @@ class TFixMatDocForm : public TFrmBaseD {
     db::RowStamp shownStamp_;
     DocumentKey saveKey_;  // of the new document entered (frame/core/SaveKeys.h)
     KeyedWindow keyed();
-    // The window after a save stored `number` (its amount as typed, when the
-    // save was this one's).
+    // The window after a save stored `number`, reading nothing (the stored
+    // document is read back afterwards, ShowSavedDocument).
     void savedAs(const QString& number);
 };
 

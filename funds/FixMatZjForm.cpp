@@ -205,9 +205,7 @@ void TFrmOtherMatZj::BtSaveClick() {
         }
         return;
     }
-    Key().Stored();
-    ShowStoredUnderKey(number);
-    if (storedBefore) ShowInfo(StoredBeforeText(number), this);
+    ShowSaved(number, storedBefore);
 }
 
 SavedKind TFrmOtherMatZj::KeyedKind() const {
@@ -218,17 +216,21 @@ QString TFrmOtherMatZj::SavedUnderKey(const QString& key) {
     return posting_ ? posting_->store().SavedUnder(key) : QString();
 }
 
-void TFrmOtherMatZj::ShowStoredUnderKey(const QString& number) {
-    AfterSaveCommitted(number);
-    ShowBill();
+void TFrmOtherMatZj::EnterSavedState(const QString& number) {
+    TFrmBaseOther::EnterSavedState(number);
     BtCopy->setEnabled(false);
-    for (QPushButton* b : {BtPrint, BtEdit, BtDelete}) b->setEnabled(true);
-    BtFind->setEnabled(true);
+}
+
+void TFrmOtherMatZj::ReadSavedBack(const QString& number, bool asStored) {
+    (void)asStored;  // shown as stored after every save
+    TFrmBaseOther::ReadSavedBack(number, false);
+    ShowBill();
 }
 
 void TFrmOtherMatZj::BtDeleteClick() {
     TMDIBase::BtDeleteClick();  // RDelete
     const QString no = EditNo->text().trimmed();
+    if (RefuseUnread(no, kZjNew, QStringLiteral("删除"))) return;
     if (!ConfirmVoucherDelete(this, no, QString())) return;
     if (no == kZjNew) {  // nothing stored yet: the entry is dropped
         BtClose->click();

@@ -42,7 +42,8 @@ class TFrmOtherMatZj : public TFrmBaseOther {
     void BuildPrintSql() override;
     SavedKind KeyedKind() const override;
     QString SavedUnderKey(const QString& key) override;
-    void ShowStoredUnderKey(const QString& number) override;
+    void EnterSavedState(const QString& number) override;
+    void ReadSavedBack(const QString& number, bool asStored) override;
 
     void BtAddClick() override;
     void BtEditClick() override;

@@ -209,16 +209,18 @@ void TFrmOtherBank::BtAddClick() {
 }
 
 KeyedWindow TFrmOtherBank::keyed() {
-    return {this, &saveKey_,
+    return {this,
+            &saveKey_,
             [this](const QString& key) { return posting_->store().SavedUnder(key); },
-            [this](const QString& number) {
-                savedAs(number);
-                ShowTransfer(number);
+            [this](const QString& number) { savedAs(number); },
+            {},
+            [this](const QString& number, bool foundByKey) {
+                // A new one shows what was typed; one found stored, as stored.
+                if (foundByKey) ShowTransfer(number);
             }};
 }
 
 void TFrmOtherBank::savedAs(const QString& number) {
-    saveKey_.Stored();
     EditNo->setText(number);
     CurrentBillNo = number;
     shownStamp_ = 0;  // a new transfer's
@@ -267,12 +269,7 @@ void TFrmOtherBank::BtSaveClick() {
             DateTime->setFocus();
         return;
     }
-    if (storedBefore) {
-        keyed().showStored(number);
-        ShowInfo(StoredBeforeText(number), this);
-        return;
-    }
-    savedAs(number);
+    ShowSavedDocument(keyed(), number, storedBefore);
 }
 
 void TFrmOtherBank::BtDeleteClick() {

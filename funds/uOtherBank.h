@@ -91,7 +91,8 @@ class TFrmOtherBank : public TFrmBaseD {
     db::RowStamp shownStamp_;  // of the transfer shown, read with it
     DocumentKey saveKey_;      // of the new transfer entered (frame/core/SaveKeys.h)
     KeyedWindow keyed();
-    // The window after a save stored `number`.
+    // The window after a save stored `number`, reading nothing (the stored
+    // transfer is read back afterwards, ShowSavedDocument).
     void savedAs(const QString& number);
 };
 
