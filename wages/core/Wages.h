@@ -56,19 +56,26 @@ struct WageItem {
     int ColLen = 0;
     QString ColType;
     QString ColProp;
+    db::RowStamp Stamp;  // as read with the row (ReadWageItems)
 };
 
 // The items ordered by ColOrder (then FieldName); only those in use when
 // `inUseOnly`. Rows whose FieldName is not an item column are left out.
 QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly = false);
 
-// Stores the titles, use, widths and order of the items in one transaction.
-// Only the 28 item columns are written. Before, every addition ("增项") or
-// deduction ("减项") out of use is taken out of every line of every table:
-// its column becomes 0, GzT1 and GzT3 (an addition) lose its former amount,
-// GzT2 loses it and GzT3 gains it (a deduction); so an item put back into use
-// starts from 0. A null order or width is 0.
-void SaveWageItems(db::Connection& conn, const QList<WageItem>& items);
+// Stores what the item dialog changed, in one transaction: each item of
+// `edited` whose title, use, width or order differs from the same item
+// (FieldName) in `read` is written under the stamp read with it; another
+// workstation's change of that item since (or its row gone) refuses the
+// whole (db::RowChanged) and nothing is written. An item left as read is not
+// written. Only the 28 item columns are written. Then every addition ("增项")
+// or deduction ("减项") out of use as now stored is taken out of every line of
+// every table: its column becomes 0, GzT1 and GzT3 (an addition) lose its
+// former amount, GzT2 loses it and GzT3 gains it (a deduction); so an item put
+// back into use starts from 0. A wage table whose lines that changes is
+// stamped as changed (a window holding its lines as they were is refused).
+void SaveWageItems(db::Connection& conn, const QList<WageItem>& read,
+                   const QList<WageItem>& edited);
 
 // ---- a line's totals
 
