@@ -840,6 +840,52 @@ TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
 // A piece-work quantity at the edge of what the account set holds, and an
 // employee's name longer than its column: refused with the same words on both
 // engines and nothing written, or stored (with its amount) as typed.
+// An entry whose product, procedure or trade code names no row of its list
+// is refused by the field's name with the cursor on it, and nothing stored.
+TEST_P(PieceWorkTest, CodesThatNameNothingAreRefusedByTheirField) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.show();
+    QApplication::processEvents();
+    w.SetTable(QStringLiteral("三月"));
+    const struct {
+        const char* goods;
+        const char* proc;
+        const char* sort;
+        const char* told;
+        const char* focus;
+    } cases[] = {
+        {"X9", "P1", "S1", "计件产品\"X9\"不存在,不能保存!", "EditGoods"},
+        {"A", "P9", "S1", "计件工序\"P9\"不存在,不能保存!", "EditProc"},
+        {"A", "P1", "s1", "计件工种\"s1\"不存在,不能保存!", "EditSort"},
+        {"A", "P1", "S1 ", "计件工种\"S1 \"不存在,不能保存!", "EditSort"},
+        {"A", "P1", "S2", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        dialogs.clear();
+        QString focus;
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+            edit(e, "Editcode")->setText(QStringLiteral("001"));
+            edit(e, "EditGoods")->setText(QString::fromUtf8(c.goods));
+            edit(e, "EditProc")->setText(QString::fromUtf8(c.proc));
+            edit(e, "EditSort")->setText(QString::fromUtf8(c.sort));
+            edit(e, "EditPrice")->setText(QStringLiteral("1"));
+            edit(e, "EditQty")->setText(QStringLiteral("2"));
+            e.BtSaveExit->click();
+            focus = e.focusWidget() ? e.focusWidget()->objectName() : QString();
+            if (e.isVisible()) e.BtCancelExit->click();
+            return e.result();
+        });
+        w.BtAdd->click();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.told));
+        if (c.focus) EXPECT_EQ(focus, QString::fromLatin1(c.focus));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), c.focus ? 0 : 1);
+    }
+    w.closeForm();
+}
+
 TEST_P(PieceWorkTest, HostileQuantitiesAndLongNamesWriteNothing) {
     CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
     TFrmSalaPiece w;
