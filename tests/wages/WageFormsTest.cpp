@@ -21,6 +21,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
+#include "schema/Schema.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
@@ -820,6 +821,69 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
 // item's title and amount (one out of use stands empty); an item in use that
 // a layout lacks is not added to it, and its amount still counts in the totals
 // (read from the PDF).
+// The print window sorts none of its rows: the employees' lines come in the
+// database's order, the department sums and their printout in the order of
+// the view they are read from (one made in descending order here); the
+// employees' printout is by employee code. Amounts show the decimals they are
+// stored with.
+TEST_P(WageFormsTest, ThePrintWindowKeepsTheReadOrderAndTheStoredDecimals) {
+    table(QStringLiteral("三月"));
+    for (const auto& [clerk, basic, dept] :
+         {std::tuple{"003", 4000.125, "销售部"}, std::tuple{"001", 1000.0, "行政部"},
+          std::tuple{"002", 2000.5, "财务部"}}) {
+        SaveWageLines(dm(), QStringLiteral("三月"),
+                      {WageLine{0,
+                                {{QStringLiteral("ClerkId"), QString::fromLatin1(clerk)},
+                                 {QStringLiteral("SalaBasic"), basic},
+                                 {QStringLiteral("I1"), 0.3333}}}},
+                      {}, db::RowStamp::NotGuarded());
+        dm().execute(QStringLiteral("UPDATE Operationer SET Department = ? WHERE Id = ?"),
+                     {QString::fromUtf8(dept), QString::fromLatin1(clerk)});
+    }
+    QString view;
+    for (const schema::View& v : schema::Schema::accountSet().views())
+        if (v.name == QStringLiteral("QuerySalaDept")) view = v.sqlFor(dm().dialect());
+    ASSERT_FALSE(view.isEmpty());
+    dm().execute(QStringLiteral("DROP VIEW QuerySalaDept"));
+    dm().execute(QStringLiteral("CREATE VIEW QuerySalaDept AS SELECT * FROM (%1) s ORDER BY "
+                                "Department DESC")
+                     .arg(view));
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    const auto shown = [](db::DataSet& ds, const char* key) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(QString::fromUtf8(key)).asString() + QLatin1Char(' ') +
+                       ds.fieldByName(QStringLiteral("SalaBasic")).displayText() +
+                       QLatin1Char(' ') + ds.fieldByName(QStringLiteral("I1")).displayText();
+        return out;
+    };
+    EXPECT_EQ(shown(*w.ADOqData, "ClerkId"),
+              (QStringList{QStringLiteral("003 4000.125 0.3333"), QStringLiteral("001 1000 0.3333"),
+                           QStringLiteral("002 2000.5 0.3333")}));
+    w.Rb2->click();
+    EXPECT_EQ(shown(*w.ADOqData, "Department"),
+              (QStringList{QStringLiteral("销售部 4000.125 0.3333"),
+                           QStringLiteral("财务部 2000.5 0.3333"),
+                           QStringLiteral("行政部 1000 0.3333")}));
+    const auto printed = [&](const char* key) {
+        QStringList out;
+        for (w.AdoqPrint->first(); !w.AdoqPrint->eof(); w.AdoqPrint->next())
+            out << w.AdoqPrint->fieldByName(QString::fromUtf8(key)).asString();
+        return out;
+    };
+    ASSERT_TRUE(w.PrintMenuPopup(false));
+    EXPECT_EQ(printed("部门"), (QStringList{QStringLiteral("销售部"), QStringLiteral("财务部"),
+                                            QStringLiteral("行政部")}));
+    w.Rb1->click();
+    ASSERT_TRUE(w.PrintMenuPopup(false));
+    EXPECT_EQ(printed("员工编码"),
+              (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
+    w.closeForm();
+}
+
 TEST_P(WageFormsTest, PrintoutsFollowTheirLayoutsAsDesigned) {
     if (!report::reportHasPdfTools()) GTEST_SKIP() << "pdftotext not available";
     dm().execute(

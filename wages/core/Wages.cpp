@@ -478,7 +478,7 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
             out.sql += QStringLiteral(" AND v.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY v.Department");
+        // In the view's order.
     } else {
         select << QStringLiteral("o.Name AS ") + d.quotedIdentifier(name)
                << QStringLiteral("o.Department AS ") + d.quotedIdentifier(dept)
@@ -518,7 +518,6 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
             out.sql += QStringLiteral(" AND v.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY v.Department");
     } else {
         for (const QString& c : WageLineAmountColumns()) amounts << QStringLiteral("d.") + c;
         out.sql = QStringLiteral(
@@ -531,8 +530,8 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
             out.sql += QStringLiteral(" AND o.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY d.ClerkId");
     }
+    // The rows in the database's order: the window sorts none.
     return out;
 }
 

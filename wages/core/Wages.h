@@ -173,7 +173,8 @@ struct WagePrintQuery {
 // ClerkName and Department, its column of the line under the item's title;
 // then "员工姓名" (the staff name), "部门" (his department) and "工资表名";
 // lines ordered by ClerkId. By department (QuerySalaDept): the items in use
-// except ClerkId, ClerkName and Department, then "部门" and "工资表名".
+// except ClerkId, ClerkName and Department, then "部门" and "工资表名", in
+// the view's order.
 // `department` (not empty) limits the rows to that department, as typed. An item whose
 // title cannot be a column of its own (empty, too long for a column name,
 // holding a double quote, or the name of another column or item) is under its
@@ -183,7 +184,7 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
 
 // The grid rows of the print window: by employee every line of the table with
 // the staff name and department; by department the sums of the 25 amounts per
-// department (ClerkId and ClerkName empty).
+// department (ClerkId and ClerkName empty); either in the database's order.
 WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                                   const QString& department);
 
