@@ -606,7 +606,8 @@ QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id) {
         {id});
 }
 
-QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code) {
+std::optional<QString> WorkCodeName(db::Connection& conn, const QString& table,
+                                    const QString& code) {
     static const QHash<QString, QString> sql{
         {QStringLiteral("WorkGoods"),
          QStringLiteral("SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?")},
@@ -617,7 +618,8 @@ QString WorkCodeName(db::Connection& conn, const QString& table, const QString& 
     if (it == sql.end())
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("no piece-work list ") + table);
     QSqlQuery q = conn.select(*it, {code});
-    return q.next() ? q.value(0).toString() : QString();
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString();
 }
 
 QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id) {

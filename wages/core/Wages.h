@@ -231,9 +231,10 @@ QSqlQuery SelectWageLines(db::Connection& conn, const QString& tableId, const QS
 // WorkSort, WorkProc, Pprice, Pqty, Psum); no row when it is gone.
 QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id);
 
-// The name of the code of a piece-work list ("WorkGoods",
-// "WorkProc", "WorkSort"); empty without a row.
-QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code);
+// The name stored for the code of a piece-work list ("WorkGoods",
+// "WorkProc", "WorkSort"), empty as stored; none without a row.
+std::optional<QString> WorkCodeName(db::Connection& conn, const QString& table,
+                                    const QString& code);
 // The WorkPrice row `id` (GoodsId, GoodsName, ProcId, ProcName, SortId,
 // SortName, Price); no row when it is gone.
 QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id);
