@@ -3,8 +3,8 @@
 // tables the modules name as their master (ModuleTable rows with IsMaster 1:
 // every document's master table and every master-data table, the opening
 // stock among them), the wage table, whose lines are saved under its row, a
-// product's bill of materials, whose lines are saved under its header, and
-// the piece-work entries.
+// product's bill of materials, whose lines are saved under its header, the
+// piece-work entries and the wage items.
 
 #include <QHash>
 #include <QSet>
@@ -53,11 +53,12 @@ void addRowStamps(Schema& s) {
     // Edited whole without a module naming it as master: a wage table's
     // header and a bill of materials' header, the stamps of the lines saved
     // under them, and the rows of the wage windows' lists (piece-work
-    // entries, products, trades, procedures and prices, basic pay).
+    // entries, products, trades, procedures and prices, basic pay), and the
+    // wage items, each written by the item dialog only where it changed it.
     tables << QStringLiteral("SalaTable") << QStringLiteral("GoodsBom") << QStringLiteral("SalaPie")
            << QStringLiteral("WorkGoods") << QStringLiteral("WorkSort")
            << QStringLiteral("WorkProc") << QStringLiteral("WorkPrice")
-           << QStringLiteral("SalaBasic");
+           << QStringLiteral("SalaBasic") << QStringLiteral("SalaStru");
     QSet<QString> done;
     for (const QString& name : std::as_const(tables)) {
         const Table* known = s.findTable(name);

@@ -97,9 +97,11 @@ Table& Table::index(const QStringList& cols, const QString& indexName, const QSt
                      cols, false, where};
     return *this;
 }
-Table& Table::unique(const QStringList& cols) {
-    indexes << Index{
-        QStringLiteral("ux_%1_%2").arg(name, cols.join(QLatin1Char('_'))), cols, true, {}};
+Table& Table::unique(const QStringList& cols, const QString& where, const QString& indexName) {
+    indexes << Index{indexName.isEmpty()
+                         ? QStringLiteral("ux_%1_%2").arg(name, cols.join(QLatin1Char('_')))
+                         : indexName,
+                     cols, true, where};
     return *this;
 }
 

@@ -83,7 +83,10 @@ struct Table {
     Table& blob(const QString& name);
     Table& key(const QStringList& columns);
     Table& index(const QStringList& columns, const QString& name = {}, const QString& where = {});
-    Table& unique(const QStringList& columns);
+    // A unique index; with `where`, only over the rows that condition holds
+    // for (then named `indexName`, so that an older whole one can be retired).
+    Table& unique(const QStringList& columns, const QString& where = {},
+                  const QString& indexName = {});
     Table& seedKeyed(const QStringList& columns);
     Table& orderedByKey();
 };
@@ -187,7 +190,9 @@ class Schema {
     //     key).
     // 36: the currency list's module id is its window's name; its rights rows
     //     carried over.
-    static constexpr int kVersion = 36;
+    // 37: a wage table holds an employee once but any number of lines without
+    //     one; the wage items carry the change stamp.
+    static constexpr int kVersion = 37;
 
     // The whole account-set schema as assembled from every subsystem's part.
     static const Schema& accountSet();

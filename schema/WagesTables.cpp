@@ -74,7 +74,13 @@ void addWagesTables(Schema& s) {
         else
             lines.numeric(column, 19, 4);
     }
-    lines.unique({QStringLiteral("cTableId"), QStringLiteral("ClerkId")});
+    // An employee once in a table; lines without one (an empty code) as many
+    // as the user keeps. The table's lines are read by its name.
+    lines
+        .unique({QStringLiteral("cTableId"), QStringLiteral("ClerkId")},
+                QStringLiteral("ClerkId <> ''"), QStringLiteral("ux_SalaTableDlt_Employee"))
+        .index({QStringLiteral("cTableId")});
+    s.retireIndex(QStringLiteral("ux_SalaTableDlt_cTableId_ClerkId"));
 
     // Piece work: products, trades, procedures, prices and the entries.
     s.table(QStringLiteral("WorkGoods"))

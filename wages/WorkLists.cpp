@@ -115,7 +115,9 @@ TWorkCodeList::TWorkCodeList(const QString& moduleId, const QString& caption, co
                              QList<Column> columns, const QString& priceColumn, QWidget* parent)
     : TWageList(moduleId, caption, table, keyField, identity, std::move(columns), parent),
       priceColumn_(priceColumn) {
-    // The base list's "查找(&F)" stays; it looks for nothing here.
+    // The base list's "查找(&F)" stays; it looks for nothing here. So does its
+    // box "新增时编码自动增加", which no piece-work dialog reads.
+    ChkAdd->show();
 }
 
 QString TWorkCodeList::ListSql() const {
@@ -191,7 +193,8 @@ TFrmFindWorkCode::TFrmFindWorkCode(const QString& table, QWidget* parent)
                               QStringLiteral("按名称查找"),
                               {{QStringLiteral("Name"), false}},
                               QStringLiteral("Name")}};
-    FilterLoaded = true;
+    // Every change of the search box reads the list again.
+    FilterLoaded = false;
 }
 
 TFrmFindWorkGoods::TFrmFindWorkGoods(QWidget* parent)
@@ -288,9 +291,10 @@ void TFrmWorkPriceEdit::EditSortExit() {
 
 void TFrmWorkPriceEdit::showCodeName(const char* codeField, const char* nameField,
                                      const char* table) {
-    const QString name = WorkCodeName(DMData().ADOConnection1(), QString::fromLatin1(table),
-                                      Edit(QString::fromLatin1(codeField))->text());
-    if (!name.isEmpty()) Edit(QString::fromLatin1(nameField))->setText(name);
+    const std::optional<QString> name =
+        WorkCodeName(DMData().ADOConnection1(), QString::fromLatin1(table),
+                     Edit(QString::fromLatin1(codeField))->text());
+    if (name) Edit(QString::fromLatin1(nameField))->setText(*name);
 }
 
 bool TFrmWorkPriceEdit::ValidateData() {
@@ -367,6 +371,7 @@ TFrmWorkPrice::TFrmWorkPrice(QWidget* parent)
                 parent) {
     ReportFile = QStringLiteral("WorkPrice.rmf");
     BtPrint->hide();
+    ChkAdd->show();  // the base list's box, which the price dialog does not read
 }
 
 std::unique_ptr<TFrmBaseDataEdit> TFrmWorkPrice::CreateEdit() {

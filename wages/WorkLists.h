@@ -143,8 +143,9 @@ class TFrmWorkPriceEdit : public TWageDataEdit {
     void PrepareNewRow() override;
 
   private:
-    // The name of the code in the edit of `codeField` in the list `table`,
-    // into the edit of `nameField` (an unknown code leaves it).
+    // The name stored for the code in the edit of `codeField` in the list
+    // `table`, empty or not, into the edit of `nameField` (an unknown code
+    // leaves it).
     void showCodeName(const char* codeField, const char* nameField, const char* table);
 };
 

@@ -203,10 +203,7 @@ void TFrmPrintSalaTable::InitForm() {
 void TFrmPrintSalaTable::Rb1Click() {
     const bool byDept = Rb2->isChecked();
     const WagePrintQuery pq = BuildWageGridQuery(TableId, byDept, EditDept->text());
-    printOpen(*ADOqData, pq);
-    for (const QString& f : WageLineAmountColumns())
-        if (db::Field* field = ADOqData->findField(f))
-            field->setDisplayFormat(QStringLiteral("0.00"));
+    printOpen(*ADOqData, pq);  // the amounts shown as stored
     for (const char* f : {"ClerkId", "ClerkName"})
         if (TZdColumn* c = DBGridEh1->ColumnByFieldName(QString::fromLatin1(f)))
             c->SetVisible(!byDept);

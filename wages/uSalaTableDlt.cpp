@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -103,10 +102,8 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
     source_ = std::make_unique<db::DataSource>(ADOqData);
     DBGrid1->SetDataSource(source_.get());
     // The employee code's button opens the staff lookup (so does the keypad's
-    // "+" in the code's editor); the cell editors are watched for the main
-    // keyboard's "+".
+    // "+" in the code's editor; the main keyboard's is typed).
     DBGrid1->OnEditButtonClick = [this](QObject*) { runAction([this] { DBGrid1DblClick(); }); };
-    DBGrid1->viewport()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -190,27 +187,6 @@ TFrmSalaTableDlt::TFrmSalaTableDlt(QWidget* parent) : TFrmBaseD(parent) {
 }
 
 TFrmSalaTableDlt::~TFrmSalaTableDlt() = default;
-
-bool TFrmSalaTableDlt::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1->viewport()) {
-        // A cell editor made: its keys are watched too.
-        if (event->type() == QEvent::ChildAdded)
-            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
-    } else if (event->type() == QEvent::KeyPress && DBGrid1->InplaceEditor() &&
-               watched == DBGrid1->InplaceEditor()) {
-        // The main keyboard's "+" in the employee code's editor opens nothing
-        // and types nothing; the keypad's opens the staff lookup.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int index = DBGrid1->GetSelectedIndex();
-        const bool onClerk = index >= 0 && index < DBGrid1->Columns()->Count() &&
-                             DBGrid1->Columns()->GetColumn(index)->FieldName().compare(
-                                 QStringLiteral("ClerkId"), Qt::CaseInsensitive) == 0;
-        if (onClerk && (key->key() == Qt::Key_Plus || key->text() == QStringLiteral("+")) &&
-            !(key->modifiers() & Qt::KeypadModifier))
-            return true;
-    }
-    return TFrmBaseD::eventFilter(watched, event);
-}
 
 void TFrmSalaTableDlt::InitForm() {
     TFrmBaseD::InitForm();

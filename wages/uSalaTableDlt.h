@@ -91,7 +91,6 @@ class TFrmSalaTableDlt : public TFrmBaseD {
   protected:
     void InitForm() override;
     bool FormClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildColumns();

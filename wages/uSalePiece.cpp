@@ -180,6 +180,25 @@ bool TFrmSalaPieceEdit::ValidateData() {
             Edit(QString::fromLatin1(f))->setFocus();
             return false;
         }
+    // A product, procedure or trade code that names no row of its list would
+    // store an entry priced and named by nothing.
+    const struct {
+        const char* field;
+        const char* table;
+        const char* column;
+    } codes[] = {{"GoodsId", "WorkGoods", "GoodsId"},
+                 {"WorkProc", "WorkProc", "ProcId"},
+                 {"WorkSort", "WorkSort", "Id"}};
+    for (const auto& c : codes) {
+        QLineEdit* e = Edit(QString::fromLatin1(c.field));
+        if (!WageRowHas(DMData().ADOConnection1(), QString::fromLatin1(c.table),
+                        QString::fromLatin1(c.column), e->text())) {
+            ShowInfo(NoSuchRowMessage(ControlCaption(QString::fromLatin1(c.field)), e->text()),
+                     this);
+            e->setFocus();
+            return false;
+        }
+    }
     // Entries of a closed table are added, but neither changed nor deleted.
     if (EditMode == 2 && IsWageTableClosed(DMData().ADOConnection1(), TableId)) {
         ShowInfo(PieceTableClosedMessage(), this);

@@ -50,6 +50,8 @@ TFrmSelectTableId::TFrmSelectTableId(QWidget* parent) : TFrmBaseD(parent) {
     });
     ConnectAction(this, BitBtn1, &QPushButton::clicked, [this] { reject(); });
     DBGrid1->OnDblClick = [this](QObject*) { runAction([this] { BtOkClick(); }); };
+    // A picker: Esc leaves it with no choice from its list and its buttons.
+    SetFormKeysFromEveryControl(true);
 }
 
 TFrmSelectTableId::~TFrmSelectTableId() = default;

@@ -9,9 +9,11 @@
 #include "frame/FormHelpers.h"
 #include "frame/uDMData.h"
 #include "frame/uFunction.h"
+#include "platform/Refusal.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowStamp.h"
 #include "platform/db/SqlQuery.h"
 #include "wages/core/WageStatements.h"
 #include "wages/core/Wages.h"
@@ -91,6 +93,7 @@ void TFrmSetSalaStru::InitForm() {
         }
     };
     ADOqStru->first();
+    read_ = gridItems();
 }
 
 bool TFrmSetSalaStru::FormClose() {
@@ -98,10 +101,7 @@ bool TFrmSetSalaStru::FormClose() {
     return true;
 }
 
-bool TFrmSetSalaStru::BitBtn1Click() {
-    if (ADOqStru->state() == db::DataSetState::Edit ||
-        ADOqStru->state() == db::DataSetState::Insert)
-        ADOqStru->post();
+QList<WageItem> TFrmSetSalaStru::gridItems() {
     QList<WageItem> items;
     const db::Bookmark here = ADOqStru->bookmark();
     ADOqStru->disableControls();
@@ -112,12 +112,24 @@ bool TFrmSetSalaStru::BitBtn1Click() {
         i.IsVisible = ADOqStru->fieldByName(QStringLiteral("IsVisible")).asBoolean();
         i.ColLen = int(ADOqStru->fieldByName(QStringLiteral("ColLen")).asInteger());
         i.ColOrder = int(ADOqStru->fieldByName(QStringLiteral("ColOrder")).asInteger());
+        i.Stamp = db::RowStampOf(*ADOqStru);
         items << i;
     }
     if (ADOqStru->bookmarkValid(here)) ADOqStru->gotoBookmark(here);
     ADOqStru->enableControls();
+    return items;
+}
+
+bool TFrmSetSalaStru::BitBtn1Click() {
+    if (ADOqStru->state() == db::DataSetState::Edit ||
+        ADOqStru->state() == db::DataSetState::Insert)
+        ADOqStru->post();
     try {
-        SaveWageItems(DMData().ADOConnection1(), items);
+        // Only the items edited here, each under the stamp it was read with.
+        SaveWageItems(DMData().ADOConnection1(), read_, gridItems());
+    } catch (const Refusal& r) {
+        ShowInfo(r.message(), this);
+        return false;
     } catch (const std::exception& e) {
         ShowActionError(db::FailureText(QStringLiteral("存盘失败！"), e), this);
         return false;

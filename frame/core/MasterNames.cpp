@@ -62,4 +62,8 @@ bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& 
     return true;
 }
 
+QString NoSuchRowMessage(const QString& field, const QString& text) {
+    return field + QStringLiteral("\"") + text + QStringLiteral("\"不存在,不能保存!");
+}
+
 }  // namespace erp

@@ -33,4 +33,9 @@ double GoodsInPrice(db::Connection& conn, const QString& goodsId);
 bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
                      QString* name);
 
+// The refusal of a text typed for a row of a list that names none (a
+// partner, a piece-work product): the field as the window names it, the text
+// in quotes, then "不存在,不能保存!" ("客户\"华东\"不存在,不能保存!").
+QString NoSuchRowMessage(const QString& field, const QString& text);
+
 }  // namespace erp

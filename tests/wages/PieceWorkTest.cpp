@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame/core/SaveKeys.h"
@@ -73,8 +74,10 @@ TEST_P(PieceWorkTest, CodesWithPricesCanBeNeitherChangedNorDeleted) {
         std::unique_ptr<master::TMDIBaseData> list(c.make());
         list->show();
         QApplication::processEvents();
-        // The base list's find button is there (it looks for nothing).
+        // The base list's find button and next-code box are there (both
+        // change nothing here).
         EXPECT_TRUE(list->BtFind->isVisibleTo(list.get()));
+        EXPECT_TRUE(list->ChkAdd->isVisibleTo(list.get()));
         ASSERT_TRUE(list->LocateId(QString::fromLatin1(c.priced)));
         list->BtEdit->click();
         EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("已经录入工价数据,不能修改!"));
@@ -343,6 +346,54 @@ TEST_P(PieceWorkTest, LookupsSearchCodesByPrefixAndNamesByContent) {
     EXPECT_FALSE(lookup.SelectedName.isEmpty());
 }
 
+// Each piece-work lookup reads its list again at every change of the search
+// box: a row stored meanwhile (on another workstation) is found by the next
+// letter typed, and one deleted meanwhile is gone.
+TEST_P(PieceWorkTest, LookupsReadTheirListAgainAtEveryChange) {
+    const struct {
+        const char* what;
+        std::function<TFrmFindWorkCode*()> make;
+        const char* add;
+        const char* remove;
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"products",
+         [] { return new TFrmFindWorkGoods; },
+         "INSERT INTO WorkGoods (GoodsId, GoodsName) VALUES ('A2', '短袖衬衫')",
+         "DELETE FROM WorkGoods WHERE GoodsId = 'A1'",
+         "A",
+         {"A", "A2"}},
+        {"procedures",
+         [] { return new TFrmFindWorkProc; },
+         "INSERT INTO WorkProc (ProcId, ProcName) VALUES ('P2', '缝合')",
+         "DELETE FROM WorkProc WHERE ProcId = 'P1'",
+         "P",
+         {"P2"}},
+        {"trades",
+         [] { return new TFrmFindWorkSort; },
+         "INSERT INTO WorkSort (Id, Name) VALUES ('S3', '熨烫工')",
+         "DELETE FROM WorkSort WHERE Id = 'S2'",
+         "S",
+         {"S1", "S3"}},
+    };
+    std::unique_ptr<db::Connection> other = openAnother();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TFrmFindWorkCode> lookup(c.make());
+        lookup->show();
+        QApplication::processEvents();
+        other->execute(QString::fromUtf8(c.add));
+        other->execute(QString::fromUtf8(c.remove));
+        QTest::keyClicks(lookup->Edit1, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        QStringList ids;
+        for (lookup->ADOQuery1->first(); !lookup->ADOQuery1->eof(); lookup->ADOQuery1->next())
+            ids << lookup->ADOQuery1->fieldByName(QStringLiteral("Id")).asString();
+        EXPECT_EQ(ids, c.listed);
+    }
+}
+
 TEST_P(PieceWorkTest, PricesAreEnteredWithTheCopyBoxAndFoundByTheirConditions) {
     TFrmWorkPrice list;
     list.show();
@@ -372,6 +423,7 @@ TEST_P(PieceWorkTest, PricesAreEnteredWithTheCopyBoxAndFoundByTheirConditions) {
         return e.result();
     });
     list.BtAdd->click();
+    EXPECT_TRUE(list.ChkAdd->isVisibleTo(&list));
     EXPECT_EQ(rows(QStringLiteral("SELECT GoodsId, GoodsName, ProcId, SortId, SortName, Price FROM "
                                   "WorkPrice ORDER BY Id")),
               (QStringList{QStringLiteral("A|衬衫|P1|S1|裁剪工|0.35"),
@@ -393,6 +445,36 @@ TEST_P(PieceWorkTest, PricesAreEnteredWithTheCopyBoxAndFoundByTheirConditions) {
     EXPECT_EQ(find(QStringLiteral("S2"), QString()), 1);
     EXPECT_EQ(find(QString(), QStringLiteral("B")), 2);
     EXPECT_EQ(find(QStringLiteral("S1"), QStringLiteral("B")), 0);
+
+    // Leaving a code shows the name stored for it, also an empty one; a code
+    // no list holds leaves the name as it was.
+    dm().execute(QStringLiteral("INSERT INTO WorkGoods (GoodsId, GoodsName) VALUES ('E', '')"));
+    dm().execute(QStringLiteral("INSERT INTO WorkGoods (GoodsId) VALUES ('N')"));
+    dm().execute(QStringLiteral("INSERT INTO WorkSort (Id, Name) VALUES ('SE', '')"));
+    dialogs.onDialog([&](QDialog* d) {
+        auto& e = *static_cast<TFrmWorkPriceEdit*>(d);
+        const struct {
+            const char* code;
+            const char* name;
+            const char* codeText;
+            const char* nameShown;
+        } leaves[] = {
+            {"EditGoods", "DBEdit1", "A", "衬衫"},  {"EditGoods", "DBEdit1", "Z", "衬衫"},
+            {"EditGoods", "DBEdit1", "E", ""},      {"EditGoods", "DBEdit1", "A", "衬衫"},
+            {"EditGoods", "DBEdit1", "N", ""},      {"EditSort", "DBEdit3", "S1", "裁剪工"},
+            {"EditSort", "DBEdit3", "Z", "裁剪工"}, {"EditSort", "DBEdit3", "SE", ""}};
+        for (const auto& l : leaves) {
+            edit(e, l.code)->setText(QString::fromLatin1(l.codeText));
+            if (QLatin1String(l.code) == QLatin1String("EditGoods"))
+                e.EditGoodsExit();
+            else
+                e.EditSortExit();
+            EXPECT_EQ(edit(e, l.name)->text(), QString::fromUtf8(l.nameShown)) << l.codeText;
+        }
+        e.BtCancelExit->click();
+        return e.result();
+    });
+    list.BtAdd->click();
     list.closeForm();
 }
 
@@ -840,6 +922,52 @@ TEST_P(PieceWorkTest, AChangedEntryWaitsForASaveHoldingItsRow) {
 // A piece-work quantity at the edge of what the account set holds, and an
 // employee's name longer than its column: refused with the same words on both
 // engines and nothing written, or stored (with its amount) as typed.
+// An entry whose product, procedure or trade code names no row of its list
+// is refused by the field's name with the cursor on it, and nothing stored.
+TEST_P(PieceWorkTest, CodesThatNameNothingAreRefusedByTheirField) {
+    CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
+    TFrmSalaPiece w;
+    w.show();
+    QApplication::processEvents();
+    w.SetTable(QStringLiteral("三月"));
+    const struct {
+        const char* goods;
+        const char* proc;
+        const char* sort;
+        const char* told;
+        const char* focus;
+    } cases[] = {
+        {"X9", "P1", "S1", "计件产品\"X9\"不存在,不能保存!", "EditGoods"},
+        {"A", "P9", "S1", "计件工序\"P9\"不存在,不能保存!", "EditProc"},
+        {"A", "P1", "s1", "计件工种\"s1\"不存在,不能保存!", "EditSort"},
+        {"A", "P1", "S1 ", "计件工种\"S1 \"不存在,不能保存!", "EditSort"},
+        {"A", "P1", "S2", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        dialogs.clear();
+        QString focus;
+        dialogs.onDialog([&](QDialog* d) {
+            auto& e = *static_cast<TFrmSalaPieceEdit*>(d);
+            edit(e, "Editcode")->setText(QStringLiteral("001"));
+            edit(e, "EditGoods")->setText(QString::fromUtf8(c.goods));
+            edit(e, "EditProc")->setText(QString::fromUtf8(c.proc));
+            edit(e, "EditSort")->setText(QString::fromUtf8(c.sort));
+            edit(e, "EditPrice")->setText(QStringLiteral("1"));
+            edit(e, "EditQty")->setText(QStringLiteral("2"));
+            e.BtSaveExit->click();
+            focus = e.focusWidget() ? e.focusWidget()->objectName() : QString();
+            if (e.isVisible()) e.BtCancelExit->click();
+            return e.result();
+        });
+        w.BtAdd->click();
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.told));
+        if (c.focus) EXPECT_EQ(focus, QString::fromLatin1(c.focus));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaPie")), c.focus ? 0 : 1);
+    }
+    w.closeForm();
+}
+
 TEST_P(PieceWorkTest, HostileQuantitiesAndLongNamesWriteNothing) {
     CreateWageTable(dm(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("系统管理员"));
     TFrmSalaPiece w;

@@ -21,6 +21,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
+#include "schema/Schema.h"
 #include "tests/platform/core/ReportFixture.h"
 #include "tests/support/KeyboardClerk.h"
 #include "tests/wages/WagesFixture.h"
@@ -156,6 +157,56 @@ TEST_P(WageFormsTest, WageItemsAreRenamedAndSwitchedOffTakingTheirAmountsOutOfTh
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
     EXPECT_EQ(rows(i4), stored);
+}
+
+// The item dialog open while another workstation stores its own item edits:
+// OK writes only the items changed in the dialog, and an item both changed is
+// refused with the change-stamp message, nothing written.
+TEST_P(WageFormsTest, TheItemDialogKeepsAnotherWorkstationsChanges) {
+    std::unique_ptr<db::Connection> other = openAnother();
+    const auto otherRenames = [&](const char* field, const char* title) {
+        QList<WageItem> items = ReadWageItems(*other);
+        const QList<WageItem> read = items;
+        for (WageItem& i : items)
+            if (i.FieldName == QLatin1String(field)) i.TitleName = QString::fromUtf8(title);
+        SaveWageItems(*other, read, items);
+    };
+    const QString stored = QStringLiteral(
+        "SELECT FieldName, TitleName, IsVisible FROM SalaStru WHERE FieldName IN "
+        "('I1', 'I3') ORDER BY FieldName");
+    const struct {
+        const char* otherField;  // renamed on the other workstation meanwhile
+        QStringList after;
+        bool refused;
+    } cases[] = {
+        {"I1", {QStringLiteral("I1|年终奖|1"), QStringLiteral("I3|夜班|0")}, false},
+        {"I3", {QStringLiteral("I1|奖金|1"), QStringLiteral("I3|年终奖|1")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherField);
+        dm().execute(
+            QStringLiteral("UPDATE SalaStru SET TitleName = CASE FieldName WHEN 'I1' "
+                           "THEN '奖金' ELSE '加班费' END, IsVisible = 1 WHERE "
+                           "FieldName IN ('I1', 'I3')"));
+        dialogs.clear();
+        TFrmSetSalaStru dlg;
+        dlg.show();
+        QApplication::processEvents();
+        otherRenames(c.otherField, "年终奖");
+        db::SqlQuery& q = *dlg.ADOqStru;
+        ASSERT_TRUE(q.locate(QStringLiteral("FieldName"), QStringLiteral("I3")));
+        q.edit();
+        q.fieldByName(QStringLiteral("IsVisible")).setAsBoolean(false);
+        q.fieldByName(QStringLiteral("TitleName")).setAsString(QStringLiteral("夜班"));
+        q.post();
+        dlg.BitBtn1->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(rows(stored), c.after);
+        EXPECT_EQ(dialogs.lastMessage(),
+                  c.refused ? db::RowChangedMessage(db::StampedRow::Record,
+                                                    db::StampedWrite::Modify, false)
+                            : QString());
+    }
 }
 
 // The item grid by keys: Enter walks the columns and wraps to the next row's
@@ -633,17 +684,64 @@ TEST_P(WageFormsTest, WagesAreEnteredByKeyboardAlone) {
     clerk.press(Qt::Key_Delete);
     EXPECT_EQ(q.recordCount(), 3);
     EXPECT_EQ(dialogs.shown().size(), told);
-    // In the code's editor the main keyboard's "+" types nothing and opens
-    // nothing; the keypad's opens the staff lookup.
+    // In the code's editor the main keyboard's "+" presses the cell's button
+    // as in every grid, which opens the staff lookup; so do the keypad's "+"
+    // and F5. None of them is typed.
     clerk.press(Qt::Key_F4);
     clerk.type(QStringLiteral("00"));
     ASSERT_TRUE(entry.DBGrid1->InplaceEditor() && entry.DBGrid1->InplaceEditor()->isVisible());
-    clerk.type(QStringLiteral("+"));
-    EXPECT_EQ(entry.DBGrid1->InplaceEditor()->text(), QStringLiteral("00"));
     EXPECT_EQ(dialogs.shown().size(), told);
-    AnswerLookupByKey(dialogs, Qt::Key_Escape);
-    clerk.press(Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_TRUE(dialogs.allAnswersUsed());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } lookupKeys[] = {{Qt::Key_Plus, Qt::NoModifier},
+                      {Qt::Key_Plus, Qt::KeypadModifier},
+                      {Qt::Key_F5, Qt::NoModifier}};
+    for (const auto& k : lookupKeys) {
+        AnswerLookupByKey(dialogs, Qt::Key_Escape, {}, nullptr);
+        if (k.key == Qt::Key_Plus && k.mods == Qt::NoModifier)
+            clerk.type(QStringLiteral("+"));
+        else
+            clerk.press(k.key, k.mods);
+        clerk.activate();
+        EXPECT_TRUE(dialogs.allAnswersUsed()) << k.key << " " << int(k.mods);
+        EXPECT_FALSE(entry.DBGrid1->InplaceEditor()->text().contains(QLatin1Char('+')));
+    }
+}
+
+// Lines without an employee are kept by the save, as many as there are; an
+// employee twice is still refused.
+TEST_P(WageFormsTest, LinesWithoutAnEmployeeAreSaved) {
+    table(QStringLiteral("三月"));
+    basicPay(QStringLiteral("001"), 2000);
+    TFrmSalaTableDlt entry;
+    entry.TableId = QStringLiteral("三月");
+    dialogs.answer(false);  // not copied
+    entry.resize(1200, 600);
+    entry.show();
+    KeyboardClerk clerk(&entry);
+    clerk.activate();
+    ASSERT_EQ(entry.ADOqData->recordCount(), 1);
+    for (const char* basic : {"100", "200"}) {
+        clerk.press(Qt::Key_F4);
+        KeyboardClerk::clickCell(entry.DBGrid1, QStringLiteral("SalaBasic"),
+                                 entry.ADOqData->recNo() - 1);
+        clerk.typeEnter(QString::fromLatin1(basic));
+    }
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs.lastMessage(), QString()) << "nothing is told";
+    EXPECT_FALSE(entry.Modified());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId, SalaBasic, GzT3 FROM SalaTableDlt ORDER BY "
+                                  "SalaBasic")),
+              (QStringList{QStringLiteral("|100|100"), QStringLiteral("|200|200"),
+                           QStringLiteral("001|2000|2000")}));
+    // Saved again with a third line and the employee's amount changed.
+    clerk.press(Qt::Key_F4);
+    KeyboardClerk::clickCell(entry.DBGrid1, QStringLiteral("SalaBasic"),
+                             entry.ADOqData->recNo() - 1);
+    clerk.typeEnter(QStringLiteral("300"));
+    ASSERT_TRUE(entry.ToolButton1Click());
+    EXPECT_EQ(amount(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE ClerkId = ''")), 3);
 }
 
 TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTemplate) {
@@ -723,6 +821,69 @@ TEST_P(WageFormsTest, ThePrintWindowShowsEmployeesOrDepartmentsAndPicksTheTempla
 // item's title and amount (one out of use stands empty); an item in use that
 // a layout lacks is not added to it, and its amount still counts in the totals
 // (read from the PDF).
+// The print window sorts none of its rows: the employees' lines come in the
+// database's order, the department sums and their printout in the order of
+// the view they are read from (one made in descending order here); the
+// employees' printout is by employee code. Amounts show the decimals they are
+// stored with.
+TEST_P(WageFormsTest, ThePrintWindowKeepsTheReadOrderAndTheStoredDecimals) {
+    table(QStringLiteral("三月"));
+    for (const auto& [clerk, basic, dept] :
+         {std::tuple{"003", 4000.125, "销售部"}, std::tuple{"001", 1000.0, "行政部"},
+          std::tuple{"002", 2000.5, "财务部"}}) {
+        SaveWageLines(dm(), QStringLiteral("三月"),
+                      {WageLine{0,
+                                {{QStringLiteral("ClerkId"), QString::fromLatin1(clerk)},
+                                 {QStringLiteral("SalaBasic"), basic},
+                                 {QStringLiteral("I1"), 0.3333}}}},
+                      {}, db::RowStamp::NotGuarded());
+        dm().execute(QStringLiteral("UPDATE Operationer SET Department = ? WHERE Id = ?"),
+                     {QString::fromUtf8(dept), QString::fromLatin1(clerk)});
+    }
+    QString view;
+    for (const schema::View& v : schema::Schema::accountSet().views())
+        if (v.name == QStringLiteral("QuerySalaDept")) view = v.sqlFor(dm().dialect());
+    ASSERT_FALSE(view.isEmpty());
+    dm().execute(QStringLiteral("DROP VIEW QuerySalaDept"));
+    dm().execute(QStringLiteral("CREATE VIEW QuerySalaDept AS SELECT * FROM (%1) s ORDER BY "
+                                "Department DESC")
+                     .arg(view));
+    TFrmPrintSalaTable w;
+    w.TableId = QStringLiteral("三月");
+    w.show();
+    QApplication::processEvents();
+    const auto shown = [](db::DataSet& ds, const char* key) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(QString::fromUtf8(key)).asString() + QLatin1Char(' ') +
+                       ds.fieldByName(QStringLiteral("SalaBasic")).displayText() +
+                       QLatin1Char(' ') + ds.fieldByName(QStringLiteral("I1")).displayText();
+        return out;
+    };
+    EXPECT_EQ(shown(*w.ADOqData, "ClerkId"),
+              (QStringList{QStringLiteral("003 4000.125 0.3333"), QStringLiteral("001 1000 0.3333"),
+                           QStringLiteral("002 2000.5 0.3333")}));
+    w.Rb2->click();
+    EXPECT_EQ(shown(*w.ADOqData, "Department"),
+              (QStringList{QStringLiteral("销售部 4000.125 0.3333"),
+                           QStringLiteral("财务部 2000.5 0.3333"),
+                           QStringLiteral("行政部 1000 0.3333")}));
+    const auto printed = [&](const char* key) {
+        QStringList out;
+        for (w.AdoqPrint->first(); !w.AdoqPrint->eof(); w.AdoqPrint->next())
+            out << w.AdoqPrint->fieldByName(QString::fromUtf8(key)).asString();
+        return out;
+    };
+    ASSERT_TRUE(w.PrintMenuPopup(false));
+    EXPECT_EQ(printed("部门"), (QStringList{QStringLiteral("销售部"), QStringLiteral("财务部"),
+                                            QStringLiteral("行政部")}));
+    w.Rb1->click();
+    ASSERT_TRUE(w.PrintMenuPopup(false));
+    EXPECT_EQ(printed("员工编码"),
+              (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
+    w.closeForm();
+}
+
 TEST_P(WageFormsTest, PrintoutsFollowTheirLayoutsAsDesigned) {
     if (!report::reportHasPdfTools()) GTEST_SKIP() << "pdftotext not available";
     dm().execute(

@@ -1,8 +1,8 @@
 // Esc in the wage windows: the lists close from their grid (in the MDI area
 // too), the item dialog from any control (its "取消" is the cancel button),
-// the edit dialogs and the print window from their edits only; the wage entry
-// and the table picker name no key and have no edit, so Esc in their grid
-// closes nothing.
+// the edit dialogs and the print window from their edits only; the table
+// picker, a picker, from its list and its buttons (left with no choice); the
+// wage entry names no key and has no edit, so Esc in its grid closes nothing.
 #include <QMdiArea>
 #include <memory>
 
@@ -62,7 +62,8 @@ TEST_P(WageKeysTest, EscClosesFromTheControlsEachWindowHearsItIn) {
         {"SalaBasicDataEdit", "ChkStop", false}, {"SetSalaStru", "DBGridEh1", true},
         {"SetSalaStru", "BitBtn1", true},        {"PrintSalaTable", "EditDept", true},
         {"PrintSalaTable", "DBGridEh1", false},  {"PrintSalaTable", "Rb2", false},
-        {"SalaTableDlt", "DBGrid1", false},      {"SelectTableId", "DBGrid1", false},
+        {"SalaTableDlt", "DBGrid1", false},      {"SelectTableId", "DBGrid1", true},
+        {"SelectTableId", "BtOk", true},         {"SelectTableId", "BitBtn1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.control);
@@ -71,6 +72,10 @@ TEST_P(WageKeysTest, EscClosesFromTheControlsEachWindowHearsItIn) {
         ASSERT_NE(form, nullptr);
         form->resize(900, 500);
         EXPECT_EQ(EscClosesFrom(*form, c.control, EscFocus::On), c.closes);
+        if (auto* picker = dynamic_cast<TFrmSelectTableId*>(form.get())) {
+            EXPECT_EQ(picker->result(), int(QDialog::Rejected));
+            EXPECT_EQ(picker->SelectedTableId, QString());
+        }
         dialogs.clear();
     }
 }

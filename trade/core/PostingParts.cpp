@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "frame/core/MasterNames.h"
 #include "frame/core/StoredQuantity.h"
 #include "frame/core/ValueChecks.h"
 #include "platform/Refusal.h"
@@ -36,10 +37,10 @@ DocRefusal CheckHeaderPartner(bool purchase, const QString& partnerId, const QSt
     // A text the save resolved to no partner: the document would be stored
     // without one.
     if (partnerId.trimmed().isEmpty())
-        return {RefusalKind::Info,
-                (purchase ? QStringLiteral("供应商\"") : QStringLiteral("客户\"")) + typed +
-                    QStringLiteral("\"不存在,不能保存!"),
-                partner};
+        return {
+            RefusalKind::Info,
+            NoSuchRowMessage(purchase ? QStringLiteral("供应商") : QStringLiteral("客户"), typed),
+            partner};
     return {};
 }
 

@@ -28,8 +28,8 @@ QString WageTablePickSql() {
 
 QString WageItemsEditSql() {
     return QStringLiteral(
-        "SELECT FieldName, TitleName, IsVisible, ColProp, ColLen, ColOrder, ColType FROM SalaStru "
-        "ORDER BY ColOrder, FieldName");
+        "SELECT FieldName, TitleName, IsVisible, ColProp, ColLen, ColOrder, ColType, RowVer "
+        "FROM SalaStru ORDER BY ColOrder, FieldName");
 }
 
 QString WageTableLinesSql() {

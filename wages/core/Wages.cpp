@@ -74,9 +74,10 @@ const QStringList& WageLineAmountColumns() {
 
 QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly) {
     QList<WageItem> items;
-    QSqlQuery q = conn.select(QStringLiteral(
-        "SELECT FieldName, TitleName, ColOrder, IsVisible, ColLen, ColType, ColProp FROM SalaStru "
-        "ORDER BY ColOrder, FieldName"));
+    QSqlQuery q = conn.select(
+        QStringLiteral("SELECT FieldName, TitleName, ColOrder, IsVisible, ColLen, ColType, "
+                       "ColProp, %1 FROM SalaStru ORDER BY ColOrder, FieldName")
+            .arg(db::RowStampColumn()));
     while (q.next()) {
         WageItem i;
         i.FieldName = q.value(0).toString().trimmed();
@@ -90,43 +91,60 @@ QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly) {
         i.ColLen = q.value(4).toInt();
         i.ColType = q.value(5).toString();
         i.ColProp = q.value(6).toString();
+        i.Stamp = db::RowStampValue(q.value(7));
         if (inUseOnly && !i.IsVisible) continue;
         items << i;
     }
     return items;
 }
 
-void SaveWageItems(db::Connection& conn, const QList<WageItem>& items) {
+void SaveWageItems(db::Connection& conn, const QList<WageItem>& read,
+                   const QList<WageItem>& edited) {
+    QHash<QString, const WageItem*> asRead;
+    for (const WageItem& i : read) asRead.insert(i.FieldName.trimmed().toLower(), &i);
+    const auto changed = [&](const WageItem& i) {
+        const WageItem* r = asRead.value(i.FieldName.trimmed().toLower());
+        return !r || r->TitleName != i.TitleName || r->IsVisible != i.IsVisible ||
+               r->ColLen != i.ColLen || r->ColOrder != i.ColOrder;
+    };
     conn.transact([&] {
-        // An addition or deduction out of use leaves every line of every table:
-        // its amount becomes 0 and the totals it was part of lose it. The kind
-        // of an item is the stored one (the dialog never changes it).
-        for (const WageItem& i : items) {
-            if (i.IsVisible) continue;
-            QString column;
-            for (const QString& f : WageAmountFields())
-                if (f.compare(i.FieldName.trimmed(), Qt::CaseInsensitive) == 0) column = f;
-            if (column.isEmpty()) continue;  // the employee columns and the totals
-            const QString kind =
-                conn.scalar(QStringLiteral("SELECT ColProp FROM SalaStru WHERE FieldName = ?"),
-                            {column})
-                    .toString()
-                    .trimmed();
-            const QString former = QStringLiteral("COALESCE(%1, 0)").arg(column);
-            if (kind == QStringLiteral("增项"))
-                conn.execute(QStringLiteral("UPDATE SalaTableDlt SET %1 = 0, GzT1 = GzT1 - %2, "
-                                            "GzT3 = GzT3 - %2")
-                                 .arg(column, former));
-            else if (kind == QStringLiteral("减项"))
-                conn.execute(QStringLiteral("UPDATE SalaTableDlt SET %1 = 0, GzT2 = GzT2 - %2, "
-                                            "GzT3 = GzT3 + %2")
-                                 .arg(column, former));
-        }
-        for (const WageItem& i : items) {
-            if (!IsWageItemField(i.FieldName)) continue;
+        for (const WageItem& i : edited) {
+            if (!IsWageItemField(i.FieldName) || !changed(i)) continue;
+            const WageItem* r = asRead.value(i.FieldName.trimmed().toLower());
+            db::ClaimRow(conn, QStringLiteral("SalaStru"), {QStringLiteral("FieldName")},
+                         {i.FieldName}, r ? r->Stamp : db::RowStamp(), db::StampedRow::Record,
+                         db::StampedWrite::Modify);
             conn.execute(QStringLiteral("UPDATE SalaStru SET TitleName = ?, IsVisible = ?, "
                                         "ColLen = ?, ColOrder = ? WHERE FieldName = ?"),
                          {i.TitleName, i.IsVisible ? 1 : 0, i.ColLen, i.ColOrder, i.FieldName});
+        }
+        // An addition or deduction out of use leaves every line of every table:
+        // its amount becomes 0 and the totals it was part of lose it. Use and
+        // kind are the stored ones (the dialog never changes the kind).
+        QSqlQuery q = conn.select(
+            QStringLiteral("SELECT FieldName, ColProp FROM SalaStru WHERE IsVisible = 0"));
+        QList<QPair<QString, QString>> outOfUse;
+        while (q.next()) {
+            for (const QString& f : WageAmountFields())
+                if (f.compare(q.value(0).toString().trimmed(), Qt::CaseInsensitive) == 0)
+                    outOfUse << qMakePair(f, q.value(1).toString().trimmed());
+        }
+        q.finish();
+        for (const auto& [column, kind] : outOfUse) {
+            QString totals;
+            if (kind == QStringLiteral("增项"))
+                totals = QStringLiteral("GzT1 = GzT1 - %1, GzT3 = GzT3 - %1");
+            else if (kind == QStringLiteral("减项"))
+                totals = QStringLiteral("GzT2 = GzT2 - %1, GzT3 = GzT3 + %1");
+            else
+                continue;
+            const QString former = QStringLiteral("COALESCE(%1, 0)").arg(column);
+            conn.execute(
+                QStringLiteral("UPDATE SalaTable SET %1 WHERE cTableId IN (SELECT "
+                               "cTableId FROM SalaTableDlt WHERE %2 <> 0)")
+                    .arg(db::RaisingRowStamp(conn, QStringLiteral("SalaTable"), {}), column));
+            conn.execute(QStringLiteral("UPDATE SalaTableDlt SET %1 = 0, %2")
+                             .arg(column, totals.arg(former)));
         }
     });
 }
@@ -352,7 +370,10 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
         GuardWageTable(conn, tableId, WageTableClosedModifyMessage());
         claimWageTable(conn, tableId, read, db::StampedWrite::Modify);
         if (!WageTableExists(conn, tableId)) throw Refusal(QStringLiteral("没有此工资表!"));
+        // The new lines' ids in order: a line with an employee is found by him
+        // afterwards, one without is told its id as it is stored.
         QList<qint64> newIds;
+        QList<int> byClerk;  // the places in newIds of the lines with an employee
         QStringList newClerks;
         try {
             for (qint64 id : deletedIds)
@@ -369,8 +390,13 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
                     const QVariantList& values = lineValues[i];
                     if (l.id > 0) {
                         conn.execute(update, values + QVariantList{l.id, tableId});
+                    } else if (values.first().toString().isEmpty()) {
+                        newIds << conn.insertReturningId(insert, QVariantList{tableId} + values,
+                                                         QStringLiteral("Id"));
                     } else {
                         conn.execute(insert, QVariantList{tableId} + values);
+                        byClerk << int(newIds.size());
+                        newIds << 0;
                         newClerks << values.first().toString();
                     }
                 }
@@ -380,14 +406,14 @@ QList<qint64> SaveWageLines(db::Connection& conn, const QString& tableId,
                 throw Refusal(WageDuplicateClerkMessage(), QStringLiteral("ClerkId"));
             throw;
         }
-        // The new lines' ids in one read (an employee is once in a table).
+        // Those of the lines with an employee in one read (he is once in a table).
         if (!newClerks.isEmpty()) {
             QHash<QString, qint64> ids;
             QSqlQuery q = conn.select(
                 QStringLiteral("SELECT ClerkId, Id FROM SalaTableDlt WHERE cTableId = ?"),
                 {tableId});
             while (q.next()) ids.insert(q.value(0).toString(), q.value(1).toLongLong());
-            for (const QString& c : newClerks) newIds << ids.value(c);
+            for (int i = 0; i < newClerks.size(); ++i) newIds[byClerk[i]] = ids.value(newClerks[i]);
         }
         return newIds;
     });
@@ -452,7 +478,7 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
             out.sql += QStringLiteral(" AND v.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY v.Department");
+        // In the view's order.
     } else {
         select << QStringLiteral("o.Name AS ") + d.quotedIdentifier(name)
                << QStringLiteral("o.Department AS ") + d.quotedIdentifier(dept)
@@ -492,7 +518,6 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
             out.sql += QStringLiteral(" AND v.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY v.Department");
     } else {
         for (const QString& c : WageLineAmountColumns()) amounts << QStringLiteral("d.") + c;
         out.sql = QStringLiteral(
@@ -505,8 +530,8 @@ WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
             out.sql += QStringLiteral(" AND o.Department = ?");
             out.params << department;
         }
-        out.sql += QStringLiteral(" ORDER BY d.ClerkId");
     }
+    // The rows in the database's order: the window sorts none.
     return out;
 }
 
@@ -581,7 +606,8 @@ QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id) {
         {id});
 }
 
-QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code) {
+std::optional<QString> WorkCodeName(db::Connection& conn, const QString& table,
+                                    const QString& code) {
     static const QHash<QString, QString> sql{
         {QStringLiteral("WorkGoods"),
          QStringLiteral("SELECT GoodsName FROM WorkGoods WHERE GoodsId = ?")},
@@ -592,7 +618,8 @@ QString WorkCodeName(db::Connection& conn, const QString& table, const QString& 
     if (it == sql.end())
         throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("no piece-work list ") + table);
     QSqlQuery q = conn.select(*it, {code});
-    return q.next() ? q.value(0).toString() : QString();
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString();
 }
 
 QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id) {

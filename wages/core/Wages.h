@@ -56,19 +56,26 @@ struct WageItem {
     int ColLen = 0;
     QString ColType;
     QString ColProp;
+    db::RowStamp Stamp;  // as read with the row (ReadWageItems)
 };
 
 // The items ordered by ColOrder (then FieldName); only those in use when
 // `inUseOnly`. Rows whose FieldName is not an item column are left out.
 QList<WageItem> ReadWageItems(db::Connection& conn, bool inUseOnly = false);
 
-// Stores the titles, use, widths and order of the items in one transaction.
-// Only the 28 item columns are written. Before, every addition ("增项") or
-// deduction ("减项") out of use is taken out of every line of every table:
-// its column becomes 0, GzT1 and GzT3 (an addition) lose its former amount,
-// GzT2 loses it and GzT3 gains it (a deduction); so an item put back into use
-// starts from 0. A null order or width is 0.
-void SaveWageItems(db::Connection& conn, const QList<WageItem>& items);
+// Stores what the item dialog changed, in one transaction: each item of
+// `edited` whose title, use, width or order differs from the same item
+// (FieldName) in `read` is written under the stamp read with it; another
+// workstation's change of that item since (or its row gone) refuses the
+// whole (db::RowChanged) and nothing is written. An item left as read is not
+// written. Only the 28 item columns are written. Then every addition ("增项")
+// or deduction ("减项") out of use as now stored is taken out of every line of
+// every table: its column becomes 0, GzT1 and GzT3 (an addition) lose its
+// former amount, GzT2 loses it and GzT3 gains it (a deduction); so an item put
+// back into use starts from 0. A wage table whose lines that changes is
+// stamped as changed (a window holding its lines as they were is refused).
+void SaveWageItems(db::Connection& conn, const QList<WageItem>& read,
+                   const QList<WageItem>& edited);
 
 // ---- a line's totals
 
@@ -166,7 +173,8 @@ struct WagePrintQuery {
 // ClerkName and Department, its column of the line under the item's title;
 // then "员工姓名" (the staff name), "部门" (his department) and "工资表名";
 // lines ordered by ClerkId. By department (QuerySalaDept): the items in use
-// except ClerkId, ClerkName and Department, then "部门" and "工资表名".
+// except ClerkId, ClerkName and Department, then "部门" and "工资表名", in
+// the view's order.
 // `department` (not empty) limits the rows to that department, as typed. An item whose
 // title cannot be a column of its own (empty, too long for a column name,
 // holding a double quote, or the name of another column or item) is under its
@@ -176,7 +184,7 @@ WagePrintQuery BuildWagePrintQuery(db::Connection& conn, const QString& tableId,
 
 // The grid rows of the print window: by employee every line of the table with
 // the staff name and department; by department the sums of the 25 amounts per
-// department (ClerkId and ClerkName empty).
+// department (ClerkId and ClerkName empty); either in the database's order.
 WagePrintQuery BuildWageGridQuery(const QString& tableId, bool byDepartment,
                                   const QString& department);
 
@@ -223,9 +231,10 @@ QSqlQuery SelectWageLines(db::Connection& conn, const QString& tableId, const QS
 // WorkSort, WorkProc, Pprice, Pqty, Psum); no row when it is gone.
 QSqlQuery SelectPieceEntry(db::Connection& conn, qint64 id);
 
-// The name of the code of a piece-work list ("WorkGoods",
-// "WorkProc", "WorkSort"); empty without a row.
-QString WorkCodeName(db::Connection& conn, const QString& table, const QString& code);
+// The name stored for the code of a piece-work list ("WorkGoods",
+// "WorkProc", "WorkSort"), empty as stored; none without a row.
+std::optional<QString> WorkCodeName(db::Connection& conn, const QString& table,
+                                    const QString& code);
 // The WorkPrice row `id` (GoodsId, GoodsName, ProcId, ProcName, SortId,
 // SortName, Price); no row when it is gone.
 QSqlQuery SelectWorkPrice(db::Connection& conn, qint64 id);

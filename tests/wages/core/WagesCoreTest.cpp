@@ -125,7 +125,7 @@ TEST_P(WagesCoreTest, AnItemOutOfUseLeavesEveryLineAndItsTotals) {
         {"002", 0, 3000, 30, 2970, "D2"},   // was D2 50, GzT2 80, GzT3 2920
     };
     for (int pass = 0; pass < 2; ++pass) {
-        SaveWageItems(conn(), edited);
+        SaveWageItems(conn(), ReadWageItems(conn()), edited);
         for (const auto& l : lines) {
             QSqlQuery q = conn().select(
                 QStringLiteral("SELECT %1, GzT1, GzT2, GzT3, ClerkName FROM SalaTableDlt WHERE "
@@ -141,10 +141,10 @@ TEST_P(WagesCoreTest, AnItemOutOfUseLeavesEveryLineAndItsTotals) {
         }
     }
     // Cancelled edits (never saved) and items back in use change nothing more.
-    SaveWageItems(conn(), all);
+    SaveWageItems(conn(), ReadWageItems(conn()), all);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT3 FROM SalaTableDlt WHERE ClerkId = '001'")),
                      2700);
-    SaveWageItems(conn(), edited);
+    SaveWageItems(conn(), ReadWageItems(conn()), edited);
     QStringList inUse;
     for (const WageItem& i : ReadWageItems(conn(), true)) inUse << i.FieldName;
     EXPECT_FALSE(inUse.contains(QStringLiteral("I3")));
@@ -153,8 +153,58 @@ TEST_P(WagesCoreTest, AnItemOutOfUseLeavesEveryLineAndItsTotals) {
 
     // A row whose field is no item column is never written.
     QList<WageItem> forged{{QStringLiteral("Id"), QStringLiteral("x"), 1, true, 1, {}, {}}};
-    SaveWageItems(conn(), forged);
+    SaveWageItems(conn(), ReadWageItems(conn()), forged);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaStru")), 28);
+}
+
+// Two workstations with the item dialog open: each OK writes the items it
+// changed, under the stamps it read them with. An item the other changed
+// meanwhile is kept as the other stored it when this one left it alone, and
+// refuses this OK (nothing written) when this one changed it too. A wage
+// table whose lines an OK takes an item out of is stamped as changed.
+TEST_P(WagesCoreTest, TheItemDialogWritesWhatItChangedBesideAnotherWorkstation) {
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    SaveWageLines(conn(), QStringLiteral("三月"),
+                  {line(QStringLiteral("001"), {{"SalaBasic", 3000}, {"I3", 200}})}, {},
+                  db::RowStamp::NotGuarded());
+    std::unique_ptr<db::Connection> other = openAnother();
+    const auto edit = [](QList<WageItem> items, const char* field, auto change) {
+        for (WageItem& i : items)
+            if (i.FieldName == QLatin1String(field)) change(i);
+        return items;
+    };
+    const auto stored = [&](const char* field) {
+        return QueryRows(conn(),
+                         QStringLiteral("SELECT TitleName, IsVisible FROM SalaStru WHERE "
+                                        "FieldName = ?"),
+                         {QString::fromLatin1(field)})
+            .value(0);
+    };
+    const QList<WageItem> here = ReadWageItems(conn());
+    const QList<WageItem> there = ReadWageItems(*other);
+    // The other workstation renames I1 and takes I2 out of use.
+    SaveWageItems(
+        *other, there,
+        edit(edit(there, "I1", [](WageItem& i) { i.TitleName = QStringLiteral("年终奖"); }), "I2",
+             [](WageItem& i) { i.IsVisible = false; }));
+    const db::RowStamp table = WageTableStamp(conn(), QStringLiteral("三月"));
+    // This one takes I3 out of use: I1 and I2 stay as the other left them,
+    // and the table's lines are stamped as changed.
+    SaveWageItems(conn(), here, edit(here, "I3", [](WageItem& i) { i.IsVisible = false; }));
+    EXPECT_EQ(stored("I1"), QStringLiteral("年终奖|1"));
+    EXPECT_EQ(stored("I2"), QStringLiteral("津贴|0"));
+    EXPECT_EQ(stored("I3"), QStringLiteral("加班费|0"));
+    EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT GzT1 FROM SalaTableDlt")), 3000);
+    EXPECT_NE(WageTableStamp(conn(), QStringLiteral("三月")), table);
+    // Changing I1 too (read before the other's change) is refused, and
+    // nothing of this OK is written.
+    const QList<WageItem> again =
+        edit(edit(here, "I1", [](WageItem& i) { i.TitleName = QStringLiteral("奖金2"); }), "I4",
+             [](WageItem& i) { i.TitleName = QStringLiteral("补贴2"); });
+    EXPECT_EQ(refusal([&] { SaveWageItems(conn(), here, again); }),
+              db::RowChangedMessage(db::StampedRow::Record, db::StampedWrite::Modify, false));
+    EXPECT_EQ(stored("I1"), QStringLiteral("年终奖|1"));
+    EXPECT_EQ(stored("I4"), QStringLiteral("补贴|1"));
 }
 
 TEST_P(WagesCoreTest, StkSalaCalPaysBasicAndPieceWorkExceptStoppedEmployees) {
@@ -312,13 +362,22 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE ClerkId = '002'")), 0);
 
-    // A line without an employee is stored as it is; the piece pay keeps its
+    // Lines without an employee are stored as they are, any number of them,
+    // each told its own id beside a new employee's; the piece pay keeps its
     // digits past the fourth decimal, the other amounts have four.
-    const QList<qint64> added =
-        SaveWageLines(conn(), QStringLiteral("三月"),
-                      {line(QString(), {{"SalaPiece", 0.123456}, {"I1", 0.123456}})}, {},
-                      db::RowStamp::NotGuarded());
-    ASSERT_EQ(added.size(), 1);
+    const QList<qint64> added = SaveWageLines(
+        conn(), QStringLiteral("三月"),
+        {line(QString(), {{"SalaPiece", 0.123456}, {"I1", 0.123456}}),
+         line(QStringLiteral("004"), {{"SalaBasic", 4}}), line(QString(), {{"SalaBasic", 7}})},
+        {}, db::RowStamp::NotGuarded());
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(amount(QStringLiteral("SELECT SalaBasic FROM SalaTableDlt WHERE Id = ?"), {added[1]}),
+              4);
+    EXPECT_EQ(amount(QStringLiteral("SELECT SalaBasic FROM SalaTableDlt WHERE Id = ?"), {added[2]}),
+              7);
+    SaveWageLines(conn(), QStringLiteral("三月"), {line(QString(), {})}, {},
+                  db::RowStamp::NotGuarded());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE ClerkId = ''")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt WHERE Id = ? AND "
                                    "COALESCE(ClerkId, '') = ''"),
                     {added[0]}),
@@ -328,6 +387,34 @@ TEST_P(WagesCoreTest, SavingLinesWritesTheChangesAndRefusesAnEmployeeTwice) {
         0.123456);
     EXPECT_DOUBLE_EQ(amount(QStringLiteral("SELECT I1 FROM SalaTableDlt WHERE Id = ?"), {added[0]}),
                      0.1235);
+}
+
+// A set made when a table held one line without an employee at most takes
+// any number of them once it is opened (and upgraded).
+TEST_P(WagesCoreTest, AnOlderSetTakesLinesWithoutAnEmployeeOnceUpgraded) {
+    conn().execute(QStringLiteral("DROP INDEX ux_SalaTableDlt_Employee"));
+    conn().execute(
+        QStringLiteral("CREATE UNIQUE INDEX ux_SalaTableDlt_cTableId_ClerkId ON "
+                       "SalaTableDlt (cTableId, ClerkId)"));
+    conn().execute(QStringLiteral("UPDATE SchemaInfo SET Version = 36"));
+    CreateWageTable(conn(), QStringLiteral("三月"), QDate(2026, 3, 31), QStringLiteral("管理员"));
+    const QList<WageLine> blank{line(QString(), {{"I1", 1}}), line(QString(), {{"I1", 2}})};
+    EXPECT_EQ(refusal([&] {
+                  SaveWageLines(conn(), QStringLiteral("三月"), blank, {},
+                                db::RowStamp::NotGuarded());
+              }),
+              WageDuplicateClerkMessage());
+    ASSERT_TRUE(schema::Schema::accountSet().upgradeIfOlder(conn()));
+    SaveWageLines(conn(), QStringLiteral("三月"), blank, {}, db::RowStamp::NotGuarded());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SalaTableDlt")), 2);
+    // An employee against his stored line is still refused by the table.
+    SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {})}, {},
+                  db::RowStamp::NotGuarded());
+    EXPECT_EQ(refusal([&] {
+                  SaveWageLines(conn(), QStringLiteral("三月"), {line(QStringLiteral("001"), {})},
+                                {}, db::RowStamp::NotGuarded());
+              }),
+              WageDuplicateClerkMessage());
 }
 
 TEST_P(WagesCoreTest, TwoWorkstationsAddingOneEmployeeLeaveOneLineAndOneRefusal) {
