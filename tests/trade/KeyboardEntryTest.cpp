@@ -683,6 +683,69 @@ TEST_P(KeyboardEntryTest, ReceiptKeepsTheBalanceAndTheNumberAsTyped) {
     f->hide();
 }
 
+// Esc in the lines of a sales issue in the main window undoes what is
+// pending on the line, as the clerk meets it: a cell typed over and left with
+// Tab; text typed into the open cell (Esc takes back the cell, a second Esc
+// the line); and Esc with nothing left to undo goes on to the window, whose
+// lines do not close it. The totals follow each Esc, and the save stores
+// the lines as they were before.
+TEST_P(KeyboardEntryTest, EscInTheLinesUndoesWhatIsPendingOnTheLine) {
+    ASSERT_NO_FATAL_FAILURE(openMainWindow(QSize(1280, 760)));
+    auto* f = dynamic_cast<trade::TTradeBillForm*>(main_->ShowMDIChild(forms::TFrmBillOut));
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.activate();
+    startNew(f, kSales);
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+    typeLine(*f, clerk, QStringLiteral("G002"), QStringLiteral("2"), QStringLiteral("10"));
+    db::SqlQuery& lines = *f->AdoqBillDlt;
+    // "<quantity> <price>" of the first line, and the quantity total.
+    const auto shown = [&] {
+        return (lines.fieldByName(QStringLiteral("Quantity")).asString() + QLatin1Char(' ') +
+                lines.fieldByName(QStringLiteral("Price")).asString() + QLatin1Char(' ') +
+                f->Edit1->text())
+            .toStdString();
+    };
+    struct Typed {
+        const char* cell;
+        const char* text;
+        bool tab;  // left with Tab, else still open
+    };
+    const struct {
+        const char* what;
+        QList<Typed> typed;
+        QStringList afterEachEsc;  // the first line after each Esc
+    } cases[] = {
+        {"typed over, Tab", {{"Quantity", "7", true}}, {"3 12 5.00", "3 12 5.00"}},
+        {"typed in the open cell", {{"Quantity", "7", false}}, {"3 12 5.00", "3 12 5.00"}},
+        {"typed over, Tab, typed in the next cell",
+         {{"Quantity", "7", true}, {"Price", "99", false}},
+         {"7 12 9.00", "3 12 5.00", "3 12 5.00"}},
+        {"nothing typed", {}, {"3 12 5.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+        ASSERT_EQ(lines.recNo(), 1);
+        for (const Typed& t : c.typed) {
+            ASSERT_EQ(KeyboardClerk::currentField(f->LineGrid), QString::fromLatin1(t.cell));
+            clerk.type(QString::fromLatin1(t.text));
+            if (t.tab) clerk.press(Qt::Key_Tab);
+        }
+        for (const QString& expected : c.afterEachEsc) {
+            clerk.press(Qt::Key_Escape);
+            EXPECT_EQ(shown(), expected.toStdString());
+            EXPECT_TRUE(f->isVisible()) << "Esc in the lines leaves the window open";
+            EXPECT_TRUE(clerk.focus() == f->LineGrid || f->LineGrid->isAncestorOf(clerk.focus()))
+                << "on " << clerk.focusName().toStdString();
+        }
+    }
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(test::StoredLines(dm(), *f, f->EditNo->text(), QStringLiteral("Quantity")),
+              (QStringList{"G001 3", "G002 2"}));
+}
+
 ERP_ON_BOTH_ENGINES(KeyboardEntryTest);
 
 }  // namespace
