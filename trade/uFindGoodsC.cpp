@@ -64,9 +64,10 @@ TFrmFindGoodsC::TFrmFindGoodsC(QWidget* parent) : TFrmFindCode(parent) {
             [this, storeMenu](const QPoint& at) { storeMenu->popup(DBGrid1->mapToGlobal(at)); });
 
     // The list is ticked and changed in place (a shortage quantity typed over
-    // is what the order takes); nothing of it is written back.
+    // is what the order takes); nothing of it is written back. Tab leaves the
+    // list for the buttons, as in the other pickers.
     DBGrid1->SetReadOnly(false);
-    DBGrid1->SetOptions((DBGrid1->Options() | dgEditing) & ~dgRowSelect);
+    DBGrid1->SetOptions((DBGrid1->Options() | dgEditing) & ~(dgRowSelect | dgTabs));
     DBGrid1->setToolTip(QStringLiteral("双击选定记录"));
     DBGrid1->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -86,8 +86,11 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
     DBGrid1->SetDataSource(listSource_.get());
     outer->addWidget(DBGrid1, 2);
 
+    // Tab and Shift+Tab leave the lines for the buttons below and the document list above,
+    // as in the other controls; Enter and the arrows move through the cells.
     DBGrid2 = new TDBGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->SetOptions(DBGrid2->Options() & ~dgTabs);
     DBGrid2->SetDataSource(linesSource_.get());
     outer->addWidget(DBGrid2, 3);
 
@@ -97,9 +100,10 @@ TFrmPickLinesBase::TFrmPickLinesBase(const QString& caption, const TradeStatemen
     auto* buttons = new QHBoxLayout(Panel2);
     buttons->setContentsMargins(8, 6, 8, 6);
     buttons->addStretch();
-    BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选"), Panel2);
-    bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定"), Panel2);
-    bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消"), Panel2);
+    // The buttons take Alt keys, so that lines ticked by keyboard are taken without the mouse.
+    BtAll = NamedButton(QStringLiteral("BtAll"), QStringLiteral("全选(&A)"), Panel2);
+    bt_ok = NamedButton(QStringLiteral("bt_ok"), QStringLiteral("确定(&O)"), Panel2);
+    bt_cancel = NamedButton(QStringLiteral("bt_cancel"), QStringLiteral("取消(&C)"), Panel2);
     buttons->addWidget(BtAll);
     buttons->addWidget(bt_ok);
     buttons->addWidget(bt_cancel);

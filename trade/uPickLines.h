@@ -9,9 +9,11 @@
 //
 // The condition bar (Panel1) holds the dates Date1 and Date2 ("开始日期",
 // "结束日期"), what a picker adds, and "查询"; below the lists (Panel2)
-// "全选", "确定", "取消". Enter or a double click in the document list
-// confirms; Esc in a condition or in the document list closes without a
-// choice (a picker may wire further controls to the form's keys).
+// "全选(&A)", "确定(&O)", "取消(&C)". Enter or a double click in the document
+// list confirms; Esc in a condition or in the document list closes without a
+// choice (a picker may wire further controls to the form's keys). Tab leaves
+// the lines for the buttons; Esc there takes back a tick or a quantity still
+// pending on the line.
 //
 // The pickers built on it: the order-line pickers of the receipt and the
 // issue (uSelectOrder.h), the source-bill pickers of the returns and the
@@ -57,12 +59,12 @@ class TFrmPickLinesBase : public TFrmBaseD {
 
     // "查询": the documents of the conditions as they now stand.
     void bt_findClick();
-    // "确定" (also a double click or Enter in the document grid): the
+    // "确定(&O)" (also a double click or Enter in the document grid): the
     // current document is chosen (Chosen) and the dialog closes with OK.
     void bt_okClick();
-    // "取消": nothing is chosen and the dialog closes.
+    // "取消(&C)": nothing is chosen and the dialog closes.
     void bt_cancelClick();
-    // "全选": ticks every line of the list.
+    // "全选(&A)": ticks every line of the list.
     void BtAllClick();
 
   protected:

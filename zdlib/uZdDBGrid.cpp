@@ -1027,6 +1027,14 @@ bool TZdCustomDataGrid::CanEditAcceptKey(QChar key) {
     return m_dataLink->active() && zdDbFieldAccepts(GetSelectedField(), key);
 }
 
+bool TZdCustomDataGrid::HasPendingChange() const {
+    if (!m_dataLink->active()) return false;
+    if (m_dataLink->Modified()) return true;
+    const erp::db::DataSet* ds = DataSet();
+    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) &&
+           ds->modified();
+}
+
 bool TZdCustomDataGrid::CanEditModify() {
     if (m_readOnly || !m_dataLink->active() || m_dataLink->readOnly()) return false;
     const int i = GetSelectedIndex();

@@ -363,6 +363,9 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     // ---- editing hooks of the engine, the same for both grids
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditModify() override;
+    // Text typed over the current cell, or a record in edit or insert state with a changed
+    // field.
+    bool HasPendingChange() const override;
     void SetEditText(int col, int row, const QString& value) override;
     int GetEditLimit() override;
     QString GetEditLabel() override;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -58,6 +59,14 @@ QChar zdGridCharOf(const QKeyEvent* e) {
     if (text.isEmpty()) return {};
     const QChar c = text.at(0);
     return c.unicode() >= 32 && c.unicode() != 127 ? c : QChar();
+}
+
+// The form a widget lies on: the nearest window around it, or the work window it is part of
+// (a work window is a child of its frame in the main window's work area, not a window).
+QWidget* zdGridForm(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget())) return p;
+    return nullptr;
 }
 
 bool zdGridHasDefaultButton(QWidget* window) {
@@ -1554,10 +1563,12 @@ void TZdCustomGrid::GridChar(QChar ch) {
 
 void TZdCustomGrid::keyPressEvent(QKeyEvent* e) {
     // The grid claims Enter only with goEditing: otherwise Enter presses the window's default
-    // button, and Escape closes a dialog, before the grid sees them.
+    // button before the grid sees it. Escape undoes a change pending on the row; with nothing
+    // to undo it is the dialog's the grid lies on (a work window is one too).
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if ((enter && !(m_m.Options & goEditing) && zdGridHasDefaultButton(window())) ||
-        (e->key() == Qt::Key_Escape && qobject_cast<QDialog*>(window()))) {
+        (e->key() == Qt::Key_Escape && !HasPendingChange() &&
+         qobject_cast<QDialog*>(zdGridForm(this)))) {
         e->ignore();
         return;
     }

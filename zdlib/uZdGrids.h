@@ -202,6 +202,9 @@ class TZdCustomGrid : public QAbstractScrollArea {
     virtual bool CanEditAcceptKey(QChar key);
     virtual bool CanGridAcceptKey(int key, Qt::KeyboardModifiers shift);
     virtual bool CanEditModify();
+    // Whether Esc has something to undo: a change still pending on the current row. The grid
+    // keeps Esc then; otherwise a grid on a dialog leaves Esc to the dialog.
+    virtual bool HasPendingChange() const { return false; }
     virtual QString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const QString& value);
     virtual QString GetEditMask(int col, int row);

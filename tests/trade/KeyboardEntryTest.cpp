@@ -683,6 +683,198 @@ TEST_P(KeyboardEntryTest, ReceiptKeepsTheBalanceAndTheNumberAsTyped) {
     f->hide();
 }
 
+// Esc in the lines of a sales issue in the main window undoes what is
+// pending on the line, as the clerk meets it: a cell typed over and left with
+// Tab; text typed into the open cell (Esc takes back the cell, a second Esc
+// the line); and Esc with nothing left to undo goes on to the window, whose
+// lines do not close it. The totals follow each Esc, and the save stores
+// the lines as they were before.
+TEST_P(KeyboardEntryTest, EscInTheLinesUndoesWhatIsPendingOnTheLine) {
+    ASSERT_NO_FATAL_FAILURE(openMainWindow(QSize(1280, 760)));
+    auto* f = dynamic_cast<trade::TTradeBillForm*>(main_->ShowMDIChild(forms::TFrmBillOut));
+    ASSERT_NE(f, nullptr);
+    KeyboardClerk clerk(f);
+    clerk.activate();
+    startNew(f, kSales);
+    typeLine(*f, clerk, QStringLiteral("G001"), QStringLiteral("3"), QStringLiteral("12"));
+    typeLine(*f, clerk, QStringLiteral("G002"), QStringLiteral("2"), QStringLiteral("10"));
+    db::SqlQuery& lines = *f->AdoqBillDlt;
+    // "<quantity> <price>" of the first line, and the quantity total.
+    const auto shown = [&] {
+        return (lines.fieldByName(QStringLiteral("Quantity")).asString() + QLatin1Char(' ') +
+                lines.fieldByName(QStringLiteral("Price")).asString() + QLatin1Char(' ') +
+                f->Edit1->text())
+            .toStdString();
+    };
+    struct Typed {
+        const char* cell;
+        const char* text;
+        bool tab;  // left with Tab, else still open
+    };
+    const struct {
+        const char* what;
+        QList<Typed> typed;
+        QStringList afterEachEsc;  // the first line after each Esc
+    } cases[] = {
+        {"typed over, Tab", {{"Quantity", "7", true}}, {"3 12 5.00", "3 12 5.00"}},
+        {"typed in the open cell", {{"Quantity", "7", false}}, {"3 12 5.00", "3 12 5.00"}},
+        {"typed over, Tab, typed in the next cell",
+         {{"Quantity", "7", true}, {"Price", "99", false}},
+         {"7 12 9.00", "3 12 5.00", "3 12 5.00"}},
+        {"nothing typed", {}, {"3 12 5.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyboardClerk::clickCell(f->LineGrid, QStringLiteral("Quantity"), 0);
+        ASSERT_EQ(lines.recNo(), 1);
+        for (const Typed& t : c.typed) {
+            ASSERT_EQ(KeyboardClerk::currentField(f->LineGrid), QString::fromLatin1(t.cell));
+            clerk.type(QString::fromLatin1(t.text));
+            if (t.tab) clerk.press(Qt::Key_Tab);
+        }
+        for (const QString& expected : c.afterEachEsc) {
+            clerk.press(Qt::Key_Escape);
+            EXPECT_EQ(shown(), expected.toStdString());
+            EXPECT_TRUE(f->isVisible()) << "Esc in the lines leaves the window open";
+            EXPECT_TRUE(clerk.focus() == f->LineGrid || f->LineGrid->isAncestorOf(clerk.focus()))
+                << "on " << clerk.focusName().toStdString();
+        }
+    }
+    clerk.press(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(f->EditState, TMDIBase::Browse) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(test::StoredLines(dm(), *f, f->EditNo->text(), QStringLiteral("Quantity")),
+              (QStringList{"G001 3", "G002 2"}));
+}
+
+// The sales-order picker finished by keyboard: Tab from the order list to
+// its lines, Down and Space tick the second line (a quantity typed over its
+// open quantity), Tab leaves the lines for the buttons, and Alt+O, or Enter
+// on "确定(&O)" reached by Tab, takes the ticked lines into the issue; Alt+A
+// ticks every line, Esc takes back a tick not yet left, Alt+C takes nothing.
+TEST_P(KeyboardEntryTest, SalesOrderPickedAndConfirmedByKeyboard) {
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsOutOrder (BillNo, Dates, Client, GivePlace) "
+                       "VALUES ('XD261210001', '2026-12-10', 'K01', '南京路1号')"));
+    dm().execute(QStringLiteral(
+        "INSERT INTO DetailOutOrder (BillNo, ItemIndex, GoodsId, StorageNo, Quantity, Price) "
+        "VALUES ('XD261210001', 1, 'G001', 'CK01', 5, 15), "
+        "('XD261210001', 2, 'G002', 'CK01', 4, 30)"));
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        const char* typed = nullptr;  // typed instead of the key
+    };
+    const Key tab{Qt::Key_Tab}, down{Qt::Key_Down}, space{Qt::Key_Space};
+    const Key altO{Qt::Key_O, Qt::AltModifier};
+    const Key toQuantity{Qt::Key_End}, left{Qt::Key_Left};  // from 金额 to 未销数量 beside 单价
+    const struct {
+        const char* what;
+        QList<Key> keys;  // from the order list
+        const char* lines;
+        bool taken;  // the order's address on the issue, else the customer's
+    } cases[] = {
+        {"Space, Tab, Alt+O", {tab, down, space, tab, altO}, "G002 4", true},
+        {"Space, Tab, Tab, Enter on 确定",
+         {tab, down, space, tab, tab, {Qt::Key_Return}},
+         "G002 4",
+         true},
+        {"a quantity typed over, Tab, Alt+O",
+         {tab, down, space, toQuantity, left, left, {0, {}, "2"}, tab, altO},
+         "G002 2",
+         true},
+        {"Alt+A, Alt+O", {{Qt::Key_A, Qt::AltModifier}, altO}, "G001 5|G002 4", true},
+        {"Space, Esc, Tab, Alt+O", {tab, down, space, {Qt::Key_Escape}, tab, altO}, "", true},
+        {"Space, Alt+C", {tab, down, space, {Qt::Key_C, Qt::AltModifier}}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trade::TTradeBillForm* f = open(forms::TFrmBillOut);
+        ASSERT_NE(f, nullptr);
+        KeyboardClerk clerk(f);
+        startNew(f, kSales);
+        auto* address = f->findChild<QLineEdit*>(QStringLiteral("EditDeliAddr"));
+        ASSERT_NE(address, nullptr);
+        const QString customers = address->text();
+        dialogs_.onDialog([&](QDialog* d) {
+            auto* picker = dynamic_cast<trade::TFrmSelectOutOrder*>(d);
+            EXPECT_NE(picker, nullptr) << d->metaObject()->className();
+            if (!picker) return int(QDialog::Rejected);
+            picker->show();
+            const KeyboardClerk keys(picker);
+            keys.activate();
+            // Its Alt keys answer once the application has it as its active window.
+            EXPECT_TRUE(
+                QTest::qWaitFor([picker] { return QApplication::activeWindow() == picker; }));
+            EXPECT_EQ(keys.focus(), picker->DBGrid1);
+            for (const Key& k : c.keys) {
+                if (!picker->isVisible()) {
+                    ADD_FAILURE() << "the picker closed before all keys";
+                    break;
+                }
+                if (k.typed)
+                    keys.type(QString::fromLatin1(k.typed));
+                else
+                    keys.press(k.key, k.mods);
+            }
+            EXPECT_FALSE(picker->isVisible()) << "the keys finish the picker";
+            return picker->result();
+        });
+        clerk.press(Qt::Key_O, Qt::AltModifier);  // "调用订单"
+        clerk.activate();
+        EXPECT_TRUE(dialogs_.allAnswersUsed());
+        QStringList lines;
+        if (f->AdoqBillDlt->active())
+            ZdForEachRecord(*f->AdoqBillDlt, [&] {
+                const db::DataSet& l = *f->AdoqBillDlt;
+                const QString goods = l.fieldByName(QStringLiteral("GoodsId")).asString();
+                if (!goods.isEmpty())
+                    lines << goods + QLatin1Char(' ') +
+                                 l.fieldByName(QStringLiteral("Quantity")).asString();
+            });
+        EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(), c.lines);
+        EXPECT_EQ(address->text(), c.taken ? QStringLiteral("南京路1号") : customers);
+        clerk.press(Qt::Key_C, Qt::AltModifier);
+        dialogs_.clear();
+        f->hide();
+    }
+}
+
+// No picker of the purchase and sales documents keeps the keyboard in its
+// editable list: Tab and Shift+Tab from a cell of the lines go on to the
+// controls around, as from every other control.
+TEST_P(KeyboardEntryTest, TabLeavesTheListsOfEveryPicker) {
+    dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = 60 WHERE Id = 'G002'"));
+    const struct {
+        const char* what;
+        std::function<TFrmBaseD*()> make;
+        const char* grid;
+    } pickers[] = {
+        {"purchase orders", [] { return new trade::TFrmSelectInOrder; }, "DBGrid2"},
+        {"sales orders", [] { return new trade::TFrmSelectOutOrder; }, "DBGrid2"},
+        {"receipts to return", [] { return new trade::TFrmFindInBill; }, "DBGrid2"},
+        {"issues to invoice", [] { return new trade::TFrmFindOutPiaoBill; }, "DBGrid2"},
+        {"shortages", [] { return new trade::TFrmFindGoodsC; }, "DBGridEh1"},
+    };
+    for (const auto& p : pickers) {
+        std::unique_ptr<TFrmBaseD> picker(p.make());
+        picker->show();
+        const KeyboardClerk clerk(picker.get());
+        clerk.activate();
+        auto* grid = picker->findChild<TZdCustomDBGrid*>(QString::fromLatin1(p.grid));
+        ASSERT_NE(grid, nullptr) << p.what;
+        for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+            SCOPED_TRACE(std::string(p.what) + (mods ? " Shift+Tab" : " Tab"));
+            grid->setFocus();
+            grid->SetSelectedIndex(1);
+            clerk.press(Qt::Key_Tab, mods);
+            EXPECT_TRUE(clerk.focus() && clerk.focus() != grid &&
+                        !grid->isAncestorOf(clerk.focus()))
+                << "on " << clerk.focusName().toStdString();
+        }
+        picker->hide();
+    }
+}
+
 ERP_ON_BOTH_ENGINES(KeyboardEntryTest);
 
 }  // namespace

@@ -238,11 +238,10 @@ TEST_P(ReturnFormTest, SalesReturnTakesTheCustomersDiscountAndRefusesAsItSays) {
 }
 
 // The source picker by keyboard: Tab from the document list to its lines,
-// Space ticks the first line; the lines keep every Tab key (Ctrl+Tab and
-// Ctrl+Shift+Tab move nothing there), so the clerk clicks back into the
-// document list, and the choice is confirmed either from the button ("确定"
-// reached from the list with Shift+Tab, pressed with Enter) or with Enter in
-// the list.
+// Space ticks the first line; Ctrl+Tab and Ctrl+Shift+Tab move nothing
+// there; the choice is confirmed either from the button (Tab leaves the lines
+// for "全选(&A)", the next Tab reaches "确定(&O)", Enter presses it) or with
+// Enter in the document list (Shift+Tab back from the lines).
 TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
     const QString jh = receipt();
     for (const bool fromButton : {true, false}) {
@@ -273,17 +272,18 @@ TEST_P(ReturnFormTest, SourcePickerByKeyboardAlone) {
             for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
                                                      Qt::ControlModifier | Qt::ShiftModifier}) {
                 key(Qt::Key_Tab, mods);
-                EXPECT_TRUE(inLines()) << "the lines keep Ctrl+Tab and Ctrl+Shift+Tab";
+                EXPECT_TRUE(inLines()) << "Ctrl+Tab and Ctrl+Shift+Tab move nothing";
+            }
+            if (fromButton) {
+                key(Qt::Key_Tab);
+                EXPECT_EQ(picker->focusWidget(), picker->BtAll) << "Tab leaves the lines";
+                key(Qt::Key_Tab);
+                EXPECT_EQ(picker->focusWidget(), picker->bt_ok);
+            } else {
+                key(Qt::Key_Tab, Qt::ShiftModifier);
+                EXPECT_EQ(picker->focusWidget(), picker->DBGrid1) << "Shift+Tab leaves the lines";
             }
             EXPECT_TRUE(picker->AdoqFindDlt->fieldByName(QStringLiteral("IsSelect")).asBoolean());
-            const QString first = picker->DBGrid1->Columns()->GetColumn(0)->FieldName();
-            KeyboardClerk::clickCell(picker->DBGrid1, first, 0);
-            EXPECT_EQ(picker->focusWidget(), picker->DBGrid1);
-            if (fromButton) {
-                for (int i = 0; i < 20 && picker->focusWidget() != picker->bt_ok; ++i)
-                    key(Qt::Key_Tab, Qt::ShiftModifier);
-                EXPECT_EQ(picker->focusWidget(), picker->bt_ok);
-            }
             key(Qt::Key_Return);
             EXPECT_FALSE(picker->isVisible()) << "Enter confirms";
             return picker->result();

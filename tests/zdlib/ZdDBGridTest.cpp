@@ -6,11 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDockWidget>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -758,6 +762,90 @@ TEST(ZdDBGrid, TabKeysStayInAGridWithTabsAndAreTheWindowsWithout) {
     EXPECT_EQ(t->state(), DataSetState::Insert);
     EXPECT_EQ(g->GetSelectedIndex(), 0);
     t->cancel();
+}
+
+// The forms a grid may lie on, each hearing the keys its controls leave to it.
+template <class Base>
+struct EscForm : Base {
+    int escapes = 0;
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() != Qt::Key_Escape) return Base::keyPressEvent(e);
+        ++escapes;
+        e->accept();
+    }
+};
+
+// Esc in a grid undoes a change pending on its row and goes no further; with
+// nothing to undo it is left to the form the grid lies on when that form is a
+// dialog: the grid's own window, or a work window in the main window's work
+// area (not the main window around it). On any other form the grid keeps Esc.
+TEST(ZdDBGrid, EscUndoesThePendingRowElseGoesToTheDialogTheGridIsOn) {
+    enum Where { OwnDialog, DialogWorkWindow, PlainWorkWindow, PlainWindow };
+    enum Pending { Nothing, TypedAndTab, TypedInTheCell };
+    const struct {
+        const char* what;
+        Where where;
+        Pending pending;
+        QList<bool> formHears;  // for each Esc
+    } cases[] = {
+        {"dialog, nothing to undo", OwnDialog, Nothing, {true}},
+        {"dialog, typed over and Tab", OwnDialog, TypedAndTab, {false, true}},
+        {"dialog, typed in the open cell", OwnDialog, TypedInTheCell, {false, true}},
+        {"dialog work window, nothing to undo", DialogWorkWindow, Nothing, {true}},
+        {"dialog work window, typed over and Tab", DialogWorkWindow, TypedAndTab, {false, true}},
+        {"plain work window in a dialog, nothing to undo", PlainWorkWindow, Nothing, {false}},
+        {"plain window, typed over and Tab", PlainWindow, TypedAndTab, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakeGoods(3);
+        DataSource src(t.get());
+        // The main window: a dialog with a work area, as the program's is.
+        QDialog main;
+        auto* area = new QMdiArea(&main);
+        (new QVBoxLayout(&main))->addWidget(area);
+        std::unique_ptr<QWidget> own;
+        QWidget* form;
+        int* escapes;
+        if (c.where == OwnDialog || c.where == DialogWorkWindow) {
+            auto* d = new EscForm<QDialog>;
+            form = d;
+            escapes = &d->escapes;
+        } else {
+            auto* w = new EscForm<QWidget>;
+            form = w;
+            escapes = &w->escapes;
+        }
+        if (c.where == OwnDialog || c.where == PlainWindow)
+            own.reset(form);
+        else
+            area->addSubWindow(form)->show();
+        auto* g = new TZdDBGrid(form);
+        (new QVBoxLayout(form))->addWidget(g);
+        g->SetDataSource(&src);
+        QWidget* window = own ? own.get() : &main;
+        window->resize(700, 400);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        g->setFocus();
+        g->SetSelectedIndex(1);  // Name
+        const auto key = [](int k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+            QApplication::processEvents();
+        };
+        if (c.pending != Nothing) {
+            QTest::keyClicks(g, QStringLiteral("Pear"));
+            if (c.pending == TypedAndTab) key(Qt::Key_Tab);
+        }
+        for (int i = 0; i < c.formHears.size(); ++i) {
+            key(Qt::Key_Escape);
+            EXPECT_EQ(*escapes, c.formHears.mid(0, i + 1).count(true)) << "Esc " << i + 1;
+            EXPECT_EQ(t->fieldByName("Name").asString(), "Apple") << "Esc " << i + 1;
+        }
+        EXPECT_FALSE(t->modified());
+        if (own) own->hide();
+    }
 }
 
 TEST(ZdDBGrid, PickListTypingAndCheckBoxEditing) {
