@@ -319,18 +319,21 @@ QString TFrmBillFirstStock::SavedUnderKey(const QString& key) {
     return StoredUnderSaveKey(DMData().ADOConnection1(), key, Key().Kind());
 }
 
-void TFrmBillFirstStock::ShowStoredUnderKey(const QString&) {
+void TFrmBillFirstStock::EnterSavedState(const QString&) {
     afterSave();
 }
 
 KeyedWindow TFrmBillFirstStock::entryKeyed() {
-    return {this, &Key(), [this](const QString& key) { return SavedUnderKey(key); },
-            [this](const QString& number) { ShowStoredUnderKey(number); },
+    return {this,
+            &Key(),
+            [this](const QString& key) { return SavedUnderKey(key); },
+            [this](const QString& number) { EnterSavedState(number); },
             [](const QString&) {
                 return QStringLiteral(
                     "连接断开前提交的期初库存已经保存。\n"
                     "此后在窗口中所做的修改没有保存；如需更改，请在期初库存列表中修改。");
-            }};
+            },
+            {}};
 }
 
 void TFrmBillFirstStock::BtCloseClick() {

@@ -71,10 +71,12 @@ class TFrmBillFirstStock : public TMDIBaseBill {
     bool HeaderKey(QWidget* w, int key) override;
     bool FormClose() override;
     // Each new entry is saved under a key (stock/core/OpeningStock.h); one
-    // found stored leaves the window as a save does.
+    // found stored leaves the window as a save does, and nothing is read back:
+    // the entry's lines on screen are the ones saved.
     SavedKind KeyedKind() const override;
     QString SavedUnderKey(const QString& key) override;
-    void ShowStoredUnderKey(const QString& number) override;
+    void EnterSavedState(const QString& number) override;
+    void ReadSavedBack(const QString&, bool) override {}
 
   private:
     KeyedWindow entryKeyed();
