@@ -482,9 +482,10 @@ TEST_P(UserAdminTest, PasswordBoxesShowAStarPerCharacterUnderTheProgramsStyleShe
         QLineEdit* edit = nullptr;
         const std::unique_ptr<QDialog> dialog = b.open(&edit);
         dialog->show();
-        edit->setText(QStringLiteral("密码x1"));
-        EXPECT_EQ(edit->displayText(), QStringLiteral("****"));
-        EXPECT_EQ(edit->text(), QStringLiteral("密码x1"));
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("wrong1"));
+        EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
+        EXPECT_EQ(edit->text(), QStringLiteral("wrong1"));
     }
     qApp->setStyleSheet(sheet);
 }
