@@ -20,6 +20,7 @@
 #include "frame/uFunction.h"
 #include "frame/uSecrets.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasswordEdit.h"
 
 namespace erp::admin {
 
@@ -103,8 +104,7 @@ TFrmKeyPassword::TFrmKeyPassword(QWidget* parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     EditPass = new QLineEdit(this);
     EditPass->setObjectName(QStringLiteral("EditPass"));
-    EditPass->setEchoMode(QLineEdit::Password);
-    EditPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+    ui::ShowPasswordAsStars(EditPass);
     BtOK = new QPushButton(QStringLiteral("重新进入"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setDefault(true);

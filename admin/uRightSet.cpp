@@ -22,6 +22,7 @@
 #include "frame/uSecrets.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasswordEdit.h"
 #include "zdlib/DBGridEh.h"
 
 namespace erp::admin {
@@ -174,7 +175,7 @@ TFrmUseradd::TFrmUseradd(QWidget* parent) : TFrmBaseD(parent) {
     ComboBox1->addItems({QStringLiteral("操作员"), QStringLiteral("管理员"), kDutySuperUser});
     Editpassword = new QLineEdit(this);
     Editpassword->setObjectName(QStringLiteral("Editpassword"));
-    Editpassword->setEchoMode(QLineEdit::Password);
+    ui::ShowPasswordAsStars(Editpassword);
     EditPassword1 = new QLineEdit(this);
     EditPassword1->setObjectName(QStringLiteral("EditPassword1"));
     EditPassword1->setEchoMode(QLineEdit::Password);

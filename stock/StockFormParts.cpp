@@ -105,10 +105,9 @@ std::function<void(db::Field&, const QString&)> StorageTextHandler(QWidget* owne
         db::DataSet& l = *field.dataSet();
         if (l.state() == db::DataSetState::Browse) l.edit();
         field.setAsString(text);
-        const QString typed = text.trimmed();
         QString id, name;
-        if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", typed, &id, &name)) {
-            const StorageLookupResult r = RunStorageLookup(owner, typed);
+        if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", text, &id, &name)) {
+            const StorageLookupResult r = RunStorageLookup(owner, text);
             if (r.SelectedId.isEmpty()) return;
             id = r.SelectedId;
             name = r.SelectedName;

@@ -1064,10 +1064,9 @@ void TTradeBillForm::AdoqBillDltStorageNoSetText(db::Field& field, const QString
     db::DataSet& ds = *field.dataSet();
     if (ds.state() == db::DataSetState::Browse) ds.edit();
     field.setAsString(text);
-    const QString typed = text.trimmed();
     QString id, name;
-    if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", typed, &id, &name)) {
-        const StorageLookupResult r = RunStorageLookup(this, typed);
+    if (!ReadMasterRow(DMData().ADOConnection1(), "Storage", text, &id, &name)) {
+        const StorageLookupResult r = RunStorageLookup(this, text);
         if (r.SelectedId.isEmpty()) return;
         id = r.SelectedId;
         name = r.SelectedName;

@@ -29,8 +29,8 @@ bool ReadMasterRow(db::Connection& conn, const char* table, const QString& id, Q
     int found = 0;
     while (q.next()) {
         ++found;
-        if (code) *code = q.value(0).toString().trimmed();
-        if (name) *name = q.value(1).toString().trimmed();
+        if (code) *code = q.value(0).toString();
+        if (name) *name = q.value(1).toString();
     }
     return found == 1;
 }

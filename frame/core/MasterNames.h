@@ -19,8 +19,8 @@ QString MasterName(db::Connection& conn, const char* table, const QString& id);
 // Whether the master table has a row `id`.
 bool MasterRowExists(db::Connection& conn, const char* table, const QString& id);
 
-// The code and Name of the row `id` of a master table, trimmed; false unless
-// exactly one row has that code.
+// The code and Name, as stored, of the row whose code is `id` as given (blanks
+// and all); false unless exactly one row has that code.
 bool ReadMasterRow(db::Connection& conn, const char* table, const QString& id, QString* code,
                    QString* name);
 
@@ -28,8 +28,8 @@ bool ReadMasterRow(db::Connection& conn, const char* table, const QString& id, Q
 double GoodsInPrice(db::Connection& conn, const QString& goodsId);
 
 // The row of a master table (any name, quoted here) whose code (Id) or Name
-// is `text`, both without surrounding blanks: the row whose code is the text
-// when there is one, else the first by code. False when there is none.
+// is `text` as given: the row whose code is the text when there is one, else
+// the first by code; code and Name as stored. False when there is none.
 bool LookupMasterRow(db::Connection& conn, const QString& table, const QString& text, QString* code,
                      QString* name);
 

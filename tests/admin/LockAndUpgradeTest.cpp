@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,14 +53,13 @@ TEST_P(LockTest, OnlyTheLoggedInUsersPasswordUnlocks) {
         locked.show();
         TFrmKeyPassword lock(&locked);
         lock.show();
-        EXPECT_EQ(lock.EditPass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                    lock.EditPass),
-                  '*');
         EXPECT_LE((lock.geometry().center() - lock.screen()->availableGeometry().center())
                       .manhattanLength(),
                   10);
         EXPECT_EQ(lock.Label3->text(), QStringLiteral("本系统只能由系统管理员或管理员解除锁定。"));
         lock.EditPass->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(lock.EditPass->displayText(),
+                  QString(lock.EditPass->text().size(), QLatin1Char('*')));
         lock.BtOK->click();
         EXPECT_EQ(lock.result() == QDialog::Accepted, c.unlocks);
         EXPECT_EQ(dialogs.messages().isEmpty(), c.unlocks);

@@ -10,8 +10,11 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "admin/UserAdmin.h"
+#include "admin/uBackupExit.h"
 #include "admin/uRightSet.h"
 #include "admin/uRightSetEdit.h"
 #include "frame/uSecrets.h"
@@ -449,6 +452,42 @@ TEST_P(UserAdminTest, PasswordChangeAndNoClearPasswordInTheDatabase) {
                       0)
                 << t.name.toStdString() << "." << col.name.toStdString();
         }
+}
+
+TEST_P(UserAdminTest, PasswordBoxesShowAStarPerCharacterUnderTheProgramsStyleSheet) {
+    // The program sets a style sheet for the whole application; the boxes keep
+    // their "*" under it, where the style's own mask is a dot.
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
+    struct Box {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>(QLineEdit**)> open;
+    };
+    const Box boxes[] = {
+        {"new user's password",
+         [](QLineEdit** edit) {
+             auto d = std::make_unique<TFrmUseradd>();
+             *edit = d->Editpassword;
+             return std::unique_ptr<QDialog>(std::move(d));
+         }},
+        {"screen lock",
+         [](QLineEdit** edit) {
+             auto d = std::make_unique<TFrmKeyPassword>();
+             *edit = d->EditPass;
+             return std::unique_ptr<QDialog>(std::move(d));
+         }},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QLineEdit* edit = nullptr;
+        const std::unique_ptr<QDialog> dialog = b.open(&edit);
+        dialog->show();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("wrong1"));
+        EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
+        EXPECT_EQ(edit->text(), QStringLiteral("wrong1"));
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 ERP_ON_BOTH_ENGINES(UserAdminTest);

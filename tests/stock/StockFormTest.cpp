@@ -599,6 +599,16 @@ TEST_P(StockFormsTest, TransferEnteredSavedAndDeleted) {
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK03"), 0);
 }
 
+TEST_P(StockFormsTest, TransferLineWarehouseIsLookedUpAsTypedAndShownAsStored) {
+    TFrmBillMove f;
+    f.show();
+    f.BtAdd->click();
+    putGoods(f, {QStringLiteral("G001")});
+    ASSERT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    expectWarehouseTypedAsTyped(*f.AdoqBillDlt, "StorageNo2", "StorageName2");
+    f.BtClose->click();
+}
+
 // The clerk picked by the lookup button, then typed over with another
 // clerk's name without leaving the edit: the save (its tool button takes no
 // focus) stores the clerk the edit shows, not the one picked.

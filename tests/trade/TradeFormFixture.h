@@ -179,6 +179,44 @@ class TradeFormTest : public test::EngineTest {
         lines.post();
     }
 
+    // Types warehouses into the `code` cell of the current line: the text is
+    // looked up as typed and the row's code and name are shown as stored; a
+    // text that is no code opens the lookup with the text itself, and the
+    // lookup cancelled leaves the text in the cell.
+    void expectWarehouseTypedAsTyped(db::DataSet& lines, const char* code, const char* name) {
+        dm().execute(
+            QStringLiteral("INSERT INTO Storage (Id, Name) VALUES ('CK09 ', ' 九号仓库 ')"));
+        const struct {
+            const char* typed;
+            const char* seed;  // the lookup's search text; nullptr: no lookup
+            const char* code;
+            const char* name;
+        } cases[] = {
+            {" CK01 ", " CK01 ", " CK01 ", ""},  // not the code without its blanks
+            {"CK09", "CK09", "CK09", ""},        // nor a code stored with a blank after it
+            {"CK09 ", nullptr, "CK09 ", " 九号仓库 "},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            if (lines.state() == db::DataSetState::Browse) lines.edit();
+            lines.fieldByName(QString::fromLatin1(code)).setValue(QString());
+            lines.fieldByName(QString::fromLatin1(name)).setValue(QString());
+            QString seed;
+            if (c.seed)
+                dialogs_.onDialog([&seed](QDialog* d) {
+                    if (auto* lookup = dynamic_cast<TFrmFindCode*>(d)) seed = lookup->SelectedId;
+                    return int(QDialog::Rejected);
+                });
+            type(lines, code, QString::fromUtf8(c.typed));
+            EXPECT_TRUE(dialogs_.allAnswersUsed());
+            EXPECT_EQ(seed, QString::fromUtf8(c.seed ? c.seed : ""));
+            EXPECT_EQ(lines.fieldByName(QString::fromLatin1(code)).asString(),
+                      QString::fromUtf8(c.code));
+            EXPECT_EQ(lines.fieldByName(QString::fromLatin1(name)).asString(),
+                      QString::fromUtf8(c.name));
+        }
+    }
+
     test::ScriptedDialogs dialogs_;
     std::deque<QStringList> goodsPicks_;
     std::unique_ptr<TFrmMain> main_;

@@ -427,6 +427,16 @@ TEST_P(TradeFormsTest, IssueWarnsOnPricesAsksCostAndPostsAtAverageCost) {
     ASSERT_EQ(f.EditState, TMDIBase::Browse);
 }
 
+TEST_P(TradeFormsTest, LineWarehouseIsLookedUpAsTypedAndShownAsStored) {
+    TFrmBillIn f;
+    f.show();
+    f.BtAdd->click();
+    putGoods(f, {QStringLiteral("G001")});
+    ASSERT_EQ(f.AdoqBillDlt->recordCount(), 1);
+    expectWarehouseTypedAsTyped(*f.AdoqBillDlt, "StorageNo", "StorageName");
+    f.BtClose->click();
+}
+
 TEST_P(TradeFormsTest, ReceiptTakesOverTickedOrderLines) {
     dm().execute(
         QStringLiteral("INSERT INTO GoodsInOrder (BillNo, Dates, Supplier) VALUES ('CD261210001', "
