@@ -44,6 +44,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <memory>
