@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QSqlResult>
 #include <QTime>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 #include "platform/db/FigureLimits.h"
@@ -288,14 +290,20 @@ QVariant Connection::toSqlValue(const QVariant& value) {
 
 void Connection::raise(const QSqlQuery& query, const QString& sql) const {
     const QSqlError err = query.lastError();
+    fail(err.nativeErrorCode(), err.databaseText(), messageOf(err), sql);
+}
+
+void Connection::fail(const QString& engineCode, const QString& engineText, QString message,
+                      const QString& sql) const {
     if (inTransaction_ && dialect_.isPostgres()) failedInTransaction_ = true;
-    DbError::Kind kind = FailureKind(engine(), err.nativeErrorCode(), err.databaseText());
-    QString message = messageOf(err);
+    DbError::Kind kind = FailureKind(engine(), engineCode, engineText);
     // The driver's own status tells a connection the server cut off (a
-    // restart, a network failure) whatever the statement reported: the next
-    // statement outside a transaction opens it again.
-    QString code = err.nativeErrorCode();
-    if (dialect_.isPostgres() && (kind == DbError::Kind::Connection || !database().isOpen())) {
+    // restart, a network failure, a reset) whatever the statement reported,
+    // with a code or none: the next statement outside a transaction opens it
+    // again.
+    QString code = engineCode;
+    if (dialect_.isPostgres() &&
+        (kind == DbError::Kind::Connection || !database().isOpen() || pgConnectionBad())) {
         kind = DbError::Kind::Connection;
         lost_ = true;
         if (message.isEmpty()) message = QStringLiteral("no connection to the server");
@@ -306,6 +314,21 @@ void Connection::raise(const QSqlQuery& query, const QString& sql) const {
             code = IdleTransactionEndedCode();
     }
     throw DbError(kind, message, code, sql);
+}
+
+PGconn* Connection::pgHandle() const {
+    if (!dialect_.isPostgres()) return nullptr;
+    const QVariant handle = database().driver()->handle();
+    // The driver names the handle by libpq's struct ("pg_conn*").
+    return handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+                                qstrcmp(handle.typeName(), "PGconn*") == 0)
+               ? *static_cast<PGconn* const*>(handle.constData())
+               : nullptr;
+}
+
+bool Connection::pgConnectionBad() const {
+    PGconn* pg = pgHandle();
+    return pg && PQstatus(pg) == CONNECTION_BAD;
 }
 
 void Connection::reviveIfLost(int waitMs) {
@@ -665,27 +688,78 @@ qint64 lockKeyOf(const QString& key) {
     return qint64(h);
 }
 
-// How long a lock taken in turn is waited for without a word: one that is
-// free answers within it.
-constexpr int kQuietLockWaitMs = 40;
+// How long an answer is waited for without a word: a free lock and a
+// COMMIT answer within it.
+constexpr int kQuietWaitMs = 40;
 
 }  // namespace
+
+Connection::Answer Connection::roundTrip(const QByteArray& sql, WaitFor what,
+                                         std::optional<Waiting>& waiting, int giveUpMs) {
+    PGconn* pg = pgHandle();
+    if (!pg) throw DbError(DbError::Kind::Usage, QStringLiteral("数据库连接不可用"));
+    // libpq takes one statement at a time: a kept read the driver streams is
+    // finished, and what the driver left unread of a finished statement is
+    // read first, as the driver does before its next statement.
+    for (auto it = scalars_.begin(); it != scalars_.end(); ++it)
+        if (it.value()->isActive()) it.value()->finish();
+    while (PGresult* left = PQgetResult(pg)) PQclear(left);
+    Answer answer;
+    sending();
+    const auto ran = qScopeGuard([this] { statementRan(); });
+    const bool sent = PQsendQuery(pg, sql.constData()) != 0;
+    if (sent) {
+        // The answer is awaited on the socket; after a short quiet wait it is
+        // waited for where the wait can be seen.
+        QElapsedTimer since;
+        since.start();
+        while (PQconsumeInput(pg) && PQisBusy(pg)) {
+            const int fd = PQsocket(pg);
+            if (fd < 0) break;
+            const qint64 left =
+                giveUpMs < 0 ? std::numeric_limits<int>::max() : giveUpMs - since.elapsed();
+            if (left <= 0) {
+                // Nothing came in time: the connection is given up, so that
+                // nothing arriving later is taken for the answer.
+                ::shutdown(fd, SHUT_RDWR);
+                PQconsumeInput(pg);
+                break;
+            }
+            pollfd ready{fd, POLLIN, 0};
+            if (!waiting && since.elapsed() >= kQuietWaitMs) waiting.emplace(what);
+            if (!waiting)
+                ::poll(&ready, 1, int(std::min<qint64>(kQuietWaitMs, left)));
+            else if (!waiting->watched())
+                ::poll(&ready, 1, int(std::min<qint64>(250, left)));
+            else if (::poll(&ready, 1, 0) == 0)
+                pauseIn(*waiting, int(std::min<qint64>(10, left)));
+        }
+    }
+    while (PGresult* result = PQgetResult(pg)) {
+        if (PQresultStatus(result) == PGRES_FATAL_ERROR && answer.code.isEmpty() &&
+            answer.message.isEmpty()) {
+            answer.code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            answer.message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+            if (answer.message.isEmpty())
+                answer.message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        }
+        PQclear(result);
+    }
+    if (PQstatus(pg) == CONNECTION_BAD) {
+        lost_ = true;
+        answer.lost = true;
+    }
+    if ((!sent || answer.lost || !answer.code.isEmpty()) && answer.message.isEmpty())
+        answer.message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (!sent && answer.message.isEmpty())
+        answer.message = QStringLiteral("the statement could not be sent to the server");
+    return answer;
+}
 
 void Connection::lockInTurn(const QString& key) {
     if (!inTransaction_)
         throw DbError(DbError::Kind::Usage, QStringLiteral("只能在事务中排队取得锁"));
     if (!dialect_.isPostgres()) return;
-    reviveIfLost();  // a transaction the loss cut off fails here
-    statementRan();
-    for (auto it = scalars_.begin(); it != scalars_.end(); ++it)
-        if (it.value()->isActive()) it.value()->finish();
-    const QVariant handle = database().driver()->handle();
-    // The driver names the handle by libpq's struct ("pg_conn*").
-    PGconn* pg = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
-                                      qstrcmp(handle.typeName(), "PGconn*") == 0)
-                     ? *static_cast<PGconn* const*>(handle.constData())
-                     : nullptr;
-    if (!pg) throw DbError(DbError::Kind::Usage, QStringLiteral("数据库连接不可用"));
     // One request, one answer: the lock time-out lifted for the lock alone
     // and set again once it is held (a failure rolls all three back).
     const QByteArray sql = QStringLiteral(
@@ -695,52 +769,13 @@ void Connection::lockInTurn(const QString& key) {
                                .arg(lockKeyOf(key))
                                .arg(std::max(settings_.lockTimeoutMs, 1))
                                .toUtf8();
-    const auto lostNow = [&](const char* what) {
-        failedInTransaction_ = true;
-        if (PQstatus(pg) == CONNECTION_BAD) lost_ = true;
-        QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-        if (why.isEmpty()) why = QString::fromLatin1(what);
-        throw DbError(lost_ ? DbError::Kind::Connection : DbError::Kind::Other, why, {},
-                      QString::fromUtf8(sql));
-    };
-    // What the driver left unread of a finished statement (a read it
-    // streams) is read first, as the driver does before its next statement:
-    // libpq takes one statement at a time.
-    while (PGresult* left = PQgetResult(pg)) PQclear(left);
-    ++statementsSent_;
-    if (!PQsendQuery(pg, sql.constData())) lostNow("the lock could not be asked for");
-    // The answer is awaited on the socket; after a short quiet wait the
-    // others are waited for where the wait can be seen.
+    refuseWhilePaused(QString::fromUtf8(sql));
+    reviveIfLost();  // a transaction the loss cut off fails here
+    // Waited for as long as the others ahead hold it.
     std::optional<Waiting> waiting;
-    QElapsedTimer quiet;
-    quiet.start();
-    for (;;) {
-        if (!PQconsumeInput(pg)) lostNow("the connection was lost while waiting for a lock");
-        if (!PQisBusy(pg)) break;
-        pollfd ready{PQsocket(pg), POLLIN, 0};
-        if (ready.fd < 0) lostNow("the connection was lost while waiting for a lock");
-        if (!waiting && quiet.elapsed() >= kQuietLockWaitMs) waiting.emplace(WaitFor::OtherUsers);
-        if (!waiting) {
-            ::poll(&ready, 1, kQuietLockWaitMs);
-        } else if (waiting->watched()) {
-            if (::poll(&ready, 1, 0) == 0) waiting->pause(10);
-        } else {
-            ::poll(&ready, 1, 250);
-        }
-    }
-    QString code, message;
-    while (PGresult* result = PQgetResult(pg)) {
-        if (PQresultStatus(result) == PGRES_FATAL_ERROR && code.isEmpty()) {
-            code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-            message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-        }
-        PQclear(result);
-    }
-    if (PQstatus(pg) == CONNECTION_BAD) lostNow("the connection was lost while waiting for a lock");
-    if (!code.isEmpty()) {
-        failedInTransaction_ = true;
-        throw DbError(FailureKind(engine(), code, message), message, code, QString::fromUtf8(sql));
-    }
+    const Answer answer = roundTrip(sql, WaitFor::OtherUsers, waiting, -1);
+    if (answer.lost || !answer.code.isEmpty() || !answer.message.isEmpty())
+        fail(answer.code, answer.message, answer.message, QString::fromUtf8(sql));
 }
 
 void Connection::commit() {
@@ -757,17 +792,40 @@ void Connection::commit() {
     const QVariant xid = dialect_.isPostgres()
                              ? scalar(QStringLiteral("SELECT txid_current_if_assigned()"))
                              : QVariant();
+    // The wait for the answer, and for the server's word on a lost one.
+    std::optional<Waiting> waiting;
+    bool asked = false;  // COMMIT is on its way
     try {
         if (commitHook_) commitHook_(CommitStage::BeforeCommit);
-        execute(QStringLiteral("COMMIT"));
+        asked = true;
+        if (dialect_.isPostgres()) {
+            const QString sql = QStringLiteral("COMMIT");
+            refuseWhilePaused(sql);
+            reviveIfLost();
+            // A server that stays silent is given up halfway through the
+            // check's time, the rest left for asking it on a new connection.
+            const Answer answer = roundTrip(sql.toLatin1(), WaitFor::Server, waiting,
+                                            std::max(settings_.commitCheckMs / 2, 500));
+            if (answer.lost || !answer.code.isEmpty() || !answer.message.isEmpty())
+                fail(answer.code, answer.message, answer.message, sql);
+        } else {
+            execute(QStringLiteral("COMMIT"));
+        }
         if (commitHook_) commitHook_(CommitStage::AfterCommit);
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::Connection) throw;
-        // The connection went while the server was asked to commit: the
-        // transaction may well be stored, and doing the work again would
-        // store it twice.
+        // Before COMMIT only a lost connection leaves the outcome open. Once
+        // it is on its way only the engine's own refusal, with its code and
+        // the connection still there, says the transaction was not
+        // committed: any other failure of the round trip (the connection
+        // lost, reset or given up, whatever the driver's words) leaves it
+        // maybe stored, and doing the work again would store it twice.
+        const bool refused = asked ? e.kind() != DbError::Kind::Connection &&
+                                         !e.nativeCode().isEmpty() && !pgConnectionBad()
+                                   : e.kind() != DbError::Kind::Connection;
+        if (refused || e.kind() == DbError::Kind::Usage || e.kind() == DbError::Kind::CommitUnknown)
+            throw;
         LogFailure(e);
-        if (!committedDespiteLoss(xid)) {
+        if (!committedDespiteLoss(xid, waiting)) {
             rollback();
             throw DbError(DbError::Kind::Connection,
                           QStringLiteral("the connection was lost before the commit: nothing of "
@@ -781,7 +839,7 @@ void Connection::commit() {
     inTransaction_ = false;
 }
 
-bool Connection::committedDespiteLoss(const QVariant& xid) {
+bool Connection::committedDespiteLoss(const QVariant& xid, std::optional<Waiting>& waiting) {
     if (dialect_.isSQLite()) {
         // The engine runs in this process: the transaction is over exactly
         // when its handle is back in autocommit mode.
@@ -797,7 +855,8 @@ bool Connection::committedDespiteLoss(const QVariant& xid) {
     failedInTransaction_ = false;
     lost_ = true;
     if (xid.isNull()) return true;  // it wrote nothing
-    Waiting waited(WaitFor::Server);
+    if (!waiting) waiting.emplace(WaitFor::Server);
+    Waiting& waited = *waiting;
     for (int attempt = 0;; ++attempt) {
         try {
             reviveIfLost(int(std::max<qint64>(settings_.commitCheckMs - waited.elapsed(), 500)));

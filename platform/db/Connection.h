@@ -18,6 +18,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Waits.h"
 
+struct pg_conn;  // libpq's connection
+
 namespace erp::db {
 
 struct ConnectionSettings {
@@ -71,16 +73,21 @@ DbError::Kind FailureKind(Engine engine, const QString& code, const QString& eng
 // outside a transaction is not, since the server may have done it. A
 // transaction the loss cut off fails whole: its remaining statements are
 // refused until the rollback, so nothing of it is ever written outside it.
-// When the connection goes during COMMIT, the server is asked on a new
+// When the COMMIT's round trip fails in any way but the server's own refusal
+// (the connection lost, reset or closed, an error with no code of the
+// server's, no answer within commitCheckMs), the server is asked on a new
 // connection whether the transaction was committed: commit() returns when it
 // was, raises Connection when it was not, and CommitUnknown when the server
-// gave no answer in time.
+// gave no answer in time. The COMMIT's answer is awaited where the wait can
+// be seen, like the other waits below.
 //
 // Waits for the server or for other users go through db::Waiting
-// (platform/db/Waits.h): opening a lost connection again, asking after a lost
-// commit, the pause before a busy unit of work runs again and SQLite's wait
-// for a locked file; none of them blocks the thread for long without telling
-// the watcher. A PostgreSQL statement waits for a lock at most lockTimeoutMs,
+// (platform/db/Waits.h): opening a lost connection again, the answer to
+// COMMIT and asking after a lost one, the lock taken in turn, the pause
+// before a busy unit of work runs again and SQLite's wait for a locked file;
+// none of them blocks the thread for long without telling the watcher, and
+// while one of them lets the screen be painted no other statement runs on
+// the connection (it is refused). A PostgreSQL statement waits for a lock at most lockTimeoutMs,
 // but for the lock taken in turn (lockInTurn).
 class Connection {
   public:
@@ -219,7 +226,8 @@ class Connection {
     enum class CommitStage { BeforeCommit, AfterCommit };
     // For tests: called just before COMMIT is sent and just after the engine
     // answered it. A hook that raises DbError(Connection) there stands for the
-    // connection dropping at that moment (after the commit: its reply lost).
+    // connection dropping at that moment; after the commit, any DbError without
+    // an engine's code stands for its reply lost.
     void setCommitHook(std::function<void(CommitStage)> hook) { commitHook_ = std::move(hook); }
 
     // True after the server cut the connection off, until it is opened again.
@@ -261,8 +269,33 @@ class Connection {
         return statement();
     }
     // After the connection went during COMMIT: whether the transaction
-    // `xid` (PostgreSQL; null when it wrote nothing) was committed.
-    bool committedDespiteLoss(const QVariant& xid);
+    // `xid` (PostgreSQL; null when it wrote nothing) was committed. The
+    // server is waited for through `waiting` (begun here when it was not),
+    // until commitCheckMs have passed since it began.
+    bool committedDespiteLoss(const QVariant& xid, std::optional<Waiting>& waiting);
+    // PostgreSQL: the driver's connection handle (null when there is none).
+    ::pg_conn* pgHandle() const;
+    // PostgreSQL: the driver's handle says the connection is gone.
+    bool pgConnectionBad() const;
+    // PostgreSQL: sends `sql` on the driver's handle and awaits its answer,
+    // quietly for a moment and then through `waiting` (begun as `what`), its
+    // pauses refusing other statements as every wait of the connection does.
+    // A silent server is given up after `giveUpMs` (< 0: never): the
+    // connection is then shut and lost. Returns the first error's SQLSTATE
+    // and message (empty: it went through); a connection lost meanwhile sets
+    // lost() and is told by an empty code with `lost` set.
+    struct Answer {
+        QString code, message;
+        bool lost = false;
+    };
+    Answer roundTrip(const QByteArray& sql, WaitFor what, std::optional<Waiting>& waiting,
+                     int giveUpMs);
+    // The failure of `sql` as the engine told it (`code`, `engineText`): a
+    // connection the server cut off, known by the driver's status whatever
+    // the words, raises Connection (told as an ended idle transaction when
+    // the transaction had sent nothing for the server's idle time-out).
+    [[noreturn]] void fail(const QString& code, const QString& engineText, QString message,
+                           const QString& sql) const;
     void run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     // After attempt `attempt` of a unit of work failed with `e`: whether to
     // run it again, after a pause that waits for the other users.

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the database layer waits for when a statement cannot go on at once:
-// the server to answer again (a connection opened again, a commit whose
-// answer was lost) or another user to let go of what the statement needs (a
+// the server to answer (a connection opened again, the answer to a COMMIT,
+// a commit whose answer was lost) or another user to let go of what the statement needs (a
 // locked row, the day's numbering, a busy SQLite file). The layer never
 // sleeps blind: it waits through Waiting, which tells the installed watcher.
 // The windows' watcher (platform/ui/WaitNotice.h) shows the wait cursor at

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <atomic>
 #include <functional>
@@ -13,9 +14,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/RowInserter.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FaultProxy.h"
+#include "tests/support/Workstations.h"
 
 using namespace erp::db;
 using erp::test::EngineTest;
+using erp::test::HeldSave;
 
 namespace {
 
@@ -637,6 +641,86 @@ TEST_P(ConnectionTest, NothingElseRunsOnAConnectionWhileItWaits) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
 }
 
+// The same holds for the wait in the server's queue for a lock taken in
+// turn: whatever the kept-alive screen lets run meanwhile (a timer) is
+// refused, never sent into the waiting save's transaction, and the waiting
+// save goes through once the holder lets go.
+TEST_P(ConnectionTest, NothingRunsOnAConnectionWaitingInTheQueue) {
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine's write transaction holds the whole file";
+    conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"), {1, 0});
+    const QString key = QStringLiteral("sample|queue");
+    HeldSave holder([&] { return openAnother(); }, [&](Connection& c) { c.lockInTurn(key); }, 600);
+    auto waiting = openAnother();
+    struct Meddler : WaitWatcher {
+        Connection* waiting = nullptr;
+        int passes = 0;
+        QList<DbError::Kind> refused;
+        WaitWatcher* before = SetWaitWatcher(this);
+        ~Meddler() override { SetWaitWatcher(before); }
+        void begin(WaitFor) override {}
+        void end() override {}
+        void pass(int ms) override {
+            if (++passes == 1) {
+                const std::function<void()> meddles[] = {
+                    [&] { waiting->scalar(QStringLiteral("SELECT COUNT(*) FROM Sample")); },
+                    [&] {
+                        waiting->execute(QStringLiteral("UPDATE Sample SET Qty = 9 WHERE Id = ?"),
+                                         {1});
+                    },
+                };
+                for (const auto& meddle : meddles) {
+                    try {
+                        meddle();
+                        refused << DbError::Kind::Other;  // it ran
+                    } catch (const DbError& e) {
+                        refused << e.kind();
+                    }
+                }
+                waiting->rollback();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+    } meddler;
+    meddler.waiting = waiting.get();
+    waiting->transact([&] {
+        waiting->lockInTurn(key);
+        waiting->execute(QStringLiteral("UPDATE Sample SET Qty = Qty + 1 WHERE Id = ?"), {1});
+    });
+    EXPECT_TRUE(holder.finish().isEmpty());
+    EXPECT_GT(meddler.passes, 0);
+    EXPECT_EQ(meddler.refused, (QList<DbError::Kind>{DbError::Kind::Usage, DbError::Kind::Usage}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Qty FROM Sample WHERE Id = 1")).toInt(), 1);
+}
+
+// A save that waited long in the queue and then lost its connection is told
+// a lost connection, not a transaction that idled past the server's limit:
+// the wait was no silence of the workstation.
+TEST_P(ConnectionTest, ALongWaitInTheQueueIsNotToldAsIdling) {
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no session to lose";
+    const QString key = QStringLiteral("sample|idle");
+    ConnectionSettings quickIdle = database().settings();
+    quickIdle.idleInTransactionMs = 400;
+    HeldSave holder([&] { return openAnother(); }, [&](Connection& c) { c.lockInTurn(key); }, 900);
+    auto waiting = Connection::open(quickIdle);
+    const QVariant pid = waiting->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    waiting->begin();
+    waiting->lockInTurn(key);
+    conn().scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+    try {
+        waiting->execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (1, 1)"));
+        ADD_FAILURE() << "a statement ran on a session the server ended";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        EXPECT_NE(e.nativeCode(), IdleTransactionEndedCode());
+        EXPECT_FALSE(e.userText().contains(QStringLiteral("停留过久")))
+            << e.userText().toStdString();
+    }
+    waiting->rollback();
+    EXPECT_TRUE(holder.finish().isEmpty());
+}
+
 // A workstation lost in the middle of its transaction (it never sends
 // another statement) holds a row: the server ends its session after the
 // session's idle time-out and releases the row, so another workstation's
@@ -879,6 +963,134 @@ TEST_P(ConnectionTest, ACommitWhoseConnectionDropsTellsWhetherItWasStored) {
         EXPECT_FALSE(conn().inTransaction());
         EXPECT_EQ(count(QStringLiteral("Id = 1")), 0);
         EXPECT_EQ(count(QStringLiteral("Id = 2")), after ? 1 : 0);
+    }
+}
+
+// However the driver words the failure of the COMMIT's round trip (a
+// connection exception, the end of the stream with no code at all, a reset,
+// a time-out), the outcome is looked into as for a lost connection: the
+// stored work is told stored, never a plain failure that makes the caller
+// save it again.
+TEST_P(ConnectionTest, ACommitRoundTripFailingInAnyWordsIsNeverAPlainFailure) {
+    auto other = openAnother();
+    const bool pg = engine() == Engine::PostgreSQL;
+    const DbError failures[] = {
+        DbError(DbError::Kind::Connection, QStringLiteral("could not send data to server"),
+                QStringLiteral("08006")),
+        DbError(DbError::Kind::Other,
+                QStringLiteral("server closed the connection unexpectedly\n\tThis probably means "
+                               "the server terminated abnormally")),
+        DbError(DbError::Kind::Other,
+                QStringLiteral("could not receive data from server: Connection reset by peer")),
+        DbError(DbError::Kind::Other, QStringLiteral("timeout expired")),
+    };
+    int id = 0;
+    for (const DbError& failure : failures) {
+        SCOPED_TRACE(failure.message().toStdString());
+        ++id;
+        const QVariant pid =
+            pg ? conn().scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+        conn().setCommitHook([&](Connection::CommitStage at) {
+            if (at != Connection::CommitStage::AfterCommit) return;
+            if (pg) other->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+            throw failure;
+        });
+        int runs = 0;
+        try {
+            conn().transact([&] {
+                ++runs;
+                conn().execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"),
+                               {id, 5});
+            });
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "a stored transaction reported as failed: "
+                          << e.message().toStdString();
+        }
+        conn().setCommitHook({});
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("Id = %1").arg(id)), 1);
+    }
+}
+
+// The network fails a real COMMIT (through a proxy between the workstation
+// and the server): its answer is dropped and the connection reset, the
+// connection is closed right after the answer, or the answer never comes (a
+// silent connection, given up within the time the outcome is looked into,
+// the wait shown meanwhile). The save is run once and either told stored or
+// told unknown while the server cannot be asked, never a plain failure; it
+// is stored exactly once; and the connection works again once the server
+// can be reached.
+TEST_P(ConnectionTest, ACommitWhoseAnswerTheNetworkLosesIsStoredOnceOrToldUnknown) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database has no network";
+    using erp::test::FaultProxy;
+    FaultProxy proxy(database().settings().host, database().settings().port);
+    QString error;
+    ASSERT_TRUE(proxy.start(&error)) << error.toStdString();
+    ConnectionSettings through = proxy.through(database().settings());
+    through.commitCheckMs = 1500;
+    const struct {
+        const char* name;
+        FaultProxy::Fault fault;
+        int refuseMs;  // new connections refused after the fault
+        bool unknown;  // the server cannot be asked within the check
+    } cases[] = {
+        {"answer dropped, connection reset", FaultProxy::Fault::DropAnswerAndReset, 0, false},
+        {"answer dropped, server away", FaultProxy::Fault::DropAnswerAndReset, 2500, true},
+        {"closed after the answer, server away", FaultProxy::Fault::CloseAfterAnswer, 2500, false},
+        {"answer never comes", FaultProxy::Fault::HoldAnswer, 0, false},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        auto ws = Connection::open(through);
+        proxy.arm(c.fault, c.refuseMs, 0);
+        // A commit that never returns fails the test instead of hanging it.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 600 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!done) proxy.resetAll();
+        });
+        int runs = 0;
+        bool unknown = false;
+        QElapsedTimer took;
+        {
+            WaitsSeen seen;
+            took.start();
+            try {
+                ws->transact([&] {
+                    ++runs;
+                    ws->execute(QStringLiteral("INSERT INTO Sample (Id, Qty) VALUES (?, ?)"),
+                                {id, 5});
+                });
+            } catch (const DbError& e) {
+                if (e.kind() == DbError::Kind::CommitUnknown)
+                    unknown = true;
+                else
+                    ADD_FAILURE() << "a commit whose answer was lost reported as failed: "
+                                  << e.message().toStdString();
+            }
+            done = true;
+            watchdog.join();
+            if (c.fault == FaultProxy::Fault::HoldAnswer) {
+                EXPECT_TRUE(seen.begun.contains(WaitFor::Server));
+                EXPECT_GT(seen.passes, 0);
+            }
+            EXPECT_EQ(seen.open, 0);
+        }
+        EXPECT_LT(took.elapsed(), 15000) << "the lost answer was waited for past the check";
+        EXPECT_EQ(proxy.faultsDone(), id);
+        EXPECT_EQ(unknown, c.unknown);
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(ws->inTransaction());
+        EXPECT_EQ(count(QStringLiteral("Id = %1").arg(id)), 1);
+        // Back once the server can be reached.
+        if (c.refuseMs > 0)
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::max<qint64>(c.refuseMs - took.elapsed(), 0) + 300));
+        EXPECT_EQ(ws->scalar(QStringLiteral("SELECT COUNT(*) FROM Sample")).toInt(), id);
     }
 }
 
