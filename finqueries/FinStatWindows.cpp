@@ -320,8 +320,8 @@ TFrmFareOpr::TFrmFareOpr(QWidget* parent) : TFrmFareCross(FareCross::Employee, p
 
 // ---------------------------------------------------------------- month tables
 
-TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, QWidget* parent)
-    : TLedgerWindow(parent), table_(table), sumAll_(sumAll) {
+TFrmMonthTable::TFrmMonthTable(const QString& table, bool sumAll, bool byMonth, QWidget* parent)
+    : TLedgerWindow(parent), table_(table), sumAll_(sumAll), byMonth_(byMonth) {
     auto* grid = qobject_cast<QGridLayout*>(GroupBox1->layout());
     const auto edit = [&](const QString& name, const QString& label, int digits, int column,
                           const char* upDown) {
@@ -447,22 +447,22 @@ void TFrmMonthTable::BtFindClick() {
 void TFrmMonthTable::RunQuery() {
     QuerySelect s(table_);
     s.where(filter_);
-    s.orderBy({QStringLiteral("Years"), QStringLiteral("Months")});
+    if (byMonth_) s.orderBy({QStringLiteral("Years"), QStringLiteral("Months")});
     OpenQuery(s);
 }
 
 TFrmMonStat::TFrmMonStat(QWidget* parent)
-    : TFrmMonthTable(QStringLiteral("MonStat"), true, parent) {
+    : TFrmMonthTable(QStringLiteral("MonStat"), true, true, parent) {
     setObjectName(QStringLiteral("FrmMonstat"));
 }
 
 TFrmMonGainStat::TFrmMonGainStat(QWidget* parent)
-    : TFrmMonthTable(QStringLiteral("MonGainStat"), true, parent) {
+    : TFrmMonthTable(QStringLiteral("MonGainStat"), true, false, parent) {
     setObjectName(QStringLiteral("FrmMonGainstat"));
 }
 
 TFrmMonAcctStat::TFrmMonAcctStat(QWidget* parent)
-    : TFrmMonthTable(QStringLiteral("MonAcctStat"), false, parent) {
+    : TFrmMonthTable(QStringLiteral("MonAcctStat"), false, false, parent) {
     setObjectName(QStringLiteral("FrmMonAcctStat"));
 }
 

@@ -186,14 +186,16 @@ class TFrmMonthTable : public TLedgerWindow {
 
   protected:
     // `sumAll`: footer sums on every figure of the table; otherwise the query
-    // base's own (month-end balances do not add up).
-    TFrmMonthTable(const QString& table, bool sumAll, QWidget* parent);
+    // base's own (month-end balances do not add up). `byMonth`: the rows by
+    // year and month; otherwise in the order the database reads them.
+    TFrmMonthTable(const QString& table, bool sumAll, bool byMonth, QWidget* parent);
     void InitForm() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString table_;
     bool sumAll_;
+    bool byMonth_;
     QueryCondition filter_;
 };
 

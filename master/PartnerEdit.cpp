@@ -83,8 +83,11 @@ void TFrmPartnerEdit::setCategory(const QString& code, const QString& name) {
 
 void TFrmPartnerEdit::showRowCategory() {
     db::DataSet* ds = EditDataSet();
-    setCategory(ds->fieldByName(QStringLiteral("SortCode")).asString().trimmed(),
-                ds->fieldByName(QStringLiteral("SortName")).asString().trimmed());
+    const auto stored = [&](const char* column) {
+        const QString text = ds->fieldByName(QString::fromLatin1(column)).asString();
+        return config().textsAsTyped ? text : text.trimmed();
+    };
+    setCategory(stored("SortCode"), stored("SortName"));
 }
 
 void TFrmPartnerEdit::SpeedButton2Click() {

@@ -56,6 +56,7 @@ MasterEditConfig ClientEditConfig() {
     c.lengthMessage = QStringLiteral("客户编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该客户已有重码！请重新录入");
     c.addDuplicateEmptiesCode = false;  // the code stays, with the focus
+    c.codeWithoutInputMethod = true;
     using K = MasterField;
     c.fields = {clientField("Id", "单位编码:", K::Text, "EditCode"),
                 clientField("Name", "单位名称:", K::Text, "EditName"),

@@ -335,16 +335,15 @@ void TMDIBaseData::RefreshCount() {
 
 QString TMDIBaseData::CurrentId() const {
     if (!ADOqData->active() || ADOqData->isEmpty()) return {};
-    return ADOqData->fieldByName(KeyField).asString().trimmed();
+    const QString id = ADOqData->fieldByName(KeyField).asString();
+    return KeysAsTyped ? id : id.trimmed();
 }
 
 bool TMDIBaseData::LocateId(const QString& id) {
     if (!ADOqData->active() || id.isEmpty()) return false;
     const db::Bookmark start = ADOqData->bookmark();
     for (ADOqData->first(); !ADOqData->eof(); ADOqData->next())
-        if (ADOqData->fieldByName(KeyField).asString().trimmed().compare(id, Qt::CaseInsensitive) ==
-            0)
-            return true;
+        if (CurrentId().compare(id, Qt::CaseInsensitive) == 0) return true;
     if (ADOqData->bookmarkValid(start)) ADOqData->gotoBookmark(start);
     return false;
 }

@@ -53,11 +53,14 @@ class TMDIBaseData : public TFrmBaseD {
     QString ModuleCode;  // the form's component name: module id of the rights
     QString TableCode;   // ModuleTable.TableCode: the listed table and its layout
     QString KeyField = QStringLiteral("Id");  // the layout's key column
-    QString ModuleNameText;                   // SystemModule.ModuleName, in both log rows
-    QString EnterTime;                        // "yyyy-MM-dd hh:mm:ss" of the set-up
-    QString ReportFile;                       // report template file
-    QString LastId;                           // the row current after a delete
-    QString SortedColumn;                     // the column whose title carries the sort mark
+    // The list's codes are kept as typed: CurrentId gives the code as stored,
+    // blanks included, and LocateId compares it so.
+    bool KeysAsTyped = false;
+    QString ModuleNameText;    // SystemModule.ModuleName, in both log rows
+    QString EnterTime;         // "yyyy-MM-dd hh:mm:ss" of the set-up
+    QString ReportFile;        // report template file
+    QString LastId;            // the row current after a delete
+    QString SortedColumn;      // the column whose title carries the sort mark
     QString PrintWhere;        // the list's current filter (SQL condition with '?' marks)
     QVariantList PrintParams;  // values of PrintWhere's marks
     // The master code this list keeps: deletes are checked against every

@@ -90,14 +90,15 @@ TFrmMasterEdit::TFrmMasterEdit(const MasterEditConfig& config, QWidget* parent)
             form->addRow(f.label, w);
         controls_ << w;
     }
-    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
+    if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
+        code && config_.codeWithoutInputMethod)
         code->setAttribute(Qt::WA_InputMethodEnabled, false);
     // Leaving the code (or another field named for it) looks the code up.
     const QStringList exitFields = config_.exitCheckFields.isEmpty()
                                        ? QStringList{QStringLiteral("Id")}
                                        : config_.exitCheckFields;
     for (const QString& field : exitFields)
-        if (QWidget* w = control(field)) OnLeave(w, [this] { CodeExit(); });
+        if (QWidget* w = control(field)) OnLeave(w, [this, w] { CodeExit(w); });
     AdoqEdit->setSql(RowsByIdSql(config_.table));
     if (!config_.copyFields.isEmpty()) {
         ChkCopy = new QCheckBox(QStringLiteral("新增时复制上一记录信息"), this);
@@ -232,7 +233,7 @@ void TFrmMasterEdit::FormShow() {
         OldCode.clear();
         PrepareNewRow(false);
     } else {
-        OldCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+        OldCode = codeText(ds->fieldByName(QStringLiteral("Id")).asString());
     }
     if (auto* code = qobject_cast<QLineEdit*>(controls_.value(0)))
         code->setReadOnly(EditMode == 2 && config_.codeReadOnlyOnModify);
@@ -260,7 +261,7 @@ void TFrmMasterEdit::FormKeyDown(QKeyEvent* event) {
 }
 
 void TFrmMasterEdit::RecordMoved() {
-    OldCode = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    OldCode = codeText(EditDataSet()->fieldByName(QStringLiteral("Id")).asString());
     LoadControls();
     ShowRow();
 }
@@ -319,7 +320,7 @@ void TFrmMasterEdit::LoadControls() {
             m->setPlainText(field.asString());
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (field.isNull() || (f.kind != MasterField::Number && f.kind != MasterField::Integer))
-                e->setText(field.asString().trimmed());
+                e->setText(config_.textsAsTyped ? field.asString() : field.asString().trimmed());
             else if (f.kind == MasterField::Integer)
                 e->setText(QString::number(field.asInteger()));
             else {
@@ -357,7 +358,7 @@ void TFrmMasterEdit::StoreControls() {
             else if (f.kind == MasterField::DateText && text.isEmpty())
                 field.clear();
             else
-                field.setAsString(text);
+                field.setAsString(config_.textsAsTyped ? e->text() : text);
         }
     }
 }
@@ -397,18 +398,32 @@ bool TFrmMasterEdit::codeTakenByOther(const QString& code) const {
     return CodeTakenByOther(conn, config_.table, code, autoId);
 }
 
-void TFrmMasterEdit::CodeExit() {
+QString TFrmMasterEdit::codeText(const QString& text) const {
+    return config_.textsAsTyped ? text : text.trimmed();
+}
+
+bool TFrmMasterEdit::refusedCodeBox(QLineEdit* code, bool saving) {
+    const bool empties = EditMode != 2 ? config_.addDuplicateEmptiesCode
+                                       : saving && config_.modifyDuplicateEmptiesCode;
+    if (empties)
+        code->clear();
+    else if (EditMode == 2 && !saving && config_.exitRestoresOldCode)
+        code->setText(OldCode);
+    return empties;
+}
+
+void TFrmMasterEdit::CodeExit(QWidget* left) {
     auto* code = qobject_cast<QLineEdit*>(controls_.value(0));
     if (!code || code->isReadOnly()) return;
-    const QString text = code->text().trimmed();
+    const QString text = codeText(code->text());
     if (text.isEmpty() || !codeTakenByOther(text)) return;
     ShowInfo(config_.exitDuplicateMessage.isEmpty() ? config_.duplicateMessage
                                                     : config_.exitDuplicateMessage,
              this);
-    if (EditMode == 1)
-        code->clear();
-    else if (config_.exitRestoresOldCode)
-        code->setText(OldCode);
+    refusedCodeBox(code, false);
+    // A new row's code: the message asks for it again, so the keys typed next
+    // go to its box (a stored row's box holds its old code or the message is all).
+    if (EditMode != 2 && left == code && isVisible()) code->setFocus();
 }
 
 bool TFrmMasterEdit::ValidateData() {
@@ -439,7 +454,7 @@ bool TFrmMasterEdit::ValidateData() {
             return false;
         }
     }
-    const QString code = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    const QString code = codeText(ds->fieldByName(QStringLiteral("Id")).asString());
     const int codeLength =
         config_.codeLengthInCharacters ? db::textLength(code) : CodeByteLength(code);
     if (codeLength > config_.codeMaxBytes) {
@@ -450,15 +465,13 @@ bool TFrmMasterEdit::ValidateData() {
     if (!(EditMode == 2 && config_.codeReadOnlyOnModify) && codeTakenByOther(code)) {
         ShowInfo(config_.duplicateMessage, this);
         // What happens to the code as the dialog says, for a new row and a stored one.
-        const bool empties =
-            EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateEmptiesCode;
         const bool focuses =
             EditMode == 2 ? config_.modifyDuplicateEmptiesCode : config_.addDuplicateFocusesCode;
         if (auto* e = qobject_cast<QLineEdit*>(controls_.value(0))) {
-            if (empties) e->clear();
+            if (refusedCodeBox(e, true))
+                ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
             if (focuses) e->setFocus();
         }
-        if (empties) ds->fieldByName(QStringLiteral("Id")).setAsString(QString());
         return false;
     }
     return true;
@@ -469,7 +482,7 @@ bool TFrmMasterEdit::SaveData() {
     if (ds && ds->active() && ds->state() == db::DataSetState::Browse) ds->edit();
     StoreControls();
     if (!TFrmBaseDataEdit::SaveData()) return false;
-    LastCode = ds->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    LastCode = codeText(ds->fieldByName(QStringLiteral("Id")).asString());
     if (ds->findField(QStringLiteral("AutoId")))
         LastAutoId = ds->fieldByName(QStringLiteral("AutoId")).asInteger();
     OldCode = LastCode;
@@ -496,7 +509,7 @@ void TFrmMasterEdit::CopyLastRecord() {
 
 void TFrmMasterEdit::AfterPost() {
     if (!config_.kind || OldCode.isEmpty()) return;
-    const QString code = EditDataSet()->fieldByName(QStringLiteral("Id")).asString().trimmed();
+    const QString code = codeText(EditDataSet()->fieldByName(QStringLiteral("Id")).asString());
     if (code != OldCode) RenameMasterCode(DMData().ADOConnection1(), *config_.kind, OldCode, code);
 }
 

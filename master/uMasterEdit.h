@@ -18,6 +18,7 @@
 #include "master/core/MasterRefs.h"
 
 class QCheckBox;
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -50,8 +51,10 @@ struct MasterEditConfig {
     QString duplicateMessage;
     // Leaving a field of exitCheckFields (none given: the code) looks the code
     // up: a code another row holds shows exitDuplicateMessage (none given: the
-    // duplicate message); while adding the code is emptied, while modifying the
-    // old code comes back (exitRestoresOldCode) or the message is all.
+    // duplicate message); while adding the code box is left as the refusal on
+    // saving leaves it (addDuplicateEmptiesCode), while modifying the old code
+    // comes back (exitRestoresOldCode) or the message is all. A new row's code
+    // box left with such a code keeps the focus, for the code to be typed again.
     QStringList exitCheckFields;
     QString exitDuplicateMessage;
     bool exitRestoresOldCode = true;
@@ -76,6 +79,13 @@ struct MasterEditConfig {
     // Whether a changed code is checked against the other rows (on leaving the code and on
     // saving); false where only a new row's code is checked.
     bool uniqueOnModify = true;
+    // The code box takes no input method (codes of letters and digits); where
+    // the code is the text itself it takes the user's input method as every
+    // other text box does.
+    bool codeWithoutInputMethod = false;
+    // The texts (the code among them) are stored, shown and compared as typed,
+    // blanks included; otherwise without the blanks around them.
+    bool textsAsTyped = false;
     QList<MasterField> fields;  // the first is the code
     // Columns a new row takes from the row saved last when "新增时复制上一记录信息"
     // is ticked (the check box is shown only when there are any).
@@ -139,11 +149,18 @@ class TFrmMasterEdit : public TFrmBaseDataEdit {
     // The new row after "保存增加(&A)": its values, the copy of the row saved
     // last when ChkCopy is ticked, and the controls.
     void RowAppended() override;
-    void CodeExit();
+    // Leaving `left` (the code box or another field of exitCheckFields).
+    void CodeExit(QWidget* left = nullptr);
+    // The code as the dialog compares and stores it.
+    QString codeText(const QString& text) const;
 
   private:
     bool hasAutoId() const;
     bool codeTakenByOther(const QString& code) const;
+    // What a code another row has leaves in the code box, refused on saving
+    // or on leaving the box: for a new row as the dialog's refusal on saving
+    // leaves it, for a stored row as the refusal says; true when emptied.
+    bool refusedCodeBox(QLineEdit* code, bool saving);
     MasterEditConfig config_;
     QList<QWidget*> controls_;
     // The figures LoadControls showed, by control: one left as shown keeps

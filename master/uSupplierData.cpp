@@ -49,6 +49,8 @@ MasterEditConfig SupplierEditConfig() {
     c.lengthMessage = QStringLiteral("供应商编码不能超过30位！");
     c.duplicateMessage = QStringLiteral("该供应商已有重码！请重新录入");
     c.addDuplicateFocusesCode = false;  // emptied where the focus is
+    c.codeWithoutInputMethod = true;
+    c.textsAsTyped = true;
     using K = MasterField;
     c.fields = {supplierField("Id", "供应商编码:", K::Text, "EditCode"),
                 supplierField("Name", "供应商名称:", K::Text, "EditName"),
@@ -135,6 +137,7 @@ TFrmSupplierData::TFrmSupplierData(QWidget* parent)
     HelpPage = QStringLiteral("gyszl.htm");
     importsFromSheet_ = true;
     EditsListRows = true;
+    KeysAsTyped = true;  // as the dialog stores them
     AddQuickFind(QStringLiteral("供应商编码/名称/类别:"), EditFind, SbtFind,
                  [this] { SbtFindClick(); });
     auto* top = static_cast<QHBoxLayout*>(PanelTop->layout());

@@ -204,8 +204,8 @@ bool TFrmBillMix::ValidateBill() {
     h.ProcGoodsText = EditProcGoods->text().trimmed();
     h.ClerkId = EditClerk->Hint().trimmed();
     h.StorageInId = EditStorageIn->Hint().trimmed();
-    h.OriginalNo = EditOriginal->text().trimmed();
-    h.Remarks = EditRemark->text().trimmed();
+    h.OriginalNo = EditOriginal->text();
+    h.Remarks = EditRemark->text();
     h.ProcQty = EditProcQty->text().trimmed().toDouble();
     h.ProcPrice = EditProcPrice->text().trimmed().toDouble();
     if (AdoqBillDlt->active() && AdoqBillDlt->state() != db::DataSetState::Browse)
@@ -248,6 +248,7 @@ void TFrmBillMix::BuildPrintSql() {
     ADOqPrint->close();
     ADOqPrint->setSql(MixPrintSql());
     ADOqPrint->setParam(QStringLiteral("BillNo"), EditNo->text().trimmed());
+    ADOqPrint->open();
 }
 
 void TFrmBillMix::FillLineDefaults() {

@@ -307,9 +307,11 @@ void TFrmOrderIn::AppendShortageLines(db::DataSet& list) {
                                 "QtyRate", "StorageNo", "StorageName", "Factory"})
             if (db::Field* f = list.findField(QString::fromLatin1(col)))
                 line.insert(QString::fromLatin1(col), f->value());
-        line.insert(
-            QStringLiteral("Quantity"),
-            RoundDigits(Rt().QuantDeci, list.fieldByName(QStringLiteral("OverQty")).asFloat()));
+        // The shortage as read, without the binary noise of its subtraction
+        // (10 - 9.7 reads 0.30000000000000071): with the noise, a receipt of
+        // the whole shortage would leave the line open.
+        line.insert(QStringLiteral("Quantity"),
+                    RoundDigits(8, list.fieldByName(QStringLiteral("OverQty")).asFloat()));
         line.insert(QStringLiteral("ReMarks"), QString());
         // No amount until one of the line's fields is typed.
         AppendLine(line, true, false);

@@ -629,6 +629,38 @@ TEST_P(FinStatWindowsTest, MonthViewers) {
     EXPECT_FALSE(summed(*balances, "StockSum"));
 }
 
+// The business amounts list by year and month; the operating result and the
+// assets list their closed months in the order the database reads them.
+TEST_P(FinStatWindowsTest, MonthViewersListInTheirOwnOrder) {
+    for (const char* table : {"MonStat", "MonGainStat", "MonAcctStat"})
+        conn().execute(QStringLiteral("INSERT INTO %1 (Years, Months, Dates) VALUES "
+                                      "(2026, 3, '2026-03-31'), (2025, 12, '2025-12-31'), "
+                                      "(2026, 1, '2026-01-31')")
+                           .arg(QString::fromLatin1(table)));
+    const auto months = [](TMDIBaseQuery* w) {
+        QStringList out;
+        db::DataSet& rows = *w->ADOQueryBill;
+        for (rows.first(); !rows.eof(); rows.next())
+            out << rows.fieldByName(QStringLiteral("Years")).asString() + QLatin1Char('-') +
+                       rows.fieldByName(QStringLiteral("Months")).asString();
+        return out.join(QLatin1Char(' '));
+    };
+    const QString asStored = QStringLiteral("2026-3 2025-12 2026-1");
+    const struct {
+        TMDIBaseQuery* window;
+        QString listed;
+    } cases[] = {
+        {open<finq::TFrmMonStat>(forms::TFrmMonStat), QStringLiteral("2025-12 2026-1 2026-3")},
+        {open<finq::TFrmMonGainStat>(forms::TFrmMonGainStat), asStored},
+        {open<finq::TFrmMonAcctStat>(forms::TFrmMonAcctStat), asStored},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.window, nullptr);
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        EXPECT_EQ(months(c.window), c.listed);
+    }
+}
+
 // The statistics close by Esc from their dates and edits, not from their
 // buttons.
 TEST_P(FinStatWindowsTest, StatisticsCloseByEscFromTheirDatesAndEdits) {

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "platform/db/DataSet.h"
 #include "tests/master/MasterFixture.h"
 #include "tests/support/HostileFigures.h"
+#include "tests/support/KeyboardClerk.h"
 #include "tests/support/Workstations.h"
 
 using namespace erp::master;
@@ -536,6 +538,115 @@ TEST_P(MasterEditDialogTest, ACodeOthersHaveIsRefusedOnSavingAsEachDialogSays) {
             EXPECT_EQ(code->text().isEmpty(), mode == 1 ? c.emptiedOnAdd : c.emptiedOnModify);
             e->BtCancelExit->click();
         }
+}
+
+// A new row's code that another row has, left by Tab: the message, the code
+// box as the dialog's refusal on saving leaves it (the typed code kept, or
+// emptied where that refusal empties it) and the focus still in it, so that
+// the code typed again goes there; a free code then moves on. A stored row's
+// box gets its old code back and the focus moves on.
+TEST_P(MasterEditDialogTest, ADuplicateCodeLeftByTabKeepsTheFocusForTheCodeTypedAgain) {
+    ScriptedDialogs dialogs;
+    dm().execute(QStringLiteral("INSERT INTO Supplier (Id, Name) VALUES ('S01', 'x')"));
+    struct Case {
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        int mode;
+        const char* own;    // the row changed in modify mode
+        const char* taken;  // typed and refused
+        const char* left;   // what the box holds after the message
+        const char* focus;  // where the keyboard is then
+        const char* message;
+        const char* next;  // where Tab goes from the code
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, 1, "", "C002", "C002", "EditCode",
+         "该客户已有重码！请重新录入", "EditName"},
+        {[] { return std::make_unique<TFrmGoodsDataEdit>(); }, 1, "", "A0001", "A0001", "EditCode",
+         "该商品已有重码！请重新录入", "EditId1"},
+        {[] { return std::make_unique<TFrmMasterEdit>(StorageEditConfig()); }, 1, "", "01", "",
+         "EditCode", "该仓库已有重码！请重新录入", "EditName"},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, 1, "", "S01", "", "EditCode",
+         "该供应商已有重码！请重新录入", "EditName"},
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, 2, "C001", "C002", "C001",
+         "EditName", "该客户已有重码！请重新录入", "EditName"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        SCOPED_TRACE(e->windowTitle().toStdString() + (c.mode == 1 ? " add" : " modify"));
+        e->EditMode = c.mode;
+        e->KeyColumn = QStringLiteral("Id");
+        e->KeyValue = QString::fromLatin1(c.own);
+        e->show();
+        KeyboardClerk clerk(e.get());
+        clerk.activate();
+        ASSERT_EQ(clerk.focusName(), QStringLiteral("EditCode"));
+        clerk.press(Qt::Key_A, Qt::ControlModifier);
+        clerk.type(QString::fromLatin1(c.taken));
+        dialogs.clear();
+        clerk.press(Qt::Key_Tab);
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(e->control(QStringLiteral("Id"))->property("text").toString(),
+                  QString::fromLatin1(c.left));
+        EXPECT_EQ(clerk.focusName(), QString::fromLatin1(c.focus));
+        if (c.mode == 1) {
+            // The code typed again, then Tab: nothing taken, on to the next box.
+            clerk.press(Qt::Key_A, Qt::ControlModifier);
+            clerk.type(QStringLiteral("Z09"));
+            dialogs.clear();
+            clerk.press(Qt::Key_Tab);
+            EXPECT_EQ(dialogs.messages(), QStringList{});
+            EXPECT_EQ(e->control(QStringLiteral("Id"))->property("text").toString(),
+                      QStringLiteral("Z09"));
+            EXPECT_EQ(clerk.focusName(), QString::fromLatin1(c.next));
+        }
+        e->BtCancelExit->click();
+    }
+}
+
+// Where the code is the text itself (expense items, summary phrases, income
+// and expense types, departments) the code box takes the user's input method,
+// and a code typed through it is saved; the partner codes take none.
+TEST_P(MasterEditDialogTest, CodeBoxesTakeTheInputMethodWhereTheCodeIsText) {
+    ScriptedDialogs dialogs;
+    const struct {
+        std::function<std::unique_ptr<TFrmMasterEdit>()> create;
+        bool takes;
+    } cases[] = {
+        {[] { return std::make_unique<TFrmMasterEdit>(FareEditConfig()); }, true},
+        {[] { return std::make_unique<TFrmMasterEdit>(BriefSetEditConfig()); }, true},
+        {[] { return std::make_unique<TFrmMasterEdit>(OtherTypeEditConfig()); }, true},
+        {[] { return std::make_unique<TFrmMasterEdit>(DepartmentEditConfig()); }, true},
+        {[] { return std::make_unique<TFrmClientDataEdit>(); }, false},
+        {[] { return std::make_unique<TFrmSupplierDataEdit>(); }, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFrmMasterEdit> e = c.create();
+        SCOPED_TRACE(e->windowTitle().toStdString());
+        e->EditMode = 1;
+        e->KeyColumn = QStringLiteral("Id");
+        e->show();
+        KeyboardClerk clerk(e.get());
+        clerk.activate();
+        ASSERT_EQ(clerk.focusName(), QStringLiteral("EditCode"));
+        EXPECT_EQ(clerk.focus()->testAttribute(Qt::WA_InputMethodEnabled), c.takes);
+        if (!c.takes) {
+            e->BtCancelExit->click();
+            continue;
+        }
+        // What the input method commits into the box is the code saved.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("招待费"));
+        QApplication::sendEvent(clerk.focus(), &commit);
+        for (QComboBox* choice : e->findChildren<QComboBox*>())  // a kind the row must have
+            if (choice->currentText().isEmpty()) choice->setCurrentIndex(1);
+        clerk.press(Qt::Key_S, Qt::AltModifier);  // "保存退出"
+        EXPECT_EQ(dialogs.messages(), QStringList{});
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(e->config().table),
+                  {QStringLiteral("招待费")}),
+            1);
+        if (e->isVisible()) e->BtCancelExit->click();
+    }
 }
 
 // "保存增加(&A)" refused for a code another row has leaves what was typed in

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -322,6 +324,77 @@ TEST_P(VocabularySupplierTest, SupplierListMessagesSearchRenameAndDeleteGuard) {
     dialogs.answer(true);
     list.BtDelete->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 3);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    list.closeForm();
+}
+
+// A supplier's code and texts are stored as typed, blanks included, shown
+// as stored and saved again unchanged; the delete guard asks the receipts for
+// the code as stored.
+TEST_P(VocabularySupplierTest, ASupplierIsStoredShownAndSavedAgainAsTyped) {
+    ScriptedDialogs dialogs;
+    // A receipt of the partner whose code is the supplier's without its blanks.
+    dm().execute(
+        QStringLiteral("INSERT INTO GoodsIn (BillNo, Dates, Supplier) VALUES "
+                       "('JH0001', '2024-01-05', 'S05')"));
+    const struct {
+        const char* edit;
+        const char* column;
+        const char* typed;
+    } texts[] = {{"EditCode", "Id", " S05 "},       {"EditName", "Name", " 新供应商 "},
+                 {"EditContact", "Contact", "王 "}, {"EditTel", "Tel", " 8801"},
+                 {"EditBank", "Bank", "工行  "},    {"EditSort", "SortName", " 钢材 "}};
+    // The stored texts as they are, blanks included.
+    const auto stored = [&] {
+        QStringList columns;
+        for (const auto& t : texts) columns << QString::fromLatin1(t.column);
+        QSqlQuery q =
+            dm().select(QStringLiteral("SELECT %1, Remarks FROM Supplier WHERE Name LIKE ?")
+                            .arg(columns.join(QStringLiteral(", "))),
+                        {QStringLiteral("%新供应商%")});
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i <= int(columns.size()); ++i) cells << q.value(i).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    QStringList typed;
+    for (const auto& t : texts) typed << QString::fromUtf8(t.typed);
+    typed << QStringLiteral(" 备注 \n");
+    TFrmSupplierData list;
+    list.show();
+    QApplication::processEvents();
+    dialogs.onDialog([&](QDialog* d) {
+        for (const auto& t : texts) lineEdit(*d, t.edit)->setText(QString::fromUtf8(t.typed));
+        d->findChild<QPlainTextEdit*>(QStringLiteral("EditRemarks"))
+            ->setPlainText(QStringLiteral(" 备注 \n"));
+        static_cast<TFrmSupplierDataEdit*>(d)->BtSaveExit->click();
+        return d->result();
+    });
+    list.BtAdd->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{});
+    EXPECT_EQ(stored(), QStringList{typed.join(QLatin1Char('|'))});
+
+    EXPECT_FALSE(list.LocateId(QStringLiteral("S05")));
+    ASSERT_TRUE(list.LocateId(QStringLiteral(" S05 ")));
+    dialogs.onDialog([&](QDialog* d) {
+        for (const auto& t : texts)
+            EXPECT_EQ(lineEdit(*d, t.edit)->text(), QString::fromUtf8(t.typed)) << t.edit;
+        static_cast<TFrmSupplierDataEdit*>(d)->BtSaveExit->click();
+        return d->result();
+    });
+    list.BtEdit->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{});
+    EXPECT_EQ(stored(), QStringList{typed.join(QLatin1Char('|'))});
+
+    ASSERT_TRUE(list.LocateId(QStringLiteral(" S05 ")));
+    dialogs.answer(true);  // "是否删除此记录？"
+    list.BtDelete->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Name LIKE ?"),
+                    {QStringLiteral("%新供应商%")}),
+              0);
     EXPECT_TRUE(dialogs.allAnswersUsed());
     list.closeForm();
 }

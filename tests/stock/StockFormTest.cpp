@@ -291,12 +291,37 @@ TEST_P(StockFormsTest, MixBillThenAnAssemblyFilledFromItSavedAndDeleted) {
         type(lines, "Quantity", QStringLiteral("3"));
         gotoLine(lines, QStringLiteral("G001"));
         type(lines, "Quantity", QStringLiteral("2"));
+        // The user's number and the remarks as typed, blanks included.
+        m.EditOriginal->setText(QStringLiteral(" PF-7 "));
+        m.EditRemark->setText(QStringLiteral("  试配 "));
         m.BtSave->click();
         EXPECT_EQ(m.EditNo->text(), QStringLiteral("PL261214001"));
         EXPECT_EQ(value(QStringLiteral("SELECT ProcGoodsId FROM GoodsMix")).toString(),
                   QStringLiteral("G003"));
         EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT TotalSum FROM GoodsMix")).toDouble(), 80);
         EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT ProcPrice FROM GoodsMix")).toDouble(), 7.5);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT OriginalNo || '|' || Remarks FROM GoodsMix")).toString(),
+            QStringLiteral(" PF-7 |  试配 "));
+        // The saved bill's master print row is read at once, its columns in order.
+        db::SqlQuery& print = *m.ADOqPrint;
+        ASSERT_TRUE(print.active());
+        ASSERT_EQ(print.recordCount(), 1);
+        QStringList columns, row;
+        for (int i = 0; i < print.fieldCount(); ++i) {
+            columns << print.field(i).fieldName();
+            row << print.field(i).asString();
+        }
+        EXPECT_EQ(columns.join(QLatin1Char(' ')),
+                  QStringLiteral("单号 成品编码 日期 业务员 自编号 总数量 总金额 操作员 备注 "
+                                 "成品名称 成品数量 成品单价 成品入库仓码 成品入库仓名"));
+        EXPECT_EQ(row.mid(0, 2),
+                  (QStringList{QStringLiteral("PL261214001"), QStringLiteral("G003")}));
+        EXPECT_EQ(row[4], QStringLiteral(" PF-7 "));
+        EXPECT_DOUBLE_EQ(print.field(6).asFloat(), 80);
+        EXPECT_EQ(row.mid(8, 2),
+                  (QStringList{QStringLiteral("  试配 "), QStringLiteral("推力球轴承")}));
+        EXPECT_EQ(row.mid(12), (QStringList{QStringLiteral("CK02"), QStringLiteral("二号仓库")}));
     }
     EXPECT_DOUBLE_EQ(stockQty("G001", "CK01"), 10);  // a recipe moves nothing
 

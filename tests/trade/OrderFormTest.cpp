@@ -413,6 +413,43 @@ TEST_P(OrderFormTest, MenuOpensTheShortagePickerFirst) {
     EXPECT_TRUE(dialogs_.allAnswersUsed());
 }
 
+// "选择缺货(&Q)": each ticked row becomes a line of its shortage as read, with
+// more decimals than the account set's quantities (two) where it has them; the
+// noise of the view's difference (10 - 9.7 reads 0.30000000000000071) is no
+// part of it, so that a receipt of 0.3 completes that line.
+TEST_P(OrderFormTest, ShortageLinesTakeTheShortageAsRead) {
+    const struct {
+        const char* goods;
+        double minimum, stock, line;
+    } cases[] = {{"G001", 10.125, 9.7, 0.425}, {"G002", 10, 9.7, 0.3}};
+    for (const auto& c : cases) {
+        dm().execute(QStringLiteral("UPDATE Goods SET MinQuantity = ? WHERE Id = ?"),
+                     {c.minimum, QString::fromLatin1(c.goods)});
+        addOpeningStock(QString::fromLatin1(c.goods), QStringLiteral("CK01"), c.stock, 100);
+    }
+    auto* order = open<TFrmOrderIn>(forms::TFrmOrderIn);
+    ASSERT_TRUE(order);
+    order->BtAdd->click();
+    dialogs_.onDialog([](QDialog* d) {
+        auto* picker = dynamic_cast<TFrmFindGoodsC*>(d);
+        if (!picker) return int(QDialog::Rejected);
+        db::SqlQuery& list = *picker->ADOQuery1;
+        for (list.first(); !list.eof(); list.next()) {
+            list.edit();
+            list.fieldByName(QStringLiteral("IsSelect")).setAsBoolean(true);
+            list.post();
+        }
+        return int(QDialog::Accepted);
+    });
+    order->BtShort->click();
+    db::SqlQuery& lines = *order->AdoqBillDlt;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(lines.locate(QStringLiteral("GoodsId"), QString::fromLatin1(c.goods)));
+        EXPECT_EQ(num(lines, "Quantity"), c.line) << c.goods;
+    }
+    order->BtClose->click();
+}
+
 // A goods category tree that answers the category the test names (empty:
 // closed without a choice).
 class CategoryStandIn : public TFrmBaseD, public CategoryPicker {
