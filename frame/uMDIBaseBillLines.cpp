@@ -361,10 +361,7 @@ void TMDIBaseBill::DBGrid1DblClick() {
     if (!AdoqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
     const QString field = CurrentLineField();
     if (linesIsGoodsColumn(field)) {
-        QString text = LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
-                           ? LineGrid->InplaceEditor()->text()
-                           : AdoqBillDlt->fieldByName(field).asString();
-        runGoodsLookup(text);
+        runGoodsLookup(LineGrid->SelectedCellText());
     } else if (StoragePairOf(field).isEmpty()) {
         LookUpLineStorage(QString());
     }

@@ -464,10 +464,7 @@ void TFrmBaseOther::DBGrid1DblClick() {
     if (!ADOqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
     const QString field = currentColumn();
     DataSet& ds = *ADOqBillDlt;
-    const QString typed =
-        LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
-            ? LineGrid->InplaceEditor()->text()
-            : (ds.findField(field) ? ds.fieldByName(field).asString() : QString());
+    const QString typed = LineGrid->SelectedCellText();
     if (otherSame(field, "FareId")) {
         QString code;
         const bool chosen = RunItemLookup(typed.trimmed(), &code);

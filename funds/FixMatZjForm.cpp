@@ -315,9 +315,7 @@ void TFrmOtherMatZj::DBGrid1DblClick() {
     if (!ADOqBillDlt->active() || (EditState != Add && EditState != Modify)) return;
     if (!zjSame(currentColumn(), "Code")) return;
     db::DataSet& ds = *ADOqBillDlt;
-    const QString typed = LineGrid->InplaceEditor() && LineGrid->InplaceEditor()->isVisible()
-                              ? LineGrid->InplaceEditor()->text()
-                              : ds.fieldByName(QStringLiteral("Code")).asString();
+    const QString typed = LineGrid->SelectedCellText();
     QString code, name;
     const bool chosen = PickFixMat(this, typed, &code, &name);
     LineGrid->setFocus();

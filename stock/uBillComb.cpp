@@ -541,11 +541,7 @@ void TFrmBillComb::DBGrid2DblClick() {
         GoodsLookupRequest req;
         req.SelectMode = 0;
         // The text of the cell as it stands, typed or stored.
-        req.SelectedId =
-            DBGrid2->InplaceEditor() && DBGrid2->InplaceEditor()->isVisible()
-                ? DBGrid2->InplaceEditor()->text().trimmed()
-                : (AdoqBillDlt1->isEmpty() ? QString()
-                                           : AdoqBillDlt1->fieldByName(field).asString().trimmed());
+        req.SelectedId = DBGrid2->SelectedCellText().trimmed();
         req.CallerName = objectName();
         req.StockStorageNo = EditStorageOut->Hint().trimmed();
         const GoodsLookupResult r = lookUpGoods(req, DBGrid2);

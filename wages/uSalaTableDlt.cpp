@@ -434,7 +434,7 @@ bool TFrmSalaTableDlt::DBGrid1DblClick() {
     if (!ADOqData->active()) return false;
     if (ADOqData->isEmpty()) ADOqData->append();
     master::TFrmFindOperationer lookup(this);
-    lookup.SelectedId = ADOqData->fieldByName(QStringLiteral("ClerkId")).asString();
+    lookup.SelectedId = DBGrid1->SelectedCellText();
     ui::ExecModal(&lookup);
     const QString clerk = lookup.SelectedId;
     if (clerk.isEmpty()) return false;

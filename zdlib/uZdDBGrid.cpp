@@ -916,6 +916,12 @@ Field* TZdCustomDataGrid::GetSelectedField() const {
     return m_columns->GetColumn(i)->GetField();
 }
 
+QString TZdCustomDataGrid::SelectedCellText() const {
+    if (const TZdInplaceEdit* ed = InplaceEditor(); ed && ed->isVisible()) return ed->text();
+    const Field* f = GetSelectedField();
+    return f ? f->text() : QString();
+}
+
 TZdColumn* TZdCustomDataGrid::ColumnByFieldName(const QString& name) const {
     for (int i = 0; i < m_columns->Count(); ++i) {
         TZdColumn* c = m_columns->GetColumn(i);

@@ -259,6 +259,10 @@ class TZdCustomDataGrid : public TZdCustomGrid {
     virtual int GetSelectedIndex() const = 0;
     virtual void SetSelectedIndex(int value) = 0;
     erp::db::Field* GetSelectedField() const;
+    // The current cell's text as it stands: what its open editor holds, typed
+    // and not yet in the field, otherwise its field's text (empty without one).
+    // A lookup opened from the cell searches for it.
+    QString SelectedCellText() const;
     TZdColumn* ColumnByFieldName(const QString& name) const;
     TBookmarkList* SelectedRows() const { return m_bookmarks.get(); }
 

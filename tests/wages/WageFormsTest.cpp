@@ -709,6 +709,107 @@ TEST_P(WageFormsTest, WagesAreEnteredByKeyboardAlone) {
     }
 }
 
+// The staff lookup of the employee code's cell searches for the cell's text
+// as it stands: what the clerk typed into its editor, not yet in the line, or
+// else the line's code. A row chosen there becomes the line's employee (the
+// text typed before is gone with it); Esc leaves the cell with what was typed.
+TEST_P(WageFormsTest, TheStaffLookupSearchesForTheCellsText) {
+    table(QStringLiteral("三月"));
+    basicPay(QStringLiteral("001"), 2000);
+    basicPay(QStringLiteral("002"), 2500);
+    enum class Opener { F5, KeypadPlus, MainPlus };
+    struct Case {
+        int line;           // 0 a new line, else the line of that number
+        const char* typed;  // into the code's cell (nullptr: nothing)
+        Opener opener;
+        int answer;          // Enter twice (the row found) or Esc
+        const char* search;  // typed over the search box (nullptr: kept)
+        const char* opened;  // what the search box shows when it comes up
+        const char* clerk;   // the line's employee afterwards
+        const char* cell;    // what the code's cell shows afterwards (nullptr: not open)
+        const char* at;      // the cell with the cursor afterwards
+    };
+    const Case cases[] = {
+        {0, "003", Opener::F5, Qt::Key_Return, nullptr, "003", "003", nullptr, "SalaBasic"},
+        {0, "003", Opener::KeypadPlus, Qt::Key_Return, nullptr, "003", "003", nullptr, "SalaBasic"},
+        {0, "003", Opener::MainPlus, Qt::Key_Return, nullptr, "003", "003", nullptr, "SalaBasic"},
+        {0, "00", Opener::F5, Qt::Key_Return, "003", "00", "003", nullptr, "SalaBasic"},
+        {0, "00", Opener::F5, Qt::Key_Escape, nullptr, "00", "", "00", "ClerkId"},
+        {0, "00", Opener::KeypadPlus, Qt::Key_Escape, nullptr, "00", "", "00", "ClerkId"},
+        {0, "00", Opener::MainPlus, Qt::Key_Escape, nullptr, "00", "", "00", "ClerkId"},
+        {2, "003", Opener::F5, Qt::Key_Escape, nullptr, "003", "002", "003", "ClerkId"},
+        {2, "003", Opener::MainPlus, Qt::Key_Return, nullptr, "003", "003", nullptr, "SalaBasic"},
+        {2, nullptr, Opener::F5, Qt::Key_Escape, nullptr, "002", "002", nullptr, "ClerkId"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("line %1 typed %2 opener %3 answer %4")
+                         .arg(c.line)
+                         .arg(QString::fromLatin1(c.typed ? c.typed : "-"))
+                         .arg(int(c.opener))
+                         .arg(c.answer)
+                         .toStdString());
+        dialogs.clear();
+        dialogs.answer(false);  // not copied: the lines of 001 and 002
+        TFrmSalaTableDlt entry;
+        entry.TableId = QStringLiteral("三月");
+        entry.resize(1200, 600);
+        entry.show();
+        KeyboardClerk clerk(&entry);
+        clerk.activate();
+        db::SqlQuery& q = *entry.ADOqData;
+        ASSERT_EQ(q.recordCount(), 2);
+        if (c.line == 0) {
+            clerk.press(Qt::Key_F4);
+        } else {
+            KeyboardClerk::clickCell(entry.DBGrid1, QStringLiteral("ClerkId"), c.line - 1);
+            ASSERT_EQ(q.recNo(), c.line);
+        }
+        ASSERT_EQ(KeyboardClerk::currentField(entry.DBGrid1), QStringLiteral("ClerkId"));
+        TZdInplaceEdit* editor = entry.DBGrid1->InplaceEditor();
+        if (c.typed) {
+            if (editor && editor->isVisible()) clerk.press(Qt::Key_A, Qt::ControlModifier);
+            clerk.type(QString::fromLatin1(c.typed));
+            editor = entry.DBGrid1->InplaceEditor();
+            ASSERT_TRUE(editor && editor->isVisible());
+            ASSERT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        }
+        QString opened;
+        AnswerLookupByKey(dialogs, c.answer, c.search ? QString::fromLatin1(c.search) : QString(),
+                          &opened);
+        if (c.opener == Opener::F5)
+            clerk.press(Qt::Key_F5);
+        else if (c.opener == Opener::KeypadPlus)
+            clerk.press(Qt::Key_Plus, Qt::KeypadModifier);
+        else
+            clerk.type(QStringLiteral("+"));
+        clerk.activate();
+        EXPECT_TRUE(dialogs.allAnswersUsed()) << "the key opens the staff lookup";
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ClerkId")).asString(),
+                  QString::fromLatin1(c.clerk));
+        EXPECT_EQ(KeyboardClerk::currentField(entry.DBGrid1), QString::fromLatin1(c.at));
+        editor = entry.DBGrid1->InplaceEditor();
+        const bool open = editor && editor->isVisible() &&
+                          KeyboardClerk::currentField(entry.DBGrid1) == QStringLiteral("ClerkId");
+        if (c.cell) {
+            EXPECT_TRUE(open);
+            if (open) EXPECT_EQ(editor->text(), QString::fromLatin1(c.cell));
+            EXPECT_EQ(clerk.focus(), editor) << "the cell keeps the keyboard";
+        }
+        EXPECT_EQ(dialogs.messages(), QStringList()) << "nothing is told";
+        if (c.answer != Qt::Key_Return) continue;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ClerkName")).asString(), QStringLiteral("王五"));
+        // Saved by keyboard: the text typed before the lookup comes back into no line.
+        clerk.press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_EQ(rows(QStringLiteral("SELECT ClerkId FROM SalaTableDlt ORDER BY ClerkId")),
+                  c.line == 0 ? (QStringList{QStringLiteral("001"), QStringLiteral("002"),
+                                             QStringLiteral("003")})
+                              : (QStringList{QStringLiteral("001"), QStringLiteral("003")}));
+        dm().execute(QStringLiteral("DELETE FROM SalaTableDlt"));
+    }
+}
+
 // Lines without an employee are kept by the save, as many as there are; an
 // employee twice is still refused.
 TEST_P(WageFormsTest, LinesWithoutAnEmployeeAreSaved) {
